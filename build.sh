@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Set-up, build and run in one place.
+#   ./build.sh play [GAME]   install what is missing, build the release preset and play the demo game
+#   ./build.sh test          install what is missing, build and run every test and the short fuzz runs
+#   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
+    libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+    liblua5.1-0-dev libglew-dev libsquish-dev libassimp-dev libglm-dev
+    libsfml-dev libopenal-dev libsndfile1-dev
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+    libsdl2-dev libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth mesa-utils libgl1-mesa-dri
+)
+
+install_packages()
+{
+    local missing=()
+    for package in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_preset()
+{
+    cmake --preset "$1"
+    cmake --build --preset "$1"
+}
+
+jobs()
+{
+    nproc 2>/dev/null || echo 2
+}
+
+run_tests()
+{
+    build_preset test
+    # The window, audio and video tests run for real on a virtual X server with software OpenGL.
+    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --preset test -j "$(jobs)"
+    run_fuzzers
+}
+
+run_fuzzers()
+{
+    build_preset fuzz
+    local total_budget=300 per_target=30 started
+    started=$(date +%s)
+    for target in build/fuzz/fuzz/fuzz_*; do
+        [ -x "$target" ] || continue
+        local name corpus elapsed remaining seconds
+        name=$(basename "$target")
+        corpus="fuzz/corpus/${name#fuzz_}"
+        elapsed=$(( $(date +%s) - started ))
+        remaining=$(( total_budget - elapsed ))
+        if [ "$remaining" -le 0 ]; then
+            echo "Fuzzing time is used up; skipping $name."
+            continue
+        fi
+        seconds=$(( remaining < per_target ? remaining : per_target ))
+        local work
+        work=$(mktemp -d)
+        cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+        echo "Fuzzing $name for ${seconds} s on $corpus"
+        "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            "$work" "$corpus" 2>&1 | tail -n 12
+        rm -rf "$work"
+    done
+}
+
+command=${1:-play}
+case "$command" in
+    play)
+        install_packages
+        build_preset release
+        game=${2:-games/demo}
+        if [ -x build/release/src/main/orplayer ]; then
+            exec build/release/src/main/orplayer "$game"
+        fi
+        echo "The player is not built yet; the libraries, tools and benchmarks are."
+        ;;
+    test)
+        install_packages
+        run_tests
+        ;;
+    bench)
+        install_packages
+        build_preset release
+        for bench in build/release/bench/bench_*; do
+            [ -x "$bench" ] && "$bench"
+        done
+        ;;
+    *)
+        echo "Usage: $0 play [GAME] | test | bench" >&2
+        exit 2
+        ;;
+esac

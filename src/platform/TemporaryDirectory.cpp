@@ -1,0 +1,52 @@
+#include "TemporaryDirectory.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace {
+
+wxString g_privateDirectory;
+bool g_triedToCreate = false;
+
+void RemovePrivateDirectory()
+{
+    if (!g_privateDirectory.empty()) {
+        wxFileName::Rmdir(g_privateDirectory, wxPATH_RMDIR_RECURSIVE);
+    }
+}
+
+} // namespace
+
+wxString GetPrivateTemporaryDirectory()
+{
+    if (g_triedToCreate) {
+        return g_privateDirectory;
+    }
+    g_triedToCreate = true;
+
+    wxString base = wxFileName::GetTempDir();
+    if (base.empty()) {
+        base = "/tmp";
+    }
+    std::string pattern = (base + "/orplayer-XXXXXX").utf8_string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        wxLogError("Could not create a private temporary directory under '%s'.", base);
+        return g_privateDirectory;
+    }
+    g_privateDirectory = wxString::FromUTF8(pattern);
+    std::atexit(RemovePrivateDirectory);
+    return g_privateDirectory;
+}
+
+int64_t GetFileModificationTimeMs(const wxString& path)
+{
+    struct stat info{};
+    if (stat(path.utf8_string().c_str(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+}

@@ -1,0 +1,15 @@
+// The process's private directory for temporary files and file modification times.
+// The directory is made with mkdtemp under the system's temporary directory on first use, so no
+// other user can predict or pre-create the names inside it; it is removed with its contents when
+// the process exits normally. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <wx/string.h>
+
+// Full path of the private temporary directory (without a trailing separator); empty when it
+// could not be made, which is logged once.
+wxString GetPrivateTemporaryDirectory();
+
+// Modification time of a file in milliseconds since 1 January 1970, or -1 when it cannot be read.
+int64_t GetFileModificationTimeMs(const wxString& path);

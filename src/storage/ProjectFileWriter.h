@@ -1,0 +1,41 @@
+// The writer through which the data model stores itself as project or savegame XML. Every element
+// and attribute is named by its id (the name is "T" followed by the id). The writer is also the
+// file being written, so the field schemas can ask it for the version it writes.
+// The concrete XML writers implement it; one writer is used by one thread at a time.
+#pragma once
+
+#include "data/ValueTypes.h"
+#include "storage/GpfFile.h"
+#include "storage/XMLAttributeValue.h"
+
+class TSprite;
+
+class TProjectFileWriter : public TGpfFile
+{
+public:
+    ~TProjectFileWriter() override = default;
+
+    // Completes the document (compressing and scrambling it when the flags ask for it).
+    virtual bool Finish() = 0;
+    // Writes the start of a tag; attributes follow, then CloseStartTag.
+    virtual void StartElement(int32_t id) = 0;
+    // StartElement, then CloseStartTag(true).
+    virtual void OpenElement(int32_t id) = 0;
+    virtual void WriteAttribute(int32_t id, const TXMLAttributeValue& value) = 0;
+    // With children the element stays open until EndElement; without, it is closed at once.
+    virtual void CloseStartTag(bool hasChildren) = 0;
+    virtual void EndElement(int32_t id) = 0;
+    virtual void WriteStringList(int32_t id, const TStringList& list) = 0;
+    virtual void WriteFloatList(int32_t id, const TFloatList& list) = 0;
+    virtual void WriteIntList(int32_t id, const TIntList& list) = 0;
+    virtual void WritePointList(int32_t id, const TPointList& list) = 0;
+    virtual void WritePathList(int32_t id, const TPathList& list) = 0;
+    virtual void WriteSpriteList(int32_t id, const TSpriteList& list) = 0;
+    virtual void WriteRectList(int32_t id, const TRectList& list) = 0;
+    virtual void WriteSprite(int32_t id, const TSprite& sprite) = 0;
+    virtual void WriteRect(int32_t id, const TRect& rect) = 0;
+    virtual void WritePoint(int32_t id, const TPoint& point) = 0;
+    virtual void WritePathAttribute(int32_t id, const wxFileName& path) = 0;
+    // Starts a tag with the given name at the current indentation.
+    virtual void WriteName(const wxString& name) = 0;
+};

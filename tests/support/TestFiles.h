@@ -1,0 +1,33 @@
+// A scratch directory per test, removed with its contents when the test ends, and small helpers to
+// write and read whole files in it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TBytes = std::vector<uint8_t>;
+
+class TScratchDirectory
+{
+public:
+    TScratchDirectory();
+    ~TScratchDirectory();
+    TScratchDirectory(const TScratchDirectory&) = delete;
+    TScratchDirectory& operator=(const TScratchDirectory&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Full path of a file inside the directory.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+void WriteWholeFile(const std::string& path, const TBytes& bytes);
+TBytes ReadWholeFile(const std::string& path);
+
+// Bytes that compress poorly but are the same on every run.
+TBytes MakeNoiseBytes(size_t count, uint32_t seed = 1);
+// Bytes that compress well (text-like runs), the same on every run.
+TBytes MakeTextLikeBytes(size_t count);

@@ -50,11 +50,17 @@ jobs()
 run_tests()
 {
     build_preset test
+    local log=build/test/ctest.log
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --preset test -j "$(jobs)"
+        ctest --preset test -j "$(jobs)" 2>&1 | tee "$log"
     run_fuzzers
+    # One closing line for the whole run, after the fuzz output.
+    local failed total
+    failed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log")
+    total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log")
+    echo "tests: $(( total - failed )) passed, $failed failed"
 }
 
 run_fuzzers()
@@ -78,8 +84,9 @@ run_fuzzers()
         work=$(mktemp -d)
         cp -r "$corpus"/. "$work"/ 2>/dev/null || true
         echo "Fuzzing $name for ${seconds} s on $corpus"
+        mkdir -p build/fuzz/artifacts
         "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            "$work" "$corpus" 2>&1 | tail -n 12
+            -artifact_prefix=build/fuzz/artifacts/ "$work" "$corpus" 2>&1 | tail -n 12
         rm -rf "$work"
     done
 }

@@ -62,7 +62,9 @@ public:
     // (scrambled whole with bit 1, or its first 300 bytes with bit 2).
     bool AppendFile(const wxFileName& source, const wxString& passPhrase, uint32_t flags,
                     uint32_t& storedSize);
-    // Copies the window's stored bytes to a new file.
+    // Copies the window's stored bytes, from its start, to a file created with permissions 0666
+    // (less the umask). The copy is written beside the destination and renamed over it when
+    // complete. False when this file is not open for reading or the copy failed.
     bool SaveAs(const wxFileName& destination);
 
     void SetFlags(uint32_t flags) { m_flags = flags; }
@@ -85,7 +87,15 @@ public:
     int64_t GetWindowLength() const { return m_windowLength; }
 
 private:
+    // Puts the stream at window offset + position unless it is known to be there already.
     bool PlaceStream();
+    // Writes at the stream's current place; the position advances unless asked not to.
+    size_t WriteBytes(const void* bytes, size_t count, bool keepPosition = false);
+    bool AppendChunked(const wxFileName& source, const wxString& passPhrase, uint32_t flags,
+                       uint32_t& storedSize);
+    bool AppendCompressed(const wxFileName& source, const wxString& passPhrase, uint32_t flags,
+                          uint32_t& storedSize);
+    bool AppendAsIs(const wxFileName& source, const wxString& passPhrase, uint32_t flags);
 
     FILE* m_stream = nullptr;
     wxFileName m_path;
@@ -96,4 +106,6 @@ private:
     int64_t m_position = 0;
     int64_t m_windowLength = -1;
     wxString m_passPhrase;
+    // Absolute offset the stream is known to be at, or -1 when unknown.
+    int64_t m_streamPlace = -1;
 };

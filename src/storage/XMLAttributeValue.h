@@ -1,6 +1,6 @@
-// The typed value of one XML attribute and the text it is written as. Numbers use the C
-// conventions (a point as decimal separator) whatever the process locale is.
-// Plain value; any thread.
+// The typed value of one XML attribute and the text it is written as, and the parsers that turn
+// attribute text back into values. Numbers use the C conventions (a point as decimal separator)
+// whatever the process locale is, and the locale is never changed. Plain values; any thread.
 #pragma once
 
 #include <cstdint>
@@ -47,3 +47,20 @@ private:
 
 // Replaces & < > " and ' by their XML entities, "&" first so nothing is replaced twice.
 wxString EscapeXMLText(const wxString& text);
+
+// Parsers of attribute text. Each takes the attribute's UTF-8 bytes as [begin, end), not
+// terminated by a NUL; a null or reversed range counts as empty. They never fail: text that is
+// not a value of the kind reads as false, 0 or 0.0.
+
+// True exactly for the one-character texts "T" and "t".
+bool ParseXMLBool(const char* begin, const char* end);
+// Like atol: leading white space, an optional sign, then decimal digits up to the first other
+// character (none give 0). The value wraps to 32 bits, however many digits there are.
+int32_t ParseXMLInt(const char* begin, const char* end);
+// Like atof in the C locale: leading white space, an optional sign, a decimal number with an
+// optional exponent, "inf" or "nan"; the longest such prefix counts, nothing gives 0. Too large
+// magnitudes give an infinity, too small ones zero.
+float ParseXMLFloat(const char* begin, const char* end);
+// Decodes the text, turns every backslash into "/" (files written on Windows use backslashes) and
+// takes the result as a full path; an empty text gives an empty path.
+void ParseXMLPath(const char* begin, const char* end, wxFileName& path);

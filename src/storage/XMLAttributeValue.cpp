@@ -1,0 +1,258 @@
+#include "storage/XMLAttributeValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsEmptyRange(const char* begin, const char* end)
+{
+    return begin == nullptr || end == nullptr || end <= begin;
+}
+
+// Whether a decimal number that std::from_chars found out of range lies above the range (an
+// infinity for atof) rather than below it (zero). The text is the number without its sign.
+bool IsAboveDoubleRange(const char* text, const char* end)
+{
+    // The decimal exponent of the first non-zero digit, as in d.ddd x 10^exponent.
+    int64_t leadingExponent = 0;
+    bool foundDigit = false;
+    const char* p = text;
+    int64_t integerDigits = 0;
+    int64_t firstNonZero = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        if (!foundDigit && *p != '0') {
+            foundDigit = true;
+            firstNonZero = integerDigits;
+        }
+        ++integerDigits;
+    }
+    if (foundDigit) {
+        leadingExponent = integerDigits - 1 - firstNonZero;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        for (int64_t position = 1; p < end && IsDigit(*p); ++p, ++position) {
+            if (!foundDigit && *p != '0') {
+                foundDigit = true;
+                leadingExponent = -position;
+            }
+        }
+    }
+    int64_t exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '+' || *p == '-')) {
+            negative = *p == '-';
+            ++p;
+        }
+        // Any exponent beyond a billion decides the range alone; stop counting there.
+        for (; p < end && IsDigit(*p); ++p) {
+            if (exponent < 1'000'000'000) {
+                exponent = exponent * 10 + (*p - '0');
+            }
+        }
+        if (negative) {
+            exponent = -exponent;
+        }
+    }
+    return foundDigit && leadingExponent + exponent > 0;
+}
+
+// Rounds to the nearest float as the hardware does, with magnitudes past the float range
+// becoming infinities without an out-of-range conversion.
+float ToFloat(double value)
+{
+    // Values from here on round up past the largest float.
+    constexpr double kFirstInfinite = 0x1.ffffffp+127;
+    if (std::isfinite(value) && std::fabs(value) >= kFirstInfinite) {
+        const float infinity = std::numeric_limits<float>::infinity();
+        return value > 0 ? infinity : -infinity;
+    }
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+TXMLAttributeValue TXMLAttributeValue::FromInt(int32_t value)
+{
+    TXMLAttributeValue result;
+    result.m_integer = value;
+    result.m_kind = eInteger;
+    return result;
+}
+
+TXMLAttributeValue TXMLAttributeValue::FromString(const wxString& value)
+{
+    TXMLAttributeValue result;
+    result.m_text = value;
+    result.m_kind = eString;
+    return result;
+}
+
+TXMLAttributeValue TXMLAttributeValue::FromBool(bool value)
+{
+    TXMLAttributeValue result;
+    result.m_flag = value;
+    result.m_kind = eBool;
+    return result;
+}
+
+TXMLAttributeValue TXMLAttributeValue::FromFloat(float value)
+{
+    TXMLAttributeValue result;
+    result.m_number = value;
+    result.m_kind = eFloat;
+    return result;
+}
+
+TXMLAttributeValue TXMLAttributeValue::FromPath(const wxFileName& value)
+{
+    TXMLAttributeValue result;
+    if (!value.GetFullPath().empty()) {
+        result.m_path = value;
+    }
+    result.m_kind = ePath;
+    return result;
+}
+
+wxString TXMLAttributeValue::ToText() const
+{
+    switch (m_kind) {
+    case eInteger: {
+        char buffer[16];
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), m_integer).ptr;
+        return wxString::FromAscii(buffer, static_cast<size_t>(end - buffer));
+    }
+    case eString:
+        return EscapeXMLText(m_text);
+    case eBool:
+        return m_flag ? wxString("T") : wxString("F");
+    case eFloat: {
+        // printf's "%f" promotes the float to double and writes six decimals; to_chars with
+        // fixed precision 6 gives the same bytes without looking at the locale. The largest
+        // float takes 39 digits, the point, six decimals and a sign.
+        char buffer[64];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(m_number),
+                          std::chars_format::fixed, 6);
+        return wxString::FromAscii(buffer, static_cast<size_t>(result.ptr - buffer));
+    }
+    case ePath:
+        return EscapeXMLText(m_path.GetFullPath());
+    }
+    return wxString();
+}
+
+wxString EscapeXMLText(const wxString& text)
+{
+    // One pass gives the same text as replacing "&" first and then the others.
+    wxString escaped;
+    escaped.reserve(text.length());
+    for (const wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
+            break;
+        }
+    }
+    return escaped;
+}
+
+bool ParseXMLBool(const char* begin, const char* end)
+{
+    return !IsEmptyRange(begin, end) && end - begin == 1 && (*begin == 'T' || *begin == 't');
+}
+
+int32_t ParseXMLInt(const char* begin, const char* end)
+{
+    if (IsEmptyRange(begin, end)) {
+        return 0;
+    }
+    const char* p = begin;
+    while (p < end && IsCSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Unsigned arithmetic wraps, so the result is the value modulo 2^32 for any digit count.
+    uint32_t value = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<int32_t>(value);
+}
+
+float ParseXMLFloat(const char* begin, const char* end)
+{
+    if (IsEmptyRange(begin, end)) {
+        return 0.0f;
+    }
+    const char* p = begin;
+    while (p < end && IsCSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // std::from_chars takes a minus sign itself; the sign is already consumed, so a second one
+    // means there is no number, as for atof.
+    if (p < end && (*p == '+' || *p == '-')) {
+        return 0.0f;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument) {
+        return 0.0f;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+        value = IsAboveDoubleRange(p, result.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return ToFloat(negative ? -value : value);
+}
+
+void ParseXMLPath(const char* begin, const char* end, wxFileName& path)
+{
+    if (IsEmptyRange(begin, end)) {
+        path.Clear();
+        return;
+    }
+    wxString text = wxString::FromUTF8(begin, static_cast<size_t>(end - begin));
+    text.Replace("\\", "/");
+    path.Assign(text);
+}

@@ -23,6 +23,11 @@ TSprite::TSprite(const TSprite& other) : TSprite()
     TSprite::Assign(other);
 }
 
+TSprite::TSprite(TSprite&& other) noexcept : TSprite()
+{
+    *this = other;
+}
+
 TSprite::TSprite(const wxFileName& path) : TSprite()
 {
     m_path = path;

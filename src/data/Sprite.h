@@ -26,6 +26,9 @@ public:
     // Default construction, then Assign: the copy's image rectangle is zero, so sprites copied
     // into a list start without an image size.
     TSprite(const TSprite& other);
+    // Moving keeps every member, the image rectangle included, so sprites relocated inside a
+    // growing sprite list keep their image sizes.
+    TSprite(TSprite&& other) noexcept;
     explicit TSprite(const wxFileName& path);
     // Copies every member, the image rectangle included.
     TSprite& operator=(const TSprite& other);

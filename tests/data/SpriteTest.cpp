@@ -81,6 +81,18 @@ TEST(SpriteTest, CopyConstructionDropsTheImageSizeAndAssignmentKeepsIt)
     EXPECT_EQ(list[0].GetText(), "hero");
 }
 
+TEST(SpriteTest, SpritesKeepTheirImageSizesWhenAListGrows)
+{
+    TSpriteList list(1);
+    Detail(list[0]);
+    for (int i = 0; i < 40; ++i) {
+        list.emplace_back(); // reallocates several times
+    }
+    EXPECT_EQ(list[0].GetImageWidth(), 64);
+    EXPECT_EQ(list[0].GetImageHeight(), 48);
+    EXPECT_EQ(list[0].GetText(), "hero");
+}
+
 TEST(SpriteTest, ResetKeepsTheImageSize)
 {
     TSprite sprite;

@@ -9,6 +9,7 @@
 #include <string>
 #include <zlib.h>
 
+#include "BenchData.h"
 #include "BenchRatio.h"
 #include "storage/ChunkedStreamReader.h"
 #include "storage/File.h"
@@ -20,37 +21,12 @@ namespace {
 
 constexpr uint32_t kUnpackedSize = 8 * 1024 * 1024;
 
-// Tags with varying attribute values, so that inflating does real work rather than repeating
-// one long match.
-std::string MakeProjectText()
-{
-    static const char* const kWords[] = {"Door",  "Window", "Lamp", "Key",    "Chest",
-                                         "Table", "Guard",  "Cat",  "Ladder", "Rope"};
-    std::string text;
-    text.reserve(kUnpackedSize + 256);
-    uint32_t state = 2024;
-    while (text.size() < kUnpackedSize) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        text += "<T163 T164=\"";
-        text += kWords[state % 10];
-        text += "\" T165=\"";
-        text += std::to_string(state % 100000);
-        text += "\" T166=\"";
-        text += (state & 0x100) != 0 ? "T" : "F";
-        text += "\"/>\r\n";
-    }
-    text.resize(kUnpackedSize);
-    return text;
-}
-
 // The stream is written once, by the player's own writer, into the private temporary directory.
 const wxFileName& StreamPath()
 {
     static const wxFileName path = [] {
         const wxFileName source = MakeTemporaryFilePath("bench-project", "xml");
-        const std::string text = MakeProjectText();
+        const std::string text = MakeProjectText(kUnpackedSize, 2024);
         FILE* stream = std::fopen(source.GetFullPath().utf8_string().c_str(), "wb");
         if (stream != nullptr) {
             std::fwrite(text.data(), 1, text.size(), stream);

@@ -11,6 +11,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "BenchData.h"
 #include "BenchRatio.h"
 #include "storage/MemoryBuffer.h"
 
@@ -18,28 +19,9 @@ namespace {
 
 constexpr size_t kUnpackedSize = 6 * 1024 * 1024;
 
-// Project-XML-like text: tags with varying attribute values, so that inflating it does real
-// work rather than repeating one long match.
 std::vector<uint8_t> MakeText()
 {
-    static const char* const kWords[] = {"Door",  "Window", "Lamp", "Key",    "Chest",
-                                         "Table", "Guard",  "Cat",  "Ladder", "Rope"};
-    std::string text;
-    text.reserve(kUnpackedSize + 256);
-    uint32_t state = 12345;
-    while (text.size() < kUnpackedSize) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        text += "<T163 T164=\"";
-        text += kWords[state % 10];
-        text += "\" T165=\"";
-        text += std::to_string(state % 100000);
-        text += "\" T166=\"";
-        text += (state & 0x100) != 0 ? "T" : "F";
-        text += "\"/>\r\n";
-    }
-    text.resize(kUnpackedSize);
+    const std::string text = MakeProjectText(kUnpackedSize, 12345);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 

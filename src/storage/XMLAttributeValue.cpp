@@ -84,6 +84,20 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
+// Skips leading C white space and one optional sign, as atol and atof do.
+const char* SkipBlanksAndSign(const char* p, const char* end, bool& negative)
+{
+    while (p < end && IsCSpace(*p)) {
+        ++p;
+    }
+    negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    return p;
+}
+
 } // namespace
 
 TXMLAttributeValue TXMLAttributeValue::FromInt(int32_t value)
@@ -196,15 +210,8 @@ int32_t ParseXMLInt(const char* begin, const char* end)
     if (IsEmptyRange(begin, end)) {
         return 0;
     }
-    const char* p = begin;
-    while (p < end && IsCSpace(*p)) {
-        ++p;
-    }
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = SkipBlanksAndSign(begin, end, negative);
     // Unsigned arithmetic wraps, so the result is the value modulo 2^32 for any digit count.
     uint32_t value = 0;
     for (; p < end && IsDigit(*p); ++p) {
@@ -221,15 +228,8 @@ float ParseXMLFloat(const char* begin, const char* end)
     if (IsEmptyRange(begin, end)) {
         return 0.0f;
     }
-    const char* p = begin;
-    while (p < end && IsCSpace(*p)) {
-        ++p;
-    }
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = SkipBlanksAndSign(begin, end, negative);
     // std::from_chars takes a minus sign itself; the sign is already consumed, so a second one
     // means there is no number, as for atof.
     if (p < end && (*p == '+' || *p == '-')) {

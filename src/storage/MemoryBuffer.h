@@ -26,7 +26,7 @@ public:
     void Release();
 
     // Appends n bytes, growing the block in 4 MiB steps beyond the current length.
-    // Returns false (and logs) only when the buffer would pass 4 GiB.
+    // Returns false (and logs) when the buffer would pass 4 GiB or no memory is left.
     bool Append(const void* bytes, uint32_t n);
     TMemoryBuffer& AppendByte(uint8_t value);
     // Appends the four bytes of the value, most significant first.

@@ -148,14 +148,23 @@ bool ListsEqual(const TPathList& a, const TPathList& b)
     return true;
 }
 
-// Element by element in order, so the test is symmetric and repeated links count.
-bool ListsEqual(const TLinkList& a, const TLinkList& b)
+// Link lists are equal when they have the same count and every link of the slot's list equals
+// some link of the given one. Order is ignored and repeats are not counted, so the test is not
+// symmetric; the write modes that skip unchanged values rely on exactly this rule.
+bool ListsEqual(const TLinkList& slot, const TLinkList& value)
 {
-    if (a.size() != b.size()) {
+    if (slot.size() != value.size()) {
         return false;
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].Equals(b[i])) {
+    for (const TLink& link : slot) {
+        bool found = false;
+        for (const TLink& candidate : value) {
+            if (link.Equals(candidate)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
             return false;
         }
     }

@@ -2,101 +2,50 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-// Tables that fields fix as their link target.
-constexpr int32_t kInterfaces = 1;
-constexpr int32_t kActions = 7;
-constexpr int32_t kActionParts = 8;
-constexpr int32_t kConditions = 10;
-constexpr int32_t kDialogs = 11;
-constexpr int32_t kTexts = 14;
-constexpr int32_t kCommentSets = 16;
-constexpr int32_t kOutfits = 17;
-constexpr int32_t kValues = 20;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A field stored in project files only.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::Init(id, type, since, until));
-}
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-// A field stored in project files and savegames, each with its own range; the type group
-// merges the two ranges into one. Its links name their table themselves.
-void Both(TTypeGroup& group, int32_t id, TValueType type, int32_t projectSince,
-          int32_t projectUntil, int32_t savegameSince, int32_t savegameUntil)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 2, projectSince, projectUntil,
-                                              savegameSince, savegameUntil));
-}
-
-} // namespace
 
 void BuildCharactersTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetCharactersTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 271, eValueLink, kAny, 23, -1);           // name text
+    Project(group, 271, eValueLink, kAnyTable, 23, -1);      // name text
     Both(group, 272, eValuePath, 23, -1, -1, -1);            // walk sound
-    Project(group, 585, eValueLinkList, kInterfaces, 2, -1); // the character's interfaces
-    Project(group, 275, eValueLink, kAny, 23, -1);           // font of the character's texts
+    Project(group, 585, eValueLinkList, eInterfaces, 2, -1); // the character's interfaces
+    Project(group, 275, eValueLink, kAnyTable, 23, -1);      // font of the character's texts
     Both(group, 276, eValueLink, 23, -1, -1, -1);            // current outfit
     Both(group, 277, eValueLink, 23, -1, -1, -1);            // current comment set
-    Project(group, 283, eValueLink, kAny, 23, -1); // dialog cursor while talking in a dialog
-    Project(group, 278, eValueLinkList, kDialogs, 23, -1); // the character's dialogs
-    Project(group, 279, eValueLinkList, kTexts, 23, 32);
-    Project(group, 280, eValueLinkList, kActions, 23, -1);     // the character's actions
-    Project(group, 281, eValueLinkList, kOutfits, 23, -1);     // the character's outfits
-    Project(group, 282, eValueLinkList, kCommentSets, 23, -1); // the character's comment sets
-    Project(group, 311, eValueLink, kAny, 23, -1);
-    Project(group, 334, eValueLinkList, kValues, 24, -1);     // the character's values
-    Project(group, 331, eValueLinkList, kConditions, 24, -1); // the character's conditions
+    Project(group, 283, eValueLink, kAnyTable, 23, -1); // dialog cursor while talking in a dialog
+    Project(group, 278, eValueLinkList, eDialogs, 23, -1); // the character's dialogs
+    Project(group, 279, eValueLinkList, eTexts, 23, 32);
+    Project(group, 280, eValueLinkList, eActions, 23, -1);     // the character's actions
+    Project(group, 281, eValueLinkList, eOutfits, 23, -1);     // the character's outfits
+    Project(group, 282, eValueLinkList, eCommentSets, 23, -1); // the character's comment sets
+    Project(group, 311, eValueLink, kAnyTable, 23, -1);
+    Project(group, 334, eValueLinkList, eValues, 24, -1);     // the character's values
+    Project(group, 331, eValueLinkList, eConditions, 24, -1); // the character's conditions
     Project(group, 456, eValueBool, 41, -1);                  // scaling on
-    Project(group, 457, eValueLink, kAny, 41, -1);            // font of the dialog line chooser
-    Project(group, 581, eValueLink, kAny, 57, -1); // second font of the dialog line chooser
-    Project(group, 458, eValueRect, 41, -1);       // area of the dialog lines
-    Project(group, 459, eValueSprite, 41, -1);     // picture of the dialog line chooser
-    Project(group, 460, eValueSprite, 41, -1);     // picture of the dialog line chooser
-    Project(group, 461, eValueSprite, 41, -1);     // picture of the dialog line chooser
-    Project(group, 462, eValueSprite, 41, -1);     // picture of the dialog line chooser
-    Project(group, 463, eValueSprite, 41, -1);     // picture of the dialog line chooser
-    Project(group, 464, eValueInt, 41, -1);        // line spacing of the dialog line chooser
-    Savegame(group, 502, eValueBool, -1, -1);      // visible
-    Savegame(group, 503, eValueLink, -1, -1);      // current scene
-    Savegame(group, 504, eValueLink, -1, -1);      // character being followed
-    Savegame(group, 505, eValueLink, -1, -1);      // character being walked to
-    Savegame(group, 506, eValueLink, -1, -1);      // action run when the followed one is reached
-    Savegame(group, 507, eValueInt, -1, -1);       // follow distance
-    Savegame(group, 508, eValueInt, -1, -1);       // kind of the playing animation
-    Savegame(group, 599, eValueInt, -1, -1);       // direction
-    Savegame(group, 511, eValueInt, -1, -1);       // walk state
-    Savegame(group, 512, eValuePoint, -1, -1);     // position on the scene
-    Savegame(group, 513, eValuePoint, -1, -1);     // walk destination
-    Savegame(group, 515, eValueLink, -1, -1);      // object walked to
+    Project(group, 457, eValueLink, kAnyTable, 41, -1);       // font of the dialog line chooser
+    Project(group, 581, eValueLink, kAnyTable, 57, -1); // second font of the dialog line chooser
+    Project(group, 458, eValueRect, 41, -1);            // area of the dialog lines
+    Project(group, 459, eValueSprite, 41, -1);          // picture of the dialog line chooser
+    Project(group, 460, eValueSprite, 41, -1);          // picture of the dialog line chooser
+    Project(group, 461, eValueSprite, 41, -1);          // picture of the dialog line chooser
+    Project(group, 462, eValueSprite, 41, -1);          // picture of the dialog line chooser
+    Project(group, 463, eValueSprite, 41, -1);          // picture of the dialog line chooser
+    Project(group, 464, eValueInt, 41, -1);             // line spacing of the dialog line chooser
+    Savegame(group, 502, eValueBool, -1, -1);           // visible
+    Savegame(group, 503, eValueLink, -1, -1);           // current scene
+    Savegame(group, 504, eValueLink, -1, -1);           // character being followed
+    Savegame(group, 505, eValueLink, -1, -1);           // character being walked to
+    Savegame(group, 506, eValueLink, -1, -1);  // action run when the followed one is reached
+    Savegame(group, 507, eValueInt, -1, -1);   // follow distance
+    Savegame(group, 508, eValueInt, -1, -1);   // kind of the playing animation
+    Savegame(group, 599, eValueInt, -1, -1);   // direction
+    Savegame(group, 511, eValueInt, -1, -1);   // walk state
+    Savegame(group, 512, eValuePoint, -1, -1); // position on the scene
+    Savegame(group, 513, eValuePoint, -1, -1); // walk destination
+    Savegame(group, 515, eValueLink, -1, -1);  // object walked to
     Savegame(group, 517, eValueLink, -1, -1);
     Savegame(group, 598, eValueLink, 100, 114);
     Savegame(group, 553, eValueInt, 47, 100);      // legacy
@@ -118,10 +67,10 @@ void BuildActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetActionsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 159, eValueInt, 1, -1);        // execution type
-    Project(group, 160, eValueLink, kAny, 1, -1); // item the action needs with its command
-    Project(group, 161, eValueLink, kAny, 1, -1); // command
-    Project(group, 162, eValueLinkList, kActionParts, 1, -1); // the action parts
+    Project(group, 159, eValueInt, 1, -1);             // execution type
+    Project(group, 160, eValueLink, kAnyTable, 1, -1); // item the action needs with its command
+    Project(group, 161, eValueLink, kAnyTable, 1, -1); // command
+    Project(group, 162, eValueLinkList, eActionParts, 1, -1); // the action parts
     // Callbacks are set here once the record classes exist.
 }
 

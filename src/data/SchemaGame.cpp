@@ -2,62 +2,8 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-// Tables that fields fix as their link target.
-constexpr int32_t kCharacters = 0;
-constexpr int32_t kInterfaces = 1;
-constexpr int32_t kFonts = 3;
-constexpr int32_t kScenes = 4;
-constexpr int32_t kObjects = 6;
-constexpr int32_t kActions = 7;
-constexpr int32_t kCursors = 15;
-constexpr int32_t kLanguages = 18;
-constexpr int32_t kParticleContainers = 23;
-constexpr int32_t kScripts = 30;
-constexpr int32_t kInterfaceClasses = 31;
-constexpr int32_t kModels = 35;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A field stored in project files only.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::Init(id, type, since, until));
-}
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-// A field stored in project files and savegames, each with its own range; the type group
-// merges the two ranges into one. Its links name their table themselves.
-void Both(TTypeGroup& group, int32_t id, TValueType type, int32_t projectSince,
-          int32_t projectUntil, int32_t savegameSince, int32_t savegameUntil)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 2, projectSince, projectUntil,
-                                              savegameSince, savegameUntil));
-}
-
-} // namespace
 
 void BuildGameTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
@@ -65,39 +11,39 @@ void BuildGameTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 370, eValueString, 35, -1);                // random number text, set on creation
     Savegame(group, 537, eValueString, -1, -1);               // savegame description
-    Project(group, 117, eValueLinkList, kScenes, 1, -1);      // the game's scenes
-    Project(group, 118, eValueLinkList, kCharacters, 1, -1);  // the game's characters
-    Project(group, 662, eValueLinkList, kInterfaces, 99, -1); // the game's interfaces
-    Project(group, 120, eValueLinkList, kFonts, 1, -1);       // the game's fonts
-    Project(group, 259, eValueLinkList, kLanguages, 23, -1);  // the game's languages
-    Project(group, 121, eValueLink, kAny, 1, -1);             // start scene
-    Project(group, 349, eValueLinkList, kObjects, 26, -1);    // the game's items
-    Project(group, 358, eValueLink, kAny, 26, -1);            // loading screen settings
+    Project(group, 117, eValueLinkList, eScenes, 1, -1);      // the game's scenes
+    Project(group, 118, eValueLinkList, eCharacters, 1, -1);  // the game's characters
+    Project(group, 662, eValueLinkList, eInterfaces, 99, -1); // the game's interfaces
+    Project(group, 120, eValueLinkList, eFonts, 1, -1);       // the game's fonts
+    Project(group, 259, eValueLinkList, eLanguages, 23, -1);  // the game's languages
+    Project(group, 121, eValueLink, kAnyTable, 1, -1);        // start scene
+    Project(group, 349, eValueLinkList, eObjects, 26, -1);    // the game's items
+    Project(group, 358, eValueLink, kAnyTable, 26, -1);       // loading screen settings
     Project(group, 124, eValueString, 1, -1);
     Project(group, 125, eValueString, 1, -1);             // text rewritten by the version upgrade
     Project(group, 126, eValuePoint, 1, -1);              // game resolution in pixels
-    Project(group, 215, eValueLinkList, kCursors, 8, -1); // the game's cursors
+    Project(group, 215, eValueLinkList, eCursors, 8, -1); // the game's cursors
     Project(group, 224, eValuePath, 15, -1);              // intro video file
-    Both(group, 244, eValueInt, 21, -1, 100, -1);  // standard-command mode after interactions
-    Both(group, 234, eValueInt, 17, -1, 47, -1);   // scene fade duration in ms
-    Both(group, 246, eValueInt, 22, -1, 100, -1);  // scroll speed in pixels per second
-    Project(group, 247, eValueBool, 22, -1);       // flag passed with the intro video
-    Project(group, 303, eValueLink, kAny, 23, -1); // the start character
-    Both(group, 304, eValueInt, 23, -1, 100, -1);  // right-click mode
-    Both(group, 305, eValueBool, 23, -1, 100, -1); // a used item replaces the cursor
-    Both(group, 306, eValueLink, 23, -1, 100, -1); // current language
-    Project(group, 318, eValueLinkList, kActions, 23, -1); // the game's actions
-    Project(group, 368, eValueLink, kAny, 34, -1);         // start action
-    Project(group, 337, eValueLink, kAny, 24, -1);         // right-click action
+    Both(group, 244, eValueInt, 21, -1, 100, -1);       // standard-command mode after interactions
+    Both(group, 234, eValueInt, 17, -1, 47, -1);        // scene fade duration in ms
+    Both(group, 246, eValueInt, 22, -1, 100, -1);       // scroll speed in pixels per second
+    Project(group, 247, eValueBool, 22, -1);            // flag passed with the intro video
+    Project(group, 303, eValueLink, kAnyTable, 23, -1); // the start character
+    Both(group, 304, eValueInt, 23, -1, 100, -1);       // right-click mode
+    Both(group, 305, eValueBool, 23, -1, 100, -1);      // a used item replaces the cursor
+    Both(group, 306, eValueLink, 23, -1, 100, -1);      // current language
+    Project(group, 318, eValueLinkList, eActions, 23, -1); // the game's actions
+    Project(group, 368, eValueLink, kAnyTable, 34, -1);    // start action
+    Project(group, 337, eValueLink, kAnyTable, 24, -1);    // right-click action
     Project(group, 369, eValueString, 35, -1);
     Both(group, 377, eValueInt, 37, -1, 100, -1);                     // hold threshold in ms
     Both(group, 378, eValueInt, 37, -1, 100, -1);                     // double-click mode
-    Project(group, 379, eValueLink, kAny, 37, -1);                    // double-click action
+    Project(group, 379, eValueLink, kAnyTable, 37, -1);               // double-click action
     Both(group, 380, eValueInt, 37, -1, 100, -1);                     // hold-release mode
-    Project(group, 381, eValueLink, kAny, 37, -1);                    // hold-release action
+    Project(group, 381, eValueLink, kAnyTable, 37, -1);               // hold-release action
     Both(group, 385, eValueInt, 39, -1, 100, -1);                     // hold mode
-    Project(group, 386, eValueLink, kAny, 39, -1);                    // hold action
-    Project(group, 448, eValueLinkList, kParticleContainers, 41, -1); // the particle containers
+    Project(group, 386, eValueLink, kAnyTable, 39, -1);               // hold action
+    Project(group, 448, eValueLinkList, eParticleContainers, 41, -1); // the particle containers
     Both(group, 547, eValueInt, 44, -1, 47, -1);                      // scene change effect
     Project(group, 548, eValueInt, 45, -1);    // nearest-neighbour minification filter
     Project(group, 549, eValueInt, 45, -1);    // nearest-neighbour magnification filter
@@ -126,10 +72,10 @@ void BuildGameTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 486, eValueLink, -1, -1); // saved object under the cursor
     Savegame(group, 556, eValueInt, 47, 99);
     Savegame(group, 487, eValueBool, -1, 47);
-    Savegame(group, 561, eValueBool, 50, -1);      // scrolling follows the current character
-    Savegame(group, 611, eValueLink, 100, -1);     // character the scrolling follows
-    Project(group, 562, eValueInt, 51, -1);        // left-click mode
-    Project(group, 563, eValueLink, kAny, 51, -1); // left-click action
+    Savegame(group, 561, eValueBool, 50, -1);           // scrolling follows the current character
+    Savegame(group, 611, eValueLink, 100, -1);          // character the scrolling follows
+    Project(group, 562, eValueInt, 51, -1);             // left-click mode
+    Project(group, 563, eValueLink, kAnyTable, 51, -1); // left-click action
     Both(group, 565, eValueBool, 52, -1, 100, -1); // texts skippable while the cursor is hidden
     Both(group, 578, eValueBool, 55, -1, 100, -1);
     Savegame(group, 579, eValueLink, 56, -1); // dialog suspended by a menu scene
@@ -158,25 +104,25 @@ void BuildGameTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 642, eValueBool, 99, -1);                // flag read at every scene change
     Project(group, 643, eValueInt, 99, -1);                 // interaction lock
     Savegame(group, 646, eValueInt, 99, -1);                // text speed in percent
-    Project(group, 651, eValueLinkList, kScripts, 100, -1); // the game's scripts
-    Project(group, 661, eValueLinkList, kInterfaceClasses, 114, -1); // the game's interface classes
-    Savegame(group, 667, eValueInt, 119, -1);       // horizontal follow scroll margin
-    Savegame(group, 668, eValueInt, 119, -1);       // vertical follow scroll margin
-    Project(group, 669, eValueInt, 118, -1);        // sprite cache size in megabytes
-    Project(group, 670, eValueInt, 119, -1);        // number of 'i' containers
-    Project(group, 671, eValuePath, 119, -1);       // base path of the 'i' containers
-    Project(group, 682, eValueInt, 121, -1);        // an 'o' container is used when above 0
-    Project(group, 683, eValuePath, 121, -1);       // path of the 'o' container
-    Project(group, 685, eValueLink, kAny, 125, -1); // link read by the action-part interpreter
-    Savegame(group, 686, eValueLink, 126, -1);      // item in use
-    Savegame(group, 687, eValueLink, 126, -1);      // object under the cursor
-    Savegame(group, 689, eValueInt, 132, -1);       // horizontal screen-edge scroll margin
-    Savegame(group, 690, eValueInt, 132, -1);       // vertical screen-edge scroll margin
-    Project(group, 699, eValueBool, 134, -1);       // flag passed to video playback
-    Project(group, 700, eValueString, 136, -1);     // company name
-    Project(group, 701, eValueString, 136, -1);     // game name
-    Savegame(group, 702, eValueInt, 59, -1);        // read when a text starts
-    Project(group, 717, eValueLinkList, kModels, 141, 144); // legacy 3D-model list
+    Project(group, 651, eValueLinkList, eScripts, 100, -1); // the game's scripts
+    Project(group, 661, eValueLinkList, eInterfaceClasses, 114, -1); // the game's interface classes
+    Savegame(group, 667, eValueInt, 119, -1);            // horizontal follow scroll margin
+    Savegame(group, 668, eValueInt, 119, -1);            // vertical follow scroll margin
+    Project(group, 669, eValueInt, 118, -1);             // sprite cache size in megabytes
+    Project(group, 670, eValueInt, 119, -1);             // number of 'i' containers
+    Project(group, 671, eValuePath, 119, -1);            // base path of the 'i' containers
+    Project(group, 682, eValueInt, 121, -1);             // an 'o' container is used when above 0
+    Project(group, 683, eValuePath, 121, -1);            // path of the 'o' container
+    Project(group, 685, eValueLink, kAnyTable, 125, -1); // link read by the action-part interpreter
+    Savegame(group, 686, eValueLink, 126, -1);           // item in use
+    Savegame(group, 687, eValueLink, 126, -1);           // object under the cursor
+    Savegame(group, 689, eValueInt, 132, -1);            // horizontal screen-edge scroll margin
+    Savegame(group, 690, eValueInt, 132, -1);            // vertical screen-edge scroll margin
+    Project(group, 699, eValueBool, 134, -1);            // flag passed to video playback
+    Project(group, 700, eValueString, 136, -1);          // company name
+    Project(group, 701, eValueString, 136, -1);          // game name
+    Savegame(group, 702, eValueInt, 59, -1);             // read when a text starts
+    Project(group, 717, eValueLinkList, eModels, 141, 144); // legacy 3D-model list
     Savegame(group, 730, eValueBool, 146, -1);              // the item in use is held as the cursor
     Project(group, 731, eValueInt, 147, -1);                // number of picture loading threads
     Project(group, 732, eValueInt, 147, -1);           // buffer KB of each picture loading thread

@@ -2,80 +2,32 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-// Tables that fields fix as their link target.
-constexpr int32_t kButtons = 2;
-constexpr int32_t kActions = 7;
-constexpr int32_t kAnimations = 9;
-constexpr int32_t kConditions = 10;
-constexpr int32_t kDialogParts = 12;
-constexpr int32_t kValues = 20;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A field stored in project files only.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::Init(id, type, since, until));
-}
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-// A field stored in project files and savegames, each with its own range; the type group
-// merges the two ranges into one. Its links name their table themselves.
-void Both(TTypeGroup& group, int32_t id, TValueType type, int32_t projectSince,
-          int32_t projectUntil, int32_t savegameSince, int32_t savegameUntil)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 2, projectSince, projectUntil,
-                                              savegameSince, savegameUntil));
-}
-
-} // namespace
 
 void BuildButtonsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetButtonsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 153, eValueInt, -1, 100);               // legacy button type
-    Project(group, 342, eValueLink, kAny, 25, -1);         // normal picture
-    Project(group, 343, eValueLink, kAny, 25, -1);         // selected picture
-    Project(group, 229, eValueLink, kAny, 15, -1);         // cursor of the command
-    Project(group, 295, eValueLink, kAny, 23, -1);         // command name text
-    Project(group, 296, eValueLink, kAny, 23, -1);         // connecting text of the command
+    Project(group, 342, eValueLink, kAnyTable, 25, -1);    // normal picture
+    Project(group, 343, eValueLink, kAnyTable, 25, -1);    // selected picture
+    Project(group, 229, eValueLink, kAnyTable, 15, -1);    // cursor of the command
+    Project(group, 295, eValueLink, kAnyTable, 23, -1);    // command name text
+    Project(group, 296, eValueLink, kAnyTable, 23, -1);    // connecting text of the command
     Project(group, 297, eValueInt, 23, -1);                // button type
     Project(group, 612, eValueInt, 100, -1);               // command kind
     Project(group, 336, eValueInt, 24, -1);                // what the pointer can hit (eUseOn...)
     Project(group, 387, eValueBool, 40, 100);              // legacy flag
     Project(group, 613, eValueBool, 100, -1);              // the current character can be hit too
     Project(group, 454, eValuePointList, 41, -1);          // polygons of the button's area
-    Project(group, 455, eValueLinkList, kActions, 41, -1); // the button's actions
-    Project(group, 543, eValueLink, kAny, 43, -1);         // condition of the button
+    Project(group, 455, eValueLinkList, eActions, 41, -1); // the button's actions
+    Project(group, 543, eValueLink, kAnyTable, 43, -1);    // condition of the button
     Project(group, 544, eValueBool, 43, -1);               // negate the condition
-    Project(group, 545, eValueLink, kAny, 43, -1);         // active animation
-    Project(group, 546, eValueLinkList, kAnimations, 43, -1); // the button's animations
+    Project(group, 545, eValueLink, kAnyTable, 43, -1);    // active animation
+    Project(group, 546, eValueLinkList, eAnimations, 43, -1); // the button's animations
     Project(group, 567, eValueBool, 53, -1);                  // a used item becomes the cursor
-    Project(group, 584, eValueLinkList, kButtons, 60, -1);    // commands grouped under this button
+    Project(group, 584, eValueLinkList, eButtons, 60, -1);    // commands grouped under this button
     // Callbacks are set here once the record classes exist.
 }
 
@@ -83,7 +35,7 @@ void BuildDialogsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetDialogsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 202, eValueLinkList, kDialogParts, 1, -1); // the dialog's parts
+    Project(group, 202, eValueLinkList, eDialogParts, 1, -1); // the dialog's parts
     // Callbacks are set here once the record classes exist.
 }
 
@@ -93,18 +45,18 @@ void BuildInterfacesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Both(group, 138, eValueInt, -1, -1, 100, -1);             // item slots moved by one scroll step
     Project(group, 238, eValueSprite, 18, -1);                // background picture
-    Project(group, 140, eValueLinkList, kButtons, 1, -1);     // the interface's buttons
+    Project(group, 140, eValueLinkList, eButtons, 1, -1);     // the interface's buttons
     Both(group, 298, eValueLink, 23, -1, 100, -1);            // standard command
     Both(group, 302, eValuePoint, 23, -1, 100, -1);           // absolute position
     Both(group, 314, eValueInt, 23, -1, 100, -1);             // displacement
-    Project(group, 320, eValueLink, kAny, 23, -1);            // font of the action text
+    Project(group, 320, eValueLink, kAnyTable, 23, -1);       // font of the action text
     Project(group, 319, eValueRect, 23, -1);                  // rectangle of the action text
     Project(group, 389, eValueBool, 40, 99);                  // legacy flag
     Both(group, 324, eValueInt, 23, -1, 100, -1);             // space taken from the scene area
     Project(group, 325, eValuePointList, 23, -1);             // positions of the item slots
-    Project(group, 388, eValueLink, kAny, 40, -1);            // action run when the mouse leaves
-    Project(group, 452, eValueLinkList, kConditions, 41, -1); // the interface's conditions
-    Project(group, 453, eValueLinkList, kValues, 41, -1);     // the interface's values
+    Project(group, 388, eValueLink, kAnyTable, 40, -1);       // action run when the mouse leaves
+    Project(group, 452, eValueLinkList, eConditions, 41, -1); // the interface's conditions
+    Project(group, 453, eValueLinkList, eValues, 41, -1);     // the interface's values
     Savegame(group, 608, eValueLinkList, 100, 114);           // legacy savegame list
     Savegame(group, 609, eValueInt, 100, -1);                 // item scroll offset
     Both(group, 586, eValueBool, 99, 114, 100, 114);          // legacy flag
@@ -114,7 +66,7 @@ void BuildInterfacesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 605, eValueInt, 100, -1);                 // opacity fade duration
     Savegame(group, 607, eValueLink, -1, -1);                 // active command
     Project(group, 587, eValueBool, 99, -1);                  // draws the action text itself
-    Project(group, 659, eValueLink, kAny, 114, -1);           // interface class
+    Project(group, 659, eValueLink, kAnyTable, 114, -1);      // interface class
     Savegame(group, 688, eValuePoint, 128, -1);               // position given by the last layout
     // Callbacks are set here once the record classes exist.
 }

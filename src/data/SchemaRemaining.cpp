@@ -3,67 +3,16 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-// Tables that fields fix as their link target.
-constexpr int32_t kCharacters = 0;
-constexpr int32_t kPoints = 5;
-constexpr int32_t kActions = 7;
-constexpr int32_t kAnimations = 9;
-constexpr int32_t kDialogs = 11;
-constexpr int32_t kTexts = 14;
-constexpr int32_t kParticles = 22;
-constexpr int32_t kCommentSetEntries = 27;
-constexpr int32_t kAreaActions = 33;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A field stored in project files only.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::Init(id, type, since, until));
-}
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-// A field stored in project files and savegames, each with its own range; the type group
-// merges the two ranges into one. Its links name their table themselves.
-void Both(TTypeGroup& group, int32_t id, TValueType type, int32_t projectSince,
-          int32_t projectUntil, int32_t savegameSince, int32_t savegameUntil)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 2, projectSince, projectUntil,
-                                              savegameSince, savegameUntil));
-}
-
-} // namespace
 
 void BuildTextLanguagesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetTextLanguagesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 256, eValueString, 1, -1);     // the text in this language
-    Project(group, 257, eValuePath, 1, -1);       // speech file of the text in this language
-    Project(group, 258, eValueLink, kAny, 1, -1); // the language
+    Project(group, 256, eValueString, 1, -1);          // the text in this language
+    Project(group, 257, eValuePath, 1, -1);            // speech file of the text in this language
+    Project(group, 258, eValueLink, kAnyTable, 1, -1); // the language
     // Callbacks are set here once the record classes exist.
 }
 
@@ -92,9 +41,9 @@ void BuildAreaActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetAreaActionsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 678, eValueLink, kCharacters, 120, -1); // character the action is for
+    Project(group, 678, eValueLink, eCharacters, 120, -1); // character the action is for
     Project(group, 679, eValueBool, 120, -1);              // applies off the shown scene too
-    Project(group, 680, eValueLink, kActions, 120, -1);    // the action
+    Project(group, 680, eValueLink, eActions, 120, -1);    // the action
     // Callbacks are set here once the record classes exist.
 }
 
@@ -103,7 +52,7 @@ void BuildActionAreasTypeGroup(int32_t fileVersion, int32_t currentVersion)
     TTypeGroup& group = GetActionAreasTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 674, eValuePointList, 120, -1);              // polygon of the area
-    Project(group, 675, eValueLinkList, kAreaActions, 120, -1); // the area's actions
+    Project(group, 675, eValueLinkList, eAreaActions, 120, -1); // the area's actions
     // Callbacks are set here once the record classes exist.
 }
 
@@ -129,7 +78,7 @@ void BuildWaySystemsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     TTypeGroup& group = GetWaySystemsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 638, eValuePointList, 1, -1);         // blocking polygons
-    Project(group, 639, eValueLinkList, kPoints, 1, -1); // the way points
+    Project(group, 639, eValueLinkList, ePoints, 1, -1); // the way points
     // Callbacks are set here once the record classes exist.
 }
 
@@ -137,11 +86,11 @@ void BuildAnimationFramesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetAnimationFramesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 571, eValueInt, 1, -1);        // frame index the entry belongs to
-    Project(group, 572, eValuePath, 1, -1);       // sound file played at that frame
-    Project(group, 573, eValueInt, 1, -1);        // sound volume
-    Project(group, 574, eValueInt, 1, -1);        // sound balance
-    Project(group, 575, eValueLink, kAny, 1, -1); // action started at that frame
+    Project(group, 571, eValueInt, 1, -1);             // frame index the entry belongs to
+    Project(group, 572, eValuePath, 1, -1);            // sound file played at that frame
+    Project(group, 573, eValueInt, 1, -1);             // sound volume
+    Project(group, 574, eValueInt, 1, -1);             // sound balance
+    Project(group, 575, eValueLink, kAnyTable, 1, -1); // action started at that frame
     // Callbacks are set here once the record classes exist.
 }
 
@@ -149,8 +98,8 @@ void BuildCommentSetEntriesTypeGroup(int32_t fileVersion, int32_t currentVersion
 {
     TTypeGroup& group = GetCommentSetEntriesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 559, eValueLink, kAny, 1, -1); // comment text
-    Project(group, 560, eValueLink, kAny, 1, -1); // object or command the comment is for
+    Project(group, 559, eValueLink, kAnyTable, 1, -1); // comment text
+    Project(group, 560, eValueLink, kAnyTable, 1, -1); // object or command the comment is for
     // Callbacks are set here once the record classes exist.
 }
 
@@ -158,7 +107,7 @@ void BuildParticleContainersTypeGroup(int32_t fileVersion, int32_t currentVersio
 {
     TTypeGroup& group = GetParticleContainersTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 451, eValueLinkList, kParticles, 1, -1); // the emitters
+    Project(group, 451, eValueLinkList, eParticles, 1, -1); // the emitters
     Project(group, 446, eValueFloat, 41, -1);               // camera factor A
     Project(group, 447, eValueFloat, 41, -1);               // camera factor B
     Project(group, 442, eValueInt, 41, -1);                 // pre-warm time in seconds
@@ -239,11 +188,11 @@ void BuildOutfitsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetOutfitsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 267, eValueLinkList, kAnimations, 1, -1); // walk animations, one per direction
-    Project(group, 268, eValueLinkList, kAnimations, 1, -1); // talk animations, one per direction
-    Project(group, 321, eValueLinkList, kAnimations, 1, -1); // random animations
-    Project(group, 269, eValueLinkList, kAnimations, 1, -1);
-    Project(group, 383, eValueLinkList, kAnimations, 38, -1); // standing animations
+    Project(group, 267, eValueLinkList, eAnimations, 1, -1); // walk animations, one per direction
+    Project(group, 268, eValueLinkList, eAnimations, 1, -1); // talk animations, one per direction
+    Project(group, 321, eValueLinkList, eAnimations, 1, -1); // random animations
+    Project(group, 269, eValueLinkList, eAnimations, 1, -1);
+    Project(group, 383, eValueLinkList, eAnimations, 38, -1); // standing animations
     Both(group, 270, eValueInt, 1, -1, -1, -1);               // walk speed
     Project(group, 708, eValuePath, 140, -1);                 // 3D model file
     Project(group, 709, eValueFloat, 140, 142);               // legacy float
@@ -271,8 +220,8 @@ void BuildCommentSetsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetCommentSetsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 264, eValueLinkList, kTexts, -1, 48);             // legacy list of texts
-    Project(group, 557, eValueLinkList, kCommentSetEntries, 48, -1); // the comment entries
+    Project(group, 264, eValueLinkList, eTexts, -1, 48);             // legacy list of texts
+    Project(group, 557, eValueLinkList, eCommentSetEntries, 48, -1); // the comment entries
     // Callbacks are set here once the record classes exist.
 }
 
@@ -280,11 +229,11 @@ void BuildCursorsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetCursorsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 240, eValueSpriteList, 18, 99); // legacy frames
-    Project(group, 241, eValueSpriteList, 18, 99); // legacy frames
-    Project(group, 647, eValueLink, kAny, 99, -1); // animation of the active cursor
-    Project(group, 648, eValueLink, kAny, 99, -1); // animation of the inactive cursor
-    Project(group, 239, eValuePoint, 18, 100);     // legacy hot spot
+    Project(group, 240, eValueSpriteList, 18, 99);      // legacy frames
+    Project(group, 241, eValueSpriteList, 18, 99);      // legacy frames
+    Project(group, 647, eValueLink, kAnyTable, 99, -1); // animation of the active cursor
+    Project(group, 648, eValueLink, kAnyTable, 99, -1); // animation of the inactive cursor
+    Project(group, 239, eValuePoint, 18, 100);          // legacy hot spot
     // Callbacks are set here once the record classes exist.
 }
 
@@ -300,17 +249,17 @@ void BuildDialogPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetDialogPartsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 204, eValueLink, kAny, 1, -1);       // condition of the part
+    Project(group, 204, eValueLink, kAnyTable, 1, -1);  // condition of the part
     Project(group, 219, eValueBool, 10, 100);           // legacy flag
     Project(group, 614, eValueBool, 100, -1);           // negate the condition
-    Project(group, 205, eValueLink, kAny, 1, -1);       // text of the line
-    Project(group, 206, eValueLink, kActions, 1, -1);   // action of the part
-    Project(group, 655, eValueLink, kActions, 104, -1); // action of the part
-    Project(group, 286, eValueLink, kAny, 23, -1);      // second text of the part
+    Project(group, 205, eValueLink, kAnyTable, 1, -1);  // text of the line
+    Project(group, 206, eValueLink, eActions, 1, -1);   // action of the part
+    Project(group, 655, eValueLink, eActions, 104, -1); // action of the part
+    Project(group, 286, eValueLink, kAnyTable, 23, -1); // second text of the part
     Project(group, 287, eValueInt, 23, -1);             // where the dialog goes after the part
     Project(group, 288, eValueBool, 23, -1);            // the part disappears once chosen
-    Project(group, 289, eValueLink, kDialogs, 23, -1);  // dialog to continue with
-    Project(group, 465, eValueLink, kAny, 41, -1);      // spoken instead of 205 when 466 is set
+    Project(group, 289, eValueLink, eDialogs, 23, -1);  // dialog to continue with
+    Project(group, 465, eValueLink, kAnyTable, 41, -1); // spoken instead of 205 when 466 is set
     Project(group, 466, eValueBool, 41, -1);            // speak field 465 instead of field 205
     Savegame(group, 317, eValueBool, 23, -1);           // the part is still available
     // Callbacks are set here once the record classes exist.
@@ -347,7 +296,7 @@ void BuildSpareTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetSpareTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 38, eValueLinkList, kAny, 1, -1);
+    Project(group, 38, eValueLinkList, kAnyTable, 1, -1);
     Project(group, 56, eValueInt, 1, -1);
     Project(group, 57, eValueInt, 1, -1);
     // Callbacks are set here once the record classes exist.

@@ -3,89 +3,37 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-// Tables that fields fix as their link target.
-constexpr int32_t kFonts = 3;
-constexpr int32_t kPoints = 5;
-constexpr int32_t kObjects = 6;
-constexpr int32_t kActions = 7;
-constexpr int32_t kAnimations = 9;
-constexpr int32_t kConditions = 10;
-constexpr int32_t kValues = 20;
-constexpr int32_t kParticleContainers = 23;
-constexpr int32_t kWaySystems = 29;
-constexpr int32_t kActionAreas = 32;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A field stored in project files only.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::Init(id, type, since, until));
-}
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-// A field stored in project files and savegames, each with its own range; the type group
-// merges the two ranges into one. Its links name their table themselves.
-void Both(TTypeGroup& group, int32_t id, TValueType type, int32_t projectSince,
-          int32_t projectUntil, int32_t savegameSince, int32_t savegameUntil)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 2, projectSince, projectUntil,
-                                              savegameSince, savegameUntil));
-}
-
-} // namespace
 
 void BuildScenesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetScenesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 236, eValueSprite, 18, -1);     // background picture
-    Project(group, 364, eValueLink, kAny, 28, -1); // name text
-    Both(group, 132, eValuePath, 1, -1, 43, -1);   // background music file
-    Project(group, 365, eValueBool, 29, -1);       // keep the music of the previous scene
+    Project(group, 236, eValueSprite, 18, -1);          // background picture
+    Project(group, 364, eValueLink, kAnyTable, 28, -1); // name text
+    Both(group, 132, eValuePath, 1, -1, 43, -1);        // background music file
+    Project(group, 365, eValueBool, 29, -1);            // keep the music of the previous scene
     Project(group, 133, eValueInt, 1, -1);
     Both(group, 315, eValueInt, 23, -1, 100, -1);         // background music volume
     Both(group, 316, eValueInt, 23, -1, 100, -1);         // background music balance
-    Project(group, 136, eValueLinkList, kObjects, 1, -1); // the scene's objects
+    Project(group, 136, eValueLinkList, eObjects, 1, -1); // the scene's objects
     Both(group, 232, eValueBool, 17, -1, 100, -1);        // edge scrolling
     Project(group, 292, eValueBool, 23, -1);              // the scene is a menu
-    Project(group, 293, eValueLink, kAny, 23, -1);        // cursor shown while this scene is a menu
+    Project(group, 293, eValueLink, kAnyTable, 23, -1);   // cursor shown while this scene is a menu
     Project(group, 322, eValueRectList, 23, -1);          // savegame slot rectangles (menu scene)
     Project(group, 323, eValueInt, 23, -1);               // savegame slots per scroll step
-    Project(group, 332, eValueLinkList, kValues, 24, -1); // the scene's values
-    Project(group, 330, eValueLinkList, kConditions, 24, -1);     // the scene's conditions
-    Project(group, 335, eValueLinkList, kActions, 24, -1);        // the scene's actions
-    Project(group, 348, eValueLink, kFonts, 25, -1);              // font of the savegame slots
-    Project(group, 441, eValueLink, kParticleContainers, 41, -1); // started with the scene
+    Project(group, 332, eValueLinkList, eValues, 24, -1); // the scene's values
+    Project(group, 330, eValueLinkList, eConditions, 24, -1);     // the scene's conditions
+    Project(group, 335, eValueLinkList, eActions, 24, -1);        // the scene's actions
+    Project(group, 348, eValueLink, eFonts, 25, -1);              // font of the savegame slots
+    Project(group, 441, eValueLink, eParticleContainers, 41, -1); // started with the scene
     Both(group, 550, eValuePath, 46, -1, 46, -1);                 // second picture of the scene
     Both(group, 568, eValueRect, 54, -1, 54, -1);                 // visible rectangle of the scene
     Savegame(group, 594, eValueInt, 100, -1);                     // brightness in percent
-    Project(group, 640, eValueLinkList, kWaySystems, 99, -1);     // the scene's way systems
+    Project(group, 640, eValueLinkList, eWaySystems, 99, -1);     // the scene's way systems
     Both(group, 641, eValueLink, 99, -1, 99, -1);                 // way system the characters use
-    Project(group, 681, eValueLinkList, kActionAreas, 120, -1);   // the scene's action areas
+    Project(group, 681, eValueLinkList, eActionAreas, 120, -1);   // the scene's action areas
     // Callbacks are set here once the record classes exist.
 }
 
@@ -106,14 +54,14 @@ void BuildConditionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetConditionsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 193, eValueBool, 1, -1);       // plain condition
-    Both(group, 194, eValueBool, 1, -1, -1, -1);  // value of a plain condition
-    Project(group, 195, eValueBool, 1, -1);       // negate the result
-    Project(group, 196, eValueBool, 1, -1);       // negate operand 1
-    Project(group, 197, eValueBool, 1, -1);       // negate operand 2
-    Project(group, 198, eValueInt, 1, -1);        // operator
-    Project(group, 199, eValueLink, kAny, 1, -1); // operand 1
-    Project(group, 200, eValueLink, kAny, 1, -1); // operand 2
+    Project(group, 193, eValueBool, 1, -1);            // plain condition
+    Both(group, 194, eValueBool, 1, -1, -1, -1);       // value of a plain condition
+    Project(group, 195, eValueBool, 1, -1);            // negate the result
+    Project(group, 196, eValueBool, 1, -1);            // negate operand 1
+    Project(group, 197, eValueBool, 1, -1);            // negate operand 2
+    Project(group, 198, eValueInt, 1, -1);             // operator
+    Project(group, 199, eValueLink, kAnyTable, 1, -1); // operand 1
+    Project(group, 200, eValueLink, kAnyTable, 1, -1); // operand 2
     // Callbacks are set here once the record classes exist.
 }
 
@@ -121,14 +69,14 @@ void BuildActionPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetActionPartsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 179, eValueInt, 1, -1);         // command id
-    Project(group, 180, eValueLink, kAny, 1, -1);  // first link argument
-    Project(group, 181, eValuePath, 1, -1);        // path argument
-    Project(group, 242, eValueInt, 19, -1);        // first integer argument
-    Project(group, 290, eValueLink, kAny, 23, -1); // second link argument
-    Project(group, 291, eValueInt, 23, -1);        // second integer argument
-    Project(group, 591, eValueInt, 99, -1);        // third integer argument
-    Project(group, 654, eValueString, 100, -1);    // string argument
+    Project(group, 179, eValueInt, 1, -1);              // command id
+    Project(group, 180, eValueLink, kAnyTable, 1, -1);  // first link argument
+    Project(group, 181, eValuePath, 1, -1);             // path argument
+    Project(group, 242, eValueInt, 19, -1);             // first integer argument
+    Project(group, 290, eValueLink, kAnyTable, 23, -1); // second link argument
+    Project(group, 291, eValueInt, 23, -1);             // second integer argument
+    Project(group, 591, eValueInt, 99, -1);             // third integer argument
+    Project(group, 654, eValueString, 100, -1);         // string argument
     // Callbacks are set here once the record classes exist.
 }
 
@@ -136,25 +84,25 @@ void BuildAnimationsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetAnimationsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 184, eValueBool, 1, -1);            // random pause between loops
-    Project(group, 185, eValueBool, -1, 112);          // legacy reverse-replay flag
-    Project(group, 186, eValueBool, -1, 112);          // legacy random-replay flag
-    Project(group, 187, eValueInt, 1, -1);             // number of loops
-    Project(group, 188, eValueInt, 1, -1);             // frame delay in ms without own pauses
-    Project(group, 189, eValuePoint, 1, -1);           // position offset
-    Project(group, 190, eValueLink, kAny, 1, -1);      // action started when the animation ends
-    Project(group, 235, eValueSpriteList, 18, -1);     // the frames
-    Project(group, 284, eValueLink, kAny, 23, -1);     // animation that this one mirrors
-    Project(group, 285, eValueInt, 23, -1);            // walk direction the animation belongs to
-    Project(group, 338, eValueBool, 24, -1);           // owners sorted into the draw order
-    Project(group, 344, eValueBool, 25, -1);           // use each frame's own pause
-    Project(group, 360, eValueSprite, 27, 111);        // legacy still picture of a walk animation
-    Project(group, 366, eValueBool, 30, 111);          // legacy flag
-    Project(group, 367, eValuePoint, 30, -1);          // offset used by the cursor position
-    Project(group, 576, eValueLinkList, kAny, 54, -1); // frame-event records
-    Project(group, 656, eValueInt, 112, -1);           // replay mode
-    Project(group, 726, eValueInt, 142, -1);           // animation index in the 3D model file
-    Project(group, 727, eValueInt, 142, -1);           // 3D playback rate in ticks per second
+    Project(group, 184, eValueBool, 1, -1);             // random pause between loops
+    Project(group, 185, eValueBool, -1, 112);           // legacy reverse-replay flag
+    Project(group, 186, eValueBool, -1, 112);           // legacy random-replay flag
+    Project(group, 187, eValueInt, 1, -1);              // number of loops
+    Project(group, 188, eValueInt, 1, -1);              // frame delay in ms without own pauses
+    Project(group, 189, eValuePoint, 1, -1);            // position offset
+    Project(group, 190, eValueLink, kAnyTable, 1, -1);  // action started when the animation ends
+    Project(group, 235, eValueSpriteList, 18, -1);      // the frames
+    Project(group, 284, eValueLink, kAnyTable, 23, -1); // animation that this one mirrors
+    Project(group, 285, eValueInt, 23, -1);             // walk direction the animation belongs to
+    Project(group, 338, eValueBool, 24, -1);            // owners sorted into the draw order
+    Project(group, 344, eValueBool, 25, -1);            // use each frame's own pause
+    Project(group, 360, eValueSprite, 27, 111);         // legacy still picture of a walk animation
+    Project(group, 366, eValueBool, 30, 111);           // legacy flag
+    Project(group, 367, eValuePoint, 30, -1);           // offset used by the cursor position
+    Project(group, 576, eValueLinkList, kAnyTable, 54, -1); // frame-event records
+    Project(group, 656, eValueInt, 112, -1);                // replay mode
+    Project(group, 726, eValueInt, 142, -1);                // animation index in the 3D model file
+    Project(group, 727, eValueInt, 142, -1);                // 3D playback rate in ticks per second
     // Callbacks are set here once the record classes exist.
 }
 
@@ -187,7 +135,7 @@ void BuildPointsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 145, eValueInt, 1, -1);               // character scale in percent at this point
     Project(group, 146, eValuePoint, 1, -1);             // position
-    Project(group, 147, eValueLinkList, kPoints, 1, -1); // neighbouring way points
+    Project(group, 147, eValueLinkList, ePoints, 1, -1); // neighbouring way points
     // Callbacks are set here once the record classes exist.
 }
 
@@ -195,29 +143,29 @@ void BuildObjectsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetObjectsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 251, eValueLink, kAny, 23, -1); // name text
-    Project(group, 341, eValuePointList, 25, -1);  // polygons of the object's area
-    Project(group, 222, eValueInt, 13, -1);        // direction a character turns to on arrival
-    Project(group, 169, eValueLink, kAny, 1, -1);  // visibility condition
-    Project(group, 170, eValueLink, kAny, 1, -1);  // picture record
-    Project(group, 171, eValueLink, kAny, 1, -1);  // animation shown, one of field 176
-    Project(group, 172, eValueLinkList, kActions, 1, -1);    // the object's actions
-    Project(group, 174, eValueLinkList, kAny, -1, 23);       // legacy link list
-    Project(group, 175, eValueLinkList, kConditions, 1, -1); // the object's conditions
-    Project(group, 176, eValueLinkList, kAnimations, 1, -1); // the object's animations
+    Project(group, 251, eValueLink, kAnyTable, 23, -1); // name text
+    Project(group, 341, eValuePointList, 25, -1);       // polygons of the object's area
+    Project(group, 222, eValueInt, 13, -1);             // direction a character turns to on arrival
+    Project(group, 169, eValueLink, kAnyTable, 1, -1);  // visibility condition
+    Project(group, 170, eValueLink, kAnyTable, 1, -1);  // picture record
+    Project(group, 171, eValueLink, kAnyTable, 1, -1);  // animation shown, one of field 176
+    Project(group, 172, eValueLinkList, eActions, 1, -1);    // the object's actions
+    Project(group, 174, eValueLinkList, kAnyTable, -1, 23);  // legacy link list
+    Project(group, 175, eValueLinkList, eConditions, 1, -1); // the object's conditions
+    Project(group, 176, eValueLinkList, eAnimations, 1, -1); // the object's animations
     Project(group, 329, eValueInt, 24, -1);                  // draw order position
-    Project(group, 333, eValueLinkList, kValues, 24, -1);    // the object's values
+    Project(group, 333, eValueLinkList, eValues, 24, -1);    // the object's values
     Project(group, 339, eValuePoint, 24, -1); // position a character takes at the object
     Project(group, 350, eValueBool, 25, -1);  // an item rather than a scene object
     Project(group, 359, eValueBool, 26, -1);  // negate the visibility condition
     Project(group, 384, eValueBool, 38, -1);  // walk-only object
-    Project(group, 467, eValueLink, kParticleContainers, 41, -1); // shown with the object
+    Project(group, 467, eValueLink, eParticleContainers, 41, -1); // shown with the object
     Project(group, 538, eValueInt, 42, -1);                // horizontal scroll factor in percent
     Project(group, 539, eValueInt, 42, -1);                // vertical scroll factor in percent
     Savegame(group, 600, eValueInt, 100, -1);              // opacity in percent
     Savegame(group, 601, eValueInt, 100, -1);              // opacity fade target in percent
     Savegame(group, 602, eValueInt, 100, -1);              // opacity fade duration
-    Project(group, 665, eValueLink, kAnimations, 117, -1); // overlay animation
+    Project(group, 665, eValueLink, eAnimations, 117, -1); // overlay animation
     Project(group, 666, eValuePoint, 117, -1);             // position of the overlay animation
     // Callbacks are set here once the record classes exist.
 }

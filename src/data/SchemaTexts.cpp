@@ -2,40 +2,14 @@
 
 #include "data/SchemaBuilders.h"
 
-#include "data/FieldDefinition.h"
+#include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "data/ValueTypes.h"
-
-namespace {
-
-// The link target of links that name their table themselves.
-constexpr int32_t kAny = -2;
-
-// Version ranges are (since, until) of file versions: since is inclusive, until exclusive, and
-// -1 leaves that end open.
-
-// A link or link list stored in project files only, with a fixed target table or kAny.
-void Project(TTypeGroup& group, int32_t id, TValueType type, int32_t target, int32_t since,
-             int32_t until)
-{
-    group.AddField(target == kAny ? TFieldDefinition::Init(id, type, since, until)
-                                  : TFieldDefinition::InitLink(id, type, target, since, until));
-}
-
-// A field stored in savegames only; its links name their table themselves.
-void Savegame(TTypeGroup& group, int32_t id, TValueType type, int32_t since, int32_t until)
-{
-    group.AddField(TFieldDefinition::InitFull(id, type, 1, -1, -1, since, until));
-}
-
-} // namespace
 
 void BuildTextsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetTextsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    Project(group, 253, eValueLinkList, kAny, 23, -1); // entries per language
+    Project(group, 253, eValueLinkList, kAnyTable, 23, -1); // entries per language
     // Callbacks are set here once the record classes exist.
 }
 

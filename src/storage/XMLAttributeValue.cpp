@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <wx/log.h>
 
 namespace {
 
@@ -98,6 +99,26 @@ const char* SkipBlanksAndSign(const char* p, const char* end, bool& negative)
     return p;
 }
 
+constexpr wxUniChar::value_type kReplacementCharacter = 0xFFFD;
+
+bool IsHighSurrogate(wxUniChar::value_type c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wxUniChar::value_type c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The characters of XML 1.0 that may appear in a document; tab, line feed and carriage return
+// are escaped before this is asked.
+bool IsXMLCharacter(wxUniChar::value_type c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 } // namespace
 
 TXMLAttributeValue TXMLAttributeValue::FromInt(int32_t value)
@@ -172,30 +193,64 @@ wxString TXMLAttributeValue::ToText() const
 
 wxString EscapeXMLText(const wxString& text)
 {
-    // One pass gives the same text as replacing "&" first and then the others.
+    // One pass gives the same text as replacing "&" first and then the others. Line breaks and
+    // tabs become character references because a parser turns literal ones in an attribute
+    // value into blanks; characters XML 1.0 cannot hold at all would make the whole document
+    // unreadable and become U+FFFD instead.
     wxString escaped;
     escaped.reserve(text.length());
-    for (const wxUniChar c : text) {
-        switch (c.GetValue()) {
+    unsigned replaced = 0;
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar::value_type c = (*it).GetValue();
+        switch (c) {
         case '&':
             escaped += "&amp;";
-            break;
+            continue;
         case '<':
             escaped += "&lt;";
-            break;
+            continue;
         case '>':
             escaped += "&gt;";
-            break;
+            continue;
         case '"':
             escaped += "&quot;";
-            break;
+            continue;
         case '\'':
             escaped += "&apos;";
-            break;
+            continue;
+        case '\n':
+            escaped += "&#10;";
+            continue;
+        case '\r':
+            escaped += "&#13;";
+            continue;
+        case '\t':
+            escaped += "&#9;";
+            continue;
         default:
-            escaped += c;
             break;
         }
+        if (IsHighSurrogate(c) && sizeof(wchar_t) == 2) {
+            // Where strings hold UTF-16, a high surrogate followed by a low one is one character.
+            const auto next = it + 1;
+            if (next != text.end() && IsLowSurrogate((*next).GetValue())) {
+                escaped += *it;
+                escaped += *next;
+                it = next;
+                continue;
+            }
+        }
+        if (IsXMLCharacter(c)) {
+            escaped += *it;
+        } else {
+            escaped += wxUniChar(kReplacementCharacter);
+            ++replaced;
+        }
+    }
+    if (replaced > 0) {
+        wxLogWarning("Writing a text as XML replaced %u characters that XML cannot hold with "
+                     "U+FFFD.",
+                     replaced);
     }
     return escaped;
 }

@@ -45,7 +45,9 @@ private:
     TKind m_kind = eInteger;
 };
 
-// Replaces & < > " and ' by their XML entities, "&" first so nothing is replaced twice.
+// Replaces & < > " and ' by their XML entities, "&" first so nothing is replaced twice; line
+// feed, carriage return and tab by character references, so a parser does not turn them into
+// blanks; and characters XML cannot hold by U+FFFD, with one warning.
 wxString EscapeXMLText(const wxString& text);
 
 // Parsers of attribute text. Each takes the attribute's UTF-8 bytes as [begin, end), not

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <wx/log.h>
+
+#include "data/Sprite.h"
+#include "data/TypeGroupTestSupport.h"
+#include "storage/XMLStringWriter.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+const std::string kDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+std::string Contents(TXMLStringWriter& writer)
+{
+    const TMemoryBuffer& buffer = writer.GetBuffer();
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+}
+
+// What the writer added after the declaration.
+std::string Body(TXMLStringWriter& writer)
+{
+    const std::string text = Contents(writer);
+    if (text.compare(0, kDeclaration.size(), kDeclaration) != 0) {
+        ADD_FAILURE() << "the document does not start with the declaration";
+        return text;
+    }
+    return text.substr(kDeclaration.size());
+}
+
+TSprite MakeSprite(int32_t mode, int32_t colorKey)
+{
+    TSprite sprite(wxFileName("/games/demo/hall.png"));
+    sprite.SetText("door");
+    sprite.SetPause(-1);
+    sprite.SetTransparency(eTransparencyColorKey, colorKey);
+    sprite.SetTransparency(mode, colorKey);
+    sprite.SetPosition(TPoint{3, -4}, 100);
+    return sprite;
+}
+
+class XMLWriterTest : public testing::Test
+{
+protected:
+    TXMLNamesForTest m_names;
+    TXMLStringWriter m_writer;
+};
+
+} // namespace
+
+TEST_F(XMLWriterTest, NewWriterHoldsOnlyTheDeclaration)
+{
+    EXPECT_EQ(Contents(m_writer), kDeclaration);
+    EXPECT_GE(m_writer.GetBuffer().GetCapacity(), 4u * 1024 * 1024);
+    EXPECT_EQ(m_writer.GetDepth(), 0);
+    EXPECT_EQ(m_writer.GetFlags(), 0u);
+    EXPECT_EQ(m_writer.GetMode(), TFileMode::Closed);
+    EXPECT_EQ(m_writer.GetReadVersion(), -1);
+    EXPECT_EQ(m_writer.GetWriteVersion(), -1);
+}
+
+TEST_F(XMLWriterTest, NestedElementsAreIndentedOneTabPerLevel)
+{
+    m_writer.StartElement(33);
+    m_writer.WriteAttribute(17, TXMLAttributeValue::FromInt(158));
+    m_writer.CloseStartTag(true);
+    m_writer.StartElement(116);
+    m_writer.WriteAttribute(12, TXMLAttributeValue::FromString("Game"));
+    m_writer.WriteAttribute(13, TXMLAttributeValue::FromBool(true));
+    m_writer.CloseStartTag(true);
+    m_writer.WritePoint(470, TPoint{0, 0});
+    m_writer.OpenElement(105);
+    m_writer.EndElement(105);
+    m_writer.EndElement(116);
+    m_writer.StartElement(148);
+    m_writer.CloseStartTag(false);
+    m_writer.EndElement(33);
+
+    EXPECT_EQ(Body(m_writer), "<T33 T17=\"158\">\r\n"
+                              "\t<T116 T12=\"Game\" T13=\"T\">\r\n"
+                              "\t\t<T470 T1=\"0\" T2=\"0\"/>\r\n"
+                              "\t\t<T105>\r\n"
+                              "\t\t</T105>\r\n"
+                              "\t</T116>\r\n"
+                              "\t<T148/>\r\n"
+                              "</T33>\r\n");
+    EXPECT_EQ(m_writer.GetDepth(), 0);
+}
+
+TEST_F(XMLWriterTest, EachValueHasItsShape)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(TXMLWriter&)> write;
+        std::string xml;
+    } cases[] = {
+        {"attributes of every kind",
+         [](TXMLWriter& w) {
+             w.StartElement(40);
+             w.WriteAttribute(41, TXMLAttributeValue::FromInt(-2147483647 - 1));
+             w.WriteAttribute(42, TXMLAttributeValue::FromBool(false));
+             w.WriteAttribute(43, TXMLAttributeValue::FromFloat(1.5f));
+             w.WriteAttribute(44, TXMLAttributeValue::FromFloat(-0.25f));
+             w.WriteAttribute(45, TXMLAttributeValue::FromString("a<b & \"c\""));
+             w.WriteAttribute(46, TXMLAttributeValue::FromString(""));
+             w.WritePathAttribute(7, wxFileName("/games/a&b/pic.png"));
+             w.WritePathAttribute(8, wxFileName());
+             w.CloseStartTag(false);
+         },
+         "<T40 T41=\"-2147483648\" T42=\"F\" T43=\"1.500000\" T44=\"-0.250000\" "
+         "T45=\"a&lt;b &amp; &quot;c&quot;\" T46=\"\" T7=\"/games/a&amp;b/pic.png\" T8=\"\"/>\r\n"},
+        {"multi-line text",
+         [](TXMLWriter& w) {
+             w.StartElement(696);
+             w.WriteAttribute(26, TXMLAttributeValue::FromString("x = 1\r\ny = 'a'\t-- ok"));
+             w.CloseStartTag(false);
+         },
+         "<T696 T26=\"x = 1&#13;&#10;y = &apos;a&apos;&#9;-- ok\"/>\r\n"},
+        {"non-ASCII text is UTF-8",
+         [](TXMLWriter& w) {
+             w.StartElement(40);
+             w.WriteAttribute(12, TXMLAttributeValue::FromString(wxString::FromUTF8("Grüße 😀")));
+             w.CloseStartTag(false);
+         },
+         "<T40 T12=\"Grüße 😀\"/>\r\n"},
+        {"point",
+         [](TXMLWriter& w) {
+             w.WritePoint(470, TPoint{-7, 12});
+         },
+         "<T470 T1=\"-7\" T2=\"12\"/>\r\n"},
+        {"rectangle with inclusive bottom and right",
+         [](TXMLWriter& w) {
+             w.WriteRect(9, TRect{10, 20, 30, 40});
+         },
+         "<T9 T3=\"20\" T4=\"10\" T5=\"59\" T6=\"39\"/>\r\n"},
+        {"empty rectangle",
+         [](TXMLWriter& w) {
+             w.WriteRect(9, TRect{0, 0, 0, 0});
+         },
+         "<T9 T3=\"0\" T4=\"0\" T5=\"-1\" T6=\"-1\"/>\r\n"},
+        // 32-bit arithmetic wraps; the corners must not be undefined behaviour.
+        {"rectangle at the integer limits",
+         [](TXMLWriter& w) {
+             w.WriteRect(9, TRect{INT_MIN, INT_MAX, 0, 2});
+         },
+         "<T9 T3=\"2147483647\" T4=\"-2147483648\" T5=\"-2147483648\" T6=\"2147483647\"/>\r\n"},
+        {"sprite in alpha mode has no colour key",
+         [](TXMLWriter& w) { w.WriteSprite(16, MakeSprite(eTransparencyAlpha, 0xFF00FF)); },
+         "<T16 T12=\"door\" T32=\"-1\" T7=\"/games/demo/hall.png\" T50=\"2\">\r\n"
+         "\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
+         "</T16>\r\n"},
+        {"sprite in colour-key mode has its key",
+         [](TXMLWriter& w) { w.WriteSprite(16, MakeSprite(eTransparencyColorKey, 0xFF00FF)); },
+         "<T16 T12=\"door\" T32=\"-1\" T7=\"/games/demo/hall.png\" T50=\"1\" T51=\"16711935\">\r\n"
+         "\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
+         "</T16>\r\n"},
+        {"string list",
+         [](TXMLWriter& w) {
+             w.WriteStringList(40, {"a", "b&c"});
+         },
+         "<T40>\r\n\t<T25 T26=\"a\"/>\r\n\t<T25 T26=\"b&amp;c\"/>\r\n</T40>\r\n"},
+        {"float list",
+         [](TXMLWriter& w) {
+             w.WriteFloatList(40, {0.5f, -2.0f});
+         },
+         "<T40>\r\n\t<T34 T34=\"0.500000\"/>\r\n\t<T34 T34=\"-2.000000\"/>\r\n</T40>\r\n"},
+        {"integer list",
+         [](TXMLWriter& w) {
+             w.WriteIntList(40, {1, -2});
+         },
+         "<T40>\r\n\t<T27 T27=\"1\"/>\r\n\t<T27 T27=\"-2\"/>\r\n</T40>\r\n"},
+        {"point list",
+         [](TXMLWriter& w) {
+             w.WritePointList(40, {{1, 2}, {-10000, -10000}});
+         },
+         "<T40>\r\n\t<T24 T1=\"1\" T2=\"2\"/>\r\n\t<T24 T1=\"-10000\" T2=\"-10000\"/>\r\n"
+         "</T40>\r\n"},
+        {"path list",
+         [](TXMLWriter& w) {
+             w.WritePathList(40, {wxFileName("/a/b.png"), wxFileName()});
+         },
+         "<T40>\r\n\t<T7 T7=\"/a/b.png\"/>\r\n\t<T7 T7=\"\"/>\r\n</T40>\r\n"},
+        {"rectangle list",
+         [](TXMLWriter& w) {
+             w.WriteRectList(40, {{1, 2, 3, 4}});
+         },
+         "<T40>\r\n\t<T22 T3=\"2\" T4=\"1\" T5=\"5\" T6=\"3\"/>\r\n</T40>\r\n"},
+        {"sprite list",
+         [](TXMLWriter& w) { w.WriteSpriteList(40, {MakeSprite(eTransparencyNone, 5)}); },
+         "<T40>\r\n"
+         "\t<T29 T12=\"door\" T32=\"-1\" T7=\"/games/demo/hall.png\" T50=\"0\">\r\n"
+         "\t\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
+         "\t</T29>\r\n"
+         "</T40>\r\n"},
+        {"empty lists have a start and an end line",
+         [](TXMLWriter& w) {
+             w.WriteStringList(40, {});
+             w.WriteSpriteList(41, {});
+         },
+         "<T40>\r\n</T40>\r\n<T41>\r\n</T41>\r\n"},
+    };
+    for (const auto& c : cases) {
+        TXMLStringWriter writer;
+        c.write(writer);
+        EXPECT_EQ(Body(writer), c.xml) << c.what;
+        EXPECT_EQ(writer.GetDepth(), 0) << c.what;
+    }
+}
+
+TEST_F(XMLWriterTest, AttributeTextIsTheValuesOwnText)
+{
+    const TXMLAttributeValue values[] = {
+        TXMLAttributeValue::FromInt(0),
+        TXMLAttributeValue::FromInt(2147483647),
+        TXMLAttributeValue::FromBool(true),
+        TXMLAttributeValue::FromFloat(1e30f),
+        TXMLAttributeValue::FromString("plain text 123 ~"),
+        TXMLAttributeValue::FromString(wxString::FromUTF8("tab\there, \xC3\xA9 & ' \x01")),
+        TXMLAttributeValue::FromPath(wxFileName("/games/it's here/x.png")),
+    };
+    TLogCapture log;
+    for (const TXMLAttributeValue& value : values) {
+        TXMLStringWriter writer;
+        writer.WriteAttribute(12, value);
+        EXPECT_EQ(Body(writer), " T12=\"" + value.ToText().utf8_string() + "\"");
+    }
+}
+
+TEST_F(XMLWriterTest, IndentationStaysWithinNoneAndNineTabs)
+{
+    // An end without a start takes the depth below zero; the next tag is not indented.
+    m_writer.EndElement(40);
+    EXPECT_EQ(m_writer.GetDepth(), -1);
+    m_writer.WritePoint(41, TPoint{});
+    m_writer.CloseStartTag(true);
+    EXPECT_EQ(m_writer.GetDepth(), 0);
+
+    std::string expected = "</T40>\r\n<T41 T1=\"0\" T2=\"0\"/>\r\n>\r\n";
+    for (int level = 0; level < 12; ++level) {
+        m_writer.OpenElement(40);
+        expected += std::string(std::min(level, 9), '\t') + "<T40>\r\n";
+    }
+    m_writer.WriteName("T42");
+    m_writer.CloseStartTag(false);
+    expected += std::string(9, '\t') + "<T42/>\r\n";
+    for (int level = 11; level >= 0; --level) {
+        m_writer.EndElement(40);
+        expected += std::string(std::min(level, 9), '\t') + "</T40>\r\n";
+    }
+    EXPECT_EQ(Body(m_writer), expected);
+    EXPECT_EQ(m_writer.GetDepth(), 0);
+}
+
+TEST_F(XMLWriterTest, UnregisteredIdsGiveNamelessTags)
+{
+    m_writer.StartElement(751);
+    m_writer.WriteAttribute(5000, TXMLAttributeValue::FromInt(1));
+    m_writer.WriteAttribute(-3, TXMLAttributeValue::FromInt(2));
+    m_writer.WriteAttribute(750, TXMLAttributeValue::FromInt(3));
+    m_writer.CloseStartTag(false);
+    EXPECT_EQ(Body(m_writer), "< =\"1\" =\"2\" T750=\"3\"/>\r\n");
+}

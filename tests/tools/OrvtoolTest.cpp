@@ -1,0 +1,175 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/TestFiles.h"
+
+namespace {
+
+struct TRunResult
+{
+    int status = -1; // the exit status, or -1 when the program did not exit normally
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadText(const std::string& path)
+{
+    const TBytes bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs the built orvtool with the arguments, its standard output and error going to files.
+TRunResult RunOrvtool(const TScratchDirectory& scratch, const std::vector<std::string>& arguments)
+{
+    const std::string outputPath = scratch.File("stdout.txt");
+    const std::string errorPath = scratch.File("stderr.txt");
+    std::vector<char*> argv;
+    std::string program = ORVTOOL_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errors = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(output, 1);
+        ::dup2(errors, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    TRunResult result;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        return result;
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = ReadText(outputPath);
+    result.errors = ReadText(errorPath);
+    return result;
+}
+
+// A PNG-like file: signature, IHDR length and type, width and height, then more bytes.
+TBytes MakePngLikeBytes()
+{
+    TBytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                    'I',  'H', 'D', 'R', 0,    0,    2,    0x80, 0, 0, 1, 0xE0};
+    const TBytes rest = MakeNoiseBytes(200, 6);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+TEST(OrvtoolTest, PackedFilesListAndExtractAsTheyWere)
+{
+    TScratchDirectory scratch;
+    const std::vector<std::pair<std::string, TBytes>> sources = {
+        {"text.xml", MakeTextLikeBytes(100000)},
+        {"noise.bin", MakeNoiseBytes(5000)},
+        {"empty.txt", {}},
+    };
+    std::vector<std::string> sourcePaths;
+    for (const auto& [name, bytes] : sources) {
+        WriteWholeFile(scratch.File(name), bytes);
+        sourcePaths.push_back(scratch.File(name));
+    }
+    WriteWholeFile(scratch.File("hall.png"), MakePngLikeBytes());
+
+    const std::string passPhrases[] = {"", "open sesame", "s\xc3\xa9same \xe2\x9c\x93"};
+    const char* flagSets[] = {"0", "3", "4", "18"};
+    for (const std::string& passPhrase : passPhrases) {
+        for (const char* flags : flagSets) {
+            const std::string container = scratch.File("game.orv");
+            std::vector<std::string> pack = {"pack",     container, "--pass",
+                                             passPhrase, "--flags", flags};
+            pack.insert(pack.end(), sourcePaths.begin(), sourcePaths.end());
+            const TRunResult packed = RunOrvtool(scratch, pack);
+            ASSERT_EQ(packed.status, 0) << flags << packed.errors;
+
+            const TRunResult listed =
+                RunOrvtool(scratch, {"list", container, "--pass", passPhrase});
+            ASSERT_EQ(listed.status, 0) << listed.errors;
+            EXPECT_EQ(listed.output.rfind("Container '" + container + "'\n", 0), 0u);
+            EXPECT_NE(listed.output.find("Entry 00002: "), std::string::npos);
+            EXPECT_EQ(listed.output.find("Entry 00003: "), std::string::npos);
+
+            for (size_t i = 0; i < sources.size(); ++i) {
+                const std::string out = scratch.File("out.bin");
+                const TRunResult extracted = RunOrvtool(
+                    scratch, {"extract", container, std::to_string(i), out, "--pass", passPhrase});
+                ASSERT_EQ(extracted.status, 0) << flags << " " << i << extracted.errors;
+                EXPECT_EQ(ReadWholeFile(out), sources[i].second) << flags << " " << i;
+            }
+        }
+        // PNG sizes are unscrambled with the key of the output's base name.
+        const std::string container = scratch.File("pictures.bin");
+        ASSERT_EQ(RunOrvtool(scratch, {"pack", container, "--flags", "8", "--pass", passPhrase,
+                                       scratch.File("hall.png")})
+                      .status,
+                  0);
+        const std::string out = scratch.File("copy/hall.png");
+        ::mkdir(scratch.File("copy").c_str(), 0700);
+        ASSERT_EQ(
+            RunOrvtool(scratch, {"extract", container, "0", out, "--pass", passPhrase}).status, 0);
+        EXPECT_EQ(ReadWholeFile(out), MakePngLikeBytes());
+        EXPECT_NE(ReadWholeFile(container), ReadWholeFile(scratch.File("hall.png")));
+    }
+}
+
+TEST(OrvtoolTest, BadInputFailsWithAMessage)
+{
+    TScratchDirectory scratch;
+    WriteWholeFile(scratch.File("a.txt"), {'a', 'b', 'c'});
+    WriteWholeFile(scratch.File("noise.orv"), MakeNoiseBytes(300));
+    const std::string good = scratch.File("good.orv");
+    ASSERT_EQ(RunOrvtool(scratch, {"pack", good, "--pass", "pw", scratch.File("a.txt")}).status, 0);
+
+    struct TCase
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {{}, "Usage: orvtool pack OUT"},
+        {{"unpack", good}, "Usage:"},
+        {{"pack", scratch.File("x.orv")}, "Usage:"},
+        {{"pack", scratch.File("x.orv"), scratch.File("missing.txt")}, "File was not added."},
+        {{"pack", scratch.File("x.orv"), scratch.Path()}, "File was not added."},
+        {{"pack", scratch.File("x.orv"), "--flags", "abc", scratch.File("a.txt")},
+         "The storage flags must be a number from 0 to 31, not 'abc'."},
+        {{"pack", scratch.File("x.orv"), "--flags", "32", scratch.File("a.txt")},
+         "The storage flags must be a number from 0 to 31, not '32'."},
+        {{"pack", scratch.File("no/dir/x.orv"), scratch.File("a.txt")},
+         "Failed to create the composed file"},
+        {{"list", good, "--pass"}, "The option --pass needs a value."},
+        {{"list", good, "--flags", "1"}, "Usage:"},
+        {{"list", good, "--pass", "\xff\xfe"}, "not valid UTF-8"},
+        {{"list", scratch.File("missing.orv")}, "Failed to initialize the composed file"},
+        {{"list", good, "--pass", "wrong"}, "Invalid header."},
+        {{"list", scratch.File("noise.orv")}, "is not a composed file."},
+        {{"extract", good, "x", scratch.File("o")}, "The entry index must be a number"},
+        {{"extract", good, "-1", scratch.File("o"), "--pass", "pw"},
+         "The entry index must be a number"},
+        {{"extract", good, "1", scratch.File("o"), "--pass", "pw"}, "has no entry 1."},
+        {{"extract", good, "0", scratch.Path(), "--pass", "pw"}, "Could not create the file"},
+        {{"extract", good, "0"}, "Usage:"},
+    };
+    for (const TCase& c : cases) {
+        const TRunResult result = RunOrvtool(scratch, c.arguments);
+        std::string shown;
+        for (const std::string& argument : c.arguments) {
+            shown += argument + " ";
+        }
+        EXPECT_EQ(result.status, 1) << shown;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << shown << result.errors;
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "TemporaryDirectory.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <wx/filefn.h>
@@ -10,7 +11,7 @@
 namespace {
 
 wxString g_privateDirectory;
-bool g_triedToCreate = false;
+std::once_flag g_created;
 
 void RemovePrivateDirectory()
 {
@@ -19,15 +20,8 @@ void RemovePrivateDirectory()
     }
 }
 
-} // namespace
-
-wxString GetPrivateTemporaryDirectory()
+void CreatePrivateDirectory()
 {
-    if (g_triedToCreate) {
-        return g_privateDirectory;
-    }
-    g_triedToCreate = true;
-
     wxString base = wxFileName::GetTempDir();
     if (base.empty()) {
         base = "/tmp";
@@ -35,10 +29,19 @@ wxString GetPrivateTemporaryDirectory()
     std::string pattern = (base + "/orplayer-XXXXXX").utf8_string();
     if (mkdtemp(pattern.data()) == nullptr) {
         wxLogError("Could not create a private temporary directory under '%s'.", base);
-        return g_privateDirectory;
+        return;
     }
     g_privateDirectory = wxString::FromUTF8(pattern);
     std::atexit(RemovePrivateDirectory);
+}
+
+} // namespace
+
+wxString GetPrivateTemporaryDirectory()
+{
+    // Worker threads extract entries into the directory too, so the first call may come from any
+    // of them.
+    std::call_once(g_created, CreatePrivateDirectory);
     return g_privateDirectory;
 }
 

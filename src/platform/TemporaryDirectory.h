@@ -1,7 +1,7 @@
 // The process's private directory for temporary files and file modification times.
 // The directory is made with mkdtemp under the system's temporary directory on first use, so no
 // other user can predict or pre-create the names inside it; it is removed with its contents when
-// the process exits normally. Main thread only.
+// the process exits normally. Any thread may call these.
 #pragma once
 
 #include <cstdint>

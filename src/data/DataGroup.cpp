@@ -167,17 +167,9 @@ uint8_t* TDataGroup::GetValueSlot(const TFieldDefinition& definition) const
     return block + offset;
 }
 
-int32_t g_fieldPositionCache[kFieldIndexSize] = {};
-
 uint8_t* TDataGroup::LookUpValue(int32_t fieldId, int32_t type) const
 {
     const TFieldDefinition& definition = m_typeGroup->GetField(fieldId);
-    if (definition.GetFieldId() == fieldId) {
-        const FieldIndexEntry entry = GetFieldIndexEntry(fieldId);
-        if (entry.valid) {
-            g_fieldPositionCache[fieldId] = entry.position;
-        }
-    }
     if (definition.GetValueType() != type || definition.GetFieldId() != fieldId) {
         wxLogWarning("TDataGroup::GetValue: Cannot find field in object: %s", GetXMLName(fieldId));
         return nullptr;

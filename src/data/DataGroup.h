@@ -22,12 +22,6 @@ class TOrvane;
 class TOrvaneObject;
 class TProjectFileWriter;
 
-// For every field id, the position its definition had in its type group's field list when it
-// was last looked up. Field ids are unique across groups, so one table serves them all. A hit is
-// always checked against the group's own list, so a stale or foreign position only costs the full
-// lookup. Main thread only.
-extern int32_t g_fieldPositionCache[kFieldIndexSize];
-
 class TDataGroup
 {
 public:
@@ -45,17 +39,11 @@ public:
     // with a warning. Every typed read goes through here, so the common case stays inline.
     uint8_t* GetValue(int32_t fieldId, int32_t type) const
     {
-        if (IsFieldIdInIndexRange(fieldId)) {
-            const int32_t position = g_fieldPositionCache[fieldId];
-            const auto& fields = m_typeGroup->GetFieldList();
-            if (position >= 0 && static_cast<size_t>(position) < fields.size()) {
-                const TFieldDefinition& definition = *fields[static_cast<size_t>(position)];
-                if (definition.GetFieldId() == fieldId && definition.GetValueType() == type) {
-                    uint8_t* block = definition.IsLegacy() ? m_legacy.get() : m_current.get();
-                    if (block != nullptr && definition.GetSlotOffset() >= 0) {
-                        return block + definition.GetSlotOffset();
-                    }
-                }
+        const TFieldDefinition* definition = m_typeGroup->FindField(fieldId);
+        if (definition != nullptr && definition->GetValueType() == type) [[likely]] {
+            uint8_t* block = definition->IsLegacy() ? m_legacy.get() : m_current.get();
+            if (block != nullptr && definition->GetSlotOffset() >= 0) [[likely]] {
+                return block + definition->GetSlotOffset();
             }
         }
         return LookUpValue(fieldId, type);

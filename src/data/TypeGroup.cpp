@@ -39,6 +39,7 @@ TTypeGroup::~TTypeGroup() = default;
 void TTypeGroup::BeginBuild(int32_t fileVersion, int32_t currentVersion)
 {
     m_fields.clear();
+    m_fieldsById.fill(nullptr);
     m_currentBlockSize = 0;
     m_legacyBlockSize = 0;
     m_fileVersion = fileVersion;
@@ -99,6 +100,7 @@ void TTypeGroup::AddField(const TFieldDefinition& definition)
         copy->m_legacy = true;
         m_legacyBlockSize += size;
     }
+    m_fieldsById[static_cast<size_t>(fieldId)] = copy.get();
     m_fields.push_back(std::move(copy));
 }
 

@@ -5,11 +5,13 @@
 // the next BeginBuild. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "data/FieldDefinition.h"
+#include "data/FieldIndex.h"
 
 class TGpfFile;
 class TOrvaneObject;
@@ -44,6 +46,13 @@ public:
     const TFieldDefinition& GetField(int32_t fieldId) const;
     // The field's value type, or -1 (with the same warning).
     int32_t GetFieldType(int32_t fieldId) const;
+    // The field's definition, or null without a message: the quiet, inline lookup behind every
+    // read and write of a field value.
+    const TFieldDefinition* FindField(int32_t fieldId) const
+    {
+        return IsFieldIdInIndexRange(fieldId) ? m_fieldsById[static_cast<size_t>(fieldId)]
+                                              : nullptr;
+    }
 
     // Refills the collected list with the present fields that the file kind stores, optionally
     // only links and link lists, optionally without legacy fields.
@@ -80,6 +89,9 @@ public:
 private:
     std::vector<std::unique_ptr<TFieldDefinition>> m_fields;
     std::vector<const TFieldDefinition*> m_collected;
+    // The definitions of this build by field id (null for ids the group does not have). The
+    // definitions never move while the group lives, so shuffling leaves this table valid.
+    std::array<const TFieldDefinition*, kFieldIndexSize> m_fieldsById{};
     int32_t m_currentBlockSize = 0;
     int32_t m_legacyBlockSize = 0;
     int32_t m_fileVersion = -1;

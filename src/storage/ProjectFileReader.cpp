@@ -1,0 +1,337 @@
+#include "storage/ProjectFileReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <memory>
+#include <string>
+#include <wx/log.h>
+#include <zlib.h>
+
+#include "data/DataGroup.h"
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "storage/ChunkedStreamReader.h"
+#include "storage/GpfFile.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/PassPhraseKey.h"
+#include "storage/ProjectReaderState.h"
+#include "storage/StorageFlags.h"
+
+namespace {
+
+// The parser is fed 2 MiB at a time, or 51,200 bytes in the start-up pass, which needs only the
+// beginning of the file and stops soon after the Loadings table.
+constexpr uint32_t kSliceSize = 2u * 1024 * 1024;
+constexpr uint32_t kStartupSliceSize = 51200;
+// Stored bytes of a compressed stream read at a time.
+constexpr uint32_t kCompressedInputSize = 512u * 1024;
+// The text a compressed stream may unpack to. Sizes in the container format are 32-bit, so no
+// stored project holds more; a damaged or hostile stream is stopped there instead of running on.
+constexpr uint64_t kMaximumInflatedSize = 0x7FFFFFFFu;
+
+// The reader whose parser runs on this thread, for the external-entity loader, which libxml2
+// calls without a way to reach the reader.
+thread_local TProjectReaderState* g_activeReaderState = nullptr;
+
+// No file of ours uses external entities or an external DTD. Loading one would let a savegame
+// (which players share) pull local files or network addresses into the game, so every attempt
+// loads nothing and fails the read.
+xmlParserInputPtr RefuseExternalEntity(const char* url, const char* /*id*/,
+                                       xmlParserCtxtPtr /*context*/)
+{
+    if (g_activeReaderState != nullptr) {
+        g_activeReaderState->RefuseExternalEntity(url);
+    }
+    return nullptr;
+}
+
+void PrepareLibxml2()
+{
+    // The loader is process-wide; the reader is the program's only XML parser.
+    static const bool s_prepared = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+        return true;
+    }();
+    (void)s_prepared;
+}
+
+void LogUncompressFailure()
+{
+    wxLogError("Failed to uncompress buffer of project file. File is corrupt.");
+}
+
+// The push parser of one read, with the reader state reached through its _private member.
+// Internal entities are substituted (the option NOENT), which needs the SAX2 handlers that record
+// entity declarations and the small document they keep them in; no element tree is built.
+// libxml2's limits on entity expansion stay on (never the option HUGE), so an entity bomb fails
+// at once.
+class TPushParser
+{
+public:
+    TPushParser(TProjectReaderState& state, uint32_t sliceSize)
+        : m_state(state), m_sliceSize(sliceSize)
+    {
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = OnProjectStartElement;
+        handler.endElementNs = OnProjectEndElement;
+        handler.startDocument = xmlSAX2StartDocument;
+        handler.internalSubset = xmlSAX2InternalSubset;
+        handler.entityDecl = xmlSAX2EntityDecl;
+        handler.getEntity = xmlSAX2GetEntity;
+        handler.getParameterEntity = xmlSAX2GetParameterEntity;
+        m_context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+        if (m_context != nullptr) {
+            m_context->_private = &state;
+            xmlCtxtUseOptions(m_context, XML_PARSE_NOENT | XML_PARSE_NONET);
+        }
+        m_previousState = g_activeReaderState;
+        g_activeReaderState = &state;
+    }
+
+    ~TPushParser()
+    {
+        g_activeReaderState = m_previousState;
+        if (m_context != nullptr) {
+            if (m_context->myDoc != nullptr) {
+                xmlFreeDoc(m_context->myDoc);
+                m_context->myDoc = nullptr;
+            }
+            xmlFreeParserCtxt(m_context);
+        }
+    }
+
+    TPushParser(const TPushParser&) = delete;
+    TPushParser& operator=(const TPushParser&) = delete;
+
+    bool IsReady() const { return m_context != nullptr; }
+    // The callbacks asked to stop: mode 0 read the Loadings table, or an error was reported.
+    bool ShouldStop() const { return m_state.HasError() || m_state.IsDone(); }
+
+    // Feeds the bytes in slices, stopping after the slice in which the callbacks asked to stop.
+    // False when libxml2 reported a parse error (logged here).
+    bool FeedSlices(const uint8_t* bytes, size_t count)
+    {
+        size_t offset = 0;
+        while (offset < count && !ShouldStop()) {
+            const size_t slice = std::min<size_t>(m_sliceSize, count - offset);
+            if (!Feed(bytes + offset, slice)) {
+                return false;
+            }
+            offset += slice;
+        }
+        return true;
+    }
+
+    // Feeds the bytes with one call.
+    bool Feed(const uint8_t* bytes, size_t count)
+    {
+        if (xmlParseChunk(m_context, reinterpret_cast<const char*>(bytes), static_cast<int>(count),
+                          0) != 0) {
+            ReportParseError();
+            return false;
+        }
+        return true;
+    }
+
+    // Ends the document. A document that ended early fails here; after the callbacks asked to
+    // stop, the rest of the document is not wanted and the parser is stopped without a check.
+    bool Terminate()
+    {
+        if (ShouldStop()) {
+            xmlStopParser(m_context);
+            return true;
+        }
+        if (xmlParseChunk(m_context, nullptr, 0, 1) != 0) {
+            ReportParseError();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void ReportParseError()
+    {
+        wxLogError("Failed to parse xml of project file. File is corrupt.");
+        // libxml2 prints the position and the text around it.
+        xmlParserError(m_context, "xmlParseChunk");
+    }
+
+    TProjectReaderState& m_state;
+    uint32_t m_sliceSize;
+    xmlParserCtxtPtr m_context = nullptr;
+    TProjectReaderState* m_previousState = nullptr;
+};
+
+enum class TFeedResult
+{
+    Finished, // the data ended, or the callbacks asked to stop
+    Failed    // a storage or parse error, already logged
+};
+
+TFeedResult FeedChunked(TGpfFile& file, const wxString& passPhrase, TMemoryBuffer& buffer,
+                        TPushParser& parser)
+{
+    TChunkedStreamReader reader(file, passPhrase, file.IsEncrypted());
+    while (!parser.ShouldStop()) {
+        switch (reader.ReadChunk(buffer)) {
+        case TChunkReadResult::Chunk:
+            // The chunk's block was made exactly as large as its header's unpacked size; zlib
+            // must have filled it.
+            if (buffer.GetLength() != buffer.GetCapacity()) {
+                LogUncompressFailure();
+                return TFeedResult::Failed;
+            }
+            if (!parser.FeedSlices(buffer.GetData(), buffer.GetLength())) {
+                return TFeedResult::Failed;
+            }
+            break;
+        case TChunkReadResult::EndRecord:
+            return TFeedResult::Finished;
+        case TChunkReadResult::DataEnded:
+            wxLogError("The chunked data of the project file ends without its end record. File "
+                       "is corrupt.");
+            return TFeedResult::Failed;
+        case TChunkReadResult::Failed:
+            return TFeedResult::Failed;
+        }
+    }
+    return TFeedResult::Finished;
+}
+
+// Data stored as one zlib stream is inflated as it is read, one slice of text at a time, so the
+// whole text is never held; the stream's unpacked size is not stored anywhere the reader can
+// see, and none is needed.
+TFeedResult FeedCompressed(TGpfFile& file, const wxString& passPhrase, uint32_t sliceSize,
+                           TPushParser& parser)
+{
+    const std::string key = file.IsEncrypted() ? DeriveEncryptionKey(passPhrase) : std::string();
+    const std::unique_ptr<uint8_t[]> input(new uint8_t[kCompressedInputSize]);
+    const std::unique_ptr<uint8_t[]> output(new uint8_t[sliceSize]);
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK) {
+        LogUncompressFailure();
+        return TFeedResult::Failed;
+    }
+    uint64_t storedOffset = 0;
+    uint64_t unpacked = 0;
+    bool inputEnded = false;
+    bool streamEnded = false;
+    while (!parser.ShouldStop()) {
+        if (stream.avail_in == 0 && !inputEnded) {
+            const uint32_t count = file.Read(input.get(), kCompressedInputSize);
+            // The stored bytes are one scrambling unit.
+            ScrambleWithKey(input.get(), count, key, storedOffset);
+            storedOffset += count;
+            stream.next_in = input.get();
+            stream.avail_in = count;
+            inputEnded = count == 0;
+        }
+        stream.next_out = output.get();
+        stream.avail_out = sliceSize;
+        // zlib may still hold text, or the end of the stream, after the input has run out.
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            break; // damaged data, or the data ended before the stream
+        }
+        const size_t produced = sliceSize - stream.avail_out;
+        unpacked += produced;
+        if (unpacked > kMaximumInflatedSize) {
+            break;
+        }
+        if (produced > 0 && !parser.Feed(output.get(), produced)) {
+            inflateEnd(&stream);
+            return TFeedResult::Failed;
+        }
+        if (status == Z_STREAM_END) {
+            streamEnded = true;
+            break;
+        }
+        if (inputEnded && produced == 0) {
+            break;
+        }
+    }
+    TFeedResult result = TFeedResult::Finished;
+    if (!streamEnded && !parser.ShouldStop()) {
+        LogUncompressFailure();
+        result = TFeedResult::Failed;
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+TFeedResult FeedPlain(TGpfFile& file, const wxString& passPhrase, uint32_t firstBlockSize,
+                      TMemoryBuffer& buffer, TPushParser& parser)
+{
+    const std::string key = file.IsEncrypted() ? DeriveEncryptionKey(passPhrase) : std::string();
+    uint64_t storedOffset = 0;
+    uint32_t count = file.ReadToBuffer(buffer, firstBlockSize);
+    while (count > 0 && !parser.ShouldStop()) {
+        ScrambleWithKey(buffer.GetData(), count, key, storedOffset);
+        storedOffset += count;
+        if (!parser.Feed(buffer.GetData(), count)) {
+            return TFeedResult::Failed;
+        }
+        count = file.ReadToBuffer(buffer, kSliceSize);
+    }
+    return TFeedResult::Finished;
+}
+
+} // namespace
+
+bool TProjectFileReader::ParseProjectFile(TGpfFile& file, const wxString& passPhrase,
+                                          int32_t rootElementId, int32_t mode, int32_t* version,
+                                          TSignalSlot* signalReceiver, wxEvtHandler* eventReceiver,
+                                          int32_t tableCount)
+{
+    // Only whole scrambling is used for project data; the header scrambling of separate video
+    // files would reach the parser as garbage.
+    if ((file.GetFlags() & eStorageHeaderScrambled) != 0 && !file.IsEncrypted()) {
+        wxLogError("Error reading project file. Project data whose first 300 bytes alone are "
+                   "scrambled cannot be read.");
+        return false;
+    }
+    PrepareLibxml2();
+    const uint32_t sliceSize = mode == eReadStartup ? kStartupSliceSize : kSliceSize;
+    TProjectReaderState state(m_project, file.IsSavegame(), rootElementId, mode, version,
+                              signalReceiver, eventReceiver, tableCount);
+    TPushParser parser(state, sliceSize);
+    if (!parser.IsReady()) {
+        wxLogError("Error reading project file. The XML parser could not be created.");
+        return false;
+    }
+    // Each read sizes the buffer for what it holds, at most one block or one chunk.
+    TMemoryBuffer buffer;
+
+    TFeedResult fed = TFeedResult::Failed;
+    if (file.IsChunked()) {
+        fed = FeedChunked(file, passPhrase, buffer, parser);
+    } else if (file.IsCompressed()) {
+        fed = FeedCompressed(file, passPhrase, sliceSize, parser);
+    } else {
+        fed = FeedPlain(file, passPhrase, sliceSize, buffer, parser);
+    }
+    buffer.Release();
+    if (fed == TFeedResult::Failed || !parser.Terminate()) {
+        return false;
+    }
+    if (mode == eReadStartup) {
+        TOrvaneObject game;
+        m_project.GetGameObject(game);
+        if (!game.IsNull()) {
+            game.GetDataGroup()->FreeLegacyValues();
+        }
+    }
+    if (state.HasError()) {
+        return false;
+    }
+    if (file.IsSavegame()) {
+        state.FinishSavegame();
+    }
+    return true;
+}

@@ -1,0 +1,423 @@
+// The reader's driver: storage forms, load modes, progress, broken inputs and entity handling.
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "ProjectReaderFixture.h"
+#include "data/DataGroup.h"
+#include "data/OrvaneObject.h"
+#include "data/Table.h"
+#include "storage/ProjectFileReader.h"
+#include "storage/StorageFlags.h"
+#include "support/LogCapture.h"
+
+using namespace test_schema;
+using namespace reader_test;
+
+namespace {
+
+constexpr TStorage kAllStorages[] = {TStorage::Plain,      TStorage::Scrambled,
+                                     TStorage::Compressed, TStorage::CompressedScrambled,
+                                     TStorage::Chunked,    TStorage::ChunkedScrambled};
+
+std::vector<TLinkIndexEntry> ParentEntriesOf(TOrvane& project)
+{
+    std::vector<TLinkIndexEntry> entries;
+    for (int32_t tableId = 0; tableId < project.GetTableCount(); ++tableId) {
+        TTable* table = nullptr;
+        if (!project.GetTable(tableId, table)) {
+            continue;
+        }
+        for (const TOrvaneObject* record : table->GetRecords()) {
+            if (record->GetParentLink() != kNullObjectLink) {
+                entries.push_back(
+                    {record->GetParentLink(), record->GetObjectLink(), record->GetParentField()});
+            }
+        }
+    }
+    return entries;
+}
+
+std::vector<TLinkIndexEntry> Sorted(std::vector<TLinkIndexEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return TLinkIndexEntry::Compare(a, b) < 0; });
+    return entries;
+}
+
+size_t CountAtLeast(const TLogCapture& log, wxLogLevel level)
+{
+    return static_cast<size_t>(
+        std::count_if(log.Messages().begin(), log.Messages().end(),
+                      [level](const TLoggedMessage& message) { return message.level <= level; }));
+}
+
+} // namespace
+
+class ProjectFileReaderTest : public TProjectReaderFixture
+{
+};
+
+TEST_F(ProjectFileReaderTest, ReadsBackWhatTheWriterWroteInEveryStorageForm)
+{
+    FillSource();
+    const std::string text = WriteDocument(Source(), false);
+    const std::vector<TLinkIndexEntry> parents = Sorted(ParentEntriesOf(Source()));
+    for (TStorage storage : kAllStorages) {
+        SCOPED_TRACE(StorageName(storage));
+        m_target = std::make_unique<TReaderProject>();
+        TLogCapture log;
+        ASSERT_TRUE(
+            Read(Target(), Store(text, storage), StorageFlags(storage), eReadSavegame, false));
+        EXPECT_EQ(CountAtLeast(log, wxLOG_Warning), 0u);
+        EXPECT_EQ(WriteDocument(Target(), false), text);
+        EXPECT_EQ(LinkIndexAsSet(Target()), RecomputeLinkIndex(Target()));
+        EXPECT_EQ(Sorted(Target().GetPendingParentEntries()), parents);
+        EXPECT_EQ(Target().buildCount, 0) << "a file of the current version rebuilds nothing";
+    }
+}
+
+TEST_F(ProjectFileReaderTest, StartupPassStopsAfterLoadingsAndMainPassReadsTheRest)
+{
+    FillSource();
+    // Enough items after the Loadings table that the document runs far past the first slice.
+    for (int i = 0; i < 1500; ++i) {
+        TOrvaneObject item;
+        Source().CreateObject(item, kItems, TOrvaneObject(), -1);
+        item.SetString(kItemLabel, "an item that makes the document longer", kWriteSilently);
+    }
+    const std::string text = WriteDocument(Source(), false);
+    ASSERT_LT(text.find("</T351>"), size_t{40000});
+    ASSERT_GT(text.size(), size_t{200000});
+    // Whatever lies beyond the slices the start-up pass needs is never parsed.
+    std::string damaged = text;
+    damaged.replace(150000, 20, "<<<< not xml >>>> <<");
+
+    for (TStorage storage : kAllStorages) {
+        SCOPED_TRACE(StorageName(storage));
+        m_target = std::make_unique<TReaderProject>();
+        TLogCapture log;
+        ASSERT_TRUE(Read(Target(), Store(damaged, storage, 30000), StorageFlags(storage),
+                         eReadStartup, false));
+        EXPECT_EQ(CountAtLeast(log, wxLOG_Warning), 0u);
+        EXPECT_EQ(Target().GetObjectCount(kLoadingsTable), 2);
+        EXPECT_EQ(Target().GetObjectCount(kRooms), 0);
+        EXPECT_EQ(Target().GetObjectCount(kItems), 0);
+        TOrvaneObject game;
+        Target().GetGameObject(game);
+        EXPECT_EQ(game.GetInt(kGameScore), 42);
+
+        // The main pass keeps the game record as the start-up pass left it.
+        game.SetInt(kGameScore, 7, kWriteSilently);
+        ASSERT_TRUE(
+            Read(Target(), Store(text, storage, 30000), StorageFlags(storage), eReadMain, false));
+        EXPECT_EQ(game.GetInt(kGameScore), 7);
+        EXPECT_EQ(Target().GetObjectCount(kLoadingsTable), 2);
+        game.SetInt(kGameScore, 42, kWriteSilently);
+        EXPECT_EQ(WriteDocument(Target(), false), text);
+    }
+}
+
+TEST_F(ProjectFileReaderTest, ProgressIsReportedOncePerTableInFileOrder)
+{
+    FillSource();
+    const std::string text = WriteDocument(Source(), false);
+    TRecordingSignalSlot signals;
+    TRecordingEventHandler events;
+    ASSERT_TRUE(Read(Target(), text, 0, eReadSavegame, false, nullptr, &signals, &events));
+
+    // The savegame-only table is not in project files.
+    const std::vector<int32_t> fileTables = {kRooms, kLoadingsTable, kItems, kParts};
+    ASSERT_EQ(signals.messages.size(), fileTables.size());
+    for (size_t i = 0; i < signals.messages.size(); ++i) {
+        EXPECT_EQ(signals.messages[i].code, 256);
+        EXPECT_EQ(signals.messages[i].param1, static_cast<int32_t>(i));
+        EXPECT_EQ(signals.messages[i].param2, Target().TableCountForProgress());
+    }
+    const auto received = events.Drain();
+    ASSERT_EQ(received.size(), fileTables.size() + 1);
+    EXPECT_EQ(received[0].tableId, -1);
+    for (size_t i = 0; i < received.size(); ++i) {
+        EXPECT_EQ(received[i].text, "ProgressLoad%s");
+        EXPECT_TRUE(received[i].flag);
+        if (i > 0) {
+            EXPECT_EQ(received[i].tableId, fileTables[i - 1]);
+        }
+    }
+}
+
+TEST_F(ProjectFileReaderTest, VersionsVersionResultAndRootAttributes)
+{
+    int32_t version = -1;
+    const std::string current =
+        "<T100 T17=\"158\" T53=\"7\" T54=\"8\"><T601 T19=\"0\" T18=\"999\" T52=\"12\">"
+        "<T611 T13=\"3\"/></T601></T100>";
+    ASSERT_TRUE(Read(Target(), current, 0, eReadSavegame, false, &version));
+    EXPECT_EQ(version, 158);
+    EXPECT_EQ(Target().buildCount, 0);
+    EXPECT_EQ(Target().GetRootAttribute53(), 7);
+    EXPECT_EQ(Target().GetRootAttribute54(), 8);
+    TTable* rooms = nullptr;
+    ASSERT_TRUE(Target().GetTable(kRooms, rooms));
+    EXPECT_EQ(rooms->GetExtraAttribute(), 12);
+    EXPECT_EQ(rooms->GetNextFreeObjectId(), 4) << "T18 is not trusted";
+
+    // An older file is read with the type groups of its version; the rooms of version 110 still
+    // have a counter, which lives in the legacy block.
+    m_target = std::make_unique<TReaderProject>();
+    const std::string older = "<T100 T17=\"110\"><T601 T19=\"0\"><T611 T13=\"0\" T30=\"4\"/>"
+                              "</T601></T100>";
+    ASSERT_TRUE(Read(Target(), older, 0, eReadSavegame, false, &version));
+    EXPECT_EQ(version, 110);
+    EXPECT_EQ(Target().lastBuildVersion, 110);
+    TOrvaneObject room;
+    ASSERT_TRUE(Target().ResolveLink(TObjectLink(0, kRooms), room, true));
+    EXPECT_TRUE(room.GetDataGroup()->HasLegacyValues());
+    EXPECT_EQ(room.GetInt(kRoomCounter), 4);
+}
+
+TEST_F(ProjectFileReaderTest, BrokenInputsFailWithTheirMessages)
+{
+    const std::string prefix = kPrefix;
+    const std::string parseError = "Failed to parse xml of project file. File is corrupt.";
+    const std::string uncompressError = "Failed to uncompress buffer of project file. File is "
+                                        "corrupt.";
+    const std::string document = Document(false, "<T601 T19=\"0\"><T611 T13=\"0\"/></T601>");
+    const std::string chunked = Store(document, TStorage::Chunked);
+    const std::string packed = Deflate(document);
+    const std::string compressed = Store(document, TStorage::Compressed);
+
+    struct TCase
+    {
+        const char* name;
+        std::string stored;
+        uint32_t flags;
+        bool savegame;
+        std::vector<std::string> errors;
+    };
+    const std::vector<TCase> cases = {
+        {"project root in a savegame",
+         Document(false, ""),
+         0,
+         true,
+         {prefix + "Expected tag T33 but found T100"}},
+        {"no version", "<T100/>", 0, false, {prefix + "Missing file version."}},
+        {"newer version",
+         Document(false, "", "159"),
+         0,
+         false,
+         {prefix + "The file has version 159, but this program reads files up to version 158 "
+                   "only."}},
+        {"savegame too old",
+         Document(true, "", "46"),
+         0,
+         true,
+         {prefix + "The savegame has version 46, but savegames older than version 47 cannot be "
+                   "read."}},
+        {"unknown table",
+         Document(false, "<T700 T19=\"0\"/>"),
+         0,
+         false,
+         {prefix + "Failed to get table T700 (identifier -2)."}},
+        {"legacy table name the project lacks",
+         Document(true, "<TextsSave T19=\"24\"/>"),
+         0,
+         true,
+         {prefix + "Failed to get table TextsSave (identifier 24)."}},
+        {"table id differs",
+         Document(false, "<T601 T19=\"5\"/>"),
+         0,
+         false,
+         {prefix + "Table eRooms has invalid identifier. Expected identifier 5 but found 0."}},
+        {"record without object id",
+         Document(false, "<T601 T19=\"0\"><T611 T12=\"Hall\"/></T601>"),
+         0,
+         false,
+         {prefix + "Record 'Hall' of table eRooms has no valid object identifier.",
+          prefix + "Found invalid end tag. Excepted T601 (id: 601) but found T611 (id: 611)."}},
+        {"sprite with a path child",
+         Document(false, "<T601 T19=\"0\"><T611 T13=\"0\"><T7 T7=\"a.png\"><T7/></T7></T611>"
+                         "</T601>"),
+         0,
+         false,
+         {prefix + "Failed to read sprite. Expected tag T8 but found T7."}},
+        {"sprite with a foreign child",
+         Document(false, "<T601 T19=\"0\"><T611 T13=\"0\"><T7 T7=\"a.png\"><T12/></T7></T611>"
+                         "</T601>"),
+         0,
+         false,
+         {prefix + "Failed to read sprite. Expected tag T8 but found T12.",
+          prefix + "Found invalid end tag. Excepted T8 (id: 8) or T7 (id: 7) but found T12 (id: "
+                   "12)."}},
+        {"element without an XML name",
+         Document(false, "<T601 T19=\"0\"><T611 T13=\"0\"><T8><item/></T8></T611></T601>"),
+         0,
+         false,
+         {prefix + "Found unknown tag: item."}},
+        {"not well-formed", "<T100 T17=\"158\"><T601", 0, false, {parseError}},
+        {"document cut short", document.substr(0, document.size() - 7), 0, false, {parseError}},
+        {"empty file", "", 0, false, {parseError}},
+        {"chunked data without end record",
+         chunked.substr(0, chunked.size() - 8),
+         eStorageChunked,
+         false,
+         {"The chunked data of the project file ends without its end record. File is corrupt."}},
+        {"chunk header cut short",
+         std::string("\0\0\0", 3),
+         eStorageChunked,
+         false,
+         {"Invalid chunk, file is corrupt."}},
+        {"packed chunk over 2 MiB",
+         ChunkHeader(10, 2097153) + "abc",
+         eStorageChunked,
+         false,
+         {"Invalid chunk size, compressed chunk size is 2097153, maximum chunk size is 2097152. "
+          "File is corrupt."}},
+        {"packed chunk of exactly 2 MiB passes the size check",
+         ChunkHeader(10, 2097152) + "abc",
+         eStorageChunked,
+         false,
+         {"Invalid chunk size, expected chunk size is 2097152, read chunk size is 3. File is "
+          "corrupt."}},
+        {"unpacked chunk over 2 MiB",
+         ChunkHeader(0x200001, packed.size()) + packed,
+         eStorageChunked,
+         false,
+         {uncompressError}},
+        {"chunk unpacks to less than its header says",
+         ChunkHeader(document.size() + 5, packed.size()) + packed + kChunkEndRecord,
+         eStorageChunked,
+         false,
+         {uncompressError}},
+        {"compressed stream cut short",
+         compressed.substr(0, compressed.size() / 2),
+         eStorageCompressed,
+         false,
+         {uncompressError}},
+        {"compressed flag on plain text", document, eStorageCompressed, false, {uncompressError}},
+        {"only the header scrambled",
+         document,
+         eStorageHeaderScrambled,
+         false,
+         {prefix + "Project data whose first 300 bytes alone are scrambled cannot be read."}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_target = std::make_unique<TReaderProject>();
+        TLogCapture log;
+        EXPECT_FALSE(Read(Target(), test.stored, test.flags, eReadSavegame, test.savegame));
+        for (const std::string& error : test.errors) {
+            EXPECT_TRUE(log.Contains(wxLOG_Error, error)) << error;
+        }
+    }
+}
+
+TEST_F(ProjectFileReaderTest, UnknownTableTagIsReportedAsInvalidDescriptionFirst)
+{
+    TLogCapture log;
+    EXPECT_FALSE(ReadText(Target(), Document(false, "<T700 T19=\"0\"/>"), eReadSavegame, false));
+    ASSERT_GE(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[0].level, wxLOG_Warning);
+    EXPECT_EQ(log.Messages()[0].text, "Invalid table description: 700");
+}
+
+TEST_F(ProjectFileReaderTest, ExternalEntitiesAreNeverLoaded)
+{
+    const std::string secret = "TOP-SECRET-CONTENT";
+    const std::string secretPath = m_scratch.File("secret.txt");
+    WriteWholeFile(secretPath, TBytes(secret.begin(), secret.end()));
+    const std::string general =
+        "<!DOCTYPE T33 [<!ENTITY x SYSTEM \"file://" + secretPath + "\">]>\n";
+    const std::string parameter =
+        "<!DOCTYPE T33 [<!ENTITY % p SYSTEM \"file://" + secretPath + "\"> %p;]>\n";
+    const std::string room = "<T601 T19=\"0\"><T611 T13=\"0\" T4=\"&x;\"/></T601>";
+    const std::string content = "<T601 T19=\"0\"><T611 T13=\"0\">&x;</T611></T601>";
+    const std::vector<std::string> documents = {
+        general + "<T33 T17=\"158\">" + room + "</T33>",
+        general + "<T33 T17=\"158\">" + content + "</T33>",
+        parameter + "<T33 T17=\"158\">" + content + "</T33>",
+        "<!DOCTYPE T33 SYSTEM \"file://" + secretPath + "\">\n<T33 T17=\"158\">" + content +
+            "</T33>",
+    };
+    for (const std::string& text : documents) {
+        SCOPED_TRACE(text.substr(0, 60));
+        m_target = std::make_unique<TReaderProject>();
+        TOrvaneObject hall;
+        Target().CreateObject(hall, kRooms, TOrvaneObject(), -1);
+        hall.SetString(kRoomTitle, "before", kWriteSilently);
+        TLogCapture log;
+        const bool read = ReadText(Target(), text, eReadSavegame, true);
+        EXPECT_EQ(hall.GetString(kRoomTitle), "before");
+        for (const TLoggedMessage& message : log.Messages()) {
+            EXPECT_EQ(message.text.find(secret), std::string::npos) << message.text;
+        }
+        // An external DTD is simply not loaded; an entity that would be read fails the load.
+        if (text.find("ENTITY") != std::string::npos) {
+            EXPECT_FALSE(read);
+        }
+    }
+}
+
+TEST_F(ProjectFileReaderTest, InternalEntitiesAndCharacterReferencesAreSubstituted)
+{
+    const std::string text = "<!DOCTYPE T100 [<!ENTITY who \"Ada\">]>\n"
+                             "<T100 T17=\"158\"><T601 T19=\"0\">"
+                             "<T611 T13=\"0\" T4=\"&who; &amp; &#x42;&lt;\"/></T601></T100>";
+    ASSERT_TRUE(ReadText(Target(), text, eReadSavegame, false));
+    TOrvaneObject room;
+    ASSERT_TRUE(Target().ResolveLink(TObjectLink(0, kRooms), room, true));
+    EXPECT_EQ(room.GetString(kRoomTitle), "Ada & B<");
+}
+
+TEST_F(ProjectFileReaderTest, EntityExpansionBombFailsQuickly)
+{
+    std::string declarations = "<!ENTITY a0 \"lollollollollollollollollollol\">";
+    for (int level = 1; level <= 10; ++level) {
+        declarations += "<!ENTITY a" + std::to_string(level) + " \"";
+        for (int copy = 0; copy < 10; ++copy) {
+            declarations += "&a" + std::to_string(level - 1) + ";";
+        }
+        declarations += "\">";
+    }
+    const std::string head = "<!DOCTYPE T33 [" + declarations + "]>\n<T33 T17=\"158\">";
+    for (const std::string& body :
+         {std::string("<T601 T19=\"0\"><T611 T13=\"0\" T4=\"&a10;\"/></T601>"),
+          std::string("<T601 T19=\"0\"><T611 T13=\"0\">&a10;</T611></T601>")}) {
+        m_target = std::make_unique<TReaderProject>();
+        TLogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadText(Target(), head + body + "</T33>", eReadSavegame, true));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to parse xml of project file. File is "
+                                              "corrupt."));
+    }
+}
+
+TEST_F(ProjectFileReaderTest, AttributeBeyondLibxml2LimitFailsTheRead)
+{
+    // libxml2 refuses attribute values over 10,000,000 bytes unless its HUGE option is set, which
+    // the reader never sets; a text that long cannot be loaded.
+    const std::string title(10000001, 'x');
+    TLogCapture log;
+    EXPECT_FALSE(ReadText(
+        Target(), Document(false, "<T601 T19=\"0\"><T611 T13=\"0\" T4=\"" + title + "\"/></T601>"),
+        eReadSavegame, false));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to parse xml of project file. File is corrupt."));
+}
+
+TEST_F(ProjectFileReaderTest, CompressedTextFillingWholeSlicesIsReadToItsEnd)
+{
+    // When a slice of inflated text ends exactly where the text ends, zlib reports the end of the
+    // stream only on a further call; the read must make it and not take the data for cut short.
+    for (size_t size : {size_t{2097152}, size_t{51200}}) {
+        SCOPED_TRACE(size);
+        std::string text = Document(false, "<T601 T19=\"0\"><T611 T13=\"0\"/></T601>");
+        text.insert(text.find("<T100"), "<!--" + std::string(size - text.size() - 7, 'x') + "-->");
+        ASSERT_EQ(text.size(), size);
+        m_target = std::make_unique<TReaderProject>();
+        EXPECT_TRUE(Read(Target(), Store(text, TStorage::Compressed), eStorageCompressed,
+                         size == 51200 ? eReadStartup : eReadSavegame, false));
+    }
+}

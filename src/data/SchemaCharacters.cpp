@@ -1,9 +1,72 @@
 // The record schemas of characters, actions and running actions.
 
+#include "data/SchemaCharacters.h"
 #include "data/SchemaBuilders.h"
 
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
+#include "data/TTAction.h"
+
+void SetCharacterDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject nameText;
+    project->CreateObject(nameText, eTexts, record, 271);
+    TOrvaneObject outfit;
+    project->CreateObject(outfit, eOutfits, record, 281);
+    record.SetLink(276, outfit, true);
+    record.SetBool(456, true, kWriteSilently);
+    record.SetInt(566, 100, kWriteSilently);
+    record.SetInt(464, 10, kWriteSilently);
+    record.SetPoint(734, TPoint{-1, -1}, kWriteSilently);
+}
+
+int InitCharacterSavegameFields(TOrvaneObject& record)
+{
+    record.SetBool(502, true, kWriteSilently);
+    record.SetInt(564, 0, kWriteSilently);
+    record.SetInt(595, 100, kWriteSilently);
+    record.SetInt(596, 100, kWriteSilently);
+    record.SetInt(597, 0, kWriteSilently);
+    record.SetInt(599, 0, kWriteSilently);
+    record.SetInt(507, -1, kWriteSilently);
+    record.SetInt(664, -1, kWriteSilently);
+    record.SetInt(749, 100, kWriteSilently);
+    return 0;
+}
+
+void SetActionDefaults(TOrvaneObject& record)
+{
+    const TOrvaneObject parent = record.GetParent();
+    const int32_t parentTable = parent.IsNull() ? -2 : parent.GetObjectLink().tableId;
+    const int32_t parentField = record.GetParentField();
+    if (parentTable == eCharacters) {
+        record.SetName("Action");
+    }
+    // Fields 337 and 368 are the game record's lists of actions.
+    if (parentField == 337) {
+        record.SetName("Action");
+    }
+    if (parentField == 368) {
+        record.SetName("Action");
+    }
+    if (parentTable == eObjects) {
+        record.SetInt(159, eExecutionTypeActionCommand, kWriteSilently);
+    }
+}
+
+void SetActiveActionDefaults(TOrvaneObject& record)
+{
+    record.SetInt(489, -1, kWriteSilently);
+    record.SetInt(490, 0, kWriteSilently);
+    record.SetBool(491, false, kWriteSilently);
+    record.SetBool(488, false, kWriteSilently);
+}
 
 void BuildCharactersTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
@@ -60,7 +123,8 @@ void BuildCharactersTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 664, eValueInt, 115, -1);
     Both(group, 734, eValuePoint, 149, -1, 148, -1);
     Savegame(group, 749, eValueInt, 158, -1); // walking speed, percent of the outfit's
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetCharacterDefaults);
+    group.SetAfterReadCallback(InitCharacterSavegameFields);
 }
 
 void BuildActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -71,7 +135,8 @@ void BuildActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 160, eValueLink, kAnyTable, 1, -1); // item the action needs with its command
     Project(group, 161, eValueLink, kAnyTable, 1, -1); // command
     Project(group, 162, eValueLinkList, eActionParts, 1, -1); // the action parts
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetActionDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildActiveActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -84,5 +149,6 @@ void BuildActiveActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 490, eValueInt, -1, -1);
     Savegame(group, 491, eValueBool, -1, -1); // the action is pausing
     Savegame(group, 492, eValueInt, -1, -1);  // elapsed pause time in ms
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetActiveActionDefaults);
+    group.SetAfterReadCallback(nullptr);
 }

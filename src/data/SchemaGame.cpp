@@ -1,7 +1,14 @@
 // The record schema of the game record.
 
-#include "data/SchemaBuilders.h"
+#include "data/SchemaGame.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <wx/string.h>
+
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "data/SchemaBuilders.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
 
@@ -135,5 +142,78 @@ void BuildGameTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 740, eValueInt, 151, 154);          // legacy integer
     Project(group, 743, eValueInt, 154, -1);           // texture pages are allocated up front
     Project(group, 745, eValueBool, 156, -1);          // nearest-neighbour scaling of the picture
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetGameDefaults);
+    group.SetAfterReadCallback(InitGameSavegameFields);
+}
+
+void SetGameDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject loading;
+    project->CreateObject(loading, eLoadings, record, 358);
+
+    record.SetInt(234, 600, kWriteSilently);
+    record.SetInt(547, eFadeInAndOut, kWriteSilently);
+    record.SetPoint(126, TPoint{640, 480}, kWriteSilently);
+    record.SetInt(246, 300, kWriteSilently);
+    record.SetInt(377, 600, kWriteSilently);
+    record.SetInt(548, 0, kWriteSilently);
+    record.SetInt(549, 0, kWriteSilently);
+
+    TOrvaneObject language;
+    project->CreateObject(language, eLanguages, record, 259);
+    record.SetLink(306, language, true);
+
+    record.SetInt(244, eSetStdCommandOnSuccess, kWriteSilently);
+    record.SetInt(304, eIndividualAction, kWriteSilently);
+    record.SetInt(378, 0, kWriteSilently);
+    record.SetInt(380, 0, kWriteSilently);
+    record.SetInt(385, 0, kWriteSilently);
+    record.SetInt(562, 0, kWriteSilently);
+    record.SetBool(565, false, kWriteSilently);
+    record.SetInt(588, eDrawActionTextAtCurrentPos, kWriteSilently);
+    record.SetInt(617, 0, kWriteSilently);
+    record.SetInt(619, 0, kWriteSilently);
+    record.SetInt(670, 0, kWriteSilently);
+    record.SetInt(682, 0, kWriteSilently);
+    record.SetInt(621, 2, kWriteSilently);
+    record.SetInt(592, 0, kWriteSilently);
+    record.SetInt(593, 2, kWriteSilently);
+    record.SetBool(642, true, kWriteSilently);
+    record.SetInt(643, eDisableInteractionNever, kWriteSilently);
+    record.SetBool(628, true, kWriteSilently);
+
+    for (const char* name : kDefaultInterfaceClassNames) {
+        TOrvaneObject interfaceClass;
+        project->CreateObject(interfaceClass, eInterfaceClasses, record, 661);
+        interfaceClass.SetString(660, name, kWriteIfChanged);
+    }
+
+    record.SetInt(669, 40, kWriteSilently);
+    record.SetInt(689, 5, kWriteSilently);
+    record.SetInt(690, 5, kWriteSilently);
+    record.SetInt(731, 3, kWriteSilently);
+    record.SetInt(732, 16384, kWriteSilently);
+    record.SetInt(733, 40000, kWriteSilently);
+
+    // The number is drawn from 0 to 32767, the range older players produced, whatever the C
+    // library's RAND_MAX.
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    const int number = std::rand() % 32768;
+    record.SetString(370, wxString::Format("%d", number), kWriteSilently);
+}
+
+int InitGameSavegameFields(TOrvaneObject& record)
+{
+    record.SetInt(583, eTextAndSpeechOutput, kWriteSilently);
+    record.SetInt(702, 0, kWriteSilently);
+    record.SetBool(480, false, kWriteSilently);
+    record.SetBool(479, false, kWriteSilently);
+    record.SetBool(629, false, kWriteSilently);
+    record.SetInt(646, 100, kWriteSilently);
+    record.SetPoint(736, TPoint{-1, -1}, kWriteSilently);
+    return 0;
 }

@@ -1,9 +1,14 @@
 // The record schemas of buttons, dialogs and interfaces.
 
-#include "data/SchemaBuilders.h"
+#include "data/SchemaInterfaces.h"
 
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "data/SchemaBuilders.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
+#include "data/TTButton.h"
+#include "data/TTInterface.h"
 
 void BuildButtonsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
@@ -28,7 +33,8 @@ void BuildButtonsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 546, eValueLinkList, eAnimations, 43, -1); // the button's animations
     Project(group, 567, eValueBool, 53, -1);                  // a used item becomes the cursor
     Project(group, 584, eValueLinkList, eButtons, 60, -1);    // commands grouped under this button
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetButtonDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildDialogsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -36,7 +42,8 @@ void BuildDialogsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     TTypeGroup& group = GetDialogsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 202, eValueLinkList, eDialogParts, 1, -1); // the dialog's parts
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildInterfacesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -68,5 +75,51 @@ void BuildInterfacesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 587, eValueBool, 99, -1);                  // draws the action text itself
     Project(group, 659, eValueLink, kAnyTable, 114, -1);      // interface class
     Savegame(group, 688, eValuePoint, 128, -1);               // position given by the last layout
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetInterfaceDefaults);
+    group.SetAfterReadCallback(InitInterfaceSavegameFields);
+}
+
+void SetButtonDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject child;
+    project->CreateObject(child, eTexts, record, 295);
+    project->CreateObject(child, eSprites, record, 342);
+    project->CreateObject(child, eSprites, record, 343);
+    record.SetInt(297, eButtonPlaceholder, kWriteIfChanged);
+    record.SetInt(612, eButtonNormal, kWriteIfChanged);
+    record.SetInt(336, eUseOnObjects, kWriteIfChanged);
+    record.SetBool(567, false, kWriteIfChanged);
+}
+
+void SetInterfaceDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    record.SetInt(314, eInterfaceDisplacementBottom, kWriteSilently);
+    record.SetInt(138, 1, kWriteSilently);
+    record.SetBool(606, true, kWriteSilently);
+
+    TOrvaneObject game;
+    project->GetGameObject(game);
+    TObjectVector classes;
+    if (game.GetLinkList(661, 1, classes)) {
+        record.SetLink(659, *classes.front(), true);
+    }
+    OwnedPointerVectorClear(classes);
+}
+
+int InitInterfaceSavegameFields(TOrvaneObject& record)
+{
+    record.SetBool(606, true, kWriteSilently);
+    record.SetInt(603, 100, kWriteSilently);
+    record.SetInt(604, 100, kWriteSilently);
+    record.SetInt(605, 0, kWriteSilently);
+    record.SetInt(609, 0, kWriteSilently);
+    return 0;
 }

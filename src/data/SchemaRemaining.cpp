@@ -1,10 +1,18 @@
 // The record schemas of the remaining tables (languages, outfits, particles, fonts and the smaller
 // tables) and of the spare group of record element 37, which belongs to no table.
 
-#include "data/SchemaBuilders.h"
+#include "data/SchemaRemaining.h"
 
+#include <array>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "data/SchemaBuilders.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
+#include "data/TTDialogPart.h"
 
 void BuildTextLanguagesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
@@ -13,7 +21,8 @@ void BuildTextLanguagesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 256, eValueString, 1, -1);          // the text in this language
     Project(group, 257, eValuePath, 1, -1);            // speech file of the text in this language
     Project(group, 258, eValueLink, kAnyTable, 1, -1); // the language
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildModelsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -22,7 +31,8 @@ void BuildModelsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 706, eValuePath, 140, -1);     // model file
     Project(group, 707, eValuePathList, 140, -1); // further files of the model
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildScriptVariablesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -34,7 +44,8 @@ void BuildScriptVariablesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 696, eValueString, 133, -1);   // the value as text
     Savegame(group, 697, eValueBool, 133, -1);     // the variable is a Lua global
     Savegame(group, 698, eValueLinkList, 133, -1); // the entries of a nested table
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildAreaActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -44,7 +55,8 @@ void BuildAreaActionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 678, eValueLink, eCharacters, 120, -1); // character the action is for
     Project(group, 679, eValueBool, 120, -1);              // applies off the shown scene too
     Project(group, 680, eValueLink, eActions, 120, -1);    // the action
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetAreaActionDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildActionAreasTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -53,7 +65,8 @@ void BuildActionAreasTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 674, eValuePointList, 120, -1);              // polygon of the area
     Project(group, 675, eValueLinkList, eAreaActions, 120, -1); // the area's actions
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildInterfaceClassesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -61,7 +74,8 @@ void BuildInterfaceClassesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     TTypeGroup& group = GetInterfaceClassesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 660, eValueString, 114, -1); // class name
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildScriptsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -70,7 +84,8 @@ void BuildScriptsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 652, eValueString, 1, -1); // the Lua source text
     Project(group, 653, eValueInt, 1, -1);    // script type
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetScriptDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildWaySystemsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -79,7 +94,8 @@ void BuildWaySystemsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 638, eValuePointList, 1, -1);         // blocking polygons
     Project(group, 639, eValueLinkList, ePoints, 1, -1); // the way points
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildAnimationFramesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -91,7 +107,8 @@ void BuildAnimationFramesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 573, eValueInt, 1, -1);             // sound volume
     Project(group, 574, eValueInt, 1, -1);             // sound balance
     Project(group, 575, eValueLink, kAnyTable, 1, -1); // action started at that frame
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetAnimationFrameDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildCommentSetEntriesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -100,7 +117,8 @@ void BuildCommentSetEntriesTypeGroup(int32_t fileVersion, int32_t currentVersion
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 559, eValueLink, kAnyTable, 1, -1); // comment text
     Project(group, 560, eValueLink, kAnyTable, 1, -1); // object or command the comment is for
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetCommentSetEntryDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildParticleContainersTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -111,7 +129,8 @@ void BuildParticleContainersTypeGroup(int32_t fileVersion, int32_t currentVersio
     Project(group, 446, eValueFloat, 41, -1);               // camera factor A
     Project(group, 447, eValueFloat, 41, -1);               // camera factor B
     Project(group, 442, eValueInt, 41, -1);                 // pre-warm time in seconds
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetParticleContainerDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildParticlesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -174,14 +193,16 @@ void BuildParticlesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 746, eValueInt, 157, -1);      // box width in pixels
     Project(group, 747, eValueInt, 157, -1);      // box height in pixels
     Project(group, 748, eValueInt, 157, -1);      // box depth in pixels
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetParticleDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildLanguagesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetLanguagesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildOutfitsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -213,7 +234,8 @@ void BuildOutfitsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Both(group, 725, eValueInt, 142, -1, 144, -1);   // 3D contour width in tenths of a pixel
     Project(group, 728, eValuePathList, 143, -1);    // texture files of the 3D model
     Both(group, 729, eValueInt, 144, -1, 144, -1);   // 3D light ambient colour
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetOutfitDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildCommentSetsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -222,7 +244,8 @@ void BuildCommentSetsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 264, eValueLinkList, eTexts, -1, 48);             // legacy list of texts
     Project(group, 557, eValueLinkList, eCommentSetEntries, 48, -1); // the comment entries
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildCursorsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -234,7 +257,8 @@ void BuildCursorsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 647, eValueLink, kAnyTable, 99, -1); // animation of the active cursor
     Project(group, 648, eValueLink, kAnyTable, 99, -1); // animation of the inactive cursor
     Project(group, 239, eValuePoint, 18, 100);          // legacy hot spot
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetCursorDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildSpritesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -242,7 +266,8 @@ void BuildSpritesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     TTypeGroup& group = GetSpritesTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 237, eValueSprite, 18, -1); // the picture
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildDialogPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -262,7 +287,8 @@ void BuildDialogPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 465, eValueLink, kAnyTable, 41, -1); // spoken instead of 205 when 466 is set
     Project(group, 466, eValueBool, 41, -1);            // speak field 465 instead of field 205
     Savegame(group, 317, eValueBool, 23, -1);           // the part is still available
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetDialogPartDefaults);
+    group.SetAfterReadCallback(InitDialogPartSavegameFields);
 }
 
 void BuildFontsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -278,7 +304,8 @@ void BuildFontsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 634, eValueBool, 100, -1);   // automatic line break
     Project(group, 635, eValueInt, 100, -1);    // line width for the automatic line break
     Project(group, 703, eValueString, 138, -1); // kerning pairs as text
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetFontDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildLoadingsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -289,7 +316,8 @@ void BuildLoadingsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 353, eValueSprite, 1, -1);  // background picture
     Project(group, 355, eValueSprite, 99, -1); // progress picture
     Project(group, 356, eValueBool, 1, -1);    // direction of the progress picture
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildSpareTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -299,5 +327,204 @@ void BuildSpareTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 38, eValueLinkList, kAnyTable, 1, -1);
     Project(group, 56, eValueInt, 1, -1);
     Project(group, 57, eValueInt, 1, -1);
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
+}
+
+namespace {
+
+// The walk directions of a new outfit's animations, in degrees, with the names the animations
+// get, in the order in which they are created.
+struct TDirectionName
+{
+    int32_t direction;
+    const char* name;
+};
+
+constexpr std::array<TDirectionName, 4> kOutfitDirections = {
+    {{270, "front"}, {90, "back"}, {180, "left"}, {0, "right"}}};
+
+// The alphabet of a new font: the glyph rectangles of field 143 follow it character by character.
+constexpr const char* kDefaultFontAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Every curve of an emitter has this many samples.
+constexpr size_t kCurveSampleCount = 100;
+
+void CreateOutfitAnimations(TOrvane& project, TOrvaneObject& outfit, int32_t fieldId)
+{
+    for (const TDirectionName& entry : kOutfitDirections) {
+        TOrvaneObject animation;
+        project.CreateObject(animation, eAnimations, outfit, fieldId);
+        animation.SetInt(285, entry.direction, kWriteIfChanged);
+        animation.SetName(entry.name);
+    }
+}
+
+} // namespace
+
+void SetAreaActionDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject action;
+    project->CreateObject(action, eActions, record, 680);
+    // Execution type 29: the action starts when a character enters the area.
+    action.SetInt(159, 29, kWriteSilently);
+    record.SetLinkAny(678, true);
+}
+
+void SetScriptDefaults(TOrvaneObject& record)
+{
+    record.SetInt(653, eScriptTypeExecution, kWriteIfChanged);
+}
+
+void SetAnimationFrameDefaults(TOrvaneObject& record)
+{
+    record.SetInt(573, 100, kWriteIfChanged);
+    record.SetInt(574, 0, kWriteIfChanged);
+}
+
+void SetCommentSetEntryDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject text;
+    project->CreateObject(text, eTexts, record, 559);
+}
+
+void SetParticleContainerDefaults(TOrvaneObject& record)
+{
+    record.SetInt(442, 0, kWriteIfChanged);
+    record.SetFloat(446, -3.0f, kWriteIfChanged);
+    record.SetFloat(447, 2.0f / 3.0f, kWriteIfChanged);
+}
+
+void SetParticleDefaults(TOrvaneObject& record)
+{
+    const TFloatList zeros(kCurveSampleCount, 0.0f);
+    const TFloatList ones(kCurveSampleCount, 1.0f);
+    TIntList flags(kCurveSampleCount, 0);
+    flags.front() = 1;
+    flags.back() = 1;
+
+    record.SetPath(392, wxFileName(), kWriteIfChanged);
+    record.SetInt(393, 2, kWriteIfChanged);
+    record.SetInt(394, 1, kWriteIfChanged);
+    record.SetInt(395, 1, kWriteIfChanged);
+    record.SetInt(396, 1, kWriteIfChanged);
+    record.SetInt(741, 200, kWriteIfChanged);
+    record.SetInt(742, 200, kWriteIfChanged);
+    record.SetInt(399, 1, kWriteIfChanged);
+    record.SetInt(746, 200, kWriteIfChanged);
+    record.SetInt(747, 200, kWriteIfChanged);
+    record.SetInt(748, 0, kWriteIfChanged);
+    record.SetInt(403, 250, kWriteIfChanged);
+    record.SetFloat(404, 1.0f, kWriteIfChanged);
+    record.SetInt(405, 22, kWriteIfChanged);
+    record.SetInt(406, 22, kWriteIfChanged);
+    record.SetFloat(407, 0.03f, kWriteIfChanged);
+    record.SetFloat(408, 0.3f, kWriteIfChanged);
+    record.SetFloat(409, 0.01f, kWriteIfChanged);
+    record.SetFloat(410, 0.02f, kWriteIfChanged);
+    record.SetInt(411, 60, kWriteIfChanged);
+    record.SetInt(412, 60, kWriteIfChanged);
+    // Colours are 0x00BBGGRR integers.
+    record.SetInt(413, 0x7F7F7F, kWriteIfChanged);
+    record.SetInt(414, 0xFFFFFF, kWriteIfChanged);
+    record.SetInt(415, 0, kWriteIfChanged);
+    record.SetInt(416, 0, kWriteIfChanged);
+    record.SetInt(417, 1, kWriteIfChanged);
+    for (int32_t fieldId = 418; fieldId <= 421; ++fieldId) {
+        record.SetInt(fieldId, 0, kWriteIfChanged);
+    }
+    for (int32_t fieldId = 422; fieldId <= 425; ++fieldId) {
+        record.SetFloatList(fieldId, zeros, kWriteIfChanged);
+    }
+    for (int32_t fieldId = 426; fieldId <= 429; ++fieldId) {
+        record.SetIntList(fieldId, flags, kWriteIfChanged);
+    }
+    record.SetInt(430, 0, kWriteIfChanged);
+    record.SetFloat(431, 0.0f, kWriteIfChanged);
+    record.SetInt(432, 0, kWriteIfChanged);
+    record.SetInt(433, 0, kWriteIfChanged);
+    record.SetFloat(434, 0.0f, kWriteIfChanged);
+    record.SetFloat(435, 0.0f, kWriteIfChanged);
+    record.SetFloat(436, 0.0f, kWriteIfChanged);
+    record.SetFloat(437, 0.999f, kWriteIfChanged);
+    record.SetFloatList(438, ones, kWriteIfChanged);
+    record.SetIntList(439, flags, kWriteIfChanged);
+    record.SetInt(443, -1, kWriteIfChanged);
+    record.SetFloatList(444, zeros, kWriteIfChanged);
+    record.SetIntList(445, flags, kWriteIfChanged);
+}
+
+void SetOutfitDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    record.SetInt(270, 350, kWriteIfChanged);
+    CreateOutfitAnimations(*project, record, 267);
+    CreateOutfitAnimations(*project, record, 383);
+    record.SetInt(710, 0, kWriteIfChanged);
+    record.SetInt(711, 0, kWriteIfChanged);
+    record.SetFloat(713, 1.0f, kWriteIfChanged);
+    record.SetFloat(714, 1.0f, kWriteIfChanged);
+    record.SetFloat(715, 1.0f, kWriteIfChanged);
+    record.SetInt(716, 0x99998E, kWriteIfChanged);
+    record.SetInt(718, 100, kWriteIfChanged);
+    record.SetBool(719, true, kWriteIfChanged);
+    record.SetInt(720, 20, kWriteIfChanged);
+    record.SetBool(721, false, kWriteIfChanged);
+    record.SetInt(722, 3, kWriteIfChanged);
+    record.SetBool(723, true, kWriteIfChanged);
+    record.SetInt(724, 0, kWriteIfChanged);
+    record.SetInt(725, 20, kWriteIfChanged);
+    record.SetInt(729, 0x7F7F66, kWriteIfChanged);
+}
+
+void SetCursorDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TOrvaneObject animation;
+    project->CreateObject(animation, eAnimations, record, 647);
+    project->CreateObject(animation, eAnimations, record, 648);
+}
+
+void SetDialogPartDefaults(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    record.SetInt(287, eDialogReturnToSame, kWriteIfChanged);
+    TOrvaneObject text;
+    project->CreateObject(text, eTexts, record, 205);
+    project->CreateObject(text, eTexts, record, 286);
+    project->CreateObject(text, eTexts, record, 465);
+}
+
+int InitDialogPartSavegameFields(TOrvaneObject& record)
+{
+    record.SetBool(317, true, kWriteSilently);
+    return 0;
+}
+
+void SetFontDefaults(TOrvaneObject& record)
+{
+    record.SetString(249, kDefaultFontAlphabet, kWriteIfChanged);
+    record.SetInt(250, -4, kWriteIfChanged);
+    record.SetInt(540, 3, kWriteIfChanged);
+    record.SetInt(623, 10, kWriteIfChanged);
+    record.SetBool(634, false, kWriteIfChanged);
+    record.SetInt(635, 100, kWriteIfChanged);
 }

@@ -1,10 +1,93 @@
 // The record schemas of scenes, values, conditions, action parts, animations, running animations,
 // points and objects.
 
-#include "data/SchemaBuilders.h"
+#include "data/SchemaScenes.h"
 
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "data/SchemaBuilders.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
+
+namespace {
+
+// Gives a child record of the table to the record through the field; the child's own table
+// defaults run (a new Texts record gets one entry per language).
+void CreateChild(TOrvaneObject& record, int32_t tableId, int32_t fieldId)
+{
+    TOrvane* project = record.GetProject();
+    if (project == nullptr) {
+        return;
+    }
+    TOrvaneObject child;
+    project->CreateObject(child, tableId, record, fieldId);
+}
+
+} // namespace
+
+void SetSceneDefaults(TOrvaneObject& record)
+{
+    CreateChild(record, eTexts, 364);
+    record.SetBool(232, false, kWriteIfChanged);
+    record.SetInt(315, 100, kWriteIfChanged);
+    record.SetInt(316, 0, kWriteIfChanged);
+    record.SetInt(323, 1, kWriteIfChanged);
+}
+
+int InitSceneSavegameFields(TOrvaneObject& record)
+{
+    record.SetInt(594, 100, kWriteIfChanged);
+    return 0;
+}
+
+void SetConditionDefaults(TOrvaneObject& record)
+{
+    record.SetBool(193, true, kWriteIfChanged);
+    record.SetInt(198, 0, kWriteIfChanged);
+}
+
+void SetActionPartDefaults(TOrvaneObject& record)
+{
+    record.SetInt(179, 0, kWriteSilently);
+    record.SetInt(291, 0, kWriteSilently);
+    record.SetInt(591, 0, kWriteSilently);
+    record.SetInt(242, 0, kWriteSilently);
+}
+
+void SetAnimationDefaults(TOrvaneObject& record)
+{
+    record.SetPoint(189, TPoint{0, 0}, kWriteSilently);
+    record.SetInt(188, 20, kWriteSilently);
+    record.SetInt(187, 1, kWriteSilently);
+    record.SetInt(656, 0, kWriteSilently);
+}
+
+void SetActiveAnimationDefaults(TOrvaneObject& record)
+{
+    record.SetBool(541, false, kWriteSilently);
+    record.SetInt(494, -1, kWriteSilently);
+    record.SetBool(577, false, kWriteSilently);
+    record.SetBool(580, false, kWriteSilently);
+    record.SetInt(542, 0, kWriteSilently);
+    record.SetInt(499, -1, kWriteSilently);
+    record.SetInt(501, 0, kWriteSilently);
+    record.SetBool(691, false, kWriteSilently);
+}
+
+void SetObjectDefaults(TOrvaneObject& record)
+{
+    CreateChild(record, eTexts, 251);
+    CreateChild(record, eSprites, 170);
+    record.SetInt(538, 100, kWriteIfChanged);
+    record.SetInt(539, 100, kWriteIfChanged);
+}
+
+int InitObjectSavegameFields(TOrvaneObject& record)
+{
+    record.SetInt(600, 100, kWriteIfChanged);
+    record.SetInt(601, 100, kWriteIfChanged);
+    return 0;
+}
 
 void BuildScenesTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
@@ -34,7 +117,8 @@ void BuildScenesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 640, eValueLinkList, eWaySystems, 99, -1);     // the scene's way systems
     Both(group, 641, eValueLink, 99, -1, 99, -1);                 // way system the characters use
     Project(group, 681, eValueLinkList, eActionAreas, 120, -1);   // the scene's action areas
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetSceneDefaults);
+    group.SetAfterReadCallback(InitSceneSavegameFields);
 }
 
 void BuildValuesTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -47,7 +131,8 @@ void BuildValuesTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 347, eValueInt, 25, -1);           // upper bound of the random start value
     Both(group, 632, eValueString, 100, -1, 100, -1); // string value
     Savegame(group, 376, eValueInt, 37, 43);          // legacy savegame integer
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildConditionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -62,7 +147,8 @@ void BuildConditionsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 198, eValueInt, 1, -1);             // operator
     Project(group, 199, eValueLink, kAnyTable, 1, -1); // operand 1
     Project(group, 200, eValueLink, kAnyTable, 1, -1); // operand 2
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetConditionDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildActionPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -77,7 +163,8 @@ void BuildActionPartsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 291, eValueInt, 23, -1);             // second integer argument
     Project(group, 591, eValueInt, 99, -1);             // third integer argument
     Project(group, 654, eValueString, 100, -1);         // string argument
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetActionPartDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildAnimationsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -103,7 +190,8 @@ void BuildAnimationsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 656, eValueInt, 112, -1);                // replay mode
     Project(group, 726, eValueInt, 142, -1);                // animation index in the 3D model file
     Project(group, 727, eValueInt, 142, -1);                // 3D playback rate in ticks per second
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetAnimationDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildActiveAnimationsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -126,7 +214,8 @@ void BuildActiveAnimationsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 644, eValueInt, 99, -1);   // first frame
     Savegame(group, 645, eValueInt, 99, -1);   // last frame
     Savegame(group, 691, eValueBool, 133, -1); // started as a stand-alone play
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetActiveAnimationDefaults);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildPointsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -136,7 +225,8 @@ void BuildPointsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Project(group, 145, eValueInt, 1, -1);               // character scale in percent at this point
     Project(group, 146, eValuePoint, 1, -1);             // position
     Project(group, 147, eValueLinkList, ePoints, 1, -1); // neighbouring way points
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(nullptr);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildObjectsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -167,5 +257,6 @@ void BuildObjectsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 602, eValueInt, 100, -1);              // opacity fade duration
     Project(group, 665, eValueLink, eAnimations, 117, -1); // overlay animation
     Project(group, 666, eValuePoint, 117, -1);             // position of the overlay animation
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetObjectDefaults);
+    group.SetAfterReadCallback(InitObjectSavegameFields);
 }

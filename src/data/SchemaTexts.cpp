@@ -1,16 +1,42 @@
 // The record schemas of texts and running texts.
 
+#include "data/SchemaTexts.h"
 #include "data/SchemaBuilders.h"
 
+#include "data/ObjectVector.h"
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
 #include "data/SchemaFields.h"
 #include "data/StaticTypeGroups.h"
+
+void CreateTextLanguageEntries(TOrvaneObject& record)
+{
+    TOrvane* project = record.GetProject();
+    if (record.IsNull() || project == nullptr) {
+        return;
+    }
+    TObjectVector languages;
+    project->GetTableObjects(eLanguages, languages, false);
+    for (const TOrvaneObject* language : languages) {
+        TOrvaneObject entry;
+        project->CreateObject(entry, eTextLanguages, record, 253);
+        entry.SetLink(258, *language, true);
+    }
+    OwnedPointerVectorClear(languages);
+}
+
+void SetActiveTextDefaults(TOrvaneObject& record)
+{
+    record.SetBool(529, false, kWriteSilently);
+}
 
 void BuildTextsTypeGroup(int32_t fileVersion, int32_t currentVersion)
 {
     TTypeGroup& group = GetTextsTypeGroup();
     group.BeginBuild(fileVersion, currentVersion);
     Project(group, 253, eValueLinkList, kAnyTable, 23, -1); // entries per language
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(CreateTextLanguageEntries);
+    group.SetAfterReadCallback(nullptr);
 }
 
 void BuildActiveTextsTypeGroup(int32_t fileVersion, int32_t currentVersion)
@@ -30,5 +56,6 @@ void BuildActiveTextsTypeGroup(int32_t fileVersion, int32_t currentVersion)
     Savegame(group, 530, eValueBool, -1, -1);
     Savegame(group, 684, eValueLink, 125, -1); // the text's owner
     Savegame(group, 744, eValueInt, 155, -1);
-    // Callbacks are set here once the record classes exist.
+    group.SetDefaultsCallback(SetActiveTextDefaults);
+    group.SetAfterReadCallback(nullptr);
 }

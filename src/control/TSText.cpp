@@ -1,0 +1,5 @@
+#include "control/TSText.h"
+
+TSText::TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord)
+    : TOrvaneObject(activeRecord), m_text(textRecord)
+{}

@@ -1,0 +1,3 @@
+#include "data/TSAnimation.h"
+
+TSAnimation::TSAnimation(const TOrvaneObject& record) : TOrvaneObject(record) {}

@@ -18,8 +18,16 @@
 
 class TLink;
 class TOrvaneObject;
+class TProjectFileWriter;
+class TSignalSlot;
 class TTable;
 class TTypeGroup;
+class wxEvtHandler;
+class wxFileName;
+
+// The kinds of file TOrvane::LoadFile reads.
+inline constexpr int32_t kFileKindProject = 0;
+inline constexpr int32_t kFileKindSavegame = 1;
 
 struct TTableNames
 {
@@ -55,6 +63,8 @@ public:
     int32_t GetRootAttribute53() const { return m_rootAttribute53; }
     int32_t GetRootAttribute54() const { return m_rootAttribute54; }
     void SetRootAttributes(int32_t attribute53, int32_t attribute54);
+    void SetRootAttribute53(int32_t value) { m_rootAttribute53 = value; }
+    void SetRootAttribute54(int32_t value) { m_rootAttribute54 = value; }
 
     // Table registry.
     void ReserveTables(int32_t count);
@@ -110,6 +120,41 @@ public:
     const TLinkIndex& GetLinkIndex() const { return m_linkIndex; }
     // Parent entries {parent, child, field} that the reader collects for the load step.
     std::vector<TLinkIndexEntry>& GetPendingParentEntries() { return m_pendingParents; }
+    // Appends one pending parent entry (the reader, for every child link it reads).
+    void AddParentEntry(const TObjectLink& parent, const TObjectLink& child, int32_t fieldId);
+
+    // Loading and saving (OrvaneLoadSave.cpp).
+    // Reads a project file (kind kFileKindProject) or a savegame (kFileKindSavegame) in one of
+    // the reader's modes (TProjectReadMode): modes 0 and 2 first empty the project (a savegame
+    // only its savegame-only tables), mode 1 adds to what is there. The file name is a reference
+    // into a container or a plain path. Afterwards the children read are wired to their parents
+    // and the link index is sorted, also when the read failed; what was read then stays. The
+    // file's version goes to *version when it is not null; both receivers may be null.
+    bool LoadFile(const wxFileName& fileName, const wxString& passPhrase, int32_t kind,
+                  int32_t mode, int32_t* version, TSignalSlot* signalReceiver,
+                  wxEvtHandler* eventReceiver);
+    // Gives every child named by a pending parent entry its parent link and field, then empties
+    // the pending entries. Entries whose child does not exist are passed over.
+    void SetupParents();
+    // Empties every table whose records are stored in savegames only.
+    void ClearSavegameTables();
+    // Legacy value blocks of the game record and of the records of tables stored in both kinds
+    // of file, for reading an older file; and their release. Both must run while the type groups
+    // describe the same file version.
+    void CreateLegacyValues();
+    void FreeLegacyValues();
+    // Frees the legacy values while the type groups still describe the file version they were
+    // made for, then rebuilds the groups for the current version when they describe another.
+    void ReturnToCurrentVersion();
+    // Sorts the tables into the save order and has every table's type group shuffle its fields
+    // (once per build) with the table's tag id as seed, which fixes the attribute order.
+    void SortTablesAndShuffleFields();
+    // Writes the project, or with a writer marked as savegame the savegame, as one root element;
+    // rebuilds the type groups for the current version first. False, with the root element left
+    // open, when there is no game record. Progress events go to the receiver when it is given.
+    bool Save(TProjectFileWriter& writer, wxEvtHandler* eventReceiver);
+    // Marks the writer as savegame, saves and finishes the writer; false when either failed.
+    bool SaveSavegame(TProjectFileWriter& writer);
 
 private:
     friend class TTable;
@@ -148,3 +193,6 @@ private:
     // damaged file makes such a loop) is not followed again.
     std::vector<TObjectLink> m_deleting;
 };
+
+// True when table a comes before table b in the fixed order in which tables are saved.
+bool CompareTablesBySaveOrder(const TTable* a, const TTable* b);

@@ -6,6 +6,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "storage/XMLNames.h"
+#include "storage/XMLStringWriter.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -169,6 +174,155 @@ TEST(OrvtoolTest, BadInputFailsWithAMessage)
         }
         EXPECT_EQ(result.status, 1) << shown;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << shown << result.errors;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A small game: scenes with objects and values, a character with its place in the running game
+// and running records, saved as the game saves them.
+struct TSmallGameDocuments
+{
+    std::string project;
+    std::string savegame;
+};
+
+std::string SaveDocument(TOrvane& project, bool savegame)
+{
+    TXMLStringWriter writer;
+    writer.SetSavegame(savegame);
+    EXPECT_TRUE(project.Save(writer, nullptr));
+    EXPECT_TRUE(writer.Finish());
+    const TMemoryBuffer& buffer = writer.GetBuffer();
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+}
+
+TSmallGameDocuments MakeSmallGame()
+{
+    const bool sorting = IsTableSortingEnabled();
+    SetTableSortingEnabled(true);
+    TSmallGameDocuments documents;
+    {
+        TOrvaneGame project;
+        TOrvaneObject game;
+        project.GetGameObject(game);
+        // The reader gives the game record an empty name.
+        game.SetName("");
+        game.SetString(537, "In the \"hall\" & <beyond>", kWriteSilently);
+        TOrvaneObject hall;
+        project.CreateObject(hall, eScenes, game, 117);
+        hall.SetName("Hall");
+        for (int i = 0; i < 3; ++i) {
+            TOrvaneObject lamp;
+            project.CreateObject(lamp, eObjects, hall, 136);
+            lamp.SetName(wxString::Format("Lamp %d", i));
+        }
+        TOrvaneObject counter;
+        project.CreateObject(counter, eValues, hall, 332);
+        counter.SetName("Counter \xc3\xa9");
+        counter.SetInt(328, 12, kWriteSilently);
+        TOrvaneObject hero;
+        project.CreateObject(hero, eCharacters, game, 118);
+        hero.SetName("Hero");
+        hero.SetPoint(512, TPoint{320, 200}, kWriteSilently);
+        game.SetLink(469, hall, false);
+        TOrvaneObject action;
+        project.CreateObject(action, eActions, game, 318);
+        TOrvaneObject running;
+        project.CreateSaveGameObject(running, eActiveActions, action);
+        project.CreateObject(running, eScriptVariables, TOrvaneObject(), -1);
+        documents.project = SaveDocument(project, false);
+        documents.savegame = SaveDocument(project, true);
+    }
+    SetTableSortingEnabled(sorting);
+    return documents;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteWholeFile(path, TBytes(text.begin(), text.end()));
+}
+
+TEST(OrvtoolTest, ResaveWritesProjectsAndSavegamesBackInEveryForm)
+{
+    TScratchDirectory scratch;
+    const TSmallGameDocuments documents = MakeSmallGame();
+    WriteText(scratch.File("game.xml"), documents.project);
+    WriteText(scratch.File("slot.xml"), documents.savegame);
+    WriteWholeFile(scratch.File("picture.bin"), MakeNoiseBytes(3000));
+    // The project is the last entry of a game container; the savegame entry 0 of its own.
+    ASSERT_EQ(RunOrvtool(scratch, {"pack", scratch.File("game.orv"), "--pass", "pw", "--flags",
+                                   "18", scratch.File("picture.bin"), scratch.File("game.xml")})
+                  .status,
+              0);
+    ASSERT_EQ(RunOrvtool(scratch, {"pack", scratch.File("slot.sav"), "--pass", "pw", "--flags", "2",
+                                   scratch.File("slot.xml")})
+                  .status,
+              0);
+
+    struct TCase
+    {
+        const char* input;
+        const std::string& expected;
+    };
+    const TCase cases[] = {
+        {"game.xml", documents.project},
+        {"game.orv", documents.project},
+        {"slot.xml", documents.savegame},
+        {"slot.sav", documents.savegame},
+    };
+    for (const TCase& c : cases) {
+        const TRunResult first = RunOrvtool(
+            scratch, {"resave", scratch.File(c.input), scratch.File("out.xml"), "--pass", "pw"});
+        ASSERT_EQ(first.status, 0) << c.input << first.errors;
+        EXPECT_TRUE(ReadText(scratch.File("out.xml")) == c.expected) << c.input;
+        // Resaving its own output changes nothing.
+        const TRunResult second =
+            RunOrvtool(scratch, {"resave", scratch.File("out.xml"), scratch.File("again.xml")});
+        ASSERT_EQ(second.status, 0) << c.input << second.errors;
+        EXPECT_EQ(ReadWholeFile(scratch.File("again.xml")), ReadWholeFile(scratch.File("out.xml")))
+            << c.input;
+    }
+}
+
+TEST(OrvtoolTest, FailedResaveLeavesTheOutputAlone)
+{
+    TScratchDirectory scratch;
+    const TSmallGameDocuments documents = MakeSmallGame();
+    WriteText(scratch.File("game.xml"), documents.project);
+    ASSERT_EQ(RunOrvtool(scratch, {"pack", scratch.File("game.orv"), "--pass", "pw",
+                                   scratch.File("game.xml")})
+                  .status,
+              0);
+    WriteText(scratch.File("cut.xml"), documents.project.substr(0, documents.project.size() / 2));
+    WriteText(scratch.File("slot.xml"), documents.savegame.substr(0, 400));
+    WriteWholeFile(scratch.File("noise.bin"), MakeNoiseBytes(500));
+    const std::string output = scratch.File("out.xml");
+
+    struct TCase
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {{"resave", scratch.File("missing.xml"), output}, "Could not open the file"},
+        {{"resave", scratch.File("cut.xml"), output}, "could not be loaded"},
+        {{"resave", scratch.File("slot.xml"), output}, "could not be loaded"},
+        {{"resave", scratch.File("noise.bin"), output}, "could not be loaded"},
+        {{"resave", scratch.File("game.orv"), output, "--pass", "wrong"}, "Invalid header."},
+        {{"resave", scratch.File("game.xml"), scratch.File("no/dir/out.xml")},
+         "Could not create the file"},
+        {{"resave", scratch.File("game.xml")}, "Usage:"},
+    };
+    for (const TCase& c : cases) {
+        WriteText(output, "keep me");
+        const TRunResult result = RunOrvtool(scratch, c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments[1];
+        EXPECT_NE(result.errors.find(c.message), std::string::npos)
+            << c.arguments[1] << result.errors;
+        EXPECT_EQ(ReadText(output), "keep me") << c.arguments[1];
     }
 }
 

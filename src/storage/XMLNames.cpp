@@ -23,11 +23,35 @@ struct TXMLNameRegistry
     std::vector<wxString> names;
     // UTF-8 bytes of each name to its id; a name registered again keeps the later id.
     std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> idsByName;
+    // The same map for the names of the form "T" and a number without leading zeros, indexed by
+    // that number (0: not registered). The reader looks up every element and attribute name, and
+    // all of them have this form, so most lookups need no hashing.
+    std::vector<int32_t> idsByNumber;
     bool baseNamesRegistered = false;
     bool tableSortingEnabled = false;
 };
 
 TXMLNameRegistry g_registry;
+
+// Names longer than this are never of the numbered form the registry fills.
+constexpr size_t kLongestNumberedName = 6;
+
+// The number of a name "T<number>" written without leading zeros, or -1 for any other name.
+int32_t NumberOfName(std::string_view name)
+{
+    if (name.size() < 2 || name.size() > kLongestNumberedName || name[0] != 'T' ||
+        name[1] == '0') {
+        return -1;
+    }
+    int32_t number = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return -1;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
 
 } // namespace
 
@@ -38,7 +62,15 @@ void AddXMLName(const wxString& name, int32_t id)
         ShowFatalErrorAndExit("Fatal Error", "AddXMLName failed: " + name);
     }
     g_registry.names.push_back(name);
-    g_registry.idsByName.insert_or_assign(name.utf8_string(), id);
+    const std::string utf8 = name.utf8_string();
+    const int32_t number = NumberOfName(utf8);
+    if (number >= 0) {
+        if (static_cast<size_t>(number) >= g_registry.idsByNumber.size()) {
+            g_registry.idsByNumber.resize(static_cast<size_t>(number) + 1, 0);
+        }
+        g_registry.idsByNumber[static_cast<size_t>(number)] = id;
+    }
+    g_registry.idsByName.insert_or_assign(utf8, id);
 }
 
 void RegisterBaseXMLNames()
@@ -72,8 +104,16 @@ int32_t GetXMLNameIdUtf8(const char* begin, const char* end)
     if (begin == nullptr || end == nullptr || end < begin) {
         return -1;
     }
-    const auto found =
-        g_registry.idsByName.find(std::string_view(begin, static_cast<size_t>(end - begin)));
+    const std::string_view name(begin, static_cast<size_t>(end - begin));
+    const int32_t number = NumberOfName(name);
+    if (number >= 0) {
+        const size_t index = static_cast<size_t>(number);
+        if (index < g_registry.idsByNumber.size() && g_registry.idsByNumber[index] != 0) {
+            return g_registry.idsByNumber[index];
+        }
+        return -1;
+    }
+    const auto found = g_registry.idsByName.find(name);
     return found == g_registry.idsByName.end() ? -1 : found->second;
 }
 
@@ -81,6 +121,7 @@ void ClearXMLNames()
 {
     g_registry.names.clear();
     g_registry.idsByName.clear();
+    g_registry.idsByNumber.clear();
     // An emptied registry may be filled again from the start.
     g_registry.baseNamesRegistered = false;
 }

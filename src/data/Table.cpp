@@ -24,6 +24,76 @@ bool IdLess(const TOrvaneObject* a, const TOrvaneObject* b)
     return a->GetObjectLink().objectId < b->GetObjectLink().objectId;
 }
 
+// The records of the parent's list that holds the record, in sort order, and the record's
+// position among them; false when the record has no parent or is not in the list.
+bool GetSiblings(const TOrvaneObject& record, TObjectVector& siblings, size_t& position)
+{
+    const TOrvaneObject parent = record.GetParent();
+    if (parent.IsNull()) {
+        return false;
+    }
+    parent.GetLinkList(record.GetParentField(), 1, siblings);
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i]->Equals(record)) {
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class TSiblingMove
+{
+    Up,
+    Down,
+    First,
+    Last
+};
+
+// The place a move takes the sibling at the position to, among count siblings; the position
+// itself when it stands there already.
+size_t MoveTarget(TSiblingMove move, size_t position, size_t count)
+{
+    switch (move) {
+    case TSiblingMove::Up:
+        return position > 0 ? position - 1 : position;
+    case TSiblingMove::Down:
+        return position + 1 < count ? position + 1 : position;
+    case TSiblingMove::First:
+        return 0;
+    case TSiblingMove::Last:
+        return count - 1;
+    }
+    return position;
+}
+
+// Moves the record one place or to an end of its siblings' order; false when it has no parent or
+// already stands there. Only sort indices change: the record takes the sort index of the sibling
+// whose place it takes, and each sibling it passes takes that of its neighbour towards the
+// record's old place, so the others keep their order.
+bool MoveAmongSiblings(const TOrvaneObject& record, TSiblingMove move)
+{
+    TObjectVector siblings;
+    size_t position = 0;
+    bool moved = false;
+    if (GetSiblings(record, siblings, position)) {
+        const size_t target = MoveTarget(move, position, siblings.size());
+        moved = target != position;
+        if (moved) {
+            const int32_t targetSortIndex = siblings[target]->GetSortIndex();
+            for (size_t i = target; i < position; ++i) {
+                siblings[i]->SetSortIndex(siblings[i + 1]->GetSortIndex());
+            }
+            for (size_t i = target; i > position; --i) {
+                siblings[i]->SetSortIndex(siblings[i - 1]->GetSortIndex());
+            }
+            siblings[position]->SetSortIndex(targetSortIndex);
+        }
+    }
+    OwnedPointerVectorClear(siblings);
+    return moved;
+}
+
 } // namespace
 
 TTable::TTable(TOrvane* project, int32_t tagId, int32_t tableId, const wxString& enumName,
@@ -343,85 +413,24 @@ bool TTable::GetActiveObject(const TObjectLink& dataLink, TOrvaneObject& record)
     return false;
 }
 
-bool TTable::GetSiblings(const TOrvaneObject& record, TObjectVector& siblings,
-                         size_t& position) const
-{
-    const TOrvaneObject parent = record.GetParent();
-    if (parent.IsNull()) {
-        return false;
-    }
-    parent.GetLinkList(record.GetParentField(), 1, siblings);
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i]->Equals(record)) {
-            position = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool TTable::MoveUp(const TOrvaneObject& record)
 {
-    TObjectVector siblings;
-    size_t position = 0;
-    bool moved = false;
-    if (GetSiblings(record, siblings, position) && position > 0) {
-        const int32_t sortIndex = siblings[position]->GetSortIndex();
-        siblings[position]->SetSortIndex(siblings[position - 1]->GetSortIndex());
-        siblings[position - 1]->SetSortIndex(sortIndex);
-        moved = true;
-    }
-    OwnedPointerVectorClear(siblings);
-    return moved;
+    return MoveAmongSiblings(record, TSiblingMove::Up);
 }
 
 bool TTable::MoveDown(const TOrvaneObject& record)
 {
-    TObjectVector siblings;
-    size_t position = 0;
-    bool moved = false;
-    if (GetSiblings(record, siblings, position) && position + 1 < siblings.size()) {
-        const int32_t sortIndex = siblings[position]->GetSortIndex();
-        siblings[position]->SetSortIndex(siblings[position + 1]->GetSortIndex());
-        siblings[position + 1]->SetSortIndex(sortIndex);
-        moved = true;
-    }
-    OwnedPointerVectorClear(siblings);
-    return moved;
+    return MoveAmongSiblings(record, TSiblingMove::Down);
 }
 
 bool TTable::MoveFirst(const TOrvaneObject& record)
 {
-    TObjectVector siblings;
-    size_t position = 0;
-    bool moved = false;
-    if (GetSiblings(record, siblings, position) && position > 0) {
-        const int32_t first = siblings[0]->GetSortIndex();
-        for (size_t i = 0; i < position; ++i) {
-            siblings[i]->SetSortIndex(siblings[i + 1]->GetSortIndex());
-        }
-        siblings[position]->SetSortIndex(first);
-        moved = true;
-    }
-    OwnedPointerVectorClear(siblings);
-    return moved;
+    return MoveAmongSiblings(record, TSiblingMove::First);
 }
 
 bool TTable::MoveLast(const TOrvaneObject& record)
 {
-    TObjectVector siblings;
-    size_t position = 0;
-    bool moved = false;
-    if (GetSiblings(record, siblings, position) && position + 1 < siblings.size()) {
-        const int32_t last = siblings.back()->GetSortIndex();
-        for (size_t i = siblings.size() - 1; i > position; --i) {
-            siblings[i]->SetSortIndex(siblings[i - 1]->GetSortIndex());
-        }
-        siblings[position]->SetSortIndex(last);
-        moved = true;
-    }
-    OwnedPointerVectorClear(siblings);
-    return moved;
+    return MoveAmongSiblings(record, TSiblingMove::Last);
 }
 
 bool TTable::RemoveObject(TOrvaneObject& record)

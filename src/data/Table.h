@@ -102,7 +102,6 @@ private:
     // Bisection of the name list from position start; the position of an equal name, else that of
     // the first greater name.
     size_t NameInsertPosition(const wxString& name, size_t start) const;
-    bool GetSiblings(const TOrvaneObject& record, TObjectVector& siblings, size_t& position) const;
     void ForgetNameLists();
 
     int32_t m_tableId;

@@ -1,5 +1,7 @@
 #include "storage/GpfFile.h"
 
+#include "data/FieldDefinition.h"
+
 void TGpfFile::SetVersions(int32_t readVersion, int32_t writeVersion)
 {
     m_readVersion = readVersion;
@@ -9,5 +11,5 @@ void TGpfFile::SetVersions(int32_t readVersion, int32_t writeVersion)
 bool TGpfFile::IsVersionInRange(int32_t since, int32_t until) const
 {
     const int32_t version = GetMode() == TFileMode::Write ? m_writeVersion : m_readVersion;
-    return since <= version && (until == -1 || version < until);
+    return IsVersionInFieldRange(version, since, until);
 }

@@ -96,96 +96,68 @@ void TXMLWriter::EndElement(int32_t id)
     AppendPending();
 }
 
-void TXMLWriter::WriteStringList(int32_t id, const TStringList& list)
+template <typename TList, typename TPutItem>
+void TXMLWriter::PutList(int32_t id, const TList& list, TPutItem putItem)
 {
     PutTagStart(id);
     PutCloseStartTag(true);
-    for (const wxString& text : list) {
-        PutTagStart(kTagStringItem);
-        PutTextAttribute(kTagStringValue, text);
-        PutCloseStartTag(false);
+    for (const auto& item : list) {
+        putItem(item);
         AppendPendingWhenLarge();
     }
     PutEndTag(id);
     AppendPending();
+}
+
+void TXMLWriter::WriteStringList(int32_t id, const TStringList& list)
+{
+    PutList(id, list, [this](const wxString& text) {
+        PutTagStart(kTagStringItem);
+        PutTextAttribute(kTagStringValue, text);
+        PutCloseStartTag(false);
+    });
 }
 
 void TXMLWriter::WriteFloatList(int32_t id, const TFloatList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const float number : list) {
+    PutList(id, list, [this](float number) {
         PutTagStart(kTagFloatItem);
         PutAttribute(kTagFloatItem, TXMLAttributeValue::FromFloat(number));
         PutCloseStartTag(false);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    });
 }
 
 void TXMLWriter::WriteIntList(int32_t id, const TIntList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const int32_t number : list) {
+    PutList(id, list, [this](int32_t number) {
         PutTagStart(kTagIntItem);
         PutIntAttribute(kTagIntItem, number);
         PutCloseStartTag(false);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    });
 }
 
 void TXMLWriter::WritePointList(int32_t id, const TPointList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const TPoint& point : list) {
-        PutPoint(kTagPointItem, point);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    PutList(id, list, [this](const TPoint& point) { PutPoint(kTagPointItem, point); });
 }
 
 void TXMLWriter::WritePathList(int32_t id, const TPathList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const wxFileName& path : list) {
+    PutList(id, list, [this](const wxFileName& path) {
         PutTagStart(kTagPath);
         PutPathAttribute(kTagPath, path);
         PutCloseStartTag(false);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    });
 }
 
 void TXMLWriter::WriteSpriteList(int32_t id, const TSpriteList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const TSprite& sprite : list) {
-        PutSprite(kTagSpriteItem, sprite);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    PutList(id, list, [this](const TSprite& sprite) { PutSprite(kTagSpriteItem, sprite); });
 }
 
 void TXMLWriter::WriteRectList(int32_t id, const TRectList& list)
 {
-    PutTagStart(id);
-    PutCloseStartTag(true);
-    for (const TRect& rect : list) {
-        PutRect(kTagRectItem, rect);
-        AppendPendingWhenLarge();
-    }
-    PutEndTag(id);
-    AppendPending();
+    PutList(id, list, [this](const TRect& rect) { PutRect(kTagRectItem, rect); });
 }
 
 void TXMLWriter::WriteSprite(int32_t id, const TSprite& sprite)

@@ -72,6 +72,10 @@ private:
     void PutPoint(int32_t id, const TPoint& point);
     void PutRect(int32_t id, const TRect& rect);
     void PutSprite(int32_t id, const TSprite& sprite);
+    // A list element with children: the element's start tag, each item as putItem writes it, and
+    // the end tag. Defined in the source, the only place that uses it.
+    template <typename TList, typename TPutItem>
+    void PutList(int32_t id, const TList& list, TPutItem putItem);
 
     TMemoryBuffer m_buffer;
     // Entry k holds k tabs.

@@ -15,16 +15,6 @@ class AnimationTest : public TSchemaProjectTest
 {
 };
 
-class CountingListener : public TEventHandlerInterface
-{
-public:
-    void OnFieldChanged(int32_t, int32_t fieldId, const TOrvaneObject*) override
-    {
-        fields.push_back(fieldId);
-    }
-    std::vector<int32_t> fields;
-};
-
 TSprite Frame(const char* path, int32_t pause, bool mirrored)
 {
     TSprite frame{wxFileName(path)};
@@ -41,7 +31,7 @@ TEST_F(AnimationTest, SetFramesMirroredChangesOnlyTheFlags)
     record.SetSpriteList(
         235, {Frame("a.png", 10, false), Frame("b.png", 20, true), Frame("c.png", 30, false)},
         kWriteAlways);
-    CountingListener listener;
+    TFieldRecorder listener;
     record.AddListener(&listener, kChangeFieldValue);
 
     TTAnimation animation(record);
@@ -56,7 +46,7 @@ TEST_F(AnimationTest, SetFramesMirroredChangesOnlyTheFlags)
         EXPECT_EQ(frames[i].GetPath().GetFullPath(), paths[i]);
     }
     // Written only when something changed, and then with notification.
-    EXPECT_EQ(listener.fields, std::vector<int32_t>{235});
+    EXPECT_EQ(listener.fieldIds, std::vector<int32_t>{235});
 
     animation.SetFramesMirrored(false);
     record.GetSpriteList(235, frames);

@@ -11,26 +11,6 @@
 
 namespace {
 
-// The lines as one text, which a failed comparison shows readably.
-std::string Joined(const TStringList& lines)
-{
-    std::string text;
-    for (const wxString& line : lines) {
-        text += line.utf8_string() + "\n";
-    }
-    return text;
-}
-
-class CountingListener : public TEventHandlerInterface
-{
-public:
-    void OnFieldChanged(int32_t, int32_t fieldId, const TOrvaneObject*) override
-    {
-        fields.push_back(fieldId);
-    }
-    std::vector<int32_t> fields;
-};
-
 class ConditionTest : public TSchemaProjectTest
 {
 protected:
@@ -215,14 +195,14 @@ TEST_F(ConditionTest, RunawayEvaluationsGiveUpWithOneWarning)
 TEST_F(ConditionTest, SetValueChangesOnlyPlainConditions)
 {
     TOrvaneObject plain = Plain("Plain", false);
-    CountingListener listener;
+    TFieldRecorder listener;
     plain.AddListener(&listener, kChangeFieldValue);
     TTCondition view(plain);
     EXPECT_TRUE(view.SetValue(true));
     EXPECT_TRUE(plain.GetBool(194));
-    EXPECT_EQ(listener.fields, std::vector<int32_t>{194});
+    EXPECT_EQ(listener.fieldIds, std::vector<int32_t>{194});
     EXPECT_FALSE(view.SetValue(true));
-    EXPECT_EQ(listener.fields.size(), 1u);
+    EXPECT_EQ(listener.fieldIds.size(), 1u);
     plain.RemoveListener(&listener);
 
     TOrvaneObject combined = Combined("Combined", 0, TOrvaneObject(), TOrvaneObject());

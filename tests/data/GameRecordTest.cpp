@@ -13,17 +13,6 @@
 
 namespace {
 
-class TFieldRecorder : public TEventHandlerInterface
-{
-public:
-    void OnFieldChanged(int32_t, int32_t fieldId, const TOrvaneObject*) override
-    {
-        fieldIds.push_back(fieldId);
-    }
-
-    std::vector<int32_t> fieldIds;
-};
-
 class GameRecordTest : public TSchemaProjectTest
 {
 };

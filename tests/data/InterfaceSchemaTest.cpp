@@ -17,17 +17,6 @@
 
 namespace {
 
-class TFieldRecorder : public TEventHandlerInterface
-{
-public:
-    void OnFieldChanged(int32_t, int32_t fieldId, const TOrvaneObject*) override
-    {
-        fieldIds.push_back(fieldId);
-    }
-
-    std::vector<int32_t> fieldIds;
-};
-
 class InterfaceSchemaTest : public TSchemaProjectTest
 {
 protected:

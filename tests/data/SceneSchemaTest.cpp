@@ -43,16 +43,6 @@ class ObjectTest : public SceneTest
 {
 };
 
-// The lines as one text, which a failed comparison shows readably.
-std::string Joined(const TStringList& lines)
-{
-    std::string text;
-    for (const wxString& line : lines) {
-        text += line.utf8_string() + "\n";
-    }
-    return text;
-}
-
 struct TDefault
 {
     int32_t tableId;

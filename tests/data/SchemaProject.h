@@ -1,33 +1,30 @@
-// A project with the real catalogue for the tests of the record schemas: the 36 tables with their
-// static type groups and the game record, built for the current version 158. It stands in for the
-// game project until that exists. The fixture base builds a fresh project for every test and
-// leaves the process-wide field index and type groups empty afterwards, as it found them.
-// Test code only; one thread.
+// The fixture of the record-schema tests: a fresh game project for every test, with the game
+// record left without its defaults so that a test sees only the records it makes, and the small
+// helpers those tests share. The fixture leaves the process-wide field index and type groups
+// empty afterwards, as it found them. Test code only; one thread.
 #pragma once
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 #include <wx/string.h>
 
 #include "TypeGroupTestSupport.h"
-#include "data/Orvane.h"
+#include "data/EventHandler.h"
+#include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/ValueTypes.h"
 
-inline constexpr int32_t kSchemaCurrentVersion = 158;
+inline constexpr int32_t kSchemaCurrentVersion = kGameCurrentVersion;
 
-class TSchemaProject : public TOrvane
+// The game project with its catalogue and type groups built for the current version, but with
+// an empty game record: InitGameObject gives it its defaults.
+class TSchemaProject : public TOrvaneGame
 {
 public:
-    // Registers the catalogue, builds the type groups for version 158 and resets the project. The
-    // game record's defaults are not run; InitGameObject runs them.
-    TSchemaProject();
-    ~TSchemaProject() override = default;
-
-    // Runs all 38 builders for the file version, in the game project's order.
-    void BuildTypeGroups(int32_t fileVersion) override;
-    // Resets the project, then gives the game record its defaults, as a new game project does.
-    void InitGameObject();
+    TSchemaProject() { Reset(); }
 };
 
 class TSchemaProjectTest : public testing::Test
@@ -46,3 +43,18 @@ protected:
     TXMLNamesForTest m_names;
     std::unique_ptr<TSchemaProject> m_project;
 };
+
+// Records the ids of the fields whose change a record announces, in order.
+class TFieldRecorder : public TEventHandlerInterface
+{
+public:
+    void OnFieldChanged(int32_t, int32_t fieldId, const TOrvaneObject*) override
+    {
+        fieldIds.push_back(fieldId);
+    }
+
+    std::vector<int32_t> fieldIds;
+};
+
+// The lines as one text, one line each, which a failed comparison shows readably.
+std::string Joined(const TStringList& lines);

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The lines as one text, which a failed comparison shows readably.
-std::string Joined(const TStringList& lines)
-{
-    std::string text;
-    for (const wxString& line : lines) {
-        text += line.utf8_string() + "\n";
-    }
-    return text;
-}
-
 class ValueTest : public TSchemaProjectTest
 {
 };

@@ -151,23 +151,10 @@ bool List(const TArguments& arguments)
     return true;
 }
 
-// Writes the bytes to a regular file. A FIFO or device given as the output is refused rather
-// than waited on.
-bool WriteOutput(const wxString& path, const TMemoryBuffer& contents)
+// Writes all the bytes to the open descriptor, again after an interrupted write, and closes it;
+// false when a write or the close failed.
+bool WriteAllAndClose(int descriptor, const TMemoryBuffer& contents)
 {
-    const std::string native = path.utf8_string();
-    const int descriptor =
-        ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat info
-    {
-    };
-    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        wxLogError("Could not create the file '%s'.", path);
-        return false;
-    }
     const uint8_t* bytes = contents.GetData();
     uint32_t remaining = contents.GetLength();
     bool written = true;
@@ -186,6 +173,27 @@ bool WriteOutput(const wxString& path, const TMemoryBuffer& contents)
     if (::close(descriptor) != 0) {
         written = false;
     }
+    return written;
+}
+
+// Writes the bytes to a regular file. A FIFO or device given as the output is refused rather
+// than waited on.
+bool WriteOutput(const wxString& path, const TMemoryBuffer& contents)
+{
+    const std::string native = path.utf8_string();
+    const int descriptor =
+        ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info
+    {
+    };
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        wxLogError("Could not create the file '%s'.", path);
+        return false;
+    }
+    const bool written = WriteAllAndClose(descriptor, contents);
     if (!written) {
         std::remove(native.c_str());
         wxLogError("Could not write the file '%s'.", path);
@@ -484,24 +492,7 @@ bool ReplaceFile(const wxString& path, const TMemoryBuffer& contents)
         wxLogError("Could not create the file '%s'.", path);
         return false;
     }
-    const uint8_t* bytes = contents.GetData();
-    uint32_t remaining = contents.GetLength();
-    bool written = true;
-    while (remaining > 0) {
-        const ssize_t count = ::write(descriptor, bytes, remaining);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            written = false;
-            break;
-        }
-        bytes += count;
-        remaining -= static_cast<uint32_t>(count);
-    }
-    if (::close(descriptor) != 0) {
-        written = false;
-    }
+    bool written = WriteAllAndClose(descriptor, contents);
     if (written && std::rename(partial.c_str(), target.c_str()) != 0) {
         written = false;
     }

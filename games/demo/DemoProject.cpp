@@ -1,0 +1,508 @@
+// The demo game: a lighthouse keeper on a beach and in his lighthouse. Two scenes with objects,
+// one character with an outfit, a command bar, a font, a cursor, a dialog with a gull, and
+// actions whose parts show texts, count, test and set values and conditions, change the scene
+// and start the dialog. Every text exists in English and German. Pictures, sounds and scripts
+// come later; the picture fields stay empty until then.
+
+#include "demo/DemoProject.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TTButton.h"
+#include "data/TTDialogPart.h"
+#include "data/TableIds.h"
+#include "data/ValueTypes.h"
+#include "storage/ComposedFile.h"
+#include "storage/FileReference.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/StorageFlags.h"
+#include "storage/XMLStringWriter.h"
+
+namespace {
+
+// Fields of the game record.
+constexpr int32_t kGameScenes = 117;
+constexpr int32_t kGameCharacters = 118;
+constexpr int32_t kGameFonts = 120;
+constexpr int32_t kGameStartScene = 121;
+constexpr int32_t kGameResolution = 126;
+constexpr int32_t kGameCursors = 215;
+constexpr int32_t kGameLanguages = 259;
+constexpr int32_t kGameStartCharacter = 303;
+constexpr int32_t kGameCurrentLanguage = 306;
+constexpr int32_t kGameStartAction = 368;
+constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kGameSpriteCacheMegabytes = 669;
+constexpr int32_t kGameCompanyName = 700;
+constexpr int32_t kGameName = 701;
+// Scenes.
+constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kSceneValues = 332;
+constexpr int32_t kSceneNameText = 364;
+// Objects.
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kObjectArrivalDirection = 222;
+constexpr int32_t kObjectNameText = 251;
+constexpr int32_t kObjectStandPosition = 339;
+constexpr int32_t kObjectPolygons = 341;
+// Actions and action parts.
+constexpr int32_t kActionCommand = 161;
+constexpr int32_t kActionParts = 162;
+constexpr int32_t kPartCommand = 179;
+constexpr int32_t kPartLinkA = 180;
+constexpr int32_t kPartIntegerA = 242;
+constexpr int32_t kPartLinkB = 290;
+constexpr int32_t kPartIntegerB = 291;
+// Conditions and values.
+constexpr int32_t kConditionValue = 194;
+constexpr int32_t kValueInteger = 328;
+constexpr int32_t kValueString = 632;
+// Texts and their entries, one per language.
+constexpr int32_t kTextEntries = 253;
+constexpr int32_t kEntryText = 256;
+constexpr int32_t kEntryLanguage = 258;
+// Characters and outfits.
+constexpr int32_t kCharacterNameText = 271;
+constexpr int32_t kCharacterFont = 275;
+constexpr int32_t kCharacterOutfit = 276;
+constexpr int32_t kCharacterDialogs = 278;
+constexpr int32_t kCharacterValues = 334;
+constexpr int32_t kCharacterInterfaces = 585;
+constexpr int32_t kOutfitWalkSpeed = 270;
+// Interfaces and buttons.
+constexpr int32_t kInterfaceButtons = 140;
+constexpr int32_t kInterfaceStandardCommand = 298;
+constexpr int32_t kInterfaceActionTextRect = 319;
+constexpr int32_t kInterfaceActionTextFont = 320;
+constexpr int32_t kButtonCursor = 229;
+constexpr int32_t kButtonNameText = 295;
+constexpr int32_t kButtonType = 297;
+constexpr int32_t kButtonPolygons = 454;
+// Fonts.
+constexpr int32_t kFontGlyphs = 143;
+constexpr int32_t kFontAlphabet = 249;
+// Dialogs and dialog parts.
+constexpr int32_t kDialogParts = 202;
+constexpr int32_t kDialogPartLine = 205;
+constexpr int32_t kDialogPartAnswer = 286;
+constexpr int32_t kDialogPartReturn = 287;
+constexpr int32_t kDialogPartOnce = 288;
+
+// Command ids of action parts, as the action interpreter names them.
+constexpr int32_t kEndIf = 6;
+constexpr int32_t kChangeScene = 10;
+constexpr int32_t kStartDialog = 13;
+constexpr int32_t kDisplayText = 23;
+constexpr int32_t kIfValue = 69;
+constexpr int32_t kSetValue = 70;
+constexpr int32_t kSetCondition = 139;
+constexpr int32_t kIfCondition = 140;
+// Operators of kIfValue (integer A) and kSetValue (integer A).
+constexpr int32_t kIfValueGreater = 5;
+constexpr int32_t kSetValueAdd = 1;
+
+// The glyphs of the font lie in a grid of cells in its picture, row by row in alphabet order.
+constexpr int32_t kGlyphsPerRow = 16;
+constexpr int32_t kGlyphWidth = 12;
+constexpr int32_t kGlyphHeight = 18;
+
+// A text in the demo's two languages, as UTF-8.
+struct TWording
+{
+    const char* english;
+    const char* german;
+};
+
+// Several polygons as one point list: their points one after the other, with the separator point
+// between two polygons.
+TPointList JoinPolygons(std::initializer_list<TPointList> polygons)
+{
+    TPointList points;
+    for (const TPointList& polygon : polygons) {
+        if (!points.empty()) {
+            points.push_back(kPolygonSeparator);
+        }
+        points.insert(points.end(), polygon.begin(), polygon.end());
+    }
+    return points;
+}
+
+TPointList Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+class TDemoBuilder
+{
+public:
+    explicit TDemoBuilder(TOrvaneGame& project) : m_project(project)
+    {
+        m_project.GetGameObject(m_game);
+    }
+
+    void Build()
+    {
+        SetUpGame();
+        // Before any text: a new text gets one entry for each language there is.
+        AddLanguages();
+        AddFont();
+        AddCursor();
+        AddCommandBar();
+        AddKeeper();
+        AddGullDialog();
+        AddBeach();
+        AddLighthouse();
+        AddObjectActions();
+        AddStartAction();
+    }
+
+private:
+    // A new record with its defaults, held by the parent's field, with a name.
+    TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t parentField,
+                      const char* name)
+    {
+        TOrvaneObject record;
+        m_project.CreateObject(record, tableId, parent, parentField);
+        record.SetName(wxString::FromUTF8(name));
+        return record;
+    }
+
+    // Writes the wording into the entries of a Texts record, each in the entry's language.
+    void SetWording(const TOrvaneObject& text, const TWording& wording)
+    {
+        TObjectVector entries;
+        text.GetLinkList(kTextEntries, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const bool german = entry->GetLink(kEntryLanguage).Equals(m_german);
+            entry->SetString(kEntryText,
+                             wxString::FromUTF8(german ? wording.german : wording.english),
+                             kWriteSilently);
+        }
+        OwnedPointerVectorClear(entries);
+    }
+
+    // An action of the owner's field that the command of the command bar starts.
+    TOrvaneObject AddAction(const TOrvaneObject& owner, int32_t field, const char* name,
+                            const TOrvaneObject& command)
+    {
+        TOrvaneObject action = Add(eActions, owner, field, name);
+        action.SetLink(kActionCommand, command, false);
+        return action;
+    }
+
+    TOrvaneObject AddPart(const TOrvaneObject& action, int32_t commandId, const char* name)
+    {
+        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
+        part.SetInt(kPartCommand, commandId, kWriteSilently);
+        return part;
+    }
+
+    // A part in which the keeper says a text; the action waits until it has been read. The part
+    // holds the text.
+    void AddSpeech(const TOrvaneObject& action, const TWording& wording)
+    {
+        TOrvaneObject part = AddPart(action, kDisplayText, "Say");
+        TOrvaneObject text = Add(eTexts, part, kPartLinkA, "Line");
+        SetWording(text, wording);
+        part.SetLink(kPartLinkB, m_keeper, false);
+        part.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    TOrvaneObject AddObject(const TOrvaneObject& scene, const char* name, const TWording& wording,
+                            const TPointList& polygons, const TPoint& standPosition,
+                            int32_t arrivalDirection)
+    {
+        TOrvaneObject object = Add(eObjects, scene, kSceneObjects, name);
+        SetWording(object.GetLink(kObjectNameText), wording);
+        object.SetPointList(kObjectPolygons, polygons, kWriteSilently);
+        object.SetPoint(kObjectStandPosition, standPosition, kWriteSilently);
+        object.SetInt(kObjectArrivalDirection, arrivalDirection, kWriteSilently);
+        return object;
+    }
+
+    void SetUpGame()
+    {
+        // The player reads the game record's name as empty whatever the file says, so the demo's
+        // is empty from the start and the files read back exactly as they were written.
+        m_game.SetName("");
+        m_game.SetString(kGameCompanyName, "Orplayer Demo Works", kWriteSilently);
+        m_game.SetString(kGameName, "The Lighthouse", kWriteSilently);
+        m_game.SetPoint(kGameResolution, TPoint{640, 480}, kWriteSilently);
+        m_game.SetInt(kGameSpriteCacheMegabytes, 64, kWriteSilently);
+    }
+
+    void AddLanguages()
+    {
+        // A new game has one language, which is also its current language.
+        m_english = m_game.GetLink(kGameCurrentLanguage);
+        m_english.SetName("English");
+        m_german = Add(eLanguages, m_game, kGameLanguages, "Deutsch");
+    }
+
+    void AddFont()
+    {
+        m_font = Add(eFonts, m_game, kGameFonts, "Main font");
+        const size_t glyphCount = m_font.GetString(kFontAlphabet).length();
+        TRectList glyphs;
+        for (size_t i = 0; i < glyphCount; ++i) {
+            const int32_t column = static_cast<int32_t>(i) % kGlyphsPerRow;
+            const int32_t row = static_cast<int32_t>(i) / kGlyphsPerRow;
+            glyphs.push_back(
+                TRect{column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight});
+        }
+        m_font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+    }
+
+    void AddCursor() { m_cursor = Add(eCursors, m_game, kGameCursors, "Pointer"); }
+
+    void AddCommandBar()
+    {
+        TOrvaneObject bar = Add(eInterfaces, m_game, kGameInterfaces, "Command bar");
+        bar.SetRect(kInterfaceActionTextRect, TRect{10, 400, 620, 24}, kWriteSilently);
+        bar.SetLink(kInterfaceActionTextFont, m_font, false);
+        m_commandBar = bar;
+
+        struct TCommand
+        {
+            TOrvaneObject* button;
+            const char* name;
+            TWording wording;
+        };
+        const TCommand commands[] = {{&m_look, "Look", {"Look at", "Betrachte"}},
+                                     {&m_use, "Use", {"Use", "Benutze"}},
+                                     {&m_talk, "Talk", {"Talk to", "Rede mit"}}};
+        int32_t left = 10;
+        for (const TCommand& command : commands) {
+            TOrvaneObject button = Add(eButtons, bar, kInterfaceButtons, command.name);
+            button.SetInt(kButtonType, eButtonCommand, kWriteSilently);
+            button.SetLink(kButtonCursor, m_cursor, false);
+            SetWording(button.GetLink(kButtonNameText), command.wording);
+            button.SetPointList(kButtonPolygons, Rectangle(left, 432, left + 99, 471),
+                                kWriteSilently);
+            *command.button = button;
+            left += 110;
+        }
+        bar.SetLink(kInterfaceStandardCommand, m_look, false);
+    }
+
+    void AddKeeper()
+    {
+        m_keeper = Add(eCharacters, m_game, kGameCharacters, "Keeper");
+        SetWording(m_keeper.GetLink(kCharacterNameText), {"Keeper", "Wärter"});
+        m_keeper.SetLink(kCharacterFont, m_font, false);
+        m_keeper.SetLink(kCharacterInterfaces, m_commandBar, false);
+        // A new character wears a new outfit with its walking and standing animations.
+        TOrvaneObject outfit = m_keeper.GetLink(kCharacterOutfit);
+        outfit.SetName("Oilskin coat");
+        outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
+        TOrvaneObject mood = Add(eValues, m_keeper, kCharacterValues, "Mood");
+        mood.SetString(kValueString, "calm", kWriteSilently);
+        m_game.SetLink(kGameStartCharacter, m_keeper, false);
+    }
+
+    void AddGullDialog()
+    {
+        m_dialog = Add(eDialogs, m_keeper, kCharacterDialogs, "Gull talk");
+        struct TLine
+        {
+            const char* name;
+            TWording line;
+            TWording answer;
+            int32_t returnMode;
+            bool once;
+        };
+        const TLine lines[] = {
+            {"Who",
+             {"Who are you?", "Wer bist du?"},
+             {"Just a gull.", "Nur eine Möwe."},
+             eDialogReturnToSame,
+             true},
+            {"Storm",
+             {"Is a storm coming?", "Kommt ein Sturm?"},
+             {"Squawk!\nSquawk!", "Kreisch!\nKreisch!"},
+             eDialogReturnToSame,
+             false},
+            {"Bye", {"Goodbye.", "Auf Wiedersehen."}, {"", ""}, eDialogReturnToEnd, false},
+        };
+        for (const TLine& line : lines) {
+            TOrvaneObject part = Add(eDialogParts, m_dialog, kDialogParts, line.name);
+            SetWording(part.GetLink(kDialogPartLine), line.line);
+            SetWording(part.GetLink(kDialogPartAnswer), line.answer);
+            part.SetInt(kDialogPartReturn, line.returnMode, kWriteSilently);
+            part.SetBool(kDialogPartOnce, line.once, kWriteSilently);
+        }
+    }
+
+    void AddBeach()
+    {
+        m_beach = Add(eScenes, m_game, kGameScenes, "Beach");
+        SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
+        m_boatLooks = Add(eValues, m_beach, kSceneValues, "Boat looks");
+        m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
+        // The boat's area is its hull and its mast.
+        m_boat = AddObject(m_beach, "Boat", {"rowing boat", "Ruderboot"},
+                           JoinPolygons({{{120, 380}, {300, 380}, {270, 420}, {150, 420}},
+                                         Rectangle(205, 300, 212, 379)}),
+                           TPoint{210, 440}, 90);
+        m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, Rectangle(420, 200, 460, 230),
+                           TPoint{440, 430}, 0);
+        m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
+                           Rectangle(560, 250, 610, 360), TPoint{585, 380}, 0);
+        m_game.SetLink(kGameStartScene, m_beach, false);
+    }
+
+    void AddLighthouse()
+    {
+        m_lighthouse = Add(eScenes, m_game, kGameScenes, "Lighthouse");
+        SetWording(m_lighthouse.GetLink(kSceneNameText), {"In the lighthouse", "Im Leuchtturm"});
+        m_lampLit = Add(eConditions, m_lighthouse, kSceneConditions, "Lamp lit");
+        m_lampLit.SetBool(kConditionValue, false, kWriteSilently);
+        m_lamp = AddObject(m_lighthouse, "Lamp", {"lamp", "Lampe"}, Rectangle(290, 60, 350, 140),
+                           TPoint{320, 300}, 0);
+        m_stairs = AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
+                             Rectangle(20, 200, 120, 470), TPoint{130, 460}, 270);
+    }
+
+    void AddObjectActions()
+    {
+        // Looking at the boat counts the looks; from the third on the keeper gets bored.
+        TOrvaneObject look = AddAction(m_boat, kObjectActions, "Look at boat", m_look);
+        TOrvaneObject count = AddPart(look, kSetValue, "Count");
+        count.SetLink(kPartLinkA, m_boatLooks, false);
+        count.SetInt(kPartIntegerA, kSetValueAdd, kWriteSilently);
+        count.SetInt(kPartIntegerB, 1, kWriteSilently);
+        AddSpeech(look, {"An old rowing boat.", "Ein altes Ruderboot."});
+        TOrvaneObject bored = AddPart(look, kIfValue, "Bored");
+        bored.SetLink(kPartLinkA, m_boatLooks, false);
+        bored.SetInt(kPartIntegerA, kIfValueGreater, kWriteSilently);
+        bored.SetInt(kPartIntegerB, 2, kWriteSilently);
+        AddSpeech(look, {"Still the same old boat.", "Immer noch dasselbe Boot."});
+        AddPart(look, kEndIf, "End bored");
+
+        TOrvaneObject talk = AddAction(m_gull, kObjectActions, "Talk to gull", m_talk);
+        TOrvaneObject startTalk = AddPart(talk, kStartDialog, "Start talk");
+        startTalk.SetLink(kPartLinkA, m_dialog, false);
+
+        AddSceneChange(m_door, "Use door", m_stairs);
+        AddSceneChange(m_stairs, "Use stairs", m_door);
+
+        // Using the lamp lights it once; the condition remembers that it is lit.
+        TOrvaneObject light = AddAction(m_lamp, kObjectActions, "Use lamp", m_use);
+        TOrvaneObject dark = AddPart(light, kIfCondition, "If dark");
+        dark.SetLink(kPartLinkA, m_lampLit, false);
+        // Integer A other than 0 tests for false.
+        dark.SetInt(kPartIntegerA, 1, kWriteSilently);
+        TOrvaneObject lit = AddPart(light, kSetCondition, "Light");
+        lit.SetLink(kPartLinkA, m_lampLit, false);
+        // Integer A 0 sets the condition to true.
+        lit.SetInt(kPartIntegerA, 0, kWriteSilently);
+        AddSpeech(light, {"The lamp shines again.", "Die Lampe leuchtet wieder."});
+        AddPart(light, kEndIf, "End dark");
+    }
+
+    // Using the object shows the scene of the target object with the keeper placed at it.
+    void AddSceneChange(const TOrvaneObject& object, const char* name, const TOrvaneObject& target)
+    {
+        TOrvaneObject action = AddAction(object, kObjectActions, name, m_use);
+        TOrvaneObject change = AddPart(action, kChangeScene, "Change scene");
+        change.SetLink(kPartLinkA, target, false);
+        change.SetLink(kPartLinkB, m_keeper, false);
+        // With the scene-change fade.
+        change.SetInt(kPartIntegerA, 1, kWriteSilently);
+    }
+
+    void AddStartAction()
+    {
+        TOrvaneObject start = Add(eActions, m_game, kGameStartAction, "Start");
+        AddSpeech(start, {"What a night for a storm.", "Was für eine Nacht für einen Sturm."});
+    }
+
+    TOrvaneGame& m_project;
+    TOrvaneObject m_game;
+    TOrvaneObject m_english;
+    TOrvaneObject m_german;
+    TOrvaneObject m_font;
+    TOrvaneObject m_cursor;
+    TOrvaneObject m_commandBar;
+    TOrvaneObject m_look;
+    TOrvaneObject m_use;
+    TOrvaneObject m_talk;
+    TOrvaneObject m_keeper;
+    TOrvaneObject m_dialog;
+    TOrvaneObject m_beach;
+    TOrvaneObject m_boatLooks;
+    TOrvaneObject m_boat;
+    TOrvaneObject m_gull;
+    TOrvaneObject m_door;
+    TOrvaneObject m_lighthouse;
+    TOrvaneObject m_lampLit;
+    TOrvaneObject m_lamp;
+    TOrvaneObject m_stairs;
+};
+
+bool WriteDemoProjectText(TOrvaneGame& project, TMemoryBuffer& text)
+{
+    TXMLStringWriter writer;
+    if (!project.Save(writer, nullptr) || !writer.Finish()) {
+        wxLogError("The demo project could not be saved.");
+        return false;
+    }
+    const TMemoryBuffer& saved = writer.GetBuffer();
+    text.Clear();
+    return text.Append(saved.GetData(), saved.GetLength());
+}
+
+// Writes the bytes under a temporary name beside the file and renames that over the file.
+bool WriteFileReplacing(const wxFileName& path, const TMemoryBuffer& bytes)
+{
+    const std::string target = path.GetFullPath().utf8_string();
+    const std::string partial = target + ".part";
+    std::FILE* stream = std::fopen(partial.c_str(), "wb");
+    if (stream == nullptr) {
+        wxLogError("Could not create the file '%s'.", path.GetFullPath());
+        return false;
+    }
+    const bool written =
+        std::fwrite(bytes.GetData(), 1, bytes.GetLength(), stream) == bytes.GetLength();
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed || std::rename(partial.c_str(), target.c_str()) != 0) {
+        std::remove(partial.c_str());
+        wxLogError("Could not write the file '%s'.", path.GetFullPath());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void BuildDemoProject(TOrvaneGame& project)
+{
+    TDemoBuilder(project).Build();
+}
+
+bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
+{
+    TMemoryBuffer text;
+    const wxFileName projectFile(directory, kDemoProjectFileName);
+    if (!WriteDemoProjectText(project, text) || !WriteFileReplacing(projectFile, text)) {
+        return false;
+    }
+    // The player opens the project as the container's last entry; the pictures and sounds that
+    // later versions of the demo pack go before it.
+    TComposedFile container;
+    container.Reset(-1, eContainerMain, true);
+    TReferenceMap references;
+    wxFileName reference;
+    return container.AddFile(projectFile, reference, references,
+                             eStorageChunked | eStorageScrambled, false) &&
+           container.Build(wxFileName(directory, kDemoContainerFileName), kDemoPassPhrase, nullptr);
+}

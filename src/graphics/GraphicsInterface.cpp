@@ -1,0 +1,3 @@
+#include "graphics/GraphicsInterface.h"
+
+TGraphicsInterface* g_graphics = nullptr;

@@ -350,11 +350,12 @@ bool TComposedFile::UnpackStored(const TEntryView& view, int index, const wxStri
     const bool headerScrambled = asIs && (entry.flags & eStorageHeaderScrambled) != 0;
     const bool pngSizesScrambled = asIs && (entry.flags & eStoragePngSizeScrambled) != 0;
 
-    // An impossible unpacked size is refused before anything is allocated.
+    // An impossible unpacked size is refused before anything is allocated. A chunked stream's
+    // chunks are zlib streams too, so its stored bytes bound what it can unpack to in the same way.
     if ((compressed || chunked) &&
         (entry.unpackedSize > kMaximumUnpackedSize ||
-         (compressed && entry.unpackedSize > uint64_t{entry.storedSize} * kMaximumInflateRatio +
-                                                 kInflateAllowance))) {
+         entry.unpackedSize >
+             uint64_t{entry.storedSize} * kMaximumInflateRatio + kInflateAllowance)) {
         wxLogError("Entry %d of the composed file '%s' claims %u unpacked bytes, more than its "
                    "stored bytes can hold.",
                    index, fullPath, static_cast<unsigned>(entry.unpackedSize));

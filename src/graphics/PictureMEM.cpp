@@ -1,0 +1,322 @@
+#include "graphics/PictureMEM.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+#include <wx/log.h>
+
+#include "graphics/GraphicsInterface.h"
+#include "platform/AddressSpace.h"
+
+namespace {
+
+// The cubic B-spline kernel, evaluated as its definition through truncated powers says, in
+// double precision: (P(t + 2)^3 - 4 P(t + 1)^3 + 6 P(t)^3 - 4 P(t - 1)^3) / 6, P(u) = max(u, 0).
+double BSpline(double t)
+{
+    const auto cube = [](double u) { return u > 0.0 ? u * u * u : 0.0; };
+    return (cube(t + 2.0) - 4.0 * cube(t + 1.0) + 6.0 * cube(t) - 4.0 * cube(t - 1.0)) / 6.0;
+}
+
+// Truncation toward zero of a weighted sum. The weights are non-negative and add up to one, but
+// not exactly in binary: a flat area of 60 would sum to 59.999... and lose a step. The tiny
+// allowance makes the truncation that of the exact sum; the clamp guards the same rounding.
+uint8_t TruncateChannel(double value)
+{
+    constexpr double kRoundingAllowance = 1e-9;
+    return static_cast<uint8_t>(std::clamp(value + kRoundingAllowance, 0.0, 255.0));
+}
+
+} // namespace
+
+TPictureMEM::TPictureMEM() = default;
+
+TPictureMEM::~TPictureMEM() = default;
+
+void TPictureMEM::SetLayout(bool rgbOrder, bool bottomUp)
+{
+    m_rgbOrder = rgbOrder;
+    m_bottomUp = bottomUp;
+    m_redIndex = rgbOrder ? 0 : 2;
+}
+
+void TPictureMEM::TakeRendererLayout()
+{
+    bool rgbOrder = true;
+    bool bottomUp = false;
+    if (g_graphics != nullptr) {
+        g_graphics->GetPixelLayout(rgbOrder, bottomUp);
+    }
+    SetLayout(rgbOrder, bottomUp);
+}
+
+bool TPictureMEM::CheckSize(int32_t width, int32_t height, int32_t bytesPerPixel) const
+{
+    const uint64_t bytes = static_cast<uint64_t>(std::max(width, 0)) *
+                           static_cast<uint64_t>(std::max(height, 0)) *
+                           static_cast<uint64_t>(bytesPerPixel);
+    if (width < 0 || height < 0 || width > kMaximumSide || height > kMaximumSide ||
+        bytes > kMaximumPixelBytes) {
+        wxLogError("Image size of %s is invalid", GetPath().GetFullPath());
+        return false;
+    }
+    return true;
+}
+
+bool TPictureMEM::Allocate(bool hasAlpha)
+{
+    FreePixels();
+    const int32_t width = GetImageWidth();
+    const int32_t height = GetImageHeight();
+    const int32_t bytesPerPixel = hasAlpha ? 4 : 3;
+    if (!CheckSize(width, height, bytesPerPixel)) {
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_bytesPerPixel = static_cast<int8_t>(bytesPerPixel);
+    m_stride = bytesPerPixel * width;
+    const uint64_t size = static_cast<uint64_t>(m_stride) * static_cast<uint64_t>(height);
+    TakeRendererLayout();
+
+    if (m_externalBuffer != nullptr) {
+        if (size > m_externalBuffer->size || m_externalBuffer->data == nullptr) {
+            wxLogError(
+                "Could not reserve memory (%d KB) for image '%s'. Largest available memory "
+                "block is %d KB. Please increase the memory size in the project settings "
+                "(fields GamePreloadedPicBufferSize/GamePicBufferSize for max. image size "
+                "of a preloaded animation or any other image respectively).",
+                static_cast<int>(size / 1024), GetPath().GetFullPath(),
+                static_cast<int>(std::min<uint64_t>(m_externalBuffer->size / 1024, INT32_MAX)));
+        } else {
+            m_pixels = m_externalBuffer->data;
+        }
+    } else {
+        // At least one byte, so an empty picture still counts as allocated.
+        m_ownedPixels.reset(new (std::nothrow) uint8_t[std::max<uint64_t>(size, 1)]);
+        if (m_ownedPixels == nullptr) {
+            const wxString largest = wxString::Format(
+                "%llu", static_cast<unsigned long long>(FindLargestFreeAddressBlock() / 1024));
+            wxLogError("Could not reserve memory (%d KB) for image '%s'. Largest available memory "
+                       "block is %s KB.",
+                       static_cast<int>(size / 1024), GetPath().GetFullPath(), largest);
+        } else {
+            m_pixels = m_ownedPixels.get();
+        }
+    }
+    if (m_pixels == nullptr) {
+        m_bytesPerPixel = 0;
+        m_stride = 0;
+    }
+    return m_pixels != nullptr;
+}
+
+void TPictureMEM::FreePixels()
+{
+    m_ownedPixels.reset();
+    m_pixels = nullptr;
+    m_bytesPerPixel = 0;
+    m_stride = 0;
+}
+
+bool TPictureMEM::SetPixels(uint8_t* data, int32_t width, int32_t height, bool hasAlpha,
+                            bool rgbOrder, bool bottomUp)
+{
+    FreePixels();
+    const int32_t bytesPerPixel = hasAlpha ? 4 : 3;
+    if (data == nullptr || !CheckSize(width, height, bytesPerPixel)) {
+        return false;
+    }
+    SetImageSize(width, height);
+    SetTransparency(hasAlpha ? eTransparencyAlpha : eTransparencyNone, GetColorKey());
+    m_pixels = data;
+    m_width = width;
+    m_height = height;
+    m_bytesPerPixel = static_cast<int8_t>(bytesPerPixel);
+    m_stride = bytesPerPixel * width;
+    SetLayout(rgbOrder, bottomUp);
+    return true;
+}
+
+uint8_t* TPictureMEM::GetRow(int32_t y)
+{
+    return const_cast<uint8_t*>(std::as_const(*this).GetRow(y));
+}
+
+const uint8_t* TPictureMEM::GetRow(int32_t y) const
+{
+    if (m_pixels == nullptr || y < 0 || y >= m_height) {
+        return nullptr;
+    }
+    const int32_t storedRow = m_bottomUp ? m_height - 1 - y : y;
+    return m_pixels + static_cast<size_t>(storedRow) * static_cast<size_t>(m_stride);
+}
+
+int32_t TPictureMEM::GetPixelColor(const TPoint& point, float fade) const
+{
+    if (point.x < 0 || point.x >= m_width) {
+        return 0;
+    }
+    const uint8_t* row = GetRow(point.y);
+    if (row == nullptr) {
+        return 0;
+    }
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    ReadPixel(row + static_cast<size_t>(point.x) * m_bytesPerPixel, r, g, b, a);
+    // A negative fade would make negative channels; NaN leaves the colour as it is.
+    if (fade < 1.0f) {
+        fade = std::max(fade, 0.0f);
+        r = static_cast<uint8_t>(static_cast<float>(r) * fade);
+        g = static_cast<uint8_t>(static_cast<float>(g) * fade);
+        b = static_cast<uint8_t>(static_cast<float>(b) * fade);
+    }
+    return static_cast<int32_t>(r) | (static_cast<int32_t>(g) << 8) |
+           (static_cast<int32_t>(b) << 16);
+}
+
+void TPictureMEM::MirrorHorizontally()
+{
+    if (m_pixels == nullptr || m_width <= 0) {
+        return;
+    }
+    const size_t pixelBytes = static_cast<size_t>(m_bytesPerPixel);
+    std::vector<uint8_t> scratch(static_cast<size_t>(m_stride));
+    for (int32_t y = 0; y < m_height; ++y) {
+        uint8_t* row = GetRow(y);
+        std::memcpy(scratch.data(), row, scratch.size());
+        for (int32_t x = 0; x < m_width; ++x) {
+            std::memcpy(row + static_cast<size_t>(x) * pixelBytes,
+                        scratch.data() + static_cast<size_t>(m_width - 1 - x) * pixelBytes,
+                        pixelBytes);
+        }
+    }
+}
+
+bool TPictureMEM::BuildHitMask(int32_t colorKey, int32_t kind, std::unique_ptr<uint8_t[]>& mask,
+                               int32_t& maskStride) const
+{
+    maskStride = ((std::max(m_width, 0) + 3) / 4 + 7) / 8;
+    mask.reset();
+    if (m_pixels == nullptr || (kind != eHitMaskColorKey && kind != eHitMaskAlpha) ||
+        (kind == eHitMaskAlpha && m_bytesPerPixel != 4)) {
+        return false;
+    }
+    const int32_t maskRows = (m_height + 3) / 4;
+    mask.reset(new (std::nothrow) uint8_t[std::max<size_t>(
+        static_cast<size_t>(maskStride) * static_cast<size_t>(maskRows), 1)]());
+    if (mask == nullptr) {
+        return false;
+    }
+    const uint8_t keyRed = static_cast<uint8_t>(colorKey);
+    const uint8_t keyGreen = static_cast<uint8_t>(colorKey >> 8);
+    const uint8_t keyBlue = static_cast<uint8_t>(colorKey >> 16);
+    for (int32_t y = 0; y < m_height; y += 4) {
+        const uint8_t* row = GetRow(y);
+        uint8_t* maskRow = mask.get() + static_cast<size_t>(y / 4) * maskStride;
+        for (int32_t x = 0; x < m_width; x += 4) {
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
+            uint8_t a = 0;
+            ReadPixel(row + static_cast<size_t>(x) * m_bytesPerPixel, r, g, b, a);
+            const bool transparent =
+                kind == eHitMaskAlpha ? a < 128 : r == keyRed && g == keyGreen && b == keyBlue;
+            if (transparent) {
+                const int32_t block = x / 4;
+                maskRow[block / 8] |= static_cast<uint8_t>(1u << (block % 8));
+            }
+        }
+    }
+    return true;
+}
+
+bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t height,
+                               bool bgrOrder, bool bottomUp)
+{
+    if (&source == this) {
+        return false;
+    }
+    SetImageSize(width, height);
+    if (!Allocate(false)) {
+        return false;
+    }
+    SetLayout(!bgrOrder, bottomUp);
+    const int32_t sourceWidth = source.GetWidth();
+    const int32_t sourceHeight = source.GetHeight();
+    if (!source.HasPixels() || sourceWidth <= 0 || sourceHeight <= 0) {
+        FreePixels();
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        return true;
+    }
+    const double xRatio = static_cast<double>(sourceWidth) / width;
+    const double yRatio = static_cast<double>(sourceHeight) / height;
+    const bool keyed = source.GetTransparencyMode() == eTransparencyColorKey;
+    const int32_t key = source.GetColorKey();
+    const uint8_t keyRed = static_cast<uint8_t>(key);
+    const uint8_t keyGreen = static_cast<uint8_t>(key >> 8);
+    const uint8_t keyBlue = static_cast<uint8_t>(key >> 16);
+    const size_t sourcePixelBytes = static_cast<size_t>(source.GetBytesPerPixel());
+    const auto sourcePixel = [&](int32_t x, int32_t y, uint8_t& r, uint8_t& g, uint8_t& b) {
+        uint8_t a = 0;
+        source.ReadPixel(source.GetRow(y) + static_cast<size_t>(x) * sourcePixelBytes, r, g, b, a);
+    };
+
+    for (int32_t y = 0; y < height; ++y) {
+        const double exactY = y * yRatio;
+        const int32_t sy = std::min(static_cast<int32_t>(exactY), sourceHeight - 1);
+        const double fy = exactY - sy;
+        double weightY[4];
+        for (int m = -1; m <= 2; ++m) {
+            weightY[m + 1] = BSpline(fy - m);
+        }
+        uint8_t* target = GetRow(y);
+        for (int32_t x = 0; x < width; ++x) {
+            const double exactX = x * xRatio;
+            const int32_t sx = std::min(static_cast<int32_t>(exactX), sourceWidth - 1);
+            const double fx = exactX - sx;
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
+            sourcePixel(sx, sy, r, g, b);
+            const bool centreIsKey = keyed && r == keyRed && g == keyGreen && b == keyBlue;
+            if (!centreIsKey && sx >= 1 && sx <= sourceWidth - 3 && sy >= 1 &&
+                sy <= sourceHeight - 3) {
+                double weightX[4];
+                for (int n = -1; n <= 2; ++n) {
+                    weightX[n + 1] = BSpline(n - fx);
+                }
+                double sumRed = 0.0;
+                double sumGreen = 0.0;
+                double sumBlue = 0.0;
+                for (int m = -1; m <= 2; ++m) {
+                    for (int n = -1; n <= 2; ++n) {
+                        uint8_t tapRed = 0;
+                        uint8_t tapGreen = 0;
+                        uint8_t tapBlue = 0;
+                        sourcePixel(sx + n, sy + m, tapRed, tapGreen, tapBlue);
+                        if (keyed && tapRed == keyRed && tapGreen == keyGreen &&
+                            tapBlue == keyBlue) {
+                            continue;
+                        }
+                        const double weight = weightY[m + 1] * weightX[n + 1];
+                        sumRed += weight * tapRed;
+                        sumGreen += weight * tapGreen;
+                        sumBlue += weight * tapBlue;
+                    }
+                }
+                r = TruncateChannel(sumRed);
+                g = TruncateChannel(sumGreen);
+                b = TruncateChannel(sumBlue);
+            }
+            target = WritePixel(target, r, g, b, 255);
+        }
+    }
+    return true;
+}

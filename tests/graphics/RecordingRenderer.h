@@ -1,0 +1,99 @@
+// A renderer for tests without a GL context: page textures are plain records, and the calls the
+// atlas and the sprite cache make (page creation and deletion, freed textures, drawn textures and
+// rectangles) are recorded in order. Creating a page texture fails, as the real renderer does,
+// for bytes per texel other than 3 and 4. Becomes g_graphics while it lives.
+#pragma once
+
+#include <vector>
+
+#include "graphics/GraphicsInterface.h"
+
+class TRecordingRenderer : public TGraphicsInterface
+{
+public:
+    struct TPageCreation
+    {
+        int32_t width;
+        int32_t height;
+        int32_t bytesPerTexel;
+        const TTexturePage* page;
+    };
+    struct TTextureDraw
+    {
+        TRect source;
+        TRect destination;
+        float alpha;
+        int32_t tint;
+        std::vector<TSpriteTile> tiles;
+    };
+    struct TRectFill
+    {
+        TRect rect;
+        int32_t colour;
+        float alpha;
+    };
+
+    // Small buffers: the tests never decode into them.
+    TRecordingRenderer() : TGraphicsInterface(1, 1, 1, false) { g_graphics = this; }
+    ~TRecordingRenderer() override { g_graphics = nullptr; }
+
+    std::vector<TPageCreation> createdPages;
+    std::vector<const TTexturePage*> deletedPages;
+    std::vector<const TSpriteTexture*> freedTextures;
+    std::vector<TTextureDraw> drawnTextures;
+    std::vector<TRectFill> filledRects;
+    // When 0 or more, the number of page textures that can still be made; the next fails.
+    int32_t pageCreationsLeft = -1;
+
+    wxWindow* CreateGLCanvas(wxWindow*) override { return nullptr; }
+    void AttachDeviceContext(void*, wxWindow*) override {}
+    bool Init(int32_t, int32_t, int32_t, int32_t, TRect&) override { return true; }
+    void InitExtensions() override {}
+    void SetClearColor(int32_t) override {}
+    void ResizeOutput(int32_t, int32_t, int32_t, int32_t, TRect&) override {}
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    // Places the tiles as the real renderer does; nothing is staged.
+    bool CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int32_t width,
+                          int32_t height, int32_t bytesPerPixel, int32_t stride,
+                          bool noPadding) override;
+    void FreeTextureSet(TSpriteTexture* texture) override;
+    bool DiscardTextureSet(TSpriteTexture** texture) override
+    {
+        return TGraphicsInterface::DiscardTextureSet(texture);
+    }
+    bool DrawParticleSystem(TParticleSystem*, void*) override { return true; }
+    bool DrawParticleEmitter(TParticleEmitter*, TSpriteTexture*, void*, float, float, float,
+                             float) override
+    {
+        return true;
+    }
+    void DrawTextureSet(const TSpriteTexture* texture, const TRect& source,
+                        const TRect& destination, float alpha, int32_t tint) override
+    {
+        drawnTextures.push_back({source, destination, alpha, tint, texture->GetTiles()});
+    }
+    bool CreatePageTexture(int32_t width, int32_t height, int32_t bytesPerTexel,
+                           TTexturePage& page) override;
+    void DeletePageTexture(TTexturePage& page) override;
+    int32_t GetTextureName(const TSpriteTexture*) override { return -1; }
+    void BindMipmapped(int32_t) override {}
+    void AllocatePageStorage(int32_t, int32_t, int32_t) override {}
+    bool CaptureScreenToTexture(TSpriteTexture*&) override { return false; }
+    void SetLineStyle(bool, bool, float, int32_t, uint16_t) override {}
+    void FillRect(const TRect& rect, int32_t colour, float alpha) override
+    {
+        filledRects.push_back({rect, colour, alpha});
+    }
+    void DrawRect(const TRect&, int32_t, float) override {}
+    void DrawLine(const TPoint&, const TPoint&, int32_t, float) override {}
+    void DrawPolylines(const TPointList&, int32_t, float) override {}
+    void DrawPolygons(const TPointList&, int32_t, float) override {}
+    void CaptureSavegameScreenshot(bool) override {}
+    bool CaptureScreenshot(TPictureIO*) override { return false; }
+    TPictureIO* GetSavegameScreenshot() override { return nullptr; }
+    void ReleaseSavegameScreenshot(bool) override {}
+    void DrawVideoFrame(const uint8_t*) override {}
+    void CreateVideoTexture(int32_t, int32_t, bool) override {}
+    void DeleteVideoTexture() override {}
+};

@@ -630,11 +630,7 @@ void ParseValueText(const char* text, const char* end, int32_t type, uint8_t* sl
         IntValue(slot) = ParseXMLInt(text, end);
         break;
     case eValueString:
-        if (text != nullptr && end != nullptr && end > text) {
-            StringValue(slot) = wxString::FromUTF8(text, static_cast<size_t>(end - text));
-        } else {
-            StringValue(slot).clear();
-        }
+        ParseXMLText(text, end, StringValue(slot));
         break;
     case eValuePath:
         ParseXMLPath(text, end, PathValue(slot));

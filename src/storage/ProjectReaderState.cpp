@@ -243,12 +243,11 @@ bool TProjectReaderState::BoolAttribute(int32_t id) const
 
 wxString TProjectReaderState::StringAttribute(int32_t id) const
 {
-    const TAttribute* attribute = FindAttribute(id);
-    if (attribute == nullptr || attribute->begin == nullptr || attribute->end <= attribute->begin) {
-        return wxString();
+    wxString text;
+    if (const TAttribute* attribute = FindAttribute(id)) {
+        ParseXMLText(attribute->begin, attribute->end, text);
     }
-    return wxString::FromUTF8(attribute->begin,
-                              static_cast<size_t>(attribute->end - attribute->begin));
+    return text;
 }
 
 void TProjectReaderState::PostProgress(int32_t tableId)

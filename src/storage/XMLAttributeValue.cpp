@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <wx/log.h>
 
 namespace {
@@ -119,6 +120,31 @@ bool IsXMLCharacter(wxUniChar::value_type c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Texts up to this length are widened on the stack; longer ones go through a heap buffer.
+constexpr size_t kStackTextLength = 256;
+
+// Widens pure ASCII bytes into the string, the characters' code points being the bytes. False,
+// with the string untouched, when a byte is outside ASCII.
+bool AssignAscii(const char* begin, size_t length, wxString& text, bool slashes)
+{
+    wchar_t stackCharacters[kStackTextLength];
+    std::unique_ptr<wchar_t[]> heapCharacters;
+    wchar_t* characters = stackCharacters;
+    if (length > kStackTextLength) {
+        heapCharacters.reset(new wchar_t[length]);
+        characters = heapCharacters.get();
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(begin[i]);
+        if (byte >= 0x80) {
+            return false;
+        }
+        characters[i] = slashes && byte == '\\' ? L'/' : static_cast<wchar_t>(byte);
+    }
+    text.assign(characters, length);
+    return true;
+}
+
 } // namespace
 
 TXMLAttributeValue TXMLAttributeValue::FromInt(int32_t value)
@@ -156,11 +182,18 @@ TXMLAttributeValue TXMLAttributeValue::FromFloat(float value)
 TXMLAttributeValue TXMLAttributeValue::FromPath(const wxFileName& value)
 {
     TXMLAttributeValue result;
-    if (!value.GetFullPath().empty()) {
-        result.m_path = value;
+    result.m_pathText = value.GetFullPath();
+    if (!result.m_pathText.empty()) {
+        result.m_path = std::make_shared<const wxFileName>(value);
     }
     result.m_kind = ePath;
     return result;
+}
+
+const wxFileName& TXMLAttributeValue::GetPath() const
+{
+    static const wxFileName empty;
+    return m_path != nullptr ? *m_path : empty;
 }
 
 wxString TXMLAttributeValue::ToText() const
@@ -186,7 +219,7 @@ wxString TXMLAttributeValue::ToText() const
         return wxString::FromAscii(buffer, static_cast<size_t>(result.ptr - buffer));
     }
     case ePath:
-        return EscapeXMLText(m_path.GetFullPath());
+        return EscapeXMLText(m_pathText);
     }
     return wxString();
 }
@@ -301,13 +334,30 @@ float ParseXMLFloat(const char* begin, const char* end)
     return ToFloat(negative ? -value : value);
 }
 
+void ParseXMLText(const char* begin, const char* end, wxString& text)
+{
+    if (IsEmptyRange(begin, end)) {
+        text.clear();
+        return;
+    }
+    // Almost every text of a project is ASCII, which needs no decoder.
+    const size_t length = static_cast<size_t>(end - begin);
+    if (!AssignAscii(begin, length, text, false)) {
+        text = wxString::FromUTF8(begin, length);
+    }
+}
+
 void ParseXMLPath(const char* begin, const char* end, wxFileName& path)
 {
     if (IsEmptyRange(begin, end)) {
         path.Clear();
         return;
     }
-    wxString text = wxString::FromUTF8(begin, static_cast<size_t>(end - begin));
-    text.Replace("\\", "/");
+    wxString text;
+    const size_t length = static_cast<size_t>(end - begin);
+    if (!AssignAscii(begin, length, text, true)) {
+        text = wxString::FromUTF8(begin, length);
+        text.Replace("\\", "/");
+    }
     path.Assign(text);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -34,14 +35,19 @@ public:
     const wxString& GetString() const { return m_text; }
     bool GetBool() const { return m_flag; }
     float GetFloat() const { return m_number; }
-    const wxFileName& GetPath() const { return m_path; }
+    const wxFileName& GetPath() const;
+    // The full path of a path value as it is written (before escaping); empty for other kinds.
+    const wxString& GetPathText() const { return m_pathText; }
 
 private:
     int32_t m_integer = 0;
     wxString m_text;
     bool m_flag = false;
     float m_number = 0.0f;
-    wxFileName m_path;
+    // Only path values hold a file name: making and freeing an empty one for every other value
+    // cost more than writing the value.
+    std::shared_ptr<const wxFileName> m_path;
+    wxString m_pathText;
     TKind m_kind = eInteger;
 };
 
@@ -63,6 +69,9 @@ int32_t ParseXMLInt(const char* begin, const char* end);
 // optional exponent, "inf" or "nan"; the longest such prefix counts, nothing gives 0. Too large
 // magnitudes give an infinity, too small ones zero.
 float ParseXMLFloat(const char* begin, const char* end);
+// Decodes the UTF-8 text into the string (the string's storage is reused); text that is not
+// valid UTF-8 gives an empty string, as wxString::FromUTF8 does.
+void ParseXMLText(const char* begin, const char* end, wxString& text);
 // Decodes the text, turns every backslash into "/" (files written on Windows use backslashes) and
 // takes the result as a full path; an empty text gives an empty path.
 void ParseXMLPath(const char* begin, const char* end, wxFileName& path);

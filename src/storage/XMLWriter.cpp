@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "data/Sprite.h"
 #include "storage/XMLNames.h"
@@ -48,6 +49,9 @@ int32_t WrappingSum(int32_t a, int32_t b)
 
 // Characters that stand for themselves in an attribute value: printable ASCII except the five
 // that XML escapes. Anything else goes through EscapeXMLText.
+// Texts are read through their internal characters, one per code point.
+static_assert(std::is_same_v<wxStringCharType, wchar_t> && sizeof(wchar_t) == 4);
+
 bool IsPlainAttributeCharacter(wxUniChar::value_type c)
 {
     return c >= 0x20 && c <= 0x7E && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
@@ -243,9 +247,27 @@ void TXMLWriter::PutTagStart(int32_t id)
 
 void TXMLWriter::PutAttributeStart(int32_t id)
 {
-    m_pending += ' ';
-    m_pending += NameOf(id);
-    m_pending += "=\"";
+    if (id < 0 || id >= kCachedNameIds) {
+        m_pending += ' ';
+        m_pending += NameOf(id);
+        m_pending += "=\"";
+        return;
+    }
+    const size_t index = static_cast<size_t>(id);
+    if (index >= m_attributeStartCache.size()) {
+        m_attributeStartCache.resize(index + 1);
+    }
+    std::string& start = m_attributeStartCache[index];
+    if (start.empty()) {
+        const std::string& name = NameOf(id);
+        // As for the names, an unregistered id is looked up again each time.
+        if (name.empty()) {
+            m_pending += " =\"";
+            return;
+        }
+        start = " " + name + "=\"";
+    }
+    m_pending += start;
 }
 
 void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
@@ -262,16 +284,20 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
     PutAttributeStart(id);
     // Most texts are plain ASCII and are copied as they are; any other character sends the
     // whole text through EscapeXMLText, which decides what XML may hold.
-    const bool plain = std::all_of(text.begin(), text.end(), [](const wxUniChar c) {
-        return IsPlainAttributeCharacter(c.GetValue());
-    });
-    if (plain) {
-        const size_t valueStart = m_pending.size();
-        m_pending.resize(valueStart + text.length());
-        std::transform(text.begin(), text.end(), m_pending.begin() + valueStart,
-                       [](const wxUniChar c) { return static_cast<char>(c.GetValue()); });
-    } else {
-        m_pending += EscapeXMLText(text).utf8_string();
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    const size_t valueStart = m_pending.size();
+    m_pending.resize(valueStart + length);
+    char* out = m_pending.data() + valueStart;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<wxUniChar::value_type>(characters[i]);
+        if (!IsPlainAttributeCharacter(c)) {
+            m_pending.resize(valueStart);
+            m_pending += EscapeXMLText(text).utf8_string();
+            m_pending += '"';
+            return;
+        }
+        out[i] = static_cast<char>(c);
     }
     m_pending += '"';
 }
@@ -292,7 +318,7 @@ void TXMLWriter::PutAttribute(int32_t id, const TXMLAttributeValue& value)
         PutTextAttribute(id, value.GetString());
         return;
     case TXMLAttributeValue::ePath:
-        PutPathAttribute(id, value.GetPath());
+        PutTextAttribute(id, value.GetPathText());
         return;
     case TXMLAttributeValue::eBool:
         PutAttributeStart(id);

@@ -83,6 +83,8 @@ private:
     int32_t m_depth = 0;
     // UTF-8 copies of the names written so far, by id, so a name is converted once per writer.
     std::vector<std::string> m_nameCache;
+    // The same for the text that starts an attribute: a blank, the name, '=' and the quote.
+    std::vector<std::string> m_attributeStartCache;
     // The name of an id outside the cached range, valid until the next lookup.
     std::string m_otherName;
     // The text of the operation in progress; kept to reuse its storage.

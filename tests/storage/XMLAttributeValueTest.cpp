@@ -201,6 +201,7 @@ TEST(XMLAttributeValueTest, PathTurnsBackslashesIntoSlashes)
         {"pictures\\rooms\\hall.png", "pictures/rooms/hall.png"},
         {"/games/demo\\intro.ogv", "/games/demo/intro.ogv"},
         {"/games/demo/Grüße.png", "/games/demo/Grüße.png"},
+        {"spiele\\Grüße\\bild.png", "spiele/Grüße/bild.png"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -213,6 +214,32 @@ TEST(XMLAttributeValueTest, PathTurnsBackslashesIntoSlashes)
     wxFileName path;
     ParseXMLPath("pics\\a.png", nullptr, path);
     EXPECT_EQ(path.GetFullPath(), "");
+}
+
+TEST(XMLAttributeValueTest, TextDecodesAsFromUTF8AndReplacesTheOldText)
+{
+    const std::string longAscii(1000, 'x');
+    const std::string longMixed = longAscii + "\xC3\xA9";
+    const std::string cases[] = {
+        "plain text",
+        "",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x98\x80",
+        "broken \xC3",
+        "\x80 stray",
+        longAscii,
+        longMixed,
+        std::string("tab\tand\nbreak"),
+    };
+    for (const std::string& c : cases) {
+        wxString text("an earlier, longer value that must go");
+        const TUnterminated bytes(c);
+        ParseXMLText(bytes.begin(), bytes.end(), text);
+        EXPECT_EQ(text, wxString::FromUTF8(c.data(), c.size())) << c;
+    }
+    wxString text("old");
+    ParseXMLText("abc", nullptr, text);
+    EXPECT_TRUE(text.empty());
 }
 
 TEST(XMLAttributeValueTest, WrittenPathReadsBackAsTheSamePath)

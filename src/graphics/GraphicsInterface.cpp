@@ -143,6 +143,13 @@ TSpriteTile TGraphicsInterface::AllocateTile(int32_t w, int32_t h, int32_t bytes
             if (!page.IsUsed() || page.bytesPerTexel != bytesPerTexel) {
                 continue;
             }
+            // Every region the search can find is free texels, so a page with fewer free texels
+            // than the tile needs has none: skipping it changes no placement.
+            const int64_t freeTexels =
+                int64_t{page.root.width} * page.root.height - int64_t{page.usedArea};
+            if (freeTexels < int64_t{w} * h) {
+                continue;
+            }
             if (FindBestFit(page, w, h)) {
                 const TPageRect region = CommitBestFit(w, h);
                 page.usedArea += w * h;

@@ -1,6 +1,7 @@
 // The sprite cache through the renderer's forwarders: limits, trimming oldest insertion first
 // down to the low limit, textures in use, removal, the report and clearing.
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "RecordingRenderer.h"
@@ -30,6 +31,17 @@ std::vector<TSpriteTexture*> FillUnused(TGraphicsInterface& renderer, int count)
         textures.push_back(texture);
     }
     return textures;
+}
+
+// A texture a picture still holds under "held" and one only the cache holds under "unused".
+std::pair<TSpriteTexture*, TSpriteTexture*> AddHeldAndUnused(TGraphicsInterface& renderer)
+{
+    TSpriteTexture* held = MakeTexture(100);
+    TSpriteTexture* unused = MakeTexture(100);
+    renderer.AddToSpriteCache("held", held);
+    renderer.AddToSpriteCache("unused", unused);
+    unused->ReleaseReference();
+    return {held, unused};
 }
 
 TEST(SpriteCacheTest, SizeIsClampedWithWarnings)
@@ -158,11 +170,7 @@ TEST(SpriteCacheTest, InsertReferencesOnceAndKeepsTheFirstEntry)
 TEST(SpriteCacheTest, RemoveFreesOnlyWhatNobodyUses)
 {
     TRecordingRenderer renderer;
-    TSpriteTexture* held = MakeTexture(100);
-    TSpriteTexture* unused = MakeTexture(100);
-    renderer.AddToSpriteCache("held", held);
-    renderer.AddToSpriteCache("unused", unused);
-    unused->ReleaseReference();
+    const auto [held, unused] = AddHeldAndUnused(renderer);
 
     EXPECT_TRUE(renderer.RemoveFromSpriteCache("held"));
     EXPECT_EQ(held->GetReferenceCount(), 1);
@@ -211,11 +219,7 @@ TEST(SpriteCacheTest, ReportListsUnusedAndUsedNewestFirst)
 TEST(SpriteCacheTest, ClearKeepsTexturesThatPicturesHold)
 {
     TRecordingRenderer renderer;
-    TSpriteTexture* held = MakeTexture(100);
-    TSpriteTexture* unused = MakeTexture(100);
-    renderer.AddToSpriteCache("held", held);
-    renderer.AddToSpriteCache("unused", unused);
-    unused->ReleaseReference();
+    const auto [held, unused] = AddHeldAndUnused(renderer);
 
     TLogCapture log;
     renderer.ClearSpriteCache();

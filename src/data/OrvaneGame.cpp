@@ -189,6 +189,7 @@ void ReleaseSchemaGlobals()
 {
     ClearXMLNames();
     ClearFieldIndex();
+    ReleaseProjectReaderGlobals();
 }
 
 TOrvaneGame::TOrvaneGame() : TOrvane(&::GetGameTypeGroup(), kGameCurrentVersion)

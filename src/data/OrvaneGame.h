@@ -59,5 +59,6 @@ private:
 void CreateXMLNames();
 // Whether the 38 type groups and the field index describe files of this version.
 bool AreTypeGroupsBuiltFor(int32_t fileVersion);
-// Frees the XML name registry and empties the field index; once, at shutdown.
+// Frees the XML name registry, empties the field index and frees the XML parser's global state;
+// once, at shutdown.
 void ReleaseSchemaGlobals();

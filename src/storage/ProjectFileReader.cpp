@@ -47,15 +47,17 @@ xmlParserInputPtr RefuseExternalEntity(const char* url, const char* /*id*/,
     return nullptr;
 }
 
+// Whether libxml2 is initialised with the loader below; reads run on the main thread only.
+bool g_libxml2Prepared = false;
+
 void PrepareLibxml2()
 {
     // The loader is process-wide; the reader is the program's only XML parser.
-    static const bool s_prepared = [] {
+    if (!g_libxml2Prepared) {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
-        return true;
-    }();
-    (void)s_prepared;
+        g_libxml2Prepared = true;
+    }
 }
 
 void LogUncompressFailure()
@@ -334,4 +336,12 @@ bool TProjectFileReader::ParseProjectFile(TGpfFile& file, const wxString& passPh
         state.FinishSavegame();
     }
     return true;
+}
+
+void ReleaseProjectReaderGlobals()
+{
+    if (g_libxml2Prepared) {
+        xmlCleanupParser();
+        g_libxml2Prepared = false;
+    }
 }

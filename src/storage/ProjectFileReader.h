@@ -16,9 +16,9 @@ class wxEvtHandler;
 // What a read takes from the file.
 enum TProjectReadMode : int32_t
 {
-    eReadStartup = 0,  // the game record and the Loadings table only; stops after that table
-    eReadMain = 1,     // every table but Loadings; the game record is skipped
-    eReadSavegame = 2  // everything
+    eReadStartup = 0, // the game record and the Loadings table only; stops after that table
+    eReadMain = 1,    // every table but Loadings; the game record is skipped
+    eReadSavegame = 2 // everything
 };
 
 class TProjectFileReader
@@ -37,3 +37,9 @@ public:
 private:
     TOrvane& m_project;
 };
+
+// Frees libxml2's process-wide state (its encoding handlers among it) once, at shutdown, after
+// the last read; no read may be running. Reads never free it themselves: a document in another
+// encoding still uses its handler until the parser is freed. A read after this prepares the
+// library again.
+void ReleaseProjectReaderGlobals();

@@ -371,6 +371,36 @@ TEST_F(ProjectFileReaderTest, InternalEntitiesAndCharacterReferencesAreSubstitut
     EXPECT_EQ(room.GetString(kRoomTitle), "Ada & B<");
 }
 
+TEST_F(ProjectFileReaderTest, DocumentsInOtherEncodingsReadAgainAndAfterTheShutdownCleanUp)
+{
+    // The encoding handler of a Latin-1 document is in use until its parser is freed; freeing the
+    // handlers during a read would break this or a later read.
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                             "<T100 T17=\"158\"><T601 T19=\"0\">"
+                             "<T611 T13=\"0\" T4=\"Gr\xFC\xDF"
+                             "e\"/></T601></T100>";
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        if (read == 2) {
+            ReleaseProjectReaderGlobals();
+        }
+        m_target = std::make_unique<TReaderProject>();
+        ASSERT_TRUE(ReadText(Target(), text, eReadSavegame, false));
+        TOrvaneObject room;
+        ASSERT_TRUE(Target().ResolveLink(TObjectLink(0, kRooms), room, true));
+        EXPECT_EQ(room.GetString(kRoomTitle), wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                                                                 "e"));
+    }
+    // External entities stay refused after the library was prepared again.
+    const std::string external = "<!DOCTYPE T100 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n"
+                                 "<T100 T17=\"158\"><T601 T19=\"0\">"
+                                 "<T611 T13=\"0\">&x;</T611></T601></T100>";
+    m_target = std::make_unique<TReaderProject>();
+    TLogCapture log;
+    EXPECT_FALSE(ReadText(Target(), external, eReadSavegame, false));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "external entities are never loaded"));
+}
+
 TEST_F(ProjectFileReaderTest, EntityExpansionBombFailsQuickly)
 {
     std::string declarations = "<!ENTITY a0 \"lollollollollollollollollollol\">";

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <wx/log.h>
 
 namespace {
@@ -102,14 +104,27 @@ const char* SkipBlanksAndSign(const char* p, const char* end, bool& negative)
 
 constexpr wxUniChar::value_type kReplacementCharacter = 0xFFFD;
 
-bool IsHighSurrogate(wxUniChar::value_type c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
+// Texts are read through their internal characters, one code point each.
+static_assert(std::is_same_v<wxStringCharType, wchar_t> && sizeof(wchar_t) == 4);
 
-bool IsLowSurrogate(wxUniChar::value_type c)
+// Appends the UTF-8 form of a code point that XML can hold (no surrogates, at most U+10FFFF).
+void AppendUtf8(wxUniChar::value_type c, std::string& utf8)
 {
-    return c >= 0xDC00 && c <= 0xDFFF;
+    if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (c >> 12));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (c >> 18));
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 // The characters of XML 1.0 that may appear in a document; tab, line feed and carriage return
@@ -226,57 +241,55 @@ wxString TXMLAttributeValue::ToText() const
 
 wxString EscapeXMLText(const wxString& text)
 {
+    std::string escaped;
+    AppendEscapedXMLText(text, escaped);
+    return wxString::FromUTF8(escaped.data(), escaped.size());
+}
+
+void AppendEscapedXMLText(const wxString& text, std::string& utf8)
+{
     // One pass gives the same text as replacing "&" first and then the others. Line breaks and
     // tabs become character references because a parser turns literal ones in an attribute
     // value into blanks; characters XML 1.0 cannot hold at all would make the whole document
     // unreadable and become U+FFFD instead.
-    wxString escaped;
-    escaped.reserve(text.length());
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    utf8.reserve(utf8.size() + length);
     unsigned replaced = 0;
-    for (auto it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar::value_type c = (*it).GetValue();
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<wxUniChar::value_type>(characters[i]);
         switch (c) {
         case '&':
-            escaped += "&amp;";
+            utf8 += "&amp;";
             continue;
         case '<':
-            escaped += "&lt;";
+            utf8 += "&lt;";
             continue;
         case '>':
-            escaped += "&gt;";
+            utf8 += "&gt;";
             continue;
         case '"':
-            escaped += "&quot;";
+            utf8 += "&quot;";
             continue;
         case '\'':
-            escaped += "&apos;";
+            utf8 += "&apos;";
             continue;
         case '\n':
-            escaped += "&#10;";
+            utf8 += "&#10;";
             continue;
         case '\r':
-            escaped += "&#13;";
+            utf8 += "&#13;";
             continue;
         case '\t':
-            escaped += "&#9;";
+            utf8 += "&#9;";
             continue;
         default:
             break;
         }
-        if (IsHighSurrogate(c) && sizeof(wchar_t) == 2) {
-            // Where strings hold UTF-16, a high surrogate followed by a low one is one character.
-            const auto next = it + 1;
-            if (next != text.end() && IsLowSurrogate((*next).GetValue())) {
-                escaped += *it;
-                escaped += *next;
-                it = next;
-                continue;
-            }
-        }
         if (IsXMLCharacter(c)) {
-            escaped += *it;
+            AppendUtf8(c, utf8);
         } else {
-            escaped += wxUniChar(kReplacementCharacter);
+            AppendUtf8(kReplacementCharacter, utf8);
             ++replaced;
         }
     }
@@ -285,7 +298,6 @@ wxString EscapeXMLText(const wxString& text)
                      "U+FFFD.",
                      replaced);
     }
-    return escaped;
 }
 
 bool ParseXMLBool(const char* begin, const char* end)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -55,6 +56,8 @@ private:
 // feed, carriage return and tab by character references, so a parser does not turn them into
 // blanks; and characters XML cannot hold by U+FFFD, with one warning.
 wxString EscapeXMLText(const wxString& text);
+// The same escaping, appended to the string as UTF-8 (the writer's way).
+void AppendEscapedXMLText(const wxString& text, std::string& utf8);
 
 // Parsers of attribute text. Each takes the attribute's UTF-8 bytes as [begin, end), not
 // terminated by a NUL; a null or reversed range counts as empty. They never fail: text that is

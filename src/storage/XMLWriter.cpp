@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
-#include <type_traits>
 
 #include "data/Sprite.h"
 #include "storage/XMLNames.h"
@@ -16,7 +15,7 @@ constexpr std::string_view kDeclaration =
 constexpr uint32_t kInitialCapacity = 4u * 1024 * 1024;
 // Ids below this bound keep their UTF-8 names in the writer; the registry ends at 750.
 constexpr int32_t kCachedNameIds = 1024;
-// Pending text of a long list is appended to the buffer in pieces of about this size.
+// Pending text is appended to the buffer in pieces of about this size.
 constexpr size_t kPendingLimit = 64 * 1024;
 
 // Structural tag ids of the composite values.
@@ -48,10 +47,7 @@ int32_t WrappingSum(int32_t a, int32_t b)
 }
 
 // Characters that stand for themselves in an attribute value: printable ASCII except the five
-// that XML escapes. Anything else goes through EscapeXMLText.
-// Texts are read through their internal characters, one per code point.
-static_assert(std::is_same_v<wxStringCharType, wchar_t> && sizeof(wchar_t) == 4);
-
+// that XML escapes. Anything else goes through AppendEscapedXMLText.
 bool IsPlainAttributeCharacter(wxUniChar::value_type c)
 {
     return c >= 0x20 && c <= 0x7E && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
@@ -72,32 +68,32 @@ TXMLWriter::TXMLWriter()
 void TXMLWriter::StartElement(int32_t id)
 {
     PutTagStart(id);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::OpenElement(int32_t id)
 {
     PutTagStart(id);
     PutCloseStartTag(true);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteAttribute(int32_t id, const TXMLAttributeValue& value)
 {
     PutAttribute(id, value);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::CloseStartTag(bool hasChildren)
 {
     PutCloseStartTag(hasChildren);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::EndElement(int32_t id)
 {
     PutEndTag(id);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 template <typename TList, typename TPutItem>
@@ -110,7 +106,7 @@ void TXMLWriter::PutList(int32_t id, const TList& list, TPutItem putItem)
         AppendPendingWhenLarge();
     }
     PutEndTag(id);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteStringList(int32_t id, const TStringList& list)
@@ -167,25 +163,25 @@ void TXMLWriter::WriteRectList(int32_t id, const TRectList& list)
 void TXMLWriter::WriteSprite(int32_t id, const TSprite& sprite)
 {
     PutSprite(id, sprite);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteRect(int32_t id, const TRect& rect)
 {
     PutRect(id, rect);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WritePoint(int32_t id, const TPoint& point)
 {
     PutPoint(id, point);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WritePathAttribute(int32_t id, const wxFileName& path)
 {
     PutPathAttribute(id, path);
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteName(const wxString& name)
@@ -193,13 +189,13 @@ void TXMLWriter::WriteName(const wxString& name)
     m_pending += Indentation();
     m_pending += '<';
     m_pending += name.utf8_string();
-    AppendPending();
+    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::AppendPending()
 {
-    // The pending text of one call stays far below 4 GiB; the buffer refuses and logs what would
-    // make it pass that size.
+    // The pending text stays far below 4 GiB (a piece of about 64 KiB, or one long text); the
+    // buffer refuses and logs what would make it pass that size.
     m_buffer.Append(m_pending.data(), static_cast<uint32_t>(m_pending.size()));
     m_pending.clear();
 }
@@ -283,7 +279,7 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
 {
     PutAttributeStart(id);
     // Most texts are plain ASCII and are copied as they are; any other character sends the
-    // whole text through EscapeXMLText, which decides what XML may hold.
+    // whole text through AppendEscapedXMLText, which decides what XML may hold.
     const wxStringCharType* characters = text.wx_str();
     const size_t length = text.length();
     const size_t valueStart = m_pending.size();
@@ -293,7 +289,7 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
         const auto c = static_cast<wxUniChar::value_type>(characters[i]);
         if (!IsPlainAttributeCharacter(c)) {
             m_pending.resize(valueStart);
-            m_pending += EscapeXMLText(text).utf8_string();
+            AppendEscapedXMLText(text, m_pending);
             m_pending += '"';
             return;
         }

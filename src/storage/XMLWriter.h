@@ -48,15 +48,20 @@ public:
     int32_t GetDepth() const { return m_depth; }
 
 protected:
-    TMemoryBuffer& GetTextBuffer() { return m_buffer; }
+    // The buffer, holding everything written so far.
+    TMemoryBuffer& GetTextBuffer()
+    {
+        AppendPending();
+        return m_buffer;
+    }
 
 private:
     static constexpr int32_t kIndentationLevels = 10;
 
-    // Each operation assembles its text in m_pending and appends it to the buffer at its end,
-    // so the buffer is appended to once per call instead of once per piece.
+    // The operations assemble their text in m_pending, which goes to the buffer in large pieces
+    // and whenever the buffer is asked for, so the buffer is not appended to once per piece.
     void AppendPending();
-    // Appends what is pending when it has grown large (long lists).
+    // Appends what is pending when it has grown large.
     void AppendPendingWhenLarge();
     const std::string& Indentation() const;
     // The UTF-8 bytes of the id's registered name.

@@ -1,0 +1,482 @@
+// Decoding pictures from container entries and writing screenshots, against the raw libraries
+// doing the same work. One container is built once by the player's own builder with a
+// 1024 x 768 PNG with alpha, a 1024 x 768 RGB PNG and a 1024 x 768 JPEG, all stored as they are.
+// Our side decodes an entry through its file reference into a preallocated picture buffer, as a
+// synchronous load or a preloader worker does; the raw side opens the container with fopen,
+// seeks to the entry and lets libpng or libjpeg decode it into a preallocated RGBA buffer. GIF
+// and PCX have no library to compare with: their output rate is reported. The PNG writer writes
+// a 1920 x 1080 screenshot against libpng writing the same RGB rows.
+#include <benchmark/benchmark.h>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <png.h>
+#include <string>
+#include <vector>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "BenchRatio.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
+#include "graphics/PicturePNG.h"
+#include "storage/ComposedFile.h"
+#include "storage/ContainerRegistry.h"
+#include "storage/TemporaryFiles.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr uint32_t kShotWidth = 1920;
+constexpr uint32_t kShotHeight = 1080;
+
+// A scene-like picture: smooth gradients with a little noise and a few hard edges, so the
+// files compress as painted game art does rather than as flat colour.
+std::vector<uint8_t> MakeArt(uint32_t width, uint32_t height, int channels, uint32_t seed)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+    uint32_t state = seed;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 28) - 8;
+            const bool stripe = ((x / 64) + (y / 48)) % 5 == 0;
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
+            p[0] =
+                static_cast<uint8_t>(std::clamp(static_cast<int>(x * 255 / width) + noise, 0, 255));
+            p[1] = static_cast<uint8_t>(
+                std::clamp(static_cast<int>(y * 255 / height) + noise, 0, 255));
+            p[2] = static_cast<uint8_t>(stripe ? 40 : 180 + noise);
+            if (channels == 4) {
+                const int dx = static_cast<int>(x) - static_cast<int>(width / 2);
+                const int dy = static_cast<int>(y) - static_cast<int>(height / 2);
+                const int distance = dx * dx + dy * dy;
+                p[3] = distance < 300 * 300 ? 255 : distance < 320 * 320 ? 128 : 0;
+            }
+        }
+    }
+    return pixels;
+}
+
+void WritePngFile(const wxFileName& path, uint32_t width, uint32_t height, int channels,
+                  const std::vector<uint8_t>& pixels)
+{
+    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
+    if (stream == nullptr) {
+        return;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, stream);
+        png_set_IHDR(png, info, width, height, 8,
+                     channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (uint32_t y = 0; y < height; ++y) {
+            png_write_row(png, &pixels[static_cast<size_t>(y) * width * channels]);
+        }
+        png_write_end(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(stream);
+}
+
+void WriteJpegFile(const wxFileName& path, uint32_t width, uint32_t height,
+                   const std::vector<uint8_t>& pixels)
+{
+    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
+    if (stream == nullptr) {
+        return;
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, stream);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < height) {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * width * 3]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(stream);
+}
+
+// An LZW stream of literal codes only, with a clear code before the table would grow: valid
+// GIF data that makes the decoder do its full work per pixel.
+std::vector<uint8_t> WriteGifFile(const wxFileName& path, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto put16 = [&](uint32_t value) {
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    put16(width);
+    put16(height);
+    bytes.insert(bytes.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) {
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                   static_cast<uint8_t>(i * 3)});
+    }
+    bytes.push_back(0x2C);
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    bytes.push_back(0);
+    bytes.push_back(8);
+    std::vector<uint8_t> packed;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto emit = [&](uint32_t code) {
+        bits |= code << count;
+        count += 9;
+        while (count >= 8) {
+            packed.push_back(static_cast<uint8_t>(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    uint32_t sinceClear = 0;
+    emit(256);
+    const std::vector<uint8_t> art = MakeArt(width, height, 3, 5);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        // Nine-bit codes hold until the next free code reaches 512: 254 codes after a clear.
+        if (sinceClear == 254) {
+            emit(256);
+            sinceClear = 0;
+        }
+        emit(art[i * 3] / 2 + art[i * 3 + 1] / 2);
+        ++sinceClear;
+    }
+    emit(257);
+    if (count > 0) {
+        packed.push_back(static_cast<uint8_t>(bits));
+    }
+    for (size_t i = 0; i < packed.size(); i += 255) {
+        const size_t length = std::min<size_t>(255, packed.size() - i);
+        bytes.push_back(static_cast<uint8_t>(length));
+        bytes.insert(bytes.end(), packed.begin() + i, packed.begin() + i + length);
+    }
+    bytes.push_back(0);
+    bytes.push_back(0x3B);
+    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
+    if (stream != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fclose(stream);
+    }
+    return bytes;
+}
+
+// A 24-bit PCX, run-length coded as the format's writers do.
+void WritePcxFile(const wxFileName& path, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> bytes(128, 0);
+    bytes[0] = 10;
+    bytes[2] = 1;
+    bytes[3] = 8;
+    bytes[8] = static_cast<uint8_t>(width - 1);
+    bytes[9] = static_cast<uint8_t>((width - 1) >> 8);
+    bytes[10] = static_cast<uint8_t>(height - 1);
+    bytes[11] = static_cast<uint8_t>((height - 1) >> 8);
+    bytes[65] = 3;
+    bytes[66] = static_cast<uint8_t>(width);
+    bytes[67] = static_cast<uint8_t>(width >> 8);
+    const std::vector<uint8_t> art = MakeArt(width, height, 3, 9);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (int plane = 0; plane < 3; ++plane) {
+            uint32_t x = 0;
+            while (x < width) {
+                // Values are quantised so that runs occur, as in painted art.
+                const auto value = [&](uint32_t column) {
+                    return static_cast<uint8_t>(
+                        art[(static_cast<size_t>(y) * width + column) * 3 + plane] & 0xF0);
+                };
+                const uint8_t v = value(x);
+                uint32_t run = 1;
+                while (x + run < width && run < 63 && value(x + run) == v) {
+                    ++run;
+                }
+                if (run > 1 || v >= 0xC0) {
+                    bytes.push_back(static_cast<uint8_t>(0xC0 | run));
+                }
+                bytes.push_back(v);
+                x += run;
+            }
+        }
+    }
+    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
+    if (stream != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fclose(stream);
+    }
+}
+
+struct TBenchPictures
+{
+    std::string containerPath;
+    TComposedFileEntry pngAlpha;
+    TComposedFileEntry pngRgb;
+    TComposedFileEntry jpeg;
+    wxFileName pngAlphaReference;
+    wxFileName pngRgbReference;
+    wxFileName jpegReference;
+    wxFileName gifPath;
+    wxFileName pcxPath;
+    std::vector<uint8_t> screenshot;
+    bool ready = false;
+};
+
+const TBenchPictures& BenchPictures()
+{
+    static const std::unique_ptr<TBenchPictures> bench = [] {
+        auto made = std::make_unique<TBenchPictures>();
+        const wxFileName alpha = MakeTemporaryFilePath("sprite", "png");
+        WritePngFile(alpha, kWidth, kHeight, 4, MakeArt(kWidth, kHeight, 4, 1));
+        const wxFileName rgb = MakeTemporaryFilePath("background", "png");
+        WritePngFile(rgb, kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 2));
+        const wxFileName photo = MakeTemporaryFilePath("photo", "jpg");
+        WriteJpegFile(photo, kWidth, kHeight, MakeArt(kWidth, kHeight, 3, 3));
+        made->gifPath = MakeTemporaryFilePath("frames", "gif");
+        WriteGifFile(made->gifPath, kWidth, kHeight);
+        made->pcxPath = MakeTemporaryFilePath("scan", "pcx");
+        WritePcxFile(made->pcxPath, kWidth, kHeight);
+        made->screenshot = MakeArt(kShotWidth, kShotHeight, 3, 4);
+
+        TComposedFile builder;
+        builder.Reset(-1, eContainerMain, true);
+        TReferenceMap references;
+        const wxFileName output = MakeTemporaryFilePath("bench-pictures", "orv");
+        if (!builder.AddFile(alpha, made->pngAlphaReference, references, 0, false) ||
+            !builder.AddFile(rgb, made->pngRgbReference, references, 0, false) ||
+            !builder.AddFile(photo, made->jpegReference, references, 0, false) ||
+            !builder.Build(output, "", nullptr) || !OpenMainContainer(output, "")) {
+            std::fprintf(stderr, "Could not build the container.\n");
+            return made;
+        }
+        const std::vector<TComposedFileEntry> entries = GetMainContainer().GetEntries();
+        made->pngAlpha = entries[0];
+        made->pngRgb = entries[1];
+        made->jpeg = entries[2];
+        made->containerPath = output.GetFullPath().utf8_string();
+        made->ready = true;
+        return made;
+    }();
+    return *bench;
+}
+
+// The picture buffer a game would give synchronous loads.
+TPictureBuffer& PictureBuffer()
+{
+    static std::vector<uint8_t> block(16 * 1024 * 1024);
+    static TPictureBuffer buffer{block.data(), block.size()};
+    return buffer;
+}
+
+uint8_t* RawRgbaBuffer()
+{
+    static std::vector<uint8_t> block(static_cast<size_t>(kWidth) * kHeight * 4);
+    return block.data();
+}
+
+void DecodeOurs(benchmark::State& state, const wxFileName& path, uint32_t width, uint32_t height)
+{
+    const TBenchPictures& bench = BenchPictures();
+    if (!bench.ready) {
+        state.SkipWithError("no pictures");
+        return;
+    }
+    for (auto _ : state) {
+        TPictureMEM picture;
+        picture.SetExternalBuffer(&PictureBuffer());
+        picture.SetPath(path);
+        if (!DecodePicture(picture)) {
+            state.SkipWithError("the picture did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.GetPixels());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * width * height);
+}
+
+void BM_DecodePngWithAlphaFromContainer(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().pngAlphaReference, kWidth, kHeight);
+}
+
+void BM_DecodeRgbPngFromContainer(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().pngRgbReference, kWidth, kHeight);
+}
+
+void BM_DecodeJpegFromContainer(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().jpegReference, kWidth, kHeight);
+}
+
+void BM_DecodeGif(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().gifPath, kWidth, kHeight);
+}
+
+void BM_DecodePcx24(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().pcxPath, kWidth, kHeight);
+}
+
+// libpng on its own: the entry's bytes straight from the container file into RGBA rows.
+bool RawPngDecode(const std::string& containerPath, uint32_t offset, uint8_t* rgba)
+{
+    FILE* stream = std::fopen(containerPath.c_str(), "rb");
+    if (stream == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool decoded = false;
+    if (setjmp(png_jmpbuf(png)) == 0 && std::fseek(stream, offset, SEEK_SET) == 0) {
+        png_init_io(png, stream);
+        png_read_info(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        const uint32_t height = png_get_image_height(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        for (uint32_t y = 0; y < height; ++y) {
+            png_read_row(png, rgba + y * rowBytes, nullptr);
+        }
+        png_read_end(png, nullptr);
+        decoded = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(stream);
+    return decoded;
+}
+
+void RawPng(benchmark::State& state, const TComposedFileEntry& entry)
+{
+    const TBenchPictures& bench = BenchPictures();
+    if (!bench.ready) {
+        state.SkipWithError("no pictures");
+        return;
+    }
+    for (auto _ : state) {
+        if (!RawPngDecode(bench.containerPath, entry.offset, RawRgbaBuffer())) {
+            state.SkipWithError("libpng failed");
+            break;
+        }
+        benchmark::DoNotOptimize(RawRgbaBuffer());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+}
+
+void BM_RawLibpngPngWithAlpha(benchmark::State& state)
+{
+    RawPng(state, BenchPictures().pngAlpha);
+}
+
+void BM_RawLibpngRgbPng(benchmark::State& state)
+{
+    RawPng(state, BenchPictures().pngRgb);
+}
+
+void BM_RawLibjpegJpeg(benchmark::State& state)
+{
+    const TBenchPictures& bench = BenchPictures();
+    if (!bench.ready) {
+        state.SkipWithError("no pictures");
+        return;
+    }
+    uint8_t* rgba = RawRgbaBuffer();
+    for (auto _ : state) {
+        FILE* stream = std::fopen(bench.containerPath.c_str(), "rb");
+        if (stream == nullptr || std::fseek(stream, bench.jpeg.offset, SEEK_SET) != 0) {
+            state.SkipWithError("cannot open the container");
+            break;
+        }
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr error{};
+        info.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, stream);
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = rgba + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(stream);
+        benchmark::DoNotOptimize(rgba);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+}
+
+void BM_WriteScreenshotPng(benchmark::State& state)
+{
+    const TBenchPictures& bench = BenchPictures();
+    std::vector<uint8_t> pixels = bench.screenshot;
+    TPictureMEM picture;
+    if (!picture.SetPixels(pixels.data(), kShotWidth, kShotHeight, false, true, false)) {
+        state.SkipWithError("no screenshot");
+        return;
+    }
+    const wxFileName path = MakeTemporaryFilePath("screenshot-ours", "png");
+    for (auto _ : state) {
+        TPicturePNG writer;
+        if (!writer.Write(path, picture, kShotWidth, kShotHeight, 3, false)) {
+            state.SkipWithError("the screenshot was not written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kShotWidth * kShotHeight);
+}
+
+void BM_RawLibpngWriteScreenshot(benchmark::State& state)
+{
+    const TBenchPictures& bench = BenchPictures();
+    const wxFileName path = MakeTemporaryFilePath("screenshot-raw", "png");
+    for (auto _ : state) {
+        WritePngFile(path, kShotWidth, kShotHeight, 3, bench.screenshot);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kShotWidth * kShotHeight);
+}
+
+BENCHMARK(BM_DecodePngWithAlphaFromContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibpngPngWithAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRgbPngFromContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibpngRgbPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpegFromContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibjpegJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePcx24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteScreenshotPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibpngWriteScreenshot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AddBenchmarkRatio("BM_DecodePngWithAlphaFromContainer", "BM_RawLibpngPngWithAlpha", 0.9);
+    AddBenchmarkRatio("BM_DecodeRgbPngFromContainer", "BM_RawLibpngRgbPng", 0.9);
+    AddBenchmarkRatio("BM_DecodeJpegFromContainer", "BM_RawLibjpegJpeg", 0.9);
+    AddBenchmarkRatio("BM_WriteScreenshotPng", "BM_RawLibpngWriteScreenshot", 0.9);
+    const int result = RunBenchmarksWithRatios(argc, argv);
+    DeleteTemporaryFiles();
+    return result;
+}

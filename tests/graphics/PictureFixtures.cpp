@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <png.h>
@@ -11,6 +12,7 @@
 
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ TBytes EncodeJpeg(uint32_t width, uint32_t height, int components, const TBytes&
     info.image_width = width;
     info.image_height = height;
     info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     if (progressive) {
@@ -284,6 +286,15 @@ TBytes GifTransparencyExtension(uint8_t transparentIndex)
 {
     // Disposal 0, transparency flag set, delay 44 (a comma) hundredths of a second.
     return {0x21, 0xF9, 4, 0x01, 44, 0, transparentIndex, 0};
+}
+
+void ExpectFailedDecode(const TScratchDirectory& directory, const std::string& name,
+                        const TBytes& bytes, bool headerReads)
+{
+    TLogCapture log;
+    TPictureMEM picture;
+    EXPECT_FALSE(DecodeFixture(directory, name, bytes, picture));
+    EXPECT_EQ(log.Contains(wxLOG_Warning, "Error reading data from image " + name), headerReads);
 }
 
 bool DecodeFixture(const TScratchDirectory& directory, const std::string& name, const TBytes& bytes,

@@ -43,7 +43,7 @@ struct TPngContents
 };
 TPngContents ReadPngWithLibpng(const std::string& path);
 
-// A JPEG of 1 (grey) or 3 (RGB) components from packed samples.
+// A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components from packed samples.
 TBytes EncodeJpeg(uint32_t width, uint32_t height, int components, const TBytes& samples,
                   bool progressive, int quality = 95);
 
@@ -76,6 +76,11 @@ TBytes GifTransparencyExtension(uint8_t transparentIndex);
 // decodes it through the player's reader choice. The picture keeps its transparency settings.
 bool DecodeFixture(const TScratchDirectory& directory, const std::string& name, const TBytes& bytes,
                    TPictureMEM& picture);
+
+// Expects the decode of the bytes to fail, with the warning about the pixel data exactly when
+// the header was readable (a failed header is not reported by the readers).
+void ExpectFailedDecode(const TScratchDirectory& directory, const std::string& name,
+                        const TBytes& bytes, bool headerReads);
 
 // The pixel at (x, y) of a 4-byte picture as red, green, blue, alpha.
 struct TRgba

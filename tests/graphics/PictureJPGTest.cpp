@@ -156,28 +156,7 @@ TEST_F(PictureJPGTest, LibraryErrorsFailThePictureAndNotTheProcess)
     ASSERT_NE(frame, std::string::npos);
     precision[frame + 4] = 12;
 
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* output = nullptr;
-    unsigned long outputSize = 0;
-    jpeg_mem_dest(&info, &output, &outputSize);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    const TBytes cmykSamples(8 * 4, 100);
-    for (int y = 0; y < 8; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(cmykSamples.data());
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    const TBytes cmyk(output, output + outputSize);
-    jpeg_destroy_compress(&info);
-    std::free(output);
+    const TBytes cmyk = EncodeJpeg(8, 8, 4, TBytes(8 * 8 * 4, 100), false);
 
     struct TCase
     {
@@ -194,11 +173,7 @@ TEST_F(PictureJPGTest, LibraryErrorsFailThePictureAndNotTheProcess)
     };
     for (const TCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TLogCapture log;
-        TPictureMEM picture;
-        EXPECT_FALSE(DecodeFixture(m_scratch, "bad.jpg", testCase.bytes, picture));
-        EXPECT_EQ(log.Contains(wxLOG_Warning, "Error reading data from image bad.jpg"),
-                  testCase.headerReads);
+        ExpectFailedDecode(m_scratch, "bad.jpg", testCase.bytes, testCase.headerReads);
     }
 
     // A file cut short decodes what it has; the library fills in the rest.

@@ -15,16 +15,25 @@ void SizePicture(TPictureMEM& picture, int32_t width, int32_t height)
     picture.SetImageSize(width, height);
 }
 
-// Fills a heap picture's pixels with a pattern: red = x, green = y, blue = x + y.
-void FillPattern(TPictureMEM& picture)
+// Sets every pixel of the picture to the colour the function gives for (x, y).
+template <typename TColourAt> void Fill(TPictureMEM& picture, TColourAt colourAt)
 {
     for (int32_t y = 0; y < picture.GetHeight(); ++y) {
         uint8_t* pixel = picture.GetRow(y);
         for (int32_t x = 0; x < picture.GetWidth(); ++x) {
-            pixel = picture.WritePixel(pixel, static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                       static_cast<uint8_t>(x + y), 200);
+            const TRgba c = colourAt(x, y);
+            pixel = picture.WritePixel(pixel, c.r, c.g, c.b, c.a);
         }
     }
+}
+
+// A pattern: red = x, green = y, blue = x + y.
+void FillPattern(TPictureMEM& picture)
+{
+    Fill(picture, [](int32_t x, int32_t y) {
+        return TRgba{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y),
+                     200};
+    });
 }
 
 TEST(PictureMEMTest, AllocationRefusesSizesThatCannotBeRealPictures)
@@ -176,12 +185,7 @@ TEST(PictureMEMTest, HitMaskHasOneBitPerBlockSetWhereTransparent)
     TPictureMEM picture;
     SizePicture(picture, 10, 5);
     ASSERT_TRUE(picture.Allocate(true));
-    for (int32_t y = 0; y < 5; ++y) {
-        uint8_t* pixel = picture.GetRow(y);
-        for (int32_t x = 0; x < 10; ++x) {
-            pixel = picture.WritePixel(pixel, 1, 2, 3, 255);
-        }
-    }
+    Fill(picture, [](int32_t, int32_t) { return TRgba{1, 2, 3, 255}; });
     const auto setAlpha = [&](int32_t x, int32_t y, uint8_t alpha) {
         picture.GetRow(y)[x * 4 + 3] = alpha;
     };
@@ -224,15 +228,11 @@ TEST(PictureMEMTest, ThumbnailScalingUsesTheBSplineInsideAndCopiesTheBorder)
     TPictureMEM source;
     SizePicture(source, 800, 600);
     ASSERT_TRUE(source.Allocate(false));
-    for (int32_t y = 0; y < 600; ++y) {
-        uint8_t* pixel = source.GetRow(y);
-        for (int32_t x = 0; x < 800; ++x) {
-            // Red varies along x only, green along y only; blue is a spike at (5, 5).
-            pixel = source.WritePixel(pixel, static_cast<uint8_t>((x * 7) % 256),
-                                      static_cast<uint8_t>((y * 3) % 256),
-                                      x == 5 && y == 5 ? 240 : 0, 255);
-        }
-    }
+    // Red varies along x only, green along y only; blue is a spike at (5, 5).
+    Fill(source, [](int32_t x, int32_t y) {
+        return TRgba{static_cast<uint8_t>((x * 7) % 256), static_cast<uint8_t>((y * 3) % 256),
+                     static_cast<uint8_t>(x == 5 && y == 5 ? 240 : 0), 255};
+    });
     TPictureMEM thumbnail;
     ASSERT_TRUE(thumbnail.ScaleBicubic(source, 160, 120, false, false));
     EXPECT_EQ(thumbnail.GetBytesPerPixel(), 3);
@@ -271,12 +271,7 @@ TEST(PictureMEMTest, ThumbnailScalingLeavesColourKeyTapsOut)
     TPictureMEM source;
     SizePicture(source, 8, 8);
     ASSERT_TRUE(source.Allocate(false));
-    for (int32_t y = 0; y < 8; ++y) {
-        uint8_t* pixel = source.GetRow(y);
-        for (int32_t x = 0; x < 8; ++x) {
-            pixel = source.WritePixel(pixel, 60, 60, 60, 255);
-        }
-    }
+    Fill(source, [](int32_t, int32_t) { return TRgba{60, 60, 60, 255}; });
     source.SetTransparency(eTransparencyColorKey, 0x00FF00FF);
     // One key-coloured neighbour of (2, 2), and (4, 4) key-coloured itself.
     source.WritePixel(source.GetRow(1) + 2 * 3, 255, 0, 255, 255);

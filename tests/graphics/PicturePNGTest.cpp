@@ -223,11 +223,7 @@ TEST_F(PicturePNGTest, DamagedFilesFailThatPictureOnly)
     };
     for (const TCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TLogCapture log;
-        TPictureMEM picture;
-        EXPECT_FALSE(DecodeFixture(m_scratch, "broken.png", testCase.bytes, picture));
-        EXPECT_EQ(log.Contains(wxLOG_Warning, "Error reading data from image broken.png"),
-                  testCase.headerReads);
+        ExpectFailedDecode(m_scratch, "broken.png", testCase.bytes, testCase.headerReads);
     }
 }
 

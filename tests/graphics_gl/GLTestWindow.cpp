@@ -1,0 +1,144 @@
+#include "GLTestWindow.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <cstdlib>
+
+namespace {
+
+// Makes the window before the first test. SDL is not shut down at the end: unloading the GL
+// driver would hide the frames of its start-up blocks from the leak checker.
+class TGLWindowEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // Without it SDL may choose its offscreen driver (EGL), where GLEW cannot initialise.
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << "SDL cannot start: " << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        m_window =
+            SDL_CreateWindow("renderer tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(m_window, nullptr) << "No window: " << SDL_GetError();
+        m_context = SDL_GL_CreateContext(m_window);
+        ASSERT_NE(m_context, nullptr) << "No GL context: " << SDL_GetError();
+        g_window = m_window;
+    }
+
+    void TearDown() override
+    {
+        g_window = nullptr;
+        if (m_context != nullptr) {
+            SDL_GL_DeleteContext(m_context);
+        }
+        if (m_window != nullptr) {
+            SDL_DestroyWindow(m_window);
+        }
+    }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const g_windowEnvironment =
+    testing::AddGlobalTestEnvironment(new TGLWindowEnvironment);
+
+} // namespace
+
+TGraphicsOGL* TRendererTest::MakeRenderer(int32_t renderWidth, int32_t renderHeight,
+                                          const TRendererOptions& options)
+{
+    DropRenderer();
+    m_renderer = std::make_unique<TGraphicsOGL>(options.fboWithTexture, options.nearestScaling,
+                                                options.compression, options.compressionQuality,
+                                                options.colourReduction, 1024, 1, 1, false);
+    g_graphics = m_renderer.get();
+    m_renderer->SetTextureFilters(options.nearestFilters, options.nearestFilters);
+    for (const std::string& name : options.hiddenExtensions) {
+        m_renderer->HideExtension(name);
+    }
+    if (!m_renderer->Init(kWindowWidth, kWindowHeight, renderWidth, renderHeight, m_letterbox)) {
+        ADD_FAILURE() << "The renderer did not initialise.";
+        DropRenderer();
+        return nullptr;
+    }
+    return m_renderer.get();
+}
+
+void TRendererTest::DropRenderer()
+{
+    if (m_renderer != nullptr) {
+        m_renderer->ClearSpriteCache();
+    }
+    m_renderer.reset();
+    g_graphics = nullptr;
+}
+
+TImage ReadWindow()
+{
+    TImage image;
+    image.width = kWindowWidth;
+    image.height = kWindowHeight;
+    std::vector<uint8_t> rows(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    image.pixels.resize(rows.size());
+    const size_t rowBytes = static_cast<size_t>(kWindowWidth) * 3;
+    for (int32_t y = 0; y < kWindowHeight; ++y) {
+        std::copy_n(rows.data() + (kWindowHeight - 1 - y) * rowBytes, rowBytes,
+                    image.pixels.data() + y * rowBytes);
+    }
+    return image;
+}
+
+std::vector<uint8_t> MakePattern(int32_t width, int32_t height, int32_t bytesPerPixel,
+                                 uint32_t seed)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * bytesPerPixel);
+    size_t offset = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            pixels[offset] = static_cast<uint8_t>(x * 7 + y * 13 + seed);
+            pixels[offset + 1] = static_cast<uint8_t>(x * 29 + y * 3 + seed * 5);
+            pixels[offset + 2] = static_cast<uint8_t>((x ^ (y * 11)) + seed * 3);
+            if (bytesPerPixel == 4) {
+                pixels[offset + 3] = 255;
+            }
+            offset += bytesPerPixel;
+        }
+    }
+    return pixels;
+}
+
+TRgb PatternAt(const std::vector<uint8_t>& pattern, int32_t width, int32_t bytesPerPixel, int32_t x,
+               int32_t y)
+{
+    const size_t offset = (static_cast<size_t>(y) * width + x) * bytesPerPixel;
+    return {pattern[offset], pattern[offset + 1], pattern[offset + 2]};
+}
+
+std::vector<uint8_t> ReadTexture(uint32_t name, int32_t bytesPerTexel, int32_t& width,
+                                 int32_t& height)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    width = w;
+    height = h;
+    std::vector<uint8_t> texels(static_cast<size_t>(w) * h * bytesPerTexel);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, bytesPerTexel == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                  texels.data());
+    return texels;
+}

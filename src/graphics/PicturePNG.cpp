@@ -314,6 +314,28 @@ void TPicturePNG::ConvertRow(const uint8_t* source, TPictureMEM& picture, int32_
         }
         return;
     }
+    // The common case, colour rows into RGBA pictures without a colour key, is copied whole.
+    if (channels >= 3 && mode != eTransparencyColorKey && picture.IsRgbOrder() &&
+        picture.GetBytesPerPixel() == 4) {
+        if (channels == 4) {
+            std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
+            if (mode == eTransparencyAlpha) {
+                for (int32_t x = 0; x < count; ++x, pixel += 4) {
+                    if (pixel[3] == 0) {
+                        std::memset(pixel, 0, 4);
+                    }
+                }
+            }
+            return;
+        }
+        for (int32_t x = 0; x < count; ++x, pixel += 4, source += 3) {
+            pixel[0] = source[0];
+            pixel[1] = source[1];
+            pixel[2] = source[2];
+            pixel[3] = 255;
+        }
+        return;
+    }
     const bool grey = channels == 2;
     const bool withAlpha = channels == 2 || channels == 4;
     for (int32_t x = 0; x < count; ++x, source += channels) {

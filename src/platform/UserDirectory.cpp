@@ -1,0 +1,75 @@
+#include "UserDirectory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+wxString GetLocalAppDataDirectory()
+{
+    wxString dataHome;
+    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
+    if (wxGetEnv("XDG_DATA_HOME", &dataHome) && dataHome.StartsWith("/")) {
+        while (dataHome.length() > 1 && dataHome.EndsWith("/")) {
+            dataHome.RemoveLast();
+        }
+        return dataHome;
+    }
+    wxString home = wxGetHomeDir();
+    while (home.EndsWith("/")) {
+        home.RemoveLast();
+    }
+    return home + "/.local/share";
+}
+
+wxString CleanPathComponent(const wxString& name)
+{
+    if (name == "." || name == "..") {
+        return "_";
+    }
+    wxString cleaned = name;
+    for (wxString::iterator it = cleaned.begin(); it != cleaned.end(); ++it) {
+        if (*it == '/' || *it == '\0') {
+            *it = '_';
+        }
+    }
+    return cleaned;
+}
+
+wxString GetUserDirectoryPath(const wxString& company, const wxString& game)
+{
+    wxString path = GetLocalAppDataDirectory() + "/";
+    if (!company.empty()) {
+        path += CleanPathComponent(company) + "/";
+    }
+    return path + CleanPathComponent(game) + "/";
+}
+
+bool CreateDirectoryWithParents(const wxString& path)
+{
+    const std::string native = path.utf8_string();
+    // Each prefix ending before a "/" is made in turn; existing ones are passed over.
+    for (size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+        const std::string prefix = native.substr(0, end);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            wxLogWarning("Could not create the directory '%s': %s.", path,
+                         wxString::FromUTF8(std::strerror(error)));
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info
+    {
+    };
+    if (::stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        wxLogWarning("Could not create the directory '%s': a file of that name is in the way.",
+                     path);
+        return false;
+    }
+    return true;
+}

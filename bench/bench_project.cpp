@@ -10,7 +10,8 @@
 // 2 MiB slices. BM_SaveProject saves the loaded project with the project save into a string
 // writer and writes the bytes to a file; the raw side writes the same bytes with fopen, fwrite
 // and fclose. BM_StartupPass times the start-up pass alone; its share of the full load is printed
-// after the ratios. Making and freeing the projects is not timed.
+// after the ratios, with the bound that tokenising the text in both passes sets on the load's
+// ratio. Making and freeing the projects is not timed.
 //
 // A minimum time below 0.1 s on the command line (the test build's smoke run passes 0.001)
 // builds a small project instead, so that the run stays short under the sanitizers.
@@ -71,6 +72,8 @@ constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameLanguages = 259;
 constexpr int32_t kGameStartScene = 121;
 constexpr int32_t kGameLoading = 358;
+constexpr int32_t kGameCharacters = 118;
+constexpr int32_t kGameFirstCharacter = 303;
 constexpr int32_t kLoadingSound = 357;
 constexpr int32_t kLoadingPicture = 353;
 constexpr int32_t kLoadingProgressPicture = 355;
@@ -219,8 +222,10 @@ void AddValue(TOrvane& project, const TOrvaneObject& owner, int32_t field, int32
     value.SetInt(kValueInteger, number * 3 - 1000, kWriteSilently);
     value.SetString(kValueString, wxString::Format("state-%d", number % 97), kWriteSilently);
     value.SetBool(kValueRandom, number % 5 == 0, kWriteSilently);
-    value.SetInt(kValueRandomLow, 0, kWriteSilently);
-    value.SetInt(kValueRandomHigh, 10 + number % 50, kWriteSilently);
+    // Every load draws random values anew; a range of one number, the value itself, keeps the
+    // loaded project equal to the saved one.
+    value.SetInt(kValueRandomLow, number * 3 - 1000, kWriteSilently);
+    value.SetInt(kValueRandomHigh, number * 3 - 1000, kWriteSilently);
 }
 
 void AddObject(TOrvane& project, const TOrvaneObject& scene, int32_t number,
@@ -340,6 +345,9 @@ void Populate(TOrvaneGame& project)
     for (int32_t scene = 0; scene < g_sceneCount; ++scene) {
         AddScene(project, game, scene);
     }
+    // A game with scenes names its first character, or its load fails.
+    game.SetLink(kGameFirstCharacter, Create(project, eCharacters, game, kGameCharacters, "Hero"),
+                 false);
 }
 
 std::string SaveToText(TOrvane& project)
@@ -442,9 +450,11 @@ const TBenchProject& BenchProject()
     return *g_benchProject;
 }
 
-// Mean wall time per iteration of the last run of each load benchmark, for the share.
+// Mean wall time per iteration of the last run of each load benchmark and of the raw parse, for
+// the share and the bound printed after the ratios.
 double g_loadMilliseconds = 0.0;
 double g_startupMilliseconds = 0.0;
+double g_rawParseMilliseconds = 0.0;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -515,7 +525,9 @@ void BM_RawSaxParse(benchmark::State& state)
     handler.startElementNs = OnRawStartElement;
     handler.endElementNs = OnRawEndElement;
     const std::string& text = bench.xml;
+    double total = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
         if (parser == nullptr) {
             state.SkipWithError("libxml2 made no parser");
@@ -531,11 +543,13 @@ void BM_RawSaxParse(benchmark::State& state)
             result = xmlParseChunk(parser, nullptr, 0, 1);
         }
         xmlFreeParserCtxt(parser);
+        total += MillisecondsSince(start);
         if (result != 0) {
             state.SkipWithError("libxml2 did not parse the text");
             return;
         }
     }
+    g_rawParseMilliseconds = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(text.size()));
 }
@@ -610,6 +624,15 @@ int main(int argc, char** argv)
         std::printf("start-up pass share of the full load: %.1f %% (%.1f ms of %.1f ms)\n",
                     100.0 * g_startupMilliseconds / g_loadMilliseconds, g_startupMilliseconds,
                     g_loadMilliseconds);
+    }
+    // The start-up pass stops after the Loadings table, which the save order puts behind nearly
+    // all the text, and reads almost nothing into the data model: it is close to what inflating
+    // and tokenising the text costs. The main pass must do that once more, so the full load's
+    // ratio cannot pass the raw parse's time over twice the start-up pass's.
+    if (g_startupMilliseconds > 0.0 && g_rawParseMilliseconds > 0.0) {
+        std::printf("bound on the full load's ratio from inflating and tokenising the text twice: "
+                    "%.3f\n",
+                    g_rawParseMilliseconds / (2.0 * g_startupMilliseconds));
     }
     g_benchProject.reset();
     DeleteTemporaryFiles();

@@ -49,6 +49,7 @@ constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 // Objects.
+constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectActions = 172;
 constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectNameText = 251;
@@ -154,13 +155,16 @@ public:
         SetUpGame();
         // Before any text: a new text gets one entry for each language there is.
         AddLanguages();
+        // The scenes come before the command bar: the picture records of their objects, which
+        // are dropped again, then take the lowest sprite ids, and a load, which recomputes the
+        // next free id from the ids it reads, ends with the same next free id as the builder.
+        AddBeach();
+        AddLighthouse();
         AddFont();
         AddCursor();
         AddCommandBar();
         AddKeeper();
         AddGullDialog();
-        AddBeach();
-        AddLighthouse();
         AddObjectActions();
         AddStartAction();
     }
@@ -222,6 +226,9 @@ private:
                             int32_t arrivalDirection)
     {
         TOrvaneObject object = Add(eObjects, scene, kSceneObjects, name);
+        // A picture record without a picture file is dropped by every load, so the demo's
+        // objects go without one until they get pictures.
+        m_project.DeleteObject(object.GetLink(kObjectPicture));
         SetWording(object.GetLink(kObjectNameText), wording);
         object.SetPointList(kObjectPolygons, polygons, kWriteSilently);
         object.SetPoint(kObjectStandPosition, standPosition, kWriteSilently);

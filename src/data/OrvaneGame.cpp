@@ -301,11 +301,13 @@ bool TOrvaneGame::LoadGame(const wxFileName& fileName, const wxString& passPhras
         return false;
     }
     PostProgress(eventReceiver, "ProgressUpdateVersion");
-    // The upgrade of projects older than the current version runs here once it exists.
+    // The upgrade needs the type groups of the file's version and its legacy values, which the
+    // return to the current version then frees. A failed upgrade still ends the load normally.
+    const bool upgraded = UpgradeLoadedData(version, mode == eReadSavegame);
     PostProgress(eventReceiver, "ProgressLoadFinalizing");
     ReturnToCurrentVersion();
     SetModified(false);
-    return true;
+    return upgraded;
 }
 
 void TOrvaneGame::MirrorRecordsOf(const TOrvane& source)
@@ -345,7 +347,7 @@ bool TOrvaneGame::LoadSavegame(const wxFileName& fileName, const wxString& passP
     int32_t version = -1;
     const bool loaded = LoadFile(fileName, passPhrase, kFileKindSavegame, eReadSavegame, &version,
                                  nullptr, nullptr);
-    // The upgrade of savegames older than the current version runs here once it exists.
+    const bool upgraded = loaded && UpgradeSavegameData(version);
     ReturnToCurrentVersion();
-    return loaded;
+    return upgraded;
 }

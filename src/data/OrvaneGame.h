@@ -47,6 +47,14 @@ public:
     // type groups built for the current version and no legacy values.
     bool LoadSavegame(const wxFileName& fileName, const wxString& passPhrase);
 
+    // Brings a project read from a file of the version into its current form and runs the pass
+    // that follows every project load (ProjectUpgrade.cpp); skip leaves the mirrored animations
+    // and the first-character check out. Runs while the type groups still describe the file's
+    // version. False when the project cannot be used.
+    bool UpgradeLoadedData(int32_t fileVersion, bool skip);
+    // Brings the savegame fields read from a savegame of the version up to date.
+    bool UpgradeSavegameData(int32_t version);
+
 private:
     // Gives this (empty) project a record with the same object id and sort index for every
     // record of the source's tables that are not savegame-only, so that a savegame read into it

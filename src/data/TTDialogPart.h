@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <wx/string.h>
 
 #include "data/OrvaneObject.h"
 
@@ -21,4 +22,9 @@ class TTDialogPart : public TOrvaneObject
 public:
     // A new handle on the record the handle refers to.
     explicit TTDialogPart(const TOrvaneObject& record) : TOrvaneObject(record) {}
+
+    // The name the upgrade of projects older than version 108 gives the part: its place in each
+    // enclosing dialog layer as "%d." from the outermost inwards, a space, and its line text
+    // (field 205) in the current language, cut to 77 characters and "..." when longer than 80.
+    wxString BuildUpgradeName() const;
 };

@@ -31,6 +31,12 @@ namespace {
 // survive a load, and the subtitle position of videos starts unset.
 constexpr int32_t kGameShakeRunning = 629;
 constexpr int32_t kGameSubtitlePosition = 736;
+constexpr int32_t kGameFirstCharacter = 303;
+constexpr int32_t kObjectPicture = 170;
+constexpr int32_t kValueInteger = 328;
+constexpr int32_t kValueRandom = 345;
+constexpr int32_t kValueRandomMin = 346;
+constexpr int32_t kValueRandomMax = 347;
 
 std::string SaveText(TOrvane& project, bool savegame)
 {
@@ -190,6 +196,8 @@ protected:
             record.SetName(m_project->GetTableSingularName(tableId, false) + " (loose)");
             m_loose.push_back(record);
         }
+        // A game with scenes names its first character, or its load fails.
+        game.SetLink(kGameFirstCharacter, m_loose[eCharacters], false);
     }
 
     ~EveryTableRoundTripTest() override
@@ -243,6 +251,9 @@ protected:
 
 TEST_F(EveryTableRoundTripTest, RecordsWithTheirDefaults)
 {
+    // A new object's picture record has no picture file; every load drops such records, so the
+    // object goes without one here.
+    m_project->DeleteObject(m_loose[eObjects].GetLink(kObjectPicture));
     ExpectRoundTrips();
 }
 
@@ -277,6 +288,16 @@ TEST_F(EveryTableRoundTripTest, EveryStoredFieldOfEveryRecord)
     }
     game.SetBool(kGameShakeRunning, false, kWriteSilently);
     game.SetPoint(kGameSubtitlePosition, TPoint{-1, -1}, kWriteSilently);
+    // Random values are drawn anew at every load; a range of one number draws the value itself.
+    TObjectVector values;
+    m_project->GetTableObjects(eValues, values, false);
+    for (TOrvaneObject* value : values) {
+        if (value->GetBool(kValueRandom)) {
+            value->SetInt(kValueRandomMin, value->GetInt(kValueInteger), kWriteSilently);
+            value->SetInt(kValueRandomMax, value->GetInt(kValueInteger), kWriteSilently);
+        }
+    }
+    OwnedPointerVectorClear(values);
 
     ExpectRoundTrips();
 }

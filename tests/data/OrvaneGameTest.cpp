@@ -14,6 +14,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/SignalMessage.h"
+#include "data/Sprite.h"
 #include "data/StaticTypeGroups.h"
 #include "data/Table.h"
 #include "data/TableIds.h"
@@ -40,6 +41,9 @@ constexpr int32_t kGameCurrentScene = 469;   // savegame only
 constexpr int32_t kGameScrollPosition = 470; // savegame only
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneValues = 332;
+constexpr int32_t kGameFirstCharacter = 303;
+constexpr int32_t kObjectPicture = 170;
+constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kObjectAnimation = 171;
 constexpr int32_t kObjectAnimations = 176;
 constexpr int32_t kValueInteger = 328;
@@ -130,6 +134,8 @@ void Populate(TOrvaneGame& project)
     counter.SetInt(kValueInteger, 41, kWriteSilently);
     counter.SetString(kValueString, "forty-one", kWriteSilently);
     TOrvaneObject hero = Create(project, eCharacters, game, kGameCharacters, "Hero");
+    // A game with scenes names its first character, or its load fails.
+    game.SetLink(kGameFirstCharacter, hero, false);
     hero.SetBool(kCharacterVisible, true, kWriteSilently);
     hero.SetPoint(kCharacterPosition, TPoint{320, 200}, kWriteSilently);
     hero.SetInt(kCharacterDirection, 90, kWriteSilently);
@@ -145,6 +151,16 @@ void Populate(TOrvaneGame& project)
     TOrvaneObject flicker;
     project.FindObjectByName("Flicker", eAnimations, flicker);
     project.CreateSaveGameObject(active, eActiveAnimations, flicker);
+
+    // The load drops picture records without a picture file, so every object's has one.
+    TObjectVector objects;
+    project.GetTableObjects(eObjects, objects, false);
+    for (const TOrvaneObject* object : objects) {
+        object->GetLink(kObjectPicture)
+            .SetSprite(kSpritePicture, TSprite(wxFileName(object->GetName() + ".png")),
+                       kWriteSilently);
+    }
+    OwnedPointerVectorClear(objects);
 }
 
 std::vector<int32_t> RecordCounts(const TOrvane& project)

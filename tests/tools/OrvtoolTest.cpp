@@ -8,6 +8,7 @@
 
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "storage/XMLNames.h"
 #include "storage/XMLStringWriter.h"
@@ -218,6 +219,8 @@ TSmallGameDocuments MakeSmallGame()
             TOrvaneObject lamp;
             project.CreateObject(lamp, eObjects, hall, 136);
             lamp.SetName(wxString::Format("Lamp %d", i));
+            // A load drops picture records without a picture file.
+            lamp.GetLink(170).SetSprite(237, TSprite(wxFileName("lamp.png")), kWriteSilently);
         }
         TOrvaneObject counter;
         project.CreateObject(counter, eValues, hall, 332);
@@ -227,6 +230,8 @@ TSmallGameDocuments MakeSmallGame()
         project.CreateObject(hero, eCharacters, game, 118);
         hero.SetName("Hero");
         hero.SetPoint(512, TPoint{320, 200}, kWriteSilently);
+        // A game with scenes names its first character, or its load fails.
+        game.SetLink(303, hero, false);
         game.SetLink(469, hall, false);
         TOrvaneObject action;
         project.CreateObject(action, eActions, game, 318);

@@ -297,6 +297,24 @@ bool TPicturePNG::ReadInfo()
            m_rowBytes == static_cast<size_t>(m_width) * static_cast<size_t>(m_channels);
 }
 
+void TPicturePNG::ApplyTransparencyInPlace(uint8_t* pixel, int32_t count,
+                                           const TPictureMEM& picture) const
+{
+    const int32_t mode = picture.GetTransparencyMode();
+    if (mode == eTransparencyColorKey) {
+        const TColorKey key(picture);
+        for (int32_t x = 0; x < count; ++x, pixel += 4) {
+            pixel[3] = key.Alpha(pixel[0], pixel[1], pixel[2]);
+        }
+    } else if (mode == eTransparencyAlpha) {
+        for (int32_t x = 0; x < count; ++x, pixel += 4) {
+            if (pixel[3] == 0) {
+                std::memset(pixel, 0, 4);
+            }
+        }
+    }
+}
+
 void TPicturePNG::ConvertRow(const uint8_t* source, TPictureMEM& picture, int32_t y) const
 {
     uint8_t* pixel = picture.GetRow(y);
@@ -314,20 +332,14 @@ void TPicturePNG::ConvertRow(const uint8_t* source, TPictureMEM& picture, int32_
         }
         return;
     }
-    // The common case, colour rows into RGBA pictures without a colour key, is copied whole.
-    if (channels >= 3 && mode != eTransparencyColorKey && picture.IsRgbOrder() &&
+    // Colour rows into RGBA pictures in RGB order are copied whole.
+    if (channels == 4 && picture.IsRgbOrder() && picture.GetBytesPerPixel() == 4) {
+        std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
+        ApplyTransparencyInPlace(pixel, count, picture);
+        return;
+    }
+    if (channels == 3 && mode != eTransparencyColorKey && picture.IsRgbOrder() &&
         picture.GetBytesPerPixel() == 4) {
-        if (channels == 4) {
-            std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
-            if (mode == eTransparencyAlpha) {
-                for (int32_t x = 0; x < count; ++x, pixel += 4) {
-                    if (pixel[3] == 0) {
-                        std::memset(pixel, 0, 4);
-                    }
-                }
-            }
-            return;
-        }
         for (int32_t x = 0; x < count; ++x, pixel += 4, source += 3) {
             pixel[0] = source[0];
             pixel[1] = source[1];
@@ -370,11 +382,24 @@ bool TPicturePNG::ReadRows(TPictureMEM& picture, uint8_t* const* rows, uint32_t 
         }
         return true;
     }
+    // Rows that libpng produces exactly as the picture holds them (RGBA in RGB order, the
+    // picture's width) are read straight into the picture; the others go through the batch.
+    const bool direct = m_channels == 4 && picture.IsRgbOrder() &&
+                        picture.GetBytesPerPixel() == 4 && picture.GetWidth() == m_width;
+    png_bytep batch[kRowBatch];
     for (uint32_t y = 0; y < height; y += rowCount) {
-        const uint32_t count = std::min(rowCount, height - y);
-        png_read_rows(m_png, const_cast<png_bytepp>(rows), nullptr, count);
+        const uint32_t count = std::min({rowCount, height - y, kRowBatch});
         for (uint32_t i = 0; i < count; ++i) {
-            ConvertRow(rows[i], picture, static_cast<int32_t>(y + i));
+            uint8_t* target = direct ? picture.GetRow(static_cast<int32_t>(y + i)) : nullptr;
+            batch[i] = target != nullptr ? target : rows[i];
+        }
+        png_read_rows(m_png, batch, nullptr, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (batch[i] == rows[i]) {
+                ConvertRow(rows[i], picture, static_cast<int32_t>(y + i));
+            } else {
+                ApplyTransparencyInPlace(batch[i], m_width, picture);
+            }
         }
     }
     return true;

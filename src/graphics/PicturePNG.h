@@ -55,6 +55,9 @@ private:
     bool ReadEnd();
     // Writes one libpng row as pixels of the picture's row y.
     void ConvertRow(const uint8_t* source, TPictureMEM& picture, int32_t y) const;
+    // Applies the transparency mode to RGBA pixels in RGB order that libpng wrote as they are:
+    // alpha from the colour key, or transparent black where alpha mode meets alpha 0.
+    void ApplyTransparencyInPlace(uint8_t* pixel, int32_t count, const TPictureMEM& picture) const;
 
     TReadState m_readState;
     png_struct_def* m_png = nullptr;

@@ -152,6 +152,16 @@ TEST_F(PicturePNGTest, ColourKeyAppliesToColourPicturesAndNotToGrey)
     ASSERT_TRUE(DecodeFixture(m_scratch, "key.png", EncodePng(rgb), picture));
     EXPECT_EQ(PixelAt(picture, 1, 0), (TRgba{40, 50, 60, 0}));
 
+    // With alpha in the file, colour-key mode still takes alpha from the key alone.
+    TPngSource rgba;
+    rgba.width = 2;
+    rgba.height = 1;
+    rgba.colorType = 6;
+    rgba.rows = {{10, 20, 30, 0, 40, 50, 60, 77}};
+    ASSERT_TRUE(DecodeFixture(m_scratch, "key.png", EncodePng(rgba), picture));
+    EXPECT_EQ(PixelAt(picture, 0, 0), (TRgba{10, 20, 30, 255}));
+    EXPECT_EQ(PixelAt(picture, 1, 0), (TRgba{40, 50, 60, 0}));
+
     // Alpha mode on a picture without alpha falls back to no transparency.
     picture.SetTransparency(eTransparencyAlpha, 0);
     ASSERT_TRUE(DecodeFixture(m_scratch, "key.png", EncodePng(rgb), picture));

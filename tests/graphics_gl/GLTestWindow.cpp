@@ -14,7 +14,7 @@ public:
     void SetUp() override
     {
         // Without it SDL may choose its offscreen driver (EGL), where GLEW cannot initialise.
-        setenv("SDL_VIDEODRIVER", "x11", 0);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << "SDL cannot start: " << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -203,6 +203,19 @@ void TProjectReaderState::RefuseExternalEntity(const char* url)
     Fail();
 }
 
+int32_t TProjectReaderState::NameId(const char* name)
+{
+    // Names of one dictionary lie a few bytes apart; the multiplication spreads them over the
+    // cache.
+    const uint64_t address = reinterpret_cast<uintptr_t>(name);
+    TNameCacheEntry& entry = m_nameCache[(address * 0x9E3779B97F4A7C15u) >> 56];
+    if (entry.name != name) {
+        entry.name = name;
+        entry.id = ElementId(name);
+    }
+    return entry.id;
+}
+
 void TProjectReaderState::CollectAttributes(int attributeCount, const char* const* attributes)
 {
     m_attributes.clear();
@@ -215,7 +228,7 @@ void TProjectReaderState::CollectAttributes(int attributeCount, const char* cons
         if (name == nullptr) {
             continue;
         }
-        m_attributes.push_back(TAttribute{ElementId(name), name, attribute[3], attribute[4]});
+        m_attributes.push_back(TAttribute{NameId(name), name, attribute[3], attribute[4]});
     }
 }
 
@@ -270,7 +283,7 @@ void TProjectReaderState::StartElement(const char* localName, int attributeCount
     if (m_error || m_done) {
         return;
     }
-    const int32_t elementId = ElementId(localName);
+    const int32_t elementId = NameId(localName);
     if (!m_skip) {
         CollectAttributes(attributeCount, attributes);
     }
@@ -767,7 +780,7 @@ void TProjectReaderState::AddLinkEntries(const TLink& link)
 
 void TProjectReaderState::EndElement(const char* localName)
 {
-    int32_t elementId = ElementId(localName);
+    int32_t elementId = NameId(localName);
     if (elementId < 0 && m_savegame) {
         if (const TLegacyName* legacy = FindLegacyName(localName, std::begin(kLegacyTableNames),
                                                        std::end(kLegacyTableNames))) {

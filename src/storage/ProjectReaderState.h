@@ -5,6 +5,7 @@
 // run inside xmlParseChunk on the thread that feeds the parser.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 #include <wx/filename.h>
@@ -35,7 +36,8 @@ public:
     TProjectReaderState& operator=(const TProjectReaderState&) = delete;
 
     // The element callbacks' work. Attributes come as libxml2 gives them: five pointers each
-    // (local name, prefix, namespace, value start, value end).
+    // (local name, prefix, namespace, value start, value end). The names must be the parser's
+    // own (see m_nameCache).
     void StartElement(const char* localName, int attributeCount, const char* const* attributes);
     void EndElement(const char* localName);
 
@@ -73,6 +75,8 @@ private:
         TLinkList links;
     };
 
+    // The XML name id of an element or attribute name.
+    int32_t NameId(const char* name);
     void CollectAttributes(int attributeCount, const char* const* attributes);
     const TAttribute* FindAttribute(int32_t id) const;
     int32_t IntAttribute(int32_t id, int32_t absent) const;
@@ -140,6 +144,16 @@ private:
     // Child links that in-place savegame updates replaced; their records are deleted at the end.
     std::vector<TObjectLink> m_replacedChildren;
     std::vector<TAttribute> m_attributes;
+    // libxml2 hands out every element and attribute name from its dictionary, where a name keeps
+    // one address for the parser's life (an end tag gets the address of its start tag's name).
+    // The ids of the addresses seen last are kept, so most names are not looked up again. The
+    // element callbacks must therefore only be given names from the parser.
+    struct TNameCacheEntry
+    {
+        const char* name = nullptr;
+        int32_t id = -1;
+    };
+    std::array<TNameCacheEntry, 256> m_nameCache{};
 };
 
 // The libxml2 SAX2 callbacks. The context is the parser context, whose _private member points

@@ -1,10 +1,12 @@
 #include "storage/XMLAttributeValue.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <wx/log.h>
 
@@ -159,6 +161,18 @@ bool AssignAscii(const char* begin, size_t length, wxString& text, bool slashes)
     text.assign(characters, length);
     return true;
 }
+
+// A directory taken by ParseXMLPath: its text up to and with the last slash, and the file name
+// that Assign made of that text with a one-letter name.
+struct TDirectoryCacheEntry
+{
+    bool used = false;
+    std::wstring text;
+    wxFileName directory;
+};
+
+constexpr size_t kDirectoryCacheSize = 64;
+thread_local std::array<TDirectoryCacheEntry, kDirectoryCacheSize> t_directoryCache;
 
 } // namespace
 
@@ -371,5 +385,29 @@ void ParseXMLPath(const char* begin, const char* end, wxFileName& path)
         text = wxString::FromUTF8(begin, length);
         text.Replace("\\", "/");
     }
-    path.Assign(text);
+    // Splitting the directory into its parts is the larger part of taking a path, and the paths
+    // of a project come in groups of one directory (the frames of an animation, the speech of a
+    // language), so each thread keeps the directories it took last. Assign splits the text at
+    // its last slash and the name part alone decides the name and the extension, so a copy of
+    // the directory with the name set is the same file name as Assign makes of the whole text.
+    const std::wstring_view whole(text.wx_str(), text.length());
+    const size_t slash = whole.rfind(L'/');
+    if (slash == std::wstring_view::npos || slash + 1 == whole.size()) {
+        path.Assign(text);
+        return;
+    }
+    const std::wstring_view directory = whole.substr(0, slash + 1);
+    TDirectoryCacheEntry& entry =
+        t_directoryCache[std::hash<std::wstring_view>{}(directory) % kDirectoryCacheSize];
+    if (!entry.used || entry.text != directory) {
+        entry.text.assign(directory);
+        entry.directory.Assign(wxString(directory.data(), directory.size()) + "x");
+        entry.used = true;
+    }
+    const bool followLinks = path.ShouldFollowLink();
+    path = entry.directory;
+    if (!followLinks) {
+        path.DontFollowLink();
+    }
+    path.SetFullName(wxString(whole.data() + slash + 1, whole.size() - slash - 1));
 }

@@ -216,6 +216,63 @@ TEST(XMLAttributeValueTest, PathTurnsBackslashesIntoSlashes)
     EXPECT_EQ(path.GetFullPath(), "");
 }
 
+TEST(XMLAttributeValueTest, PathIsTheFileNameAssignMakesOfTheText)
+{
+    // The reader keeps the directories it took last; each path is read twice (the second time
+    // with its directory known) and between others of the same directory.
+    const char* const paths[] = {
+        "pictures/rooms/hall.png",
+        "pictures/rooms/.hidden",
+        "pictures/rooms/a.b.c",
+        "pictures/rooms/noext",
+        "pictures/rooms/trailing.",
+        "pictures/rooms/..",
+        "pictures/rooms/.",
+        "pictures/rooms/",
+        "hall.png",
+        ".profile",
+        "/hall.png",
+        "/games/demo/x.ogg",
+        "//double//slashes/x.y",
+        "./here.png",
+        "../up/there.png",
+        "dir.with.dots/file",
+        "dir/sub/.x.y",
+        "~/home.png",
+        "C:/windows/style.BMP",
+        "Grüße/über.png",
+        "a/b/c/d/e/f/g/h/i/j/k.txt",
+        "pictures/rooms/hall.png",
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const char* text : paths) {
+            const std::string bytes(text);
+            wxFileName expected;
+            expected.Assign(wxString::FromUTF8(text));
+            wxFileName read("/previous/value.png");
+            ParseXMLPath(bytes.data(), bytes.data() + bytes.size(), read);
+            SCOPED_TRACE(text);
+            EXPECT_EQ(read.GetVolume(), expected.GetVolume());
+            EXPECT_EQ(read.GetDirs(), expected.GetDirs());
+            EXPECT_EQ(read.GetName(), expected.GetName());
+            EXPECT_EQ(read.GetExt(), expected.GetExt());
+            EXPECT_EQ(read.HasExt(), expected.HasExt());
+            EXPECT_EQ(read.IsAbsolute(), expected.IsAbsolute());
+            EXPECT_EQ(read.GetFullPath(), expected.GetFullPath());
+            EXPECT_TRUE(read.ShouldFollowLink());
+        }
+    }
+    // Whether the file name follows links stays as Assign leaves it.
+    const std::string bytes = "pictures/rooms/hall.png";
+    wxFileName expected;
+    expected.DontFollowLink();
+    expected.Assign(wxString(bytes));
+    wxFileName read;
+    read.DontFollowLink();
+    ParseXMLPath(bytes.data(), bytes.data() + bytes.size(), read);
+    EXPECT_EQ(read.ShouldFollowLink(), expected.ShouldFollowLink());
+}
+
 TEST(XMLAttributeValueTest, TextDecodesAsFromUTF8AndReplacesTheOldText)
 {
     const std::string longAscii(1000, 'x');

@@ -322,13 +322,8 @@ bool TProjectFileReader::ParseProjectFile(TGpfFile& file, const wxString& passPh
     if (fed == TFeedResult::Failed || !parser.Terminate()) {
         return false;
     }
-    if (mode == eReadStartup) {
-        TOrvaneObject game;
-        m_project.GetGameObject(game);
-        if (!game.IsNull()) {
-            game.GetDataGroup()->FreeLegacyValues();
-        }
-    }
+    // The game record's legacy values stay after the start-up pass: the main pass skips the game
+    // record, and the upgrade after it still needs them. The load frees them at its end.
     if (state.HasError()) {
         return false;
     }

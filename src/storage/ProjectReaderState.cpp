@@ -352,15 +352,19 @@ void TProjectReaderState::StartRoot(int32_t elementId, const char* localName)
         return;
     }
     if (version != currentVersion) {
+        TOrvaneObject game;
+        m_project.GetGameObject(game);
+        // The main pass skips the game record, whose legacy values the start-up pass of the same
+        // file read; they stay for the upgrade as long as the groups describe that version.
+        const bool keepGameLegacyValues =
+            !m_savegame && m_mode == eReadMain && !game.IsNull() &&
+            game.GetDataGroup()->HasLegacyValues() && m_project.GetGameTypeGroup() != nullptr &&
+            m_project.GetGameTypeGroup()->GetFileVersion() == version;
         m_project.BuildTypeGroups(version);
         if (m_savegame) {
             m_project.CreateLegacyValues();
-        } else {
-            TOrvaneObject game;
-            m_project.GetGameObject(game);
-            if (!game.IsNull()) {
-                game.GetDataGroup()->CreateLegacyValues();
-            }
+        } else if (!game.IsNull() && !keepGameLegacyValues) {
+            game.GetDataGroup()->CreateLegacyValues();
         }
     }
     if (!m_savegame) {

@@ -1,0 +1,54 @@
+// The project upgrade step by step: old project files loaded as the game loads them and compared
+// with the version-158 records they must become.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "ProjectUpgradeFixture.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/ProjectUpgrade.h"
+#include "data/TableIds.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+std::string ProjectText(int32_t version, const std::string& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<T100 T17=\"" + std::to_string(version) +
+           "\">\n" + inner + "</T100>\n";
+}
+
+class ProjectUpgradeTest : public TProjectUpgradeFixture
+{
+};
+
+TEST_F(ProjectUpgradeTest, TexturePageSettingIsJoinedOnlyForVersions151To153)
+{
+    struct TCase
+    {
+        int32_t version;
+        std::string gameAttributes;
+        int32_t expected;
+    };
+    const TCase cases[] = {
+        {150, "", -1},
+        {151, "T739=\"3\" T740=\"4\"", 7},
+        {152, "T739=\"-5\" T740=\"4\"", -1},
+        {153, "T739=\"2147483647\" T740=\"1\"", 2147483647},
+        {154, "T743=\"9\"", 9},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string text = ProjectText(c.version, "<T116 T12=\"\" T13=\"1\" T14=\"1\" " +
+                                                            c.gameAttributes + "/>\n");
+        TOrvaneGame project;
+        ASSERT_TRUE(LoadGame(project, Write("pages.xml", text)));
+        TOrvaneObject game;
+        project.GetGameObject(game);
+        EXPECT_EQ(game.GetInt(743), c.expected);
+    }
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 #include <wx/log.h>
 #include <wx/textfile.h>
 
+#include "platform/DescriptorWrite.h"
+
 namespace {
 
 struct TConfigTargets
@@ -292,25 +294,6 @@ bool ReadConfigLines(const wxString& path, const TConfigTargets& targets)
     return notUnderstood;
 }
 
-bool WriteAll(int descriptor, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(descriptor, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Writes the bytes to a fresh file at the temporary path with the given permissions and renames
 // it over the target. On failure the target is untouched, the temporary file is gone and errno
 // says why.
@@ -327,8 +310,8 @@ bool ReplaceFile(const std::string& target, const std::string& temporary, const 
     if (descriptor < 0) {
         return false;
     }
-    bool written = ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes, length) &&
-                   ::fsync(descriptor) == 0;
+    bool written = ::fchmod(descriptor, mode) == 0 &&
+                   WriteToDescriptor(descriptor, bytes, length) && ::fsync(descriptor) == 0;
     int error = errno;
     if (::close(descriptor) != 0 && written) {
         written = false;
@@ -428,9 +411,7 @@ bool WriteConfigVolumes(const wxString& directory, int32_t musicVolume, int32_t 
     text += wxString::Format("GlobalVolume = %d", globalVolume) + lineEnd;
 
     const std::string target = path.utf8_string();
-    struct stat info
-    {
-    };
+    struct stat info = {};
     wxConvAuto encoding;
     const wxScopedCharBuffer bytes = text.mb_str(encoding);
     int error = 0;

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "BuildInfo.h"
+#include "DescriptorWrite.h"
 
 namespace {
 
@@ -84,22 +85,6 @@ private:
     size_t m_length = 0;
 };
 
-bool WriteAll(int descriptor, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(descriptor, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 const char* SignalName(int signal)
 {
     switch (signal) {
@@ -141,9 +126,7 @@ CrashDumpWriter::CrashDumpWriter(const wxString& applicationName)
     stack.ss_size = kAlternateStackSize;
     ::sigaltstack(&stack, &m_previousStack);
 
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_sigaction = &CrashDumpWriter::TopLevelExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -225,9 +208,7 @@ void CrashDumpWriter::TopLevelExceptionFilter(int signal, siginfo_t* info, void*
     }
     // With the default action back, the signal (pending until the handler returns, or raised
     // again by the faulting instruction) ends the process as if no handler had been there.
-    struct sigaction defaultAction
-    {
-    };
+    struct sigaction defaultAction = {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     ::sigaction(signal, &defaultAction, nullptr);
@@ -262,7 +243,7 @@ void CrashDumpWriter::WriteDumpAndReport(int signal, const siginfo_t* info) cons
         head.Append("\n");
         head.Append(texts->executableMessage);
         head.Append("\nBacktrace:\n");
-        bool saved = WriteAll(dump, head.Text(), head.Length());
+        bool saved = WriteToDescriptor(dump, head.Text(), head.Length());
         int error = errno;
         if (saved) {
             void* frames[64];
@@ -293,7 +274,7 @@ void CrashDumpWriter::WriteReportLine(const char* text, size_t length) const
     line.Append("\n");
     const int log = m_logDescriptor.load();
     if (log >= 0 && log != STDERR_FILENO) {
-        WriteAll(log, line.Text(), line.Length());
+        WriteToDescriptor(log, line.Text(), line.Length());
     }
-    WriteAll(STDERR_FILENO, line.Text(), line.Length());
+    WriteToDescriptor(STDERR_FILENO, line.Text(), line.Length());
 }

@@ -69,9 +69,7 @@ TInstanceGuardResult TSingleInstanceGuard::Acquire(const wxString& name)
         return TInstanceGuardResult::Unavailable;
     }
     // A file of someone else's could be locked by them to keep this user's player from starting.
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(descriptor);
         WarnUnavailable(path, "the file is not a regular file of this user");

@@ -63,9 +63,7 @@ bool CreateDirectoryWithParents(const wxString& path)
             break;
         }
     }
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         wxLogWarning("Could not create the directory '%s': a file of that name is in the way.",
                      path);

@@ -26,9 +26,7 @@ std::string Text(const TBytes& bytes)
 
 bool Exists(const std::string& path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -71,9 +69,7 @@ TEST(ConfigFileWriteTest, VolumeLinesAreReplacedAtTheEndAndEverythingElseIsKept)
                                         "SpeechVolume = 30\n"
                                         "MovieVolume = 40\n"
                                         "GlobalVolume = 50\n");
-    struct stat info
-    {
-    };
+    struct stat info = {};
     ASSERT_EQ(::stat(ini.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_FALSE(Exists(scratch.File("config.tmp")));

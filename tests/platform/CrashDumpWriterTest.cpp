@@ -148,9 +148,7 @@ TEST(CrashDumpWriterTest, DumpThatCannotBeCreatedIsReportedWithTheError)
 
 TEST(CrashDumpWriterTest, DumpPathAndHandlersFollowTheWritersLife)
 {
-    struct sigaction before
-    {
-    };
+    struct sigaction before = {};
     ::sigaction(SIGSEGV, nullptr, &before);
     {
         CrashDumpWriter writer("orplayer");
@@ -160,9 +158,7 @@ TEST(CrashDumpWriterTest, DumpPathAndHandlersFollowTheWritersLife)
         writer.SetDumpDirectory("/games");
         EXPECT_EQ(writer.GetDumpPath(), "/games/orplayer.dmp");
 
-        struct sigaction during
-        {
-        };
+        struct sigaction during = {};
         ::sigaction(SIGSEGV, nullptr, &during);
         EXPECT_EQ(during.sa_sigaction, &CrashDumpWriter::TopLevelExceptionFilter);
         EXPECT_NE(during.sa_flags & SA_ONSTACK, 0);
@@ -171,9 +167,7 @@ TEST(CrashDumpWriterTest, DumpPathAndHandlersFollowTheWritersLife)
         EXPECT_TRUE(log.Contains(
             wxLOG_Warning, "A crash report writer is already installed; a second one is not."));
     }
-    struct sigaction after
-    {
-    };
+    struct sigaction after = {};
     ::sigaction(SIGSEGV, nullptr, &after);
     EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
 }

@@ -37,9 +37,7 @@ TEST_F(SingleInstanceGuardTest, SecondProcessIsRefusedWhileTheFirstHoldsTheGuard
     TSingleInstanceGuard guard;
     ASSERT_EQ(guard.Acquire(kGuardName), TInstanceGuardResult::Acquired);
 
-    struct stat info
-    {
-    };
+    struct stat info = {};
     ASSERT_EQ(::lstat(LockPath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);

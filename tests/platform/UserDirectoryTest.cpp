@@ -89,9 +89,7 @@ TEST(UserDirectoryTest, MissingDirectoriesAreMadeWithTheUmaskApplied)
     EXPECT_TRUE(CreateDirectoryWithParents(wxString::FromUTF8(nested))); // already there
     ::umask(oldMask);
 
-    struct stat info
-    {
-    };
+    struct stat info = {};
     ASSERT_EQ(::stat(scratch.File("Acme/Quest").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0755u);

@@ -109,8 +109,10 @@ case "$command" in
     bench)
         install_packages
         build_preset release
+        # The renderer's benchmark draws on a virtual X server with software OpenGL.
         for bench in build/release/bench/bench_*; do
-            [ -x "$bench" ] && "$bench"
+            [ -x "$bench" ] && SDL_VIDEODRIVER=x11 \
+                xvfb-run -a -s "-screen 0 1280x1024x24" "$bench"
         done
         ;;
     *)

@@ -387,8 +387,8 @@ bool TPicturePNG::ReadRows(TPictureMEM& picture, uint8_t* const* rows, uint32_t 
     const bool direct = m_channels == 4 && picture.IsRgbOrder() &&
                         picture.GetBytesPerPixel() == 4 && picture.GetWidth() == m_width;
     png_bytep batch[kRowBatch];
-    for (uint32_t y = 0; y < height; y += rowCount) {
-        const uint32_t count = std::min({rowCount, height - y, kRowBatch});
+    for (uint32_t y = 0, count = 0; y < height; y += count) {
+        count = std::min({rowCount, height - y, kRowBatch});
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t* target = direct ? picture.GetRow(static_cast<int32_t>(y + i)) : nullptr;
             batch[i] = target != nullptr ? target : rows[i];

@@ -9,11 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include "BenchRatio.h"
+#include "HiddenGLWindow.h"
 #include "graphics/GraphicsOGL.h"
 
 namespace {
@@ -175,33 +177,15 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer;
     wxLog::SetLogLevel(wxLOG_Warning);
-    // Without it SDL may choose its offscreen driver, where GLEW cannot initialise.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "The renderer benchmark needs an X server: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    g_window =
-        SDL_CreateWindow("renderer benchmark", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = g_window != nullptr ? SDL_GL_CreateContext(g_window) : nullptr;
-    if (context == nullptr) {
-        std::fprintf(stderr, "The renderer benchmark has no GL window: %s\n", SDL_GetError());
+    std::string error;
+    if (!OpenHiddenGLWindow(kWidth, kHeight, error)) {
+        std::fprintf(stderr, "The renderer benchmark needs an X server (Xvfb): %s\n",
+                     error.c_str());
         return 1;
     }
     // Goal: the renderer's frame of 100 sprites costs at most a quarter more than plain GL's.
     AddBenchmarkRatio("BM_Renderer100Sprites", "BM_PlainGL100Quads", 0.8);
     const int result = RunBenchmarksWithRatios(argc, argv);
-    // SDL is not shut down: unloading the GL driver would hide its start-up blocks from the
-    // leak checker of the test build.
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(g_window);
-    g_window = nullptr;
+    CloseHiddenGLWindow();
     return result;
 }

@@ -58,11 +58,20 @@ uint8_t* TGraphicsOGL::ReadFrame(int32_t& width, int32_t& height)
         if (int64_t{m_letterbox.width} * m_letterbox.height * 3 > bytes) {
             return nullptr;
         }
+        // The window's back buffer, even while a render target is bound for reading.
+        GLint previous = 0;
+        if (glBindFramebufferEXT != nullptr) {
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING_EXT, &previous);
+            glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+        }
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         // GL counts window rows from the bottom.
         glReadPixels(m_letterbox.x, m_windowHeight - m_letterbox.y - m_letterbox.height,
                      m_letterbox.width, m_letterbox.height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        if (glBindFramebufferEXT != nullptr) {
+            glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(previous));
+        }
         width = m_letterbox.width;
         height = m_letterbox.height;
     }

@@ -1,50 +1,23 @@
 #include "GLTestWindow.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
-#include <cstdlib>
+
+#include "HiddenGLWindow.h"
 
 namespace {
 
-// Makes the window before the first test. SDL is not shut down at the end: unloading the GL
-// driver would hide the frames of its start-up blocks from the leak checker.
+// Makes the window before the first test and closes it after the last.
 class TGLWindowEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        // Without it SDL may choose its offscreen driver (EGL), where GLEW cannot initialise.
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << "SDL cannot start: " << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        m_window =
-            SDL_CreateWindow("renderer tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << "No window: " << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << "No GL context: " << SDL_GetError();
-        g_window = m_window;
+        std::string error;
+        ASSERT_TRUE(OpenHiddenGLWindow(kWindowWidth, kWindowHeight, error))
+            << "The renderer tests need an X server (Xvfb): " << error;
     }
 
-    void TearDown() override
-    {
-        g_window = nullptr;
-        if (m_context != nullptr) {
-            SDL_GL_DeleteContext(m_context);
-        }
-        if (m_window != nullptr) {
-            SDL_DestroyWindow(m_window);
-        }
-    }
-
-private:
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    void TearDown() override { CloseHiddenGLWindow(); }
 };
 
 [[maybe_unused]] testing::Environment* const g_windowEnvironment =

@@ -2,6 +2,7 @@
 // known texels cut into bordered tiles, the letterbox with and without offscreen targets, and the
 // primitives.
 #include <GL/glew.h>
+#include <SDL.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -297,6 +298,32 @@ TEST_F(TRendererTest, PrimitivesCoverTheirPixels)
     EXPECT_EQ(image.At(165, 15), green) << "the loop closes back to its first point";
     EXPECT_EQ(image.At(175, 10), kBlack) << "the two loops are separate";
     EXPECT_EQ(image.At(185, 15), green);
+}
+
+} // namespace
+
+namespace {
+
+// Init reports what stops it: sizes it cannot fit, and GLEW without a current GL context. The
+// canvas and device-context slots only say that the renderer presents through its window.
+TEST(TGraphicsOGLInit, ReportsWhatStopsIt)
+{
+    TLogCapture log;
+    TGraphicsOGL renderer(true, true, false, 0, 0, 1024, 1, 1, false);
+    TRect letterbox;
+    EXPECT_FALSE(renderer.Init(kWindowWidth, kWindowHeight, 0, 240, letterbox));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "cannot use a surface of 640x360 with a render "
+                                              "size of 0x240"));
+
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    ASSERT_EQ(SDL_GL_MakeCurrent(g_window, nullptr), 0);
+    EXPECT_FALSE(renderer.Init(kWindowWidth, kWindowHeight, 320, 240, letterbox));
+    ASSERT_EQ(SDL_GL_MakeCurrent(g_window, context), 0);
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "GLEW initialization error: "));
+
+    EXPECT_EQ(renderer.CreateGLCanvas(nullptr), nullptr);
+    renderer.AttachDeviceContext(nullptr, nullptr);
+    EXPECT_EQ(log.Count(), 4u);
 }
 
 } // namespace

@@ -105,8 +105,13 @@ public:
     void DrawPolygons(const TPointList& points, int32_t colour, float alpha) override;
 
     bool CaptureScreenToTexture(TSpriteTexture*& texture) override;
+    // Keeps a copy of the last frame as the savegame screenshot. A locked screenshot is replaced
+    // only by another locked capture and dropped only by a forced release.
     void CaptureSavegameScreenshot(bool lock) override;
+    // Game pictures cannot hold a capture here (it goes through CapturePicture into pixel
+    // memory): logged, false.
     bool CaptureScreenshot(TPictureIO* picture) override;
+    // Null: the savegame screenshot is GetSavegameScreenshotPicture.
     TPictureIO* GetSavegameScreenshot() override;
     void ReleaseSavegameScreenshot(bool force) override;
 

@@ -11,6 +11,7 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTDialogPart.h"
@@ -23,6 +24,7 @@ namespace {
 // Game record fields.
 constexpr int32_t kGameText = 125;
 constexpr int32_t kGameFirstCharacter = 303;
+constexpr int32_t kGameCurrentLanguage = 306;
 constexpr int32_t kGameHoldMode = 385;
 constexpr int32_t kGameFollowScrolling = 561;
 constexpr int32_t kGameTextOutput = 583;
@@ -387,6 +389,12 @@ void TProjectUpgrade::UpgradeBelow107()
 
 void TProjectUpgrade::UpgradeBelow108()
 {
+    // The names take the line texts in the game's language. The game control makes it current
+    // only after the load, so the upgrade does so itself, as the game control then will.
+    const TOrvaneObject language = GameOf(m_project).GetLink(kGameCurrentLanguage);
+    if (!language.IsNull()) {
+        SetCurrentLanguage(language);
+    }
     for (TOrvaneObject* part : TUpgradeRecordList::OfTable(m_project, eDialogParts)) {
         part->SetName(TTDialogPart(*part).BuildUpgradeName());
     }

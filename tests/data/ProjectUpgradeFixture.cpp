@@ -1,20 +1,14 @@
 #include "ProjectUpgradeFixture.h"
 
+#include <utility>
 #include <wx/filefn.h>
 
-#include "data/CurrentLanguage.h"
 #include "data/FieldIndex.h"
 #include "data/ObjectVector.h"
 #include "data/StaticTypeGroups.h"
 #include "data/TypeGroup.h"
 #include "storage/ProjectFileReader.h"
-
-namespace {
-
-// The game record's current language.
-constexpr int32_t kGameCurrentLanguage = 306;
-
-} // namespace
+#include "support/LogCapture.h"
 
 TProjectUpgradeFixture::TProjectUpgradeFixture()
     : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
@@ -51,14 +45,8 @@ wxFileName TProjectUpgradeFixture::Write(const std::string& name, const std::str
 
 bool TProjectUpgradeFixture::LoadGame(TOrvaneGame& project, const wxFileName& file)
 {
-    if (!project.LoadFile(file, "", kFileKindProject, eReadStartup, nullptr, nullptr, nullptr)) {
-        return false;
-    }
-    // The game control takes the current language from the game record before the main pass.
-    TOrvaneObject game;
-    project.GetGameObject(game);
-    SetCurrentLanguage(game.GetLink(kGameCurrentLanguage));
-    return project.LoadGame(file, "", eReadMain, true, nullptr, nullptr);
+    return project.LoadFile(file, "", kFileKindProject, eReadStartup, nullptr, nullptr, nullptr) &&
+           project.LoadGame(file, "", eReadMain, true, nullptr, nullptr);
 }
 
 std::vector<std::string> TProjectUpgradeFixture::UpgradeDifferences(
@@ -66,12 +54,26 @@ std::vector<std::string> TProjectUpgradeFixture::UpgradeDifferences(
 {
     TOrvaneGame upgraded;
     TOrvaneGame expected;
-    EXPECT_TRUE(LoadGame(upgraded, FixtureFile(oldFile))) << oldFile;
-    EXPECT_TRUE(LoadGame(expected, FixtureFile(expectedFile))) << expectedFile;
+    std::vector<std::string> differences;
+    {
+        TLogCapture log;
+        EXPECT_TRUE(LoadGame(upgraded, FixtureFile(oldFile))) << oldFile;
+        EXPECT_TRUE(LoadGame(expected, FixtureFile(expectedFile))) << expectedFile;
+        // Neither file gives reason for a warning: a field the upgrade reads or writes that its
+        // records lack would show here.
+        for (const TLoggedMessage& message : log.Messages()) {
+            if (message.level <= wxLOG_Warning) {
+                differences.push_back("logged: " + message.text);
+            }
+        }
+    }
     // The upgraded project goes first: the records the upgrade creates under the game record
     // know their parent, while the game's load leaves the game record's children read from a
     // file without one, and the comparison lets only the first project have that parent.
-    return CompareProjects(upgraded, expected, options);
+    for (std::string& line : CompareProjects(upgraded, expected, options)) {
+        differences.push_back(std::move(line));
+    }
+    return differences;
 }
 
 TOrvaneObject FindRecord(const TOrvane& project, int32_t tableId, const wxString& name)

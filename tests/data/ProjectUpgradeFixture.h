@@ -1,8 +1,8 @@
 // The fixture of the upgrade tests: project files of older versions written by hand and kept in
 // tests/data/upgrade, each beside the version-158 file it must turn into, loaded the way the
-// game loads a project (start-up pass, the current language taken from the game record, main
-// pass) and compared field by field. The fixture leaves the process-wide type groups, field
-// index, table sorting and current directory as it found them. Test code only; one thread.
+// game loads a project (start-up pass, then main pass) and compared field by field. The fixture
+// leaves the process-wide type groups, field index, table sorting and current directory as it
+// found them. Test code only; one thread.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,9 @@ protected:
     // start-up pass failed).
     static bool LoadGame(TOrvaneGame& project, const wxFileName& file);
     // Loads the fixture of an older version and the version-158 fixture it must become and
-    // returns the differences, one line each; empty when they agree. In the lines "expected" is
-    // the upgraded project's value and "found" the expected file's (see the source).
+    // returns the differences, one line each, and the warnings and errors the loads logged;
+    // empty when they agree. In the lines "expected" is the upgraded project's value and "found"
+    // the expected file's (see the source).
     std::vector<std::string> UpgradeDifferences(const std::string& oldFile,
                                                 const std::string& expectedFile,
                                                 const TProjectComparison& options = {});

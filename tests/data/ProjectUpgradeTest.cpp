@@ -51,4 +51,19 @@ TEST_F(ProjectUpgradeTest, TexturePageSettingIsJoinedOnlyForVersions151To153)
     }
 }
 
+TEST_F(ProjectUpgradeTest, Version99GetsTheValuesOfEveryLaterVersion)
+{
+    EXPECT_THAT(UpgradeDifferences("v099-basics.xml", "v099-basics-expected.xml"),
+                testing::IsEmpty());
+}
+
+TEST_F(ProjectUpgradeTest, ItemActionsDialogPartActionsAndDialogPartNames)
+{
+    // Below 103 items run their commands at once; below 104 a dialog part's action moves to its
+    // new field, keeping the record; below 108 parts are named by their places in the layers.
+    EXPECT_THAT(
+        UpgradeDifferences("v102-dialogs-and-items.xml", "v102-dialogs-and-items-expected.xml"),
+        testing::IsEmpty());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -307,10 +308,13 @@ void TPicturePNG::ApplyTransparencyInPlace(uint8_t* pixel, int32_t count,
             pixel[3] = key.Alpha(pixel[0], pixel[1], pixel[2]);
         }
     } else if (mode == eTransparencyAlpha) {
+        // Whole pixels as 32-bit words without a branch, so the compiler does many at once.
+        const uint32_t alphaMask = std::endian::native == std::endian::little ? 0xFF000000u : 0xFFu;
         for (int32_t x = 0; x < count; ++x, pixel += 4) {
-            if (pixel[3] == 0) {
-                std::memset(pixel, 0, 4);
-            }
+            uint32_t word = 0;
+            std::memcpy(&word, pixel, 4);
+            word = (word & alphaMask) != 0 ? word : 0;
+            std::memcpy(pixel, &word, 4);
         }
     }
 }

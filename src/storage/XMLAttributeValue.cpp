@@ -211,7 +211,7 @@ TXMLAttributeValue TXMLAttributeValue::FromFloat(float value)
 TXMLAttributeValue TXMLAttributeValue::FromPath(const wxFileName& value)
 {
     TXMLAttributeValue result;
-    result.m_pathText = value.GetFullPath();
+    GetXMLPathText(value, result.m_pathText);
     if (!result.m_pathText.empty()) {
         result.m_path = std::make_shared<const wxFileName>(value);
     }
@@ -258,6 +258,31 @@ wxString EscapeXMLText(const wxString& text)
     std::string escaped;
     AppendEscapedXMLText(text, escaped);
     return wxString::FromUTF8(escaped.data(), escaped.size());
+}
+
+void GetXMLPathText(const wxFileName& path, wxString& text)
+{
+    // Volumes belong to other systems' names; GetFullPath knows how to write them.
+    if (!path.GetVolume().empty()) {
+        text = path.GetFullPath();
+        return;
+    }
+    // What GetFullPath assembles in new strings, put together in one: an absolute name starts
+    // with the separator, each directory ends with one, then the name and, when the name has
+    // one, the extension after a dot.
+    text.clear();
+    if (path.IsAbsolute()) {
+        text += wxFileName::GetPathSeparator();
+    }
+    for (const wxString& directory : path.GetDirs()) {
+        text += directory;
+        text += wxFileName::GetPathSeparator();
+    }
+    text += path.GetName();
+    if (path.HasExt()) {
+        text += '.';
+        text += path.GetExt();
+    }
 }
 
 void AppendEscapedXMLText(const wxString& text, std::string& utf8)

@@ -59,6 +59,10 @@ wxString EscapeXMLText(const wxString& text);
 // The same escaping, appended to the string as UTF-8 (the writer's way).
 void AppendEscapedXMLText(const wxString& text, std::string& utf8);
 
+// The full path of the file name as wxFileName::GetFullPath gives it in the native format, into
+// the string, whose storage is reused.
+void GetXMLPathText(const wxFileName& path, wxString& text);
+
 // Parsers of attribute text. Each takes the attribute's UTF-8 bytes as [begin, end), not
 // terminated by a NUL; a null or reversed range counts as empty. They never fail: text that is
 // not a value of the kind reads as false, 0 or 0.0.

@@ -269,10 +269,15 @@ void TXMLWriter::PutAttributeStart(int32_t id)
 void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
 {
     PutAttributeStart(id);
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    m_pending.append(digits, static_cast<size_t>(end - digits));
-    m_pending += '"';
+    // The digits and the closing quote go straight into the pending text: at most a sign, ten
+    // digits and the quote.
+    constexpr size_t kLongestValue = 12;
+    const size_t valueStart = m_pending.size();
+    m_pending.resize(valueStart + kLongestValue);
+    char* const first = m_pending.data() + valueStart;
+    char* last = std::to_chars(first, first + kLongestValue, value).ptr;
+    *last++ = '"';
+    m_pending.resize(static_cast<size_t>(last - m_pending.data()));
 }
 
 void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
@@ -301,7 +306,8 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
 void TXMLWriter::PutPathAttribute(int32_t id, const wxFileName& path)
 {
     // The text of TXMLAttributeValue::FromPath (path), without copying the file name.
-    PutTextAttribute(id, path.GetFullPath());
+    GetXMLPathText(path, m_pathText);
+    PutTextAttribute(id, m_pathText);
 }
 
 void TXMLWriter::PutAttribute(int32_t id, const TXMLAttributeValue& value)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <wx/string.h>
 
 #include "storage/MemoryBuffer.h"
 #include "storage/ProjectFileWriter.h"
@@ -94,4 +95,6 @@ private:
     std::string m_otherName;
     // The text of the operation in progress; kept to reuse its storage.
     std::string m_pending;
+    // The full path of the path being written, likewise.
+    wxString m_pathText;
 };

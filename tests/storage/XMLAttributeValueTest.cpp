@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "storage/XMLAttributeValue.h"
 
@@ -271,6 +272,31 @@ TEST(XMLAttributeValueTest, PathIsTheFileNameAssignMakesOfTheText)
     read.DontFollowLink();
     ParseXMLPath(bytes.data(), bytes.data() + bytes.size(), read);
     EXPECT_EQ(read.ShouldFollowLink(), expected.ShouldFollowLink());
+}
+
+TEST(XMLAttributeValueTest, PathTextIsTheFullPath)
+{
+    std::vector<wxFileName> names;
+    for (const char* text :
+         {"pictures/rooms/hall.png", "pictures/rooms/.hidden", "a.b.c", "trailing.", "..", "/x",
+          "/games/demo/x.ogg", "//double//slashes/x.y", "./here.png", "../up/there.png",
+          "~/home.png", "~user/x", "/~/x", "dir/", "/", "Grüße/über.png", "it's & <here>.png"}) {
+        names.emplace_back(wxString::FromUTF8(text));
+    }
+    wxFileName emptyExtension("/games/file");
+    emptyExtension.SetEmptyExt();
+    names.push_back(emptyExtension);
+    wxFileName directory;
+    directory.AssignDir("/games/demo");
+    names.push_back(directory);
+    names.emplace_back("C:\\games\\x.png", wxPATH_DOS);
+    names.emplace_back();
+    wxString text("an earlier, longer text to be replaced");
+    for (const wxFileName& name : names) {
+        GetXMLPathText(name, text);
+        EXPECT_EQ(text, name.GetFullPath()) << name.GetFullPath();
+        EXPECT_EQ(TXMLAttributeValue::FromPath(name).GetPathText(), name.GetFullPath());
+    }
 }
 
 TEST(XMLAttributeValueTest, TextDecodesAsFromUTF8AndReplacesTheOldText)

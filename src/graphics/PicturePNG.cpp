@@ -278,8 +278,8 @@ bool TPicturePNG::ReadInfo()
     m_bitDepth = bitDepth;
     m_colorType = colorType;
     m_interlaceMethod = interlaceMethod;
-    // Every file is read as 8-bit samples of grey, grey with alpha, RGB or RGB with alpha;
-    // palettes become RGB (with alpha from a transparency chunk). The rows are interpreted by
+    // Every file is read as 8-bit samples of grey, grey with alpha or RGB with alpha; palettes
+    // become RGB (with alpha from a transparency chunk). The rows are interpreted by
     // the channel count after these transformations.
     if (bitDepth == 16) {
         png_set_strip_16(m_png);
@@ -288,6 +288,11 @@ bool TPicturePNG::ReadInfo()
         png_set_palette_to_rgb(m_png);
     } else if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
         png_set_expand_gray_1_2_4_to_8(m_png);
+    }
+    // Colour rows without alpha get an opaque fourth byte, which is what they mean in every
+    // transparency mode, so every colour row arrives as RGBA.
+    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_filler(m_png, 0xFF, PNG_FILLER_AFTER);
     }
     // Interlace handling must be asked for before the update, which sets up the row reading.
     m_passes = png_set_interlace_handling(m_png);
@@ -340,16 +345,6 @@ void TPicturePNG::ConvertRow(const uint8_t* source, TPictureMEM& picture, int32_
     if (channels == 4 && picture.IsRgbOrder() && picture.GetBytesPerPixel() == 4) {
         std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
         ApplyTransparencyInPlace(pixel, count, picture);
-        return;
-    }
-    if (channels == 3 && mode != eTransparencyColorKey && picture.IsRgbOrder() &&
-        picture.GetBytesPerPixel() == 4) {
-        for (int32_t x = 0; x < count; ++x, pixel += 4, source += 3) {
-            pixel[0] = source[0];
-            pixel[1] = source[1];
-            pixel[2] = source[2];
-            pixel[3] = 255;
-        }
         return;
     }
     const bool grey = channels == 2;

@@ -66,4 +66,24 @@ TEST_F(ProjectUpgradeTest, ItemActionsDialogPartActionsAndDialogPartNames)
         testing::IsEmpty());
 }
 
+TEST_F(ProjectUpgradeTest, StillPicturesBecomeStandingAnimationsAndEndPositionsFrameEvents)
+{
+    // Below 111 walk animations with a still picture get a standing animation, those that mirror
+    // one get a mirroring standing animation, empty ones go, and the position of the last frame
+    // of scene object and button animations becomes a first action part run at that frame. Below
+    // 112 the reverse and random flags become the replay mode; below 113 only outfit and cursor
+    // animations keep their offset; below 129 outfit animations are ordered by direction.
+    EXPECT_THAT(UpgradeDifferences("v110-animations.xml", "v110-animations-expected.xml"),
+                testing::IsEmpty());
+}
+
+TEST_F(ProjectUpgradeTest, CharacterInterfacesMoveToTheGameWithEveryReferenceIntoThem)
+{
+    // Below 114 the interfaces a character holds are copied to the game and linked to the class
+    // of their place in the character's list, references into them follow the copies, and the
+    // commands 56 and 112 then name the classes.
+    EXPECT_THAT(UpgradeDifferences("v113-interfaces.xml", "v113-interfaces-expected.xml"),
+                testing::IsEmpty());
+}
+
 } // namespace

@@ -16,6 +16,8 @@ uint32_t g_particleSeed = 0x12345678u;
 
 constexpr int32_t kFloatsPerKind[4] = {5, 7, 8, 10};
 constexpr int32_t kCurveSteps = 100;
+// Lifetimes up to this many steps compute the age step in 32 bits without overflow.
+constexpr int32_t kShortLife = INT32_MAX / 99;
 
 // Slots of the state array.
 constexpr int32_t kRemainingSlot = 3;
@@ -79,6 +81,42 @@ int32_t TruncateCount(float value)
         return INT32_MIN;
     }
     return static_cast<int32_t>(value);
+}
+
+// Frame selection of kind 3 for a frame position: frames u = trunc(f) and the next one (the
+// same at the last frame), mixed by the fraction, as column and row of a sheet of the columns.
+void SelectFrames(float* particle, float position, float lastFrame, int64_t columns)
+{
+    // Frame positions come from game data: keep them on the sheet.
+    float f = position;
+    if (!(f > 0.0f)) {
+        f = 0.0f;
+    } else if (f > lastFrame) {
+        f = lastFrame;
+    }
+    const int64_t frame = static_cast<int64_t>(f);
+    const float fraction = f - static_cast<float>(frame);
+    const uint32_t blend = static_cast<uint32_t>(fraction * 255.0f);
+    WriteInt(particle + 5, static_cast<int32_t>(blend * 0x01010101u));
+    const int64_t next = static_cast<float>(frame) < lastFrame ? frame + 1 : frame;
+    particle[6] = static_cast<float>(frame - columns * (frame / columns));
+    particle[7] = static_cast<float>(frame / columns);
+    particle[8] = static_cast<float>(next - columns * (next / columns));
+    particle[9] = static_cast<float>(next / columns);
+}
+
+// The age step 0..99 of a particle: (total - remaining) x 99 / total.
+int32_t AgeStep(int32_t remaining, int32_t total)
+{
+    if (total > 0 && total <= kShortLife && remaining >= 0) {
+        // The common case in 32 bits, which divides much faster.
+        return std::min((total - remaining) * 99 / total, kCurveSteps - 1);
+    }
+    if (total > 0) {
+        const int64_t step = (static_cast<int64_t>(total) - remaining) * 99 / total;
+        return static_cast<int32_t>(std::clamp<int64_t>(step, 0, kCurveSteps - 1));
+    }
+    return kCurveSteps - 1;
 }
 
 } // namespace
@@ -208,48 +246,6 @@ void TParticleEmitter::SetFrameAspect(float aspect)
     }
 }
 
-void TParticleEmitter::SelectFrames(float* particle, float position, float lastFrame) const
-{
-    // Frame positions come from game data: keep them on the sheet.
-    float f = position;
-    if (!(f > 0.0f)) {
-        f = 0.0f;
-    } else if (f > lastFrame) {
-        f = lastFrame;
-    }
-    const int64_t frame = static_cast<int64_t>(f);
-    const float fraction = f - static_cast<float>(frame);
-    const uint32_t blend = static_cast<uint32_t>(fraction * 255.0f);
-    WriteInt(particle + 5, static_cast<int32_t>(blend * 0x01010101u));
-    const int64_t next = static_cast<float>(frame) < lastFrame ? frame + 1 : frame;
-    const int64_t columns = std::max(m_parameters.frameColumns, 1);
-    particle[6] = static_cast<float>(frame - columns * (frame / columns));
-    particle[7] = static_cast<float>(frame / columns);
-    particle[8] = static_cast<float>(next - columns * (next / columns));
-    particle[9] = static_cast<float>(next / columns);
-}
-
-void TParticleEmitter::AgeParticle(float* particle, float* state, const TStepValues& values) const
-{
-    const TParticleParameters& p = m_parameters;
-    const int32_t remaining = ReadInt(state + kRemainingSlot);
-    const int32_t total = ReadInt(state + kTotalSlot);
-    int32_t step = 99;
-    if (total > 0) {
-        step = static_cast<int32_t>((static_cast<int64_t>(total) - remaining) * 99 / total);
-        step = std::clamp(step, 0, kCurveSteps - 1);
-    }
-    int32_t color = ReadInt(state + kBaseColorSlot);
-    for (int32_t j = 0; j < values.curveCount; ++j) {
-        color = LerpColor(p.curveColors[j], color, p.colorCurves[j][step]);
-    }
-    WriteInt(particle + kColorSlot, color);
-    particle[3] = p.sizeCurve[step] * state[kBaseSizeSlot];
-    if (m_kind == 3) {
-        SelectFrames(particle, p.frameCurve[step] * values.lastFrame, values.lastFrame);
-    }
-}
-
 bool TParticleEmitter::Step()
 {
     const TParticleParameters& p = m_parameters;
@@ -262,14 +258,26 @@ bool TParticleEmitter::Step()
     values.lastFrame = static_cast<float>(lastFrame);
     values.frameChoices = static_cast<int64_t>(values.lastFrame + 1.0f);
 
+    // Locals, because the integer slots are written through memcpy, which could alias any
+    // member as far as the compiler knows.
     const int32_t stride = m_floatsPerParticle;
+    const int32_t kind = m_kind;
+    const int32_t forceMode = p.forceMode;
     const float d = p.damping;
     const float keep = 1.0f - d;
+    const TVector3 force = p.force;
+    const TVector3 attractor = p.attractor;
+    const float strength = p.forceStrength;
+    const int32_t curveCount = values.curveCount;
+    const int64_t columns = values.columns;
+    float* const particles = m_particles.get();
+    float* const states = m_states.get();
+    int32_t live = m_liveCount;
     int32_t i = 0;
-    while (i < m_liveCount) {
-        float* particle = m_particles.get() + static_cast<int64_t>(i) * stride;
-        float* state = m_states.get() + static_cast<int64_t>(i) * kStateFloats;
-        if (m_kind == 2) {
+    while (i < live) {
+        float* particle = particles + static_cast<int64_t>(i) * stride;
+        float* state = states + static_cast<int64_t>(i) * kStateFloats;
+        if (kind == 2) {
             particle[5] = particle[0];
             particle[6] = particle[1];
             particle[7] = particle[2];
@@ -277,24 +285,24 @@ bool TParticleEmitter::Step()
         particle[0] += state[0];
         particle[1] += state[1];
         particle[2] += state[2];
-        if (p.forceMode == 0) {
-            state[0] = d * state[0] + keep * p.force.x;
-            state[1] = d * state[1] + keep * p.force.y;
-            state[2] = d * state[2] + keep * p.force.z;
-        } else if (p.forceMode == 1 || p.forceMode == 2) {
-            const float dx = particle[0] - p.attractor.x;
-            const float dy = particle[1] - p.attractor.y;
-            const float dz = particle[2] - p.attractor.z;
+        if (forceMode == 0) {
+            state[0] = d * state[0] + keep * force.x;
+            state[1] = d * state[1] + keep * force.y;
+            state[2] = d * state[2] + keep * force.z;
+        } else if (forceMode == 1 || forceMode == 2) {
+            const float dx = particle[0] - attractor.x;
+            const float dy = particle[1] - attractor.y;
+            const float dz = particle[2] - attractor.z;
             float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
             if (distance < kMinimumForceDistance) {
                 distance = kMinimumForceDistance;
             }
-            if (p.forceMode == 1) {
-                state[0] = d * state[0] + keep * p.force.x / distance;
-                state[1] = d * state[1] + keep * p.force.y / distance;
-                state[2] = d * state[2] + keep * p.force.z / distance;
+            if (forceMode == 1) {
+                state[0] = d * state[0] + keep * force.x / distance;
+                state[1] = d * state[1] + keep * force.y / distance;
+                state[2] = d * state[2] + keep * force.z / distance;
             } else {
-                const float factor = keep * p.forceStrength / (distance * distance);
+                const float factor = keep * strength / (distance * distance);
                 state[0] = d * state[0] + factor * dx;
                 state[1] = d * state[1] + factor * dy;
                 state[2] = d * state[2] + factor * dz;
@@ -303,20 +311,31 @@ bool TParticleEmitter::Step()
         const int32_t remaining = ReadInt(state + kRemainingSlot) - 1;
         WriteInt(state + kRemainingSlot, remaining);
         if (remaining > 0) {
-            AgeParticle(particle, state, values);
+            const int32_t step = AgeStep(remaining, ReadInt(state + kTotalSlot));
+            int32_t color = ReadInt(state + kBaseColorSlot);
+            for (int32_t j = 0; j < curveCount; ++j) {
+                color = LerpColor(p.curveColors[j], color, p.colorCurves[j][step]);
+            }
+            WriteInt(particle + kColorSlot, color);
+            particle[3] = p.sizeCurve[step] * state[kBaseSizeSlot];
+            if (kind == 3) {
+                SelectFrames(particle, p.frameCurve[step] * values.lastFrame, values.lastFrame,
+                             columns);
+            }
             ++i;
             continue;
         }
         // The last live particle takes the slot and is advanced in this same step.
-        --m_liveCount;
-        if (i >= m_liveCount) {
+        --live;
+        if (i >= live) {
             break;
         }
-        std::memcpy(particle, m_particles.get() + static_cast<int64_t>(m_liveCount) * stride,
+        std::memcpy(particle, particles + static_cast<int64_t>(live) * stride,
                     sizeof(float) * static_cast<size_t>(stride));
-        std::memcpy(state, m_states.get() + static_cast<int64_t>(m_liveCount) * kStateFloats,
+        std::memcpy(state, states + static_cast<int64_t>(live) * kStateFloats,
                     sizeof(float) * kStateFloats);
     }
+    m_liveCount = live;
 
     Emit(values);
 
@@ -395,7 +414,8 @@ void TParticleEmitter::Emit(const TStepValues& values)
             particle[6] = particle[1];
             particle[7] = particle[2];
         } else if (m_kind == 3) {
-            SelectFrames(particle, p.frameCurve[0] * values.lastFrame, values.lastFrame);
+            SelectFrames(particle, p.frameCurve[0] * values.lastFrame, values.lastFrame,
+                         values.columns);
         }
 
         // floor(r x (max - min) / 65536) in 64 bits; a lifetime below one step would make the

@@ -120,8 +120,6 @@ public:
 private:
     struct TStepValues;
 
-    void AgeParticle(float* particle, float* state, const TStepValues& values) const;
-    void SelectFrames(float* particle, float position, float lastFrame) const;
     void Emit(const TStepValues& values);
 
     TParticleParameters m_parameters;

@@ -134,28 +134,3 @@ void TMatrix4::SetPerspective(float nearPlane, float farPlane, float tangent)
     m[11] = 1.0f;
     m[14] = -nearPlane * depth;
 }
-
-namespace {
-
-int32_t MixChannel(int32_t a, int32_t b, float t)
-{
-    const float mixed = t * static_cast<float>(a) + (1.0f - t) * static_cast<float>(b);
-    // Written so that a weight that is not a number gives 0 as well.
-    if (!(mixed > 0.0f)) {
-        return 0;
-    }
-    if (mixed >= 255.0f) {
-        return 255;
-    }
-    return static_cast<int32_t>(mixed);
-}
-
-} // namespace
-
-int32_t LerpColor(int32_t a, int32_t b, float t)
-{
-    const int32_t red = MixChannel(a & 0xFF, b & 0xFF, t);
-    const int32_t green = MixChannel((a >> 8) & 0xFF, (b >> 8) & 0xFF, t);
-    const int32_t blue = MixChannel((a >> 16) & 0xFF, (b >> 16) & 0xFF, t);
-    return blue * 65536 + green * 256 + red;
-}

@@ -3,6 +3,7 @@
 // every emitter computes exactly the same numbers on every host. No shared state; any thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 class TMatrix3;
@@ -69,5 +70,22 @@ public:
 
 // Mixes two 0x00BBGGRR colours channel by channel: each channel is trunc(t a + (1 - t) b). The
 // weight comes from game data, so a weight outside 0..1 (or not a number) is not trusted to keep
-// a channel in its byte: each channel is clamped to 0..255 before the channels are put together.
-int32_t LerpColor(int32_t a, int32_t b, float t);
+// a channel in its byte: each channel is then clamped to 0..255 before the channels are put
+// together. Inline because every particle mixes its colour with each colour curve on every step.
+inline int32_t LerpColor(int32_t a, int32_t b, float t)
+{
+    const float u = 1.0f - t;
+    float red = t * static_cast<float>(a & 0xFF) + u * static_cast<float>(b & 0xFF);
+    float green = t * static_cast<float>((a >> 8) & 0xFF) + u * static_cast<float>((b >> 8) & 0xFF);
+    float blue =
+        t * static_cast<float>((a >> 16) & 0xFF) + u * static_cast<float>((b >> 16) & 0xFF);
+    // A weight in 0..1 mixes two bytes into 0..255 already; only other weights need the clamp
+    // (max(0, x) is 0 for a mix that is not a number).
+    if (!(t >= 0.0f && t <= 1.0f)) {
+        red = std::min(std::max(0.0f, red), 255.0f);
+        green = std::min(std::max(0.0f, green), 255.0f);
+        blue = std::min(std::max(0.0f, blue), 255.0f);
+    }
+    return static_cast<int32_t>(blue) * 65536 + static_cast<int32_t>(green) * 256 +
+           static_cast<int32_t>(red);
+}

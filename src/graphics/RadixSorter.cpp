@@ -87,29 +87,24 @@ bool TRadixSorter::Sort(const float* keys, uint32_t count)
         ResetRanks(count);
     }
 
-    // Walk in the current order while it holds, counting the bytes of the keys in storage
-    // order on the way; once it breaks, count the rest without comparing.
-    std::memset(m_histograms, 0, sizeof(m_histograms));
-    uint32_t* ranks = m_ranks.get();
-    uint32_t i = 0;
+    // An order that still holds costs one walk. The byte histograms count every key whatever
+    // the walk found, so they are counted in a pass of their own once the order is broken.
+    const uint32_t* ranks = m_ranks.get();
     float previous = keys[ranks[0]];
+    uint32_t i = 1;
     for (; i < count; ++i) {
         const float key = keys[ranks[i]];
         if (key < previous) {
             break;
         }
         previous = key;
-        const uint32_t bits = KeyBits(keys, i * m_stride);
-        ++m_histograms[0][bits & 0xFF];
-        ++m_histograms[1][(bits >> 8) & 0xFF];
-        ++m_histograms[2][(bits >> 16) & 0xFF];
-        ++m_histograms[3][bits >> 24];
     }
     if (i == count) {
         return false;
     }
-    for (; i < count; ++i) {
-        const uint32_t bits = KeyBits(keys, i * m_stride);
+    std::memset(m_histograms, 0, sizeof(m_histograms));
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t bits = KeyBits(keys, k * m_stride);
         ++m_histograms[0][bits & 0xFF];
         ++m_histograms[1][(bits >> 8) & 0xFF];
         ++m_histograms[2][(bits >> 16) & 0xFF];
@@ -133,24 +128,25 @@ bool TRadixSorter::Sort(const float* keys, uint32_t count)
             m_offsets[b] = m_offsets[b - 1] + histogram[b - 1];
         }
         uint32_t* scratch = m_scratch.get();
+        const uint32_t* current = m_ranks.get();
         for (uint32_t r = 0; r < count; ++r) {
-            const uint32_t rank = ranks[r];
+            const uint32_t rank = current[r];
             scratch[m_offsets[(KeyBits(keys, rank) >> shift) & 0xFF]++] = rank;
         }
         std::swap(m_ranks, m_scratch);
-        ranks = m_ranks.get();
     }
 
     // The top byte holds the sign: negative keys go first, in reverse order of their bits.
     const uint32_t* histogram = m_histograms[3];
     const uint32_t firstTop = firstBits >> 24;
+    const uint32_t* current = m_ranks.get();
     uint32_t* scratch = m_scratch.get();
     if (histogram[firstTop] == count) {
         if (firstTop < 128) {
             return true;
         }
         for (uint32_t r = 0; r < count; ++r) {
-            scratch[r] = ranks[count - 1 - r];
+            scratch[r] = current[count - 1 - r];
         }
     } else {
         m_offsets[0] = negatives;
@@ -165,7 +161,7 @@ bool TRadixSorter::Sort(const float* keys, uint32_t count)
             m_offsets[b] += histogram[b];
         }
         for (uint32_t r = 0; r < count; ++r) {
-            const uint32_t rank = ranks[r];
+            const uint32_t rank = current[r];
             const uint32_t top = KeyBits(keys, rank) >> 24;
             if (top < 128) {
                 scratch[m_offsets[top]++] = rank;

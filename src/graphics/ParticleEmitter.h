@@ -17,6 +17,7 @@
 // everything else in world units (y upward).
 struct TParticleParameters
 {
+    // The texture is a sheet of columns x rows equal frames; 0 or less counts as 1.
     int32_t frameColumns = 1;
     int32_t frameRows = 1;
     // The highest frame index used; -1 (or any value outside the sheet) means all frames.
@@ -36,6 +37,7 @@ struct TParticleParameters
     float sizeMaximum = 0.3f;
     float speedMinimum = 1.0f;
     float speedMaximum = 1.0f;
+    // A particle lives min + floor(r x (max - min) / 65536) steps for a raw draw r, at least one.
     int32_t lifeMinimum = 10000;
     int32_t lifeMaximum = 10000;
     // Colours are 0x00BBGGRR.

@@ -86,4 +86,15 @@ TEST_F(ProjectUpgradeTest, CharacterInterfacesMoveToTheGameWithEveryReferenceInt
                 testing::IsEmpty());
 }
 
+TEST_F(ProjectUpgradeTest, NeighboursScratchAnimationsAndFrameEventsOfMissingFrames)
+{
+    // Below 127 way points keep only way points as neighbours, each once; below 129 the
+    // after-load pass orders outfit animations and names item animations; below 131 scratch
+    // mirrored animations go; below 135 frame events of frames an animation lacks go, judged
+    // only by the animation that holds them.
+    EXPECT_THAT(UpgradeDifferences("v126-points-and-frame-events.xml",
+                                   "v126-points-and-frame-events-expected.xml"),
+                testing::IsEmpty());
+}
+
 } // namespace

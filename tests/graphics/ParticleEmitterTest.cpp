@@ -458,6 +458,10 @@ TEST(ParticleEmitterTest, DataThatWouldDivideByZeroOrOverreadIsKeptInRange)
         EXPECT_EQ(IntStateSlot(emitter, i, 4), 1);
         EXPECT_EQ(Slot(emitter, i, 5), 0.0f);
         EXPECT_EQ(Slot(emitter, i, 6), 0.0f);
+        // Without a shape a particle starts at the origin.
+        EXPECT_EQ(Slot(emitter, i, 0), 0.0f);
+        EXPECT_EQ(Slot(emitter, i, 1), 0.0f);
+        EXPECT_EQ(Slot(emitter, i, 2), 0.0f);
     }
     p.emissionRate = 0.0f;
     emitter.Step();
@@ -467,6 +471,8 @@ TEST(ParticleEmitterTest, DataThatWouldDivideByZeroOrOverreadIsKeptInRange)
     p.emissionRate = std::numeric_limits<float>::infinity();
     emitter.Step();
     EXPECT_EQ(emitter.GetLiveCount(), 8);
+    // Slot 0 last held a particle that had moved to z = 1 before it ended.
+    EXPECT_EQ(Slot(emitter, 0, 2), 0.0f);
     TParticleEmitter other;
     other.Parameters().emissionRate = std::numeric_limits<float>::quiet_NaN();
     Prepare(other, 8, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/string.h>
 
 #include "ProjectUpgradeFixture.h"
 #include "data/OrvaneGame.h"
@@ -23,6 +24,97 @@ std::string ProjectText(int32_t version, const std::string& inner)
 class ProjectUpgradeTest : public TProjectUpgradeFixture
 {
 };
+
+TEST(ProjectUpgradeTextTest, ReplaceAllAndTrimming)
+{
+    struct TCase
+    {
+        const char* text;
+        const char* replaced;
+        const char* trimmed;
+    };
+    const TCase cases[] = {
+        {"", "", ""},
+        {"no breaks", "no breaks", "no breaks"},
+        {"a<br>b<br>", "a<br/>b<br/>", "a<br/>b<br/>"},
+        {"<br><br>", "<br/><br/>", "<br/><br/>"},
+        // Searched without overlap: the rewritten text is not searched again.
+        {"<br<br>>", "<br<br/>>", "<br<br/>>"},
+        {"Hello  \n \n", "Hello  \n \n", "Hello"},
+        {" ", " ", " "},
+        {"\n", "\n", "\n"},
+        // The first character stays whatever it is.
+        {"  \n ", "  \n ", " "},
+        {"\n\n", "\n\n", "\n"},
+        {" tail\t", " tail\t", " tail\t"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const wxString replaced = ReplaceAll(c.text, "<br>", "<br/>");
+        EXPECT_EQ(replaced, wxString(c.replaced));
+        EXPECT_EQ(TrimUpgradedText(replaced), wxString(c.trimmed));
+    }
+    EXPECT_EQ(ReplaceAll("aaaa", "aa", "b"), wxString("bb"));
+    EXPECT_EQ(ReplaceAll("text", "", "x"), wxString("text"));
+}
+
+TEST_F(ProjectUpgradeTest, ProjectsOlderThanVersion99AreRefusedUnchanged)
+{
+    // A picture record without a file would go in the pass after the load; here nothing runs.
+    const std::string inner = "<T116 T12=\"\" T13=\"1\" T14=\"1\"/>\n"
+                              "<T107 T19=\"6\"><T163 T12=\"Crate\" T13=\"0\" T14=\"0\">"
+                              "<T170 T21=\"T\" T13=\"0\" T19=\"13\"/></T163></T107>\n"
+                              "<T114 T19=\"13\"><T207 T12=\"\" T13=\"0\" T14=\"0\"/></T114>\n";
+    TOrvaneGame project;
+    TLogCapture log;
+    EXPECT_FALSE(LoadGame(project, Write("old.xml", ProjectText(98, inner))));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "only games in Version >= 99 are supported... (please "
+                                          "convert your game from 2.x to 3.0 with the converter "
+                                          "tool)"));
+    EXPECT_FALSE(FindRecord(project, eObjects, "Crate").GetLink(170).IsNull());
+    EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));
+}
+
+TEST_F(ProjectUpgradeTest, ParticlePositionsAreTruncatedWithinTheIntegerRange)
+{
+    struct TCase
+    {
+        const char* x;
+        const char* y;
+        int32_t newX;
+        int32_t newY;
+    };
+    const TCase cases[] = {
+        {"12.7", "-3.9", 12, -3},
+        {"0.5", "-0.5", 0, 0},
+        {"1e30", "-1e30", 2147483647, -2147483647 - 1},
+        {"nan", "-2147483648", 0, -2147483647 - 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        const std::string inner = "<T116 T12=\"\" T13=\"1\" T14=\"1\"/>\n<T390 T19=\"22\">"
+                                  "<T391 T12=\"Sparks\" T13=\"0\" T14=\"0\" T397=\"" +
+                                  std::string(c.x) + "\" T398=\"" + c.y + "\"/></T390>\n";
+        TOrvaneGame project;
+        ASSERT_TRUE(LoadGame(project, Write("particles.xml", ProjectText(151, inner))));
+        const TOrvaneObject particle = FindRecord(project, eParticles, "Sparks");
+        EXPECT_EQ(particle.GetInt(741), c.newX);
+        EXPECT_EQ(particle.GetInt(742), c.newY);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, DialogLayersThatHoldEachOtherDoNotHangTheNaming)
+{
+    // A damaged file: the dialog holds its part, and the part holds the dialog again.
+    const std::string inner = "<T116 T12=\"\" T13=\"1\" T14=\"1\"/>\n"
+                              "<T112 T19=\"11\"><T201 T12=\"Loop\" T13=\"0\" T14=\"0\"><T202>"
+                              "<T15 T21=\"T\" T13=\"0\" T19=\"12\"/></T202></T201></T112>\n"
+                              "<T113 T19=\"12\"><T203 T12=\"Again\" T13=\"0\" T14=\"0\">"
+                              "<T289 T21=\"T\" T13=\"0\" T19=\"11\"/></T203></T113>\n";
+    TOrvaneGame project;
+    ASSERT_TRUE(LoadGame(project, Write("loop.xml", ProjectText(107, inner))));
+    EXPECT_EQ(FindRecord(project, eDialogParts, "1. ").GetObjectLink().objectId, 0);
+}
 
 TEST_F(ProjectUpgradeTest, TexturePageSettingIsJoinedOnlyForVersions151To153)
 {

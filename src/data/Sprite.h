@@ -70,7 +70,7 @@ public:
     int32_t GetTransparencyMode() const { return m_transparencyMode; }
     int32_t GetColorKey() const { return m_colorKey; }
 
-    wxFileName GetPath() const { return m_path; }
+    const wxFileName& GetPath() const { return m_path; }
     void SetPath(const wxFileName& path) { m_path = path; }
 
     bool IsMirrored() const { return m_mirrored; }

@@ -14,8 +14,10 @@
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/StaticTypeGroups.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
+#include "data/TypeGroup.h"
 #include "data/UpgradeLinkMoves.h"
 #include "data/UpgradeRecordList.h"
 
@@ -627,7 +629,11 @@ bool TProjectUpgrade::UpgradeSavegame(int32_t version)
     if (version < 59) {
         game.SetInt(kGameTextOutput, 0, kWriteSilently);
     }
-    if (version < 125) {
+    // Savegames of version 124 have neither the old owner field nor the new one (the old one
+    // ends with version 123), so their texts have no owner to take over; the field is asked for
+    // only where the savegame's records have it, which spares a warning per text.
+    const TTypeGroup& activeTexts = GetActiveTextsTypeGroup();
+    if (version < 125 && activeTexts.FindField(kActiveTextLegacyOwner) != nullptr) {
         for (TOrvaneObject* text : TUpgradeRecordList::OfTable(m_project, eActiveTexts)) {
             text->SetLink(kActiveTextOwner, text->GetLink(kActiveTextLegacyOwner), true);
         }

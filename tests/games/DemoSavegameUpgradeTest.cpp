@@ -1,0 +1,222 @@
+// Savegames of older versions restored into the demo game: the savegame fields they lack are
+// brought up to date, the project's own fields stay, and savegames older than the upgrade
+// handles or newer than this program are refused without a change.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "data/FieldIndex.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/ProjectComparison.h"
+#include "data/StaticTypeGroups.h"
+#include "data/TableIds.h"
+#include "data/TypeGroup.h"
+#include "data/TypeGroupTestSupport.h"
+#include "demo/DemoProject.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/ProjectFileReader.h"
+#include "storage/XMLStringWriter.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Savegame fields the upgrade sets.
+constexpr int32_t kGameDescription = 537;
+constexpr int32_t kGameFollowScrolling = 561;
+constexpr int32_t kGameTextOutput = 583;
+constexpr int32_t kActiveTextShown = 521;
+constexpr int32_t kActiveTextOwner = 684;
+constexpr int32_t kActiveTextSavegame744 = 744;
+constexpr int32_t kActiveAnimationFrame = 494;
+constexpr int32_t kActiveAnimationStandAlone = 691;
+
+std::string SaveText(TOrvane& project, bool savegame)
+{
+    TXMLStringWriter writer;
+    if (savegame) {
+        EXPECT_TRUE(project.SaveSavegame(writer));
+    } else {
+        EXPECT_TRUE(project.Save(writer, nullptr));
+        EXPECT_TRUE(writer.Finish());
+    }
+    const TMemoryBuffer& buffer = writer.GetBuffer();
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+}
+
+std::string Id(const TOrvane& project, int32_t tableId, const char* name)
+{
+    TOrvaneObject record;
+    EXPECT_TRUE(project.FindObjectByName(name, tableId, record)) << name;
+    return std::to_string(record.GetObjectLink().objectId);
+}
+
+TOrvaneObject Only(const TOrvane& project, int32_t tableId)
+{
+    TObjectVector records;
+    project.GetTableObjects(tableId, records, false);
+    EXPECT_EQ(records.size(), 1u) << "table " << tableId;
+    TOrvaneObject record;
+    if (!records.empty()) {
+        record = *records.front();
+    }
+    OwnedPointerVectorClear(records);
+    return record;
+}
+
+class DemoSavegameUpgradeTest : public testing::Test
+{
+protected:
+    DemoSavegameUpgradeTest() : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
+    {
+        ClearFieldIndex();
+        SetTableSortingEnabled(true);
+        m_project = std::make_unique<TOrvaneGame>();
+        const wxFileName name(DEMO_GAME_DIR, kDemoProjectFileName);
+        m_loaded = m_project->LoadFile(name, kDemoPassPhrase, kFileKindProject, eReadStartup,
+                                       nullptr, nullptr, nullptr) &&
+                   m_project->LoadGame(name, kDemoPassPhrase, eReadMain, true, nullptr, nullptr);
+    }
+
+    ~DemoSavegameUpgradeTest() override
+    {
+        m_project.reset();
+        wxSetWorkingDirectory(m_directory);
+        SetTableSortingEnabled(m_sorting);
+        for (TTypeGroup& group : GetAllTypeGroups()) {
+            group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
+        }
+        ClearFieldIndex();
+    }
+
+    // A savegame of the version: the game's description, a text on screen with its owner (in the
+    // field savegames older than version 125 used for it), and an animation playing.
+    std::string Savegame(int32_t version) const
+    {
+        // Savegames of version 124 have neither of the two owner fields.
+        std::string owner;
+        if (version != 124) {
+            owner = "<T" + std::string(version < 124 ? "528" : "684") + " T21=\"F\" T13=\"" +
+                    Id(*m_project, eCharacters, "Keeper") + "\" T19=\"0\"/>";
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<T33 T17=\"" + std::to_string(version) +
+               "\">\n"
+               "<T116 T13=\"1\" T14=\"1\" T537=\"Version " +
+               std::to_string(version) +
+               "\"/>\n"
+               "<T532 T19=\"24\"><T531 T13=\"0\" T14=\"0\" T521=\"An old rowing boat.\">"
+               "<T624 T21=\"F\" T13=\"" +
+               Id(*m_project, eTexts, "Line") + "\" T19=\"14\"/>" + owner +
+               "</T531></T532>\n"
+               "<T536 T19=\"26\"><T535 T13=\"0\" T14=\"0\" T494=\"1\">"
+               "<T626 T21=\"F\" T13=\"" +
+               Id(*m_project, eAnimations, "front") + "\" T19=\"9\"/></T535></T536>\n</T33>\n";
+    }
+
+    wxFileName Write(const std::string& text) const
+    {
+        WriteWholeFile(m_scratch.File("old.sav"), TBytes(text.begin(), text.end()));
+        return wxFileName(wxString::FromUTF8(m_scratch.File("old.sav")));
+    }
+
+    TXMLNamesForTest m_names;
+    bool m_sorting;
+    wxString m_directory;
+    TScratchDirectory m_scratch;
+    std::unique_ptr<TOrvaneGame> m_project;
+    bool m_loaded = false;
+};
+
+TEST_F(DemoSavegameUpgradeTest, OlderSavegamesGetTheFieldsTheyLack)
+{
+    ASSERT_TRUE(m_loaded);
+    const std::string project = SaveText(*m_project, false);
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    struct TCase
+    {
+        int32_t version;
+        bool followScrolling;
+        int32_t textOutput;
+        bool standAlone;
+        const char* owner;
+    };
+    // The running game has other values, which the steps for each version replace or keep.
+    const TCase cases[] = {
+        {47, true, 0, true, "Keeper"},    {49, true, 0, true, "Keeper"},
+        {50, false, 0, true, "Keeper"},   {58, false, 0, true, "Keeper"},
+        {59, false, 2, true, "Keeper"},   {123, false, 2, true, "Keeper"},
+        {124, false, 2, true, ""},        {125, false, 2, true, "Keeper"},
+        {132, false, 2, true, "Keeper"},  {133, false, 2, false, "Keeper"},
+        {154, false, 2, false, "Keeper"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        game.SetBool(kGameFollowScrolling, false, kWriteSilently);
+        game.SetInt(kGameTextOutput, 2, kWriteSilently);
+        TLogCapture log;
+        ASSERT_TRUE(m_project->LoadSavegame(Write(Savegame(c.version)), ""));
+        EXPECT_EQ(game.GetString(kGameDescription), "Version " + std::to_string(c.version));
+        EXPECT_EQ(game.GetBool(kGameFollowScrolling), c.followScrolling);
+        EXPECT_EQ(game.GetInt(kGameTextOutput), c.textOutput);
+
+        const TOrvaneObject text = Only(*m_project, eActiveTexts);
+        EXPECT_EQ(text.GetString(kActiveTextShown), "An old rowing boat.");
+        EXPECT_EQ(text.GetLink(kActiveTextOwner).GetName(), c.owner);
+        EXPECT_EQ(text.GetInt(kActiveTextSavegame744), 0);
+        const TOrvaneObject animation = Only(*m_project, eActiveAnimations);
+        EXPECT_EQ(animation.GetInt(kActiveAnimationFrame), 1);
+        EXPECT_EQ(animation.GetBool(kActiveAnimationStandAlone), c.standAlone);
+
+        EXPECT_EQ(FirstDifferentLine(project, SaveText(*m_project, false)), "");
+        EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));
+        for (const TLoggedMessage& message : log.Messages()) {
+            EXPECT_GT(message.level, wxLOG_Warning) << message.text;
+        }
+    }
+}
+
+TEST_F(DemoSavegameUpgradeTest, CurrentSavegameKeepsWhatItStores)
+{
+    ASSERT_TRUE(m_loaded);
+    std::string text = Savegame(158);
+    const std::string shown = "T521=\"An old rowing boat.\"";
+    text.replace(text.find(shown), shown.size(), shown + " T744=\"3\"");
+    const std::string standAlone = "T494=\"1\"";
+    text.replace(text.find(standAlone), standAlone.size(), standAlone + " T691=\"F\"");
+    ASSERT_TRUE(m_project->LoadSavegame(Write(text), ""));
+    EXPECT_EQ(Only(*m_project, eActiveTexts).GetInt(kActiveTextSavegame744), 3);
+    EXPECT_FALSE(Only(*m_project, eActiveAnimations).GetBool(kActiveAnimationStandAlone));
+}
+
+TEST_F(DemoSavegameUpgradeTest, SavegamesOutsideTheVersionsTheUpgradeHandlesAreRefused)
+{
+    ASSERT_TRUE(m_loaded);
+    // A game in progress, which a refused savegame must leave as it is.
+    ASSERT_TRUE(m_project->LoadSavegame(Write(Savegame(130)), ""));
+    const std::string project = SaveText(*m_project, false);
+    const std::string savegame = SaveText(*m_project, true);
+    struct TCase
+    {
+        int32_t version;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {46, "The savegame has version 46, but savegames older than version 47 cannot be read."},
+        {159, "The file has version 159, but this program reads files up to version 158 only."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        TLogCapture log;
+        EXPECT_FALSE(m_project->LoadSavegame(Write(Savegame(c.version)), ""));
+        EXPECT_TRUE(log.ContainsPart(wxLOG_Error, c.message));
+        EXPECT_EQ(FirstDifferentLine(savegame, SaveText(*m_project, true)), "");
+        EXPECT_EQ(FirstDifferentLine(project, SaveText(*m_project, false)), "");
+    }
+}
+
+} // namespace

@@ -19,6 +19,7 @@ class wxWindow;
 class TPictureIO;
 class TParticleSystem;
 class TParticleEmitter;
+class TSignalSlot;
 
 class TGraphicsInterface
 {
@@ -99,6 +100,13 @@ public:
     virtual void DrawVideoFrame(const uint8_t* pixels) = 0;
     virtual void CreateVideoTexture(int32_t width, int32_t height, bool keepAspect) = 0;
     virtual void DeleteVideoTexture() = 0;
+
+    // Plays a scene transition of the kind (graphics/Transition.h) over the duration in a frame
+    // loop of its own and returns when it is over; no events are handled meanwhile. It takes
+    // both textures (either may be null) and frees them. The sound object and the game control
+    // (either may be null) are signalled while it plays. The body is in Transition.cpp.
+    void PlayTransition(int32_t kind, int32_t durationMs, TSpriteTexture* oldTexture,
+                        TSpriteTexture* newTexture, TSignalSlot* sound, TSignalSlot* gameControl);
 
     // The sprite cache (see TSpriteCache).
     TSpriteTexture* FindInSpriteCache(const wxString& key) const { return m_spriteCache.Find(key); }

@@ -116,6 +116,41 @@ TEST_F(ProjectUpgradeTest, DialogLayersThatHoldEachOtherDoNotHangTheNaming)
     EXPECT_EQ(FindRecord(project, eDialogParts, "1. ").GetObjectLink().objectId, 0);
 }
 
+TEST_F(ProjectUpgradeTest, ActionTextFontComesFromTheFirstInterfaceOfTheFirstCharacter)
+{
+    // Below 107 the game takes the font of the first character's first interface by sort index.
+    const std::string inner =
+        "<T116 T12=\"\" T13=\"1\" T14=\"1\"><T118><T15 T21=\"T\" T13=\"0\" T19=\"0\"/></T118>"
+        "<T120><T15 T21=\"T\" T13=\"0\" T19=\"3\"/><T15 T21=\"T\" T13=\"1\" T19=\"3\"/></T120>"
+        "<T662><T15 T21=\"T\" T13=\"0\" T19=\"1\"/><T15 T21=\"T\" T13=\"1\" T19=\"1\"/></T662>"
+        "<T303 T21=\"F\" T13=\"0\" T19=\"0\"/></T116>\n"
+        "<T103 T19=\"3\"><T141 T12=\"Big\" T13=\"0\" T14=\"0\"/>"
+        "<T141 T12=\"Small\" T13=\"1\" T14=\"1\"/></T103>\n"
+        "<T105 T19=\"0\"><T148 T12=\"Hero\" T13=\"0\" T14=\"0\"><T585>"
+        "<T15 T21=\"F\" T13=\"0\" T19=\"1\"/><T15 T21=\"F\" T13=\"1\" T19=\"1\"/>"
+        "</T585></T148></T105>\n"
+        "<T102 T19=\"1\"><T137 T12=\"Bar\" T13=\"0\" T14=\"3\">"
+        "<T320 T21=\"F\" T13=\"0\" T19=\"3\"/></T137>"
+        "<T137 T12=\"Pocket\" T13=\"1\" T14=\"1\"><T320 T21=\"F\" T13=\"1\" T19=\"3\"/>"
+        "</T137></T102>\n";
+    TOrvaneGame project;
+    TLogCapture log;
+    ASSERT_TRUE(LoadGame(project, Write("font.xml", ProjectText(106, inner))));
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    EXPECT_EQ(game.GetLink(589).GetName(), "Small");
+    // Interfaces the character lists but the game holds stay where they are and get classes.
+    EXPECT_EQ(project.GetObjectCount(eInterfaces), 2);
+    EXPECT_EQ(FindRecord(project, eInterfaces, "Pocket").GetLink(659).GetString(660),
+              "MainInterface");
+    EXPECT_EQ(FindRecord(project, eInterfaces, "Bar").GetLink(659).GetString(660), "Inventory");
+    EXPECT_EQ(NamesInList(FindRecord(project, eCharacters, "Hero"), 585, false),
+              (std::vector<std::string>{"Pocket", "Bar"}));
+    for (const TLoggedMessage& message : log.Messages()) {
+        EXPECT_GT(message.level, wxLOG_Warning) << message.text;
+    }
+}
+
 TEST_F(ProjectUpgradeTest, TexturePageSettingIsJoinedOnlyForVersions151To153)
 {
     struct TCase

@@ -37,14 +37,18 @@ public:
     // Loads the game's project in a mode of the reader (the game control runs the start-up pass
     // through LoadFile and the main pass through here). With changeDirectory the file must exist
     // and its directory becomes the process's current directory; the file is then opened by its
-    // name relative to the current directory. Ends with the type groups built for the current
+    // name relative to the current directory. An older project is then upgraded and every
+    // project goes through the pass that follows each load (UpgradeLoadedData; mode 2 leaves
+    // part of it out); the result is false when they refuse the project. Ends with the type
+    // groups built for the current
     // version, no legacy values and the modified flag clear.
     bool LoadGame(const wxFileName& fileName, const wxString& passPhrase, int32_t mode,
                   bool changeDirectory, TSignalSlot* signalReceiver, wxEvtHandler* eventReceiver);
     // Restores a savegame into the loaded project. The savegame is first read completely into a
     // scratch project that mirrors this project's records; only when that succeeds is it read
-    // into this project, so a damaged savegame leaves the running game as it was. Ends with the
-    // type groups built for the current version and no legacy values.
+    // into this project, so a damaged savegame leaves the running game as it was; an older
+    // savegame's fields are then brought up to date. Ends with the type groups built for the
+    // current version and no legacy values.
     bool LoadSavegame(const wxFileName& fileName, const wxString& passPhrase);
 
     // Brings a project read from a file of the version into its current form and runs the pass

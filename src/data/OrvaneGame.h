@@ -40,8 +40,7 @@ public:
     // name relative to the current directory. An older project is then upgraded and every
     // project goes through the pass that follows each load (UpgradeLoadedData; mode 2 leaves
     // part of it out); the result is false when they refuse the project. Ends with the type
-    // groups built for the current
-    // version, no legacy values and the modified flag clear.
+    // groups built for the current version, no legacy values and the modified flag clear.
     bool LoadGame(const wxFileName& fileName, const wxString& passPhrase, int32_t mode,
                   bool changeDirectory, TSignalSlot* signalReceiver, wxEvtHandler* eventReceiver);
     // Restores a savegame into the loaded project. The savegame is first read completely into a

@@ -1,13 +1,14 @@
 // demo_builder: makes the demo game's project through the data model and writes it as demo.gpf
-// (the plain project file) and demo.orv (the packed game) into the directory given as its one
-// argument. The build runs it. Exit status 0 on success, 1 on any failure, with the reason
-// logged on standard error.
+// (the plain project file, with its pictures beside it) and demo.orv (the packed game) into the
+// directory given as its one argument. The build runs it. Exit status 0 on success, 1 on any
+// failure, with the reason logged on standard error.
 #include <cstdio>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/string.h>
 
 #include "data/OrvaneGame.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "platform/Log.h"
 #include "storage/XMLNames.h"

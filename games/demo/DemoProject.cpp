@@ -1,30 +1,25 @@
-// The demo game: a lighthouse keeper on a beach and in his lighthouse. Two scenes with objects,
-// one character with an outfit, a command bar, a font, a cursor, a dialog with a gull, and
-// actions whose parts show texts, count, test and set values and conditions, change the scene
-// and start the dialog. Every text exists in English and German. Pictures, sounds and scripts
-// come later; the picture fields stay empty until then.
+// The demo game: a lighthouse keeper on a beach and in his lighthouse, 1024 x 768 pixels. Two
+// scenes with backgrounds and objects with pictures (the gull flies in an animation of eight
+// frames), one character with an outfit, a command bar, a font, a cursor, a dialog with the gull,
+// and actions whose parts show texts, count, test and set values and conditions, change the scene
+// and start the dialog. Every text exists in English and German. The pictures of the font, the
+// cursor, the buttons and the keeper, sounds and scripts come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
-#include <string>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
-#include "storage/ComposedFile.h"
-#include "storage/FileReference.h"
-#include "storage/MemoryBuffer.h"
-#include "storage/StorageFlags.h"
-#include "storage/XMLStringWriter.h"
+#include "demo/DemoPictures.h"
 
 namespace {
 
@@ -45,16 +40,24 @@ constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scenes.
 constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 // Objects.
 constexpr int32_t kObjectPicture = 170;
+constexpr int32_t kObjectAnimation = 171;
 constexpr int32_t kObjectActions = 172;
+constexpr int32_t kObjectAnimations = 176;
 constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectStandPosition = 339;
 constexpr int32_t kObjectPolygons = 341;
+// Picture records and animations.
+constexpr int32_t kSpritePicture = 237;
+constexpr int32_t kAnimationLoops = 187;
+constexpr int32_t kAnimationFrames = 235;
+constexpr int32_t kAnimationOwnPauses = 344;
 // Actions and action parts.
 constexpr int32_t kActionCommand = 161;
 constexpr int32_t kActionParts = 162;
@@ -142,6 +145,16 @@ TPointList Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
+// A picture of DemoPictures.h with its top left corner at the place in the scene.
+TSprite Picture(const wxString& path, const TPoint& place, int32_t transparency,
+                int32_t colorKey = 0)
+{
+    TSprite sprite(wxFileName(path, wxPATH_UNIX));
+    sprite.SetPosition(place, 100);
+    sprite.SetTransparency(transparency, colorKey);
+    return sprite;
+}
+
 class TDemoBuilder
 {
 public:
@@ -155,9 +168,10 @@ public:
         SetUpGame();
         // Before any text: a new text gets one entry for each language there is.
         AddLanguages();
-        // The scenes come before the command bar: the picture records of their objects, which
-        // are dropped again, then take the lowest sprite ids, and a load, which recomputes the
-        // next free id from the ids it reads, ends with the same next free id as the builder.
+        // The scenes come before the command bar: the picture record of the gull, which is
+        // dropped again, then has a lower sprite id than the buttons' picture records, and a
+        // load, which recomputes the next free id from the ids it reads, ends with the same
+        // next free id as the builder.
         AddBeach();
         AddLighthouse();
         AddFont();
@@ -221,14 +235,18 @@ private:
         part.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
+    // An object of the scene shown by the picture; without a picture path the object has no
+    // picture record, since every load drops a picture record that names no file.
     TOrvaneObject AddObject(const TOrvaneObject& scene, const char* name, const TWording& wording,
-                            const TPointList& polygons, const TPoint& standPosition,
-                            int32_t arrivalDirection)
+                            const TSprite& picture, const TPointList& polygons,
+                            const TPoint& standPosition, int32_t arrivalDirection)
     {
         TOrvaneObject object = Add(eObjects, scene, kSceneObjects, name);
-        // A picture record without a picture file is dropped by every load, so the demo's
-        // objects go without one until they get pictures.
-        m_project.DeleteObject(object.GetLink(kObjectPicture));
+        if (picture.HasNoPath()) {
+            m_project.DeleteObject(object.GetLink(kObjectPicture));
+        } else {
+            object.GetLink(kObjectPicture).SetSprite(kSpritePicture, picture, kWriteSilently);
+        }
         SetWording(object.GetLink(kObjectNameText), wording);
         object.SetPointList(kObjectPolygons, polygons, kWriteSilently);
         object.SetPoint(kObjectStandPosition, standPosition, kWriteSilently);
@@ -243,7 +261,7 @@ private:
         m_game.SetName("");
         m_game.SetString(kGameCompanyName, "Orplayer Demo Works", kWriteSilently);
         m_game.SetString(kGameName, "The Lighthouse", kWriteSilently);
-        m_game.SetPoint(kGameResolution, TPoint{640, 480}, kWriteSilently);
+        m_game.SetPoint(kGameResolution, TPoint{1024, 768}, kWriteSilently);
         m_game.SetInt(kGameSpriteCacheMegabytes, 64, kWriteSilently);
     }
 
@@ -274,7 +292,7 @@ private:
     void AddCommandBar()
     {
         TOrvaneObject bar = Add(eInterfaces, m_game, kGameInterfaces, "Command bar");
-        bar.SetRect(kInterfaceActionTextRect, TRect{10, 400, 620, 24}, kWriteSilently);
+        bar.SetRect(kInterfaceActionTextRect, TRect{16, 640, 992, 38}, kWriteSilently);
         bar.SetLink(kInterfaceActionTextFont, m_font, false);
         m_commandBar = bar;
 
@@ -287,16 +305,16 @@ private:
         const TCommand commands[] = {{&m_look, "Look", {"Look at", "Betrachte"}},
                                      {&m_use, "Use", {"Use", "Benutze"}},
                                      {&m_talk, "Talk", {"Talk to", "Rede mit"}}};
-        int32_t left = 10;
+        int32_t left = 16;
         for (const TCommand& command : commands) {
             TOrvaneObject button = Add(eButtons, bar, kInterfaceButtons, command.name);
             button.SetInt(kButtonType, eButtonCommand, kWriteSilently);
             button.SetLink(kButtonCursor, m_cursor, false);
             SetWording(button.GetLink(kButtonNameText), command.wording);
-            button.SetPointList(kButtonPolygons, Rectangle(left, 432, left + 99, 471),
+            button.SetPointList(kButtonPolygons, Rectangle(left, 691, left + 159, 754),
                                 kWriteSilently);
             *command.button = button;
-            left += 110;
+            left += 176;
         }
         bar.SetLink(kInterfaceStandardCommand, m_look, false);
     }
@@ -353,30 +371,61 @@ private:
     {
         m_beach = Add(eScenes, m_game, kGameScenes, "Beach");
         SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
+        m_beach.SetSprite(kSceneBackground, Picture(kBeachPicture, {0, 0}, eTransparencyNone),
+                          kWriteSilently);
         m_boatLooks = Add(eValues, m_beach, kSceneValues, "Boat looks");
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.
         m_boat = AddObject(m_beach, "Boat", {"rowing boat", "Ruderboot"},
-                           JoinPolygons({{{120, 380}, {300, 380}, {270, 420}, {150, 420}},
-                                         Rectangle(205, 300, 212, 379)}),
-                           TPoint{210, 440}, 90);
-        m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, Rectangle(420, 200, 460, 230),
-                           TPoint{440, 430}, 0);
+                           Picture(kBoatPicture, {192, 480}, eTransparencyAlpha),
+                           JoinPolygons({{{192, 608}, {480, 608}, {432, 672}, {240, 672}},
+                                         Rectangle(328, 480, 339, 606)}),
+                           TPoint{336, 704}, 90);
+        // The gull has no picture of its own: it is shown by its animation.
+        m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, TSprite(),
+                           Rectangle(672, 320, 736, 368), TPoint{704, 688}, 0);
+        AddGullFlight();
+        // The door's picture has no alpha; it stands in front of the lighthouse.
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
-                           Rectangle(560, 250, 610, 360), TPoint{585, 380}, 0);
+                           Picture(kDoorPicture, {896, 400}, eTransparencyNone),
+                           Rectangle(896, 400, 975, 575), TPoint{936, 608}, 0);
         m_game.SetLink(kGameStartScene, m_beach, false);
+    }
+
+    // Eight frames of 100 ms each at the gull's place, played for ever.
+    void AddGullFlight()
+    {
+        TOrvaneObject flight = Add(eAnimations, m_gull, kObjectAnimations, "Gull flight");
+        TSpriteList frames;
+        for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {
+            // The frames leave their transparency to the file, which has alpha.
+            TSprite sprite = Picture(GetGullFramePath(frame), {672, 320}, eTransparencyUndefined);
+            sprite.SetPause(100);
+            frames.push_back(sprite);
+        }
+        flight.SetSpriteList(kAnimationFrames, frames, kWriteSilently);
+        flight.SetBool(kAnimationOwnPauses, true, kWriteSilently);
+        flight.SetInt(kAnimationLoops, 0, kWriteSilently);
+        m_gull.SetLink(kObjectAnimation, flight, false);
     }
 
     void AddLighthouse()
     {
         m_lighthouse = Add(eScenes, m_game, kGameScenes, "Lighthouse");
         SetWording(m_lighthouse.GetLink(kSceneNameText), {"In the lighthouse", "Im Leuchtturm"});
+        m_lighthouse.SetSprite(kSceneBackground,
+                               Picture(kLighthousePicture, {0, 0}, eTransparencyNone),
+                               kWriteSilently);
         m_lampLit = Add(eConditions, m_lighthouse, kSceneConditions, "Lamp lit");
         m_lampLit.SetBool(kConditionValue, false, kWriteSilently);
-        m_lamp = AddObject(m_lighthouse, "Lamp", {"lamp", "Lampe"}, Rectangle(290, 60, 350, 140),
-                           TPoint{320, 300}, 0);
-        m_stairs = AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
-                             Rectangle(20, 200, 120, 470), TPoint{130, 460}, 270);
+        m_lamp = AddObject(m_lighthouse, "Lamp", {"lamp", "Lampe"},
+                           Picture(kLampPicture, {464, 96}, eTransparencyAlpha),
+                           Rectangle(464, 96, 559, 223), TPoint{512, 480}, 0);
+        // The stairs are drawn without the magenta around them.
+        m_stairs =
+            AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
+                      Picture(kStairsPicture, {32, 320}, eTransparencyColorKey, kStairsColorKey),
+                      Rectangle(32, 320, 191, 751), TPoint{208, 736}, 270);
     }
 
     void AddObjectActions()
@@ -456,60 +505,9 @@ private:
     TOrvaneObject m_stairs;
 };
 
-bool WriteDemoProjectText(TOrvaneGame& project, TMemoryBuffer& text)
-{
-    TXMLStringWriter writer;
-    if (!project.Save(writer, nullptr) || !writer.Finish()) {
-        wxLogError("The demo project could not be saved.");
-        return false;
-    }
-    const TMemoryBuffer& saved = writer.GetBuffer();
-    text.Clear();
-    return text.Append(saved.GetData(), saved.GetLength());
-}
-
-// Writes the bytes under a temporary name beside the file and renames that over the file.
-bool WriteFileReplacing(const wxFileName& path, const TMemoryBuffer& bytes)
-{
-    const std::string target = path.GetFullPath().utf8_string();
-    const std::string partial = target + ".part";
-    std::FILE* stream = std::fopen(partial.c_str(), "wb");
-    if (stream == nullptr) {
-        wxLogError("Could not create the file '%s'.", path.GetFullPath());
-        return false;
-    }
-    const bool written =
-        std::fwrite(bytes.GetData(), 1, bytes.GetLength(), stream) == bytes.GetLength();
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), target.c_str()) != 0) {
-        std::remove(partial.c_str());
-        wxLogError("Could not write the file '%s'.", path.GetFullPath());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void BuildDemoProject(TOrvaneGame& project)
 {
     TDemoBuilder(project).Build();
-}
-
-bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
-{
-    TMemoryBuffer text;
-    const wxFileName projectFile(directory, kDemoProjectFileName);
-    if (!WriteDemoProjectText(project, text) || !WriteFileReplacing(projectFile, text)) {
-        return false;
-    }
-    // The player opens the project as the container's last entry; the pictures and sounds that
-    // later versions of the demo pack go before it.
-    TComposedFile container;
-    container.Reset(-1, eContainerMain, true);
-    TReferenceMap references;
-    wxFileName reference;
-    return container.AddFile(projectFile, reference, references,
-                             eStorageChunked | eStorageScrambled, false) &&
-           container.Build(wxFileName(directory, kDemoContainerFileName), kDemoPassPhrase, nullptr);
 }

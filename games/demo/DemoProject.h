@@ -1,10 +1,8 @@
-// The demo game's project: made through the data model by BuildDemoProject and written by
-// WriteDemoFiles as a plain project file and as a packed container, the two forms in which the
-// player opens a game. The project passed in stays the caller's; nothing here keeps a pointer to
-// it. The builder program and the tests call these on the main thread.
+// The demo game's project, made through the data model by BuildDemoProject; DemoFiles.h writes
+// it in the two forms in which the player opens a game. The project passed in stays the
+// caller's; nothing here keeps a pointer to it. The builder program and the tests call this on
+// the main thread.
 #pragma once
-
-#include <wx/string.h>
 
 class TOrvaneGame;
 
@@ -15,10 +13,6 @@ inline constexpr const char* kDemoContainerFileName = "demo.orv";
 
 // Fills a project that holds only what a new TOrvaneGame holds (the game record with its
 // defaults) with the demo game. The game record's random number (field 370) stays the one the
-// defaults drew, so two builds differ there and nowhere else.
+// defaults drew, so two builds differ there and nowhere else. Sprite values name their pictures
+// by the plain paths of DemoPictures.h.
 void BuildDemoProject(TOrvaneGame& project);
-
-// Writes demo.gpf (the plain project file) and demo.orv (a container whose last entry is that
-// file, stored chunked and scrambled with kDemoPassPhrase) into the directory, which must exist.
-// Each file is written under a temporary name beside it and renamed over it once complete.
-bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory);

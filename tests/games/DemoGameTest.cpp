@@ -1,20 +1,28 @@
+#include <algorithm>
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "PictureFixtures.h"
 #include "data/FieldIndex.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectComparison.h"
+#include "data/Sprite.h"
 #include "data/StaticTypeGroups.h"
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
 #include "data/TypeGroupTestSupport.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
@@ -29,6 +37,7 @@ namespace {
 
 // The game record's random number, drawn anew by every build.
 constexpr int32_t kGameRandomNumber = 370;
+constexpr int32_t kGameResolution = 126;
 // Savegame fields of a game in progress.
 constexpr int32_t kGameCurrentCharacter = 468;
 constexpr int32_t kGameCurrentScene = 469;
@@ -72,6 +81,153 @@ TOrvaneObject Find(const TOrvane& project, int32_t tableId, const char* name)
     TOrvaneObject record;
     EXPECT_TRUE(project.FindObjectByName(name, tableId, record)) << name;
     return record;
+}
+
+// Turns the packed game's file references back into the plain paths of the pictures they were
+// made from and returns how many there were. Every picture path of the packed game must be a
+// reference to a picture entry of the main container, whose last entry is the project.
+int32_t UsePlainPicturePaths(TOrvane& packed)
+{
+    const int32_t pictureEntries = GetMainContainer().GetEntryCount() - 1;
+    int32_t references = 0;
+    VisitPictureSprites(packed, [&](TSprite& sprite) {
+        if (sprite.HasNoPath()) {
+            return;
+        }
+        wxFileName path = sprite.GetPath();
+        TParsedFileReference reference;
+        EXPECT_TRUE(ParseFileReference(path, reference) && reference.kind == eContainerMain &&
+                    reference.containerNumber == -1 && reference.entryIndex < pictureEntries)
+            << path.GetFullPath();
+        path.SetExt(path.GetExt().BeforeFirst('#'));
+        sprite.SetPath(path);
+        ++references;
+    });
+    return references;
+}
+
+struct TPixelProbe
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    TRgba color;
+};
+
+// A picture of the demo as the player's readers give it back: file name, size and a few pixels,
+// each channel within the tolerance.
+struct TExpectedPicture
+{
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    int tolerance = 0;
+    std::vector<TPixelProbe> probes;
+};
+
+std::vector<TExpectedPicture> ExpectedPictures()
+{
+    constexpr TRgba kClear{0, 0, 0, 0};
+    std::vector<TExpectedPicture> pictures = {
+        // The beach, a JPEG: sky, sea, sand and the lighthouse with its red band. Its flat areas
+        // come back within a few steps.
+        {"beach.jpg",
+         1024,
+         768,
+         6,
+         {{100, 100, {110, 170, 230, 255}},
+          {100, 430, {20, 80, 160, 255}},
+          {100, 700, {230, 200, 120, 255}},
+          {928, 100, {240, 240, 232, 255}},
+          {928, 192, {200, 40, 40, 255}},
+          {1023, 767, {230, 200, 120, 255}}}},
+        // The boat: hull, mast, a sail of alpha 192 and transparent black around them.
+        {"boat.png",
+         288,
+         192,
+         0,
+         {{144, 160, {120, 70, 30, 255}},
+          {141, 64, {70, 45, 25, 255}},
+          {200, 100, {250, 248, 235, 192}},
+          {10, 10, kClear}}},
+        // The door, a PNG without alpha: wood, the gap between two planks, the knob.
+        {"door.png",
+         80,
+         176,
+         0,
+         {{10, 10, {150, 90, 40, 255}},
+          {19, 100, {110, 60, 25, 255}},
+          {63, 91, {220, 180, 60, 255}},
+          {79, 175, {150, 90, 40, 255}}}},
+        // Inside the lighthouse, a GIF: mortar, bricks, the night sky in the window, the floor;
+        // the last pixels show that the whole code stream was read.
+        {"lighthouse.gif",
+         1024,
+         768,
+         0,
+         {{10, 2, {200, 196, 186, 255}},
+          {40, 20, {160, 80, 60, 255}},
+          {500, 100, {20, 30, 70, 255}},
+          {1000, 600, {160, 80, 60, 255}},
+          {1023, 767, {90, 70, 50, 255}}}},
+        // The lamp: glass of alpha 160, the flame, the brass base.
+        {"lamp.png",
+         96,
+         128,
+         0,
+         {{20, 20, {255, 230, 120, 160}},
+          {47, 40, {255, 250, 220, 255}},
+          {47, 100, {180, 140, 50, 255}},
+          {2, 2, kClear}}},
+        // The stairs, a PCX: the magenta colour key around the steps becomes transparent black.
+        {"stairs.pcx",
+         160,
+         432,
+         0,
+         {{150, 10, kClear},
+          {5, 192, {160, 140, 110, 255}},
+          {5, 200, {120, 100, 80, 255}},
+          {100, 431, {120, 100, 80, 255}},
+          {159, 431, kClear}}},
+    };
+    // The gull's frames: each has a leg band of its own colour; wing, body and the transparent
+    // corner are the same in all.
+    const TRgba legBands[] = {{255, 0, 0, 255},   {255, 128, 0, 255}, {255, 255, 0, 255},
+                              {0, 255, 0, 255},   {0, 255, 255, 255}, {0, 0, 255, 255},
+                              {128, 0, 255, 255}, {255, 0, 255, 255}};
+    for (int frame = 1; frame <= 8; ++frame) {
+        pictures.push_back({"gull-" + std::to_string(frame) + ".png",
+                            64,
+                            48,
+                            0,
+                            {{31, 35, legBands[frame - 1]},
+                             {31, 18, {170, 170, 180, 255}},
+                             {30, 25, {240, 240, 240, 255}},
+                             {2, 2, kClear}}});
+    }
+    return pictures;
+}
+
+void ExpectPicture(const TPictureMEM& picture, const TExpectedPicture& expected)
+{
+    EXPECT_EQ(picture.GetImageWidth(), expected.width) << expected.name;
+    EXPECT_EQ(picture.GetImageHeight(), expected.height) << expected.name;
+    const auto near = [&expected](uint8_t actual, uint8_t wanted) {
+        return std::abs(int{actual} - int{wanted}) <= expected.tolerance;
+    };
+    for (const TPixelProbe& probe : expected.probes) {
+        const TRgba pixel = PixelAt(picture, probe.x, probe.y);
+        EXPECT_TRUE(near(pixel.r, probe.color.r) && near(pixel.g, probe.color.g) &&
+                    near(pixel.b, probe.color.b) && near(pixel.a, probe.color.a))
+            << expected.name << " at (" << probe.x << ", " << probe.y << "): " << pixel
+            << " instead of " << probe.color;
+    }
+}
+
+// The name of the picture file a sprite names, without a reference suffix.
+std::string PictureFileName(const TSprite& sprite)
+{
+    const wxFileName& path = sprite.GetPath();
+    return (path.GetName() + "." + path.GetExt().BeforeFirst('#')).utf8_string();
 }
 
 // The two forms of the game, opened as the player opens them.
@@ -143,6 +299,11 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         SCOPED_TRACE(form == TForm::Plain ? "plain" : "packed");
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
+        if (form == TForm::Packed) {
+            // Fourteen sprites name the pictures: the backgrounds and objects of both scenes
+            // and the gull's eight frames.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 14);
+        }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
     // The project is stored as the player expects it in a packed game.
@@ -157,6 +318,15 @@ TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
     ASSERT_TRUE(LoadGame(plain, DEMO_GAME_DIR, TForm::Plain));
     TOrvaneGame packed;
     ASSERT_TRUE(LoadGame(packed, DEMO_GAME_DIR, TForm::Packed));
+
+    // The packed project, as stored in the container, saves again to the same bytes.
+    TMemoryBuffer stored;
+    ASSERT_TRUE(GetMainContainer().UnpackEntry(GetMainContainer().GetEntryCount() - 1, "", stored));
+    const std::string packedFile(reinterpret_cast<const char*>(stored.GetData()),
+                                 stored.GetLength());
+    EXPECT_EQ(FirstDifferentLine(packedFile, SaveText(packed, false)), "");
+    // With its pictures named by their plain paths it is the plain project.
+    UsePlainPicturePaths(packed);
     EXPECT_THAT(CompareProjects(plain, packed), testing::IsEmpty());
 
     TOrvaneGame built;
@@ -167,7 +337,7 @@ TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
 
     // Saved by the builder, loaded and saved again: the same bytes, and once more.
     const std::string file = ReadText(BuiltFile(kDemoProjectFileName));
-    const std::string resaved = SaveText(packed, false);
+    const std::string resaved = SaveText(plain, false);
     EXPECT_EQ(FirstDifferentLine(file, resaved), "");
     WriteWholeFile(m_scratch.File("resaved.gpf"), TBytes(resaved.begin(), resaved.end()));
     TOrvaneGame reloaded;
@@ -176,6 +346,84 @@ TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
     ASSERT_TRUE(
         reloaded.LoadGame(ScratchFile("resaved.gpf"), "", eReadMain, true, nullptr, nullptr));
     EXPECT_EQ(FirstDifferentLine(file, SaveText(reloaded, false)), "");
+}
+
+// Every picture the demo names opens through the storage layer and decodes through the player's
+// readers to its size, recognised by a few of its pixels: from the files beside the plain
+// project and from the entries of the packed game.
+TEST_F(DemoGameTest, EveryPictureDecodesFromBothForms)
+{
+    const std::vector<TExpectedPicture> expected = ExpectedPictures();
+    for (const TForm form : {TForm::Plain, TForm::Packed}) {
+        SCOPED_TRACE(form == TForm::Plain ? "plain" : "packed");
+        // Loading the plain game makes its directory current; the packed game must not find the
+        // plain files by chance.
+        wxSetWorkingDirectory(m_scratch.Path());
+        TOrvaneGame game;
+        ASSERT_TRUE(LoadGame(game, DEMO_GAME_DIR, form));
+        TOrvaneObject record;
+        game.GetGameObject(record);
+        EXPECT_EQ(record.GetPoint(kGameResolution), (TPoint{1024, 768}));
+
+        std::set<std::string> decoded;
+        VisitPictureSprites(game, [&](TSprite& sprite) {
+            if (sprite.HasNoPath()) {
+                return;
+            }
+            const std::string name = PictureFileName(sprite);
+            const auto found = std::find_if(
+                expected.begin(), expected.end(),
+                [&name](const TExpectedPicture& picture) { return picture.name == name; });
+            ASSERT_NE(found, expected.end()) << name;
+            TPictureMEM picture;
+            picture.Assign(sprite);
+            ASSERT_TRUE(DecodePicture(picture)) << sprite.GetPath().GetFullPath();
+            ExpectPicture(picture, *found);
+            decoded.insert(name);
+        });
+        EXPECT_EQ(decoded.size(), expected.size());
+    }
+}
+
+// The packed game stores every picture once, as its file is, except for the width and height of
+// the door's PNG: those are scrambled with the key of its base name and the entry says so.
+TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
+{
+    TOrvaneGame packed;
+    ASSERT_TRUE(LoadGame(packed, DEMO_GAME_DIR, TForm::Packed));
+    const std::vector<TComposedFileEntry> entries = GetMainContainer().GetEntries();
+    const TBytes container =
+        ReadWholeFile(BuiltFile(kDemoContainerFileName).GetFullPath().utf8_string());
+    // The first 8 characters of the MD5 text of "door".
+    const std::string doorKey = "2feaaf89";
+    std::set<int32_t> pictureEntries;
+    VisitPictureSprites(packed, [&](TSprite& sprite) {
+        if (sprite.HasNoPath()) {
+            return;
+        }
+        TParsedFileReference reference;
+        ASSERT_TRUE(ParseFileReference(sprite.GetPath(), reference));
+        ASSERT_LT(static_cast<size_t>(reference.entryIndex) + 1, entries.size());
+        const TComposedFileEntry& entry = entries[static_cast<size_t>(reference.entryIndex)];
+        ASSERT_LE(uint64_t{entry.offset} + entry.storedSize, container.size());
+        const TBytes storedBytes(container.begin() + entry.offset,
+                                 container.begin() + entry.offset + entry.storedSize);
+        const std::string name = PictureFileName(sprite);
+        const TBytes file = ReadWholeFile(std::string(DEMO_GAME_DIR) + "/pictures/" + name);
+        ASSERT_EQ(storedBytes.size(), file.size()) << name;
+        TBytes expectedBytes = file;
+        if (name == "door.png") {
+            EXPECT_EQ(entry.flags, static_cast<uint32_t>(eStoragePngSizeScrambled));
+            for (size_t i = 0; i < doorKey.size(); ++i) {
+                expectedBytes[16 + i] ^= static_cast<uint8_t>(doorKey[i]);
+            }
+        } else {
+            EXPECT_EQ(entry.flags, 0u) << name;
+        }
+        EXPECT_TRUE(storedBytes == expectedBytes) << name;
+        pictureEntries.insert(reference.entryIndex);
+    });
+    EXPECT_EQ(pictureEntries.size() + 1, entries.size());
 }
 
 TEST_F(DemoGameTest, StartupPassReadsOnlyTheGameRecordAndTheLoadings)

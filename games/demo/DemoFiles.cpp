@@ -1,0 +1,236 @@
+// The demo game's files. The plain form is the project file with the pictures beside it, named by
+// paths relative to it (the player makes the game file's directory current before it loads). The
+// packed form holds the same pictures as container entries; its project names them by file
+// references, so it is saved a second time with the sprite paths swapped for the references.
+
+#include "demo/DemoFiles.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "data/FieldDefinition.h"
+#include "data/Orvane.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/Table.h"
+#include "data/TypeGroup.h"
+#include "data/ValueTypes.h"
+#include "demo/DemoPictures.h"
+#include "storage/ComposedFile.h"
+#include "storage/FileReference.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/StorageFlags.h"
+#include "storage/XMLStringWriter.h"
+
+namespace {
+
+// The packed game's project is written here, beside the container, only while the container is
+// built.
+constexpr const char* kPackedProjectFileName = "demo-packed.gpf";
+
+// Relative picture path -> the path that replaces it.
+using TPathMap = std::map<wxString, wxString>;
+
+void VisitRecordSprites(TOrvaneObject& record, const TTypeGroup* group,
+                        const std::function<void(TSprite&)>& visit)
+{
+    if (group == nullptr) {
+        return;
+    }
+    for (const auto& definition : group->GetFieldList()) {
+        const int32_t fieldId = definition->GetFieldId();
+        if (definition->GetValueType() == eValueSprite) {
+            TSprite sprite = record.GetSprite(fieldId);
+            visit(sprite);
+            if (!sprite.Equals(record.GetSprite(fieldId))) {
+                record.SetSprite(fieldId, sprite, kWriteSilently);
+            }
+        } else if (definition->GetValueType() == eValueSpriteList) {
+            TSpriteList sprites;
+            record.GetSpriteList(fieldId, sprites);
+            bool changed = false;
+            for (TSprite& sprite : sprites) {
+                const TSprite before(sprite);
+                visit(sprite);
+                changed = changed || !sprite.Equals(before);
+            }
+            if (changed) {
+                record.SetSpriteList(fieldId, sprites, kWriteSilently);
+            }
+        }
+    }
+}
+
+// Replaces every sprite path found in the map by its value.
+void ReplacePicturePaths(TOrvane& project, const TPathMap& paths)
+{
+    VisitPictureSprites(project, [&paths](TSprite& sprite) {
+        const auto found = paths.find(sprite.GetPath().GetFullPath(wxPATH_UNIX));
+        if (found != paths.end()) {
+            sprite.SetPath(wxFileName(found->second, wxPATH_UNIX));
+        }
+    });
+}
+
+// The packed game's project names the pictures by references while it is saved; afterwards the
+// project has its plain paths again, whatever happened in between.
+class TPackedPicturePaths
+{
+public:
+    TPackedPicturePaths(TOrvane& project, const TPathMap& references) : m_project(project)
+    {
+        for (const auto& [path, reference] : references) {
+            m_plainPaths[reference] = path;
+        }
+        ReplacePicturePaths(m_project, references);
+    }
+    ~TPackedPicturePaths() { ReplacePicturePaths(m_project, m_plainPaths); }
+    TPackedPicturePaths(const TPackedPicturePaths&) = delete;
+    TPackedPicturePaths& operator=(const TPackedPicturePaths&) = delete;
+
+private:
+    TOrvane& m_project;
+    TPathMap m_plainPaths;
+};
+
+bool WriteDemoProjectText(TOrvaneGame& project, TMemoryBuffer& text)
+{
+    TXMLStringWriter writer;
+    if (!project.Save(writer, nullptr) || !writer.Finish()) {
+        wxLogError("The demo project could not be saved.");
+        return false;
+    }
+    const TMemoryBuffer& saved = writer.GetBuffer();
+    text.Clear();
+    return text.Append(saved.GetData(), saved.GetLength());
+}
+
+// Writes the bytes under a temporary name beside the file and renames that over the file.
+bool WriteFileReplacing(const wxFileName& path, const uint8_t* bytes, size_t length)
+{
+    const std::string target = path.GetFullPath().utf8_string();
+    const std::string partial = target + ".part";
+    std::FILE* stream = std::fopen(partial.c_str(), "wb");
+    if (stream == nullptr) {
+        wxLogError("Could not create the file '%s'.", path.GetFullPath());
+        return false;
+    }
+    const bool written = std::fwrite(bytes, 1, length, stream) == length;
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed || std::rename(partial.c_str(), target.c_str()) != 0) {
+        std::remove(partial.c_str());
+        wxLogError("Could not write the file '%s'.", path.GetFullPath());
+        return false;
+    }
+    return true;
+}
+
+bool WriteProjectFile(TOrvaneGame& project, const wxFileName& path)
+{
+    TMemoryBuffer text;
+    return WriteDemoProjectText(project, text) &&
+           WriteFileReplacing(path, text.GetData(), text.GetLength());
+}
+
+// The picture's file beside the project file, as an absolute name.
+wxFileName PictureFile(const wxString& directory, const TDemoPictureFile& picture)
+{
+    wxFileName file(picture.path, wxPATH_UNIX);
+    file.MakeAbsolute(directory);
+    return file;
+}
+
+bool WritePictures(const std::vector<TDemoPictureFile>& pictures, const wxString& directory)
+{
+    for (const TDemoPictureFile& picture : pictures) {
+        const wxFileName file = PictureFile(directory, picture);
+        if (!wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+            wxLogError("Could not create the directory '%s'.", file.GetPath());
+            return false;
+        }
+        if (!WriteFileReplacing(file, picture.bytes.data(), picture.bytes.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds the pictures, already written beside the project file, as the first entries of the
+// container; the map receives each picture's reference, relative to the directory like its path.
+bool AddPictures(TComposedFile& container, const std::vector<TDemoPictureFile>& pictures,
+                 const wxString& directory, TPathMap& references)
+{
+    TReferenceMap added;
+    for (const TDemoPictureFile& picture : pictures) {
+        wxFileName reference;
+        if (!container.AddFile(PictureFile(directory, picture), reference, added,
+                               picture.storageFlags, true)) {
+            return false;
+        }
+        reference.MakeRelativeTo(directory);
+        references[picture.path] = reference.GetFullPath(wxPATH_UNIX);
+    }
+    return true;
+}
+
+bool WriteContainer(TOrvaneGame& project, const std::vector<TDemoPictureFile>& pictures,
+                    const wxString& directory)
+{
+    TComposedFile container;
+    container.Reset(-1, eContainerMain, true);
+    TPathMap references;
+    if (!AddPictures(container, pictures, directory, references)) {
+        return false;
+    }
+    const wxFileName projectFile(directory, kPackedProjectFileName);
+    {
+        const TPackedPicturePaths packedPaths(project, references);
+        if (!WriteProjectFile(project, projectFile)) {
+            return false;
+        }
+    }
+    // The player opens the project as the container's last entry.
+    TReferenceMap added;
+    wxFileName reference;
+    const bool built =
+        container.AddFile(projectFile, reference, added, eStorageChunked | eStorageScrambled,
+                          false) &&
+        container.Build(wxFileName(directory, kDemoContainerFileName), kDemoPassPhrase, nullptr);
+    wxRemoveFile(projectFile.GetFullPath());
+    return built;
+}
+
+} // namespace
+
+void VisitPictureSprites(TOrvane& project, const std::function<void(TSprite&)>& visit)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    VisitRecordSprites(game, project.GetGameTypeGroup(), visit);
+    for (int32_t tableId = 0; tableId < project.GetTableCount(); ++tableId) {
+        TTable* table = nullptr;
+        if (!project.GetTable(tableId, table)) {
+            continue;
+        }
+        for (TOrvaneObject* record : table->GetRecords()) {
+            VisitRecordSprites(*record, table->GetTypeGroup(), visit);
+        }
+    }
+}
+
+bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
+{
+    // References are made relative to the directory, which must be absolute for that.
+    wxFileName absolute = wxFileName::DirName(directory);
+    absolute.MakeAbsolute();
+    const wxString base = absolute.GetPath();
+    const std::vector<TDemoPictureFile> pictures = MakeDemoPictures();
+    return !pictures.empty() && WritePictures(pictures, base) &&
+           WriteProjectFile(project, wxFileName(base, kDemoProjectFileName)) &&
+           WriteContainer(project, pictures, base);
+}

@@ -1,0 +1,204 @@
+// The demo's pictures, painted from flat shapes. Large areas are of one colour and their edges lie
+// on multiples of 16 pixels, so even the JPEG gives their colours back almost exactly and a test
+// can recognise every picture by a few pixels.
+
+#include "demo/DemoPictures.h"
+
+#include <wx/log.h>
+
+#include "demo/DemoCanvas.h"
+#include "storage/StorageFlags.h"
+
+namespace {
+
+// The game is 1024 x 768; the backgrounds fill it.
+constexpr int32_t kSceneWidth = 1024;
+constexpr int32_t kSceneHeight = 768;
+
+// The beach.
+constexpr TDemoColor kSky{110, 170, 230};
+constexpr TDemoColor kSea{20, 80, 160};
+constexpr TDemoColor kSand{230, 200, 120};
+constexpr TDemoColor kTowerWhite{240, 240, 232};
+constexpr TDemoColor kTowerRed{200, 40, 40};
+// The boat.
+constexpr TDemoColor kHull{120, 70, 30};
+constexpr TDemoColor kMast{70, 45, 25};
+constexpr TDemoColor kSail{250, 248, 235, 192};
+// The door.
+constexpr TDemoColor kDoorWood{150, 90, 40};
+constexpr TDemoColor kDoorGap{110, 60, 25};
+constexpr TDemoColor kKnob{220, 180, 60};
+// The gull; each frame's leg band has a colour of its own.
+constexpr TDemoColor kGullWhite{240, 240, 240};
+constexpr TDemoColor kGullWing{170, 170, 180};
+constexpr TDemoColor kBeak{250, 170, 30};
+constexpr TDemoColor kLegBands[kGullFrameCount] = {{255, 0, 0},   {255, 128, 0}, {255, 255, 0},
+                                                   {0, 255, 0},   {0, 255, 255}, {0, 0, 255},
+                                                   {128, 0, 255}, {255, 0, 255}};
+// How far the wing tips have come down in each frame.
+constexpr int32_t kWingDrops[kGullFrameCount] = {0, 3, 6, 9, 12, 9, 6, 3};
+// Inside the lighthouse.
+constexpr TDemoColor kBrick{160, 80, 60};
+constexpr TDemoColor kMortar{200, 196, 186};
+constexpr TDemoColor kFloor{90, 70, 50};
+constexpr TDemoColor kNight{20, 30, 70};
+// The lamp.
+constexpr TDemoColor kGlass{255, 230, 120, 160};
+constexpr TDemoColor kFlame{255, 250, 220};
+constexpr TDemoColor kBrass{180, 140, 50};
+// The stairs, on the colour-key background.
+constexpr TDemoColor kStep{120, 100, 80};
+constexpr TDemoColor kStepEdge{160, 140, 110};
+constexpr TDemoColor kStairsKey{255, 0, 255};
+
+TDemoCanvas PaintBeach()
+{
+    TDemoCanvas canvas(kSceneWidth, kSceneHeight, kSky);
+    canvas.Fill(0, 352, kSceneWidth, 160, kSea);
+    canvas.Fill(0, 512, kSceneWidth, 256, kSand);
+    // The lighthouse on the right, with its red band; the door object stands in front of it.
+    canvas.Fill(864, 64, 128, 544, kTowerWhite);
+    canvas.Fill(864, 160, 128, 64, kTowerRed);
+    return canvas;
+}
+
+TDemoCanvas PaintBoat()
+{
+    TDemoCanvas canvas(288, 192, kClear);
+    canvas.Fill(136, 0, 12, 128, kMast);
+    // A half-transparent sail that widens towards the boom.
+    for (int32_t y = 8; y < 120; ++y) {
+        canvas.Fill(148, y, (y - 8) * 120 / 112, 1, kSail);
+    }
+    // The hull narrows towards the keel.
+    for (int32_t y = 128; y < 192; ++y) {
+        const int32_t inset = (y - 128) * 48 / 64;
+        canvas.Fill(inset, y, 288 - 2 * inset, 1, kHull);
+    }
+    return canvas;
+}
+
+TDemoCanvas PaintDoor()
+{
+    TDemoCanvas canvas(80, 176, kDoorWood);
+    // Four planks with a dark gap between each two.
+    for (int32_t x = 19; x < 79; x += 20) {
+        canvas.Fill(x, 0, 1, 176, kDoorGap);
+    }
+    canvas.Fill(60, 88, 8, 8, kKnob);
+    return canvas;
+}
+
+TDemoCanvas PaintGull(int32_t frame)
+{
+    TDemoCanvas canvas(64, 48, kClear);
+    canvas.Fill(24, 4 + kWingDrops[frame], 16, 16 - kWingDrops[frame], kGullWing);
+    canvas.Fill(16, 20, 32, 12, kGullWhite);
+    canvas.Fill(48, 16, 8, 8, kGullWhite);
+    canvas.Fill(56, 19, 6, 2, kBeak);
+    canvas.Fill(28, 32, 8, 8, kLegBands[frame]);
+    return canvas;
+}
+
+TDemoCanvas PaintLighthouseInside()
+{
+    TDemoCanvas canvas(kSceneWidth, kSceneHeight, kMortar);
+    // Courses of bricks 64 x 28 with 4 pixels of mortar, every other course shifted by half.
+    for (int32_t course = 0; course * 32 < kSceneHeight; ++course) {
+        const int32_t shift = course % 2 == 0 ? 0 : 32;
+        for (int32_t x = shift - 64; x < kSceneWidth; x += 64) {
+            canvas.Fill(x + 4, course * 32 + 4, 60, 28, kBrick);
+        }
+    }
+    canvas.Fill(448, 64, 128, 128, kNight);
+    canvas.Fill(0, 640, kSceneWidth, 128, kFloor);
+    return canvas;
+}
+
+TDemoCanvas PaintLamp()
+{
+    TDemoCanvas canvas(96, 128, kClear);
+    canvas.Fill(16, 8, 64, 64, kGlass);
+    canvas.Fill(40, 32, 16, 16, kFlame);
+    canvas.Fill(8, 72, 80, 56, kBrass);
+    return canvas;
+}
+
+TDemoCanvas PaintStairs()
+{
+    TDemoCanvas canvas(160, 432, kStairsKey);
+    // Nine steps, wider towards the floor, each with a lighter edge on top.
+    for (int32_t step = 0; step < 9; ++step) {
+        const int32_t width = 16 + 16 * step;
+        canvas.Fill(0, 48 * step, width, 48, kStep);
+        canvas.Fill(0, 48 * step, width, 1, kStepEdge);
+    }
+    return canvas;
+}
+
+TBytes EncodeIndexed(const TDemoCanvas& canvas, bool gif)
+{
+    TBytes palette;
+    TBytes indices;
+    if (!canvas.ToIndexed(palette, indices)) {
+        return {};
+    }
+    if (gif) {
+        TGifSource source;
+        source.width = static_cast<uint16_t>(canvas.GetWidth());
+        source.height = static_cast<uint16_t>(canvas.GetHeight());
+        // The smallest code size the format allows that holds every index.
+        source.minimumCodeSize = 2;
+        while ((size_t{1} << source.minimumCodeSize) * 3 < palette.size()) {
+            ++source.minimumCodeSize;
+        }
+        source.palette = palette;
+        source.indices = indices;
+        return EncodeGif(source);
+    }
+    TPcxSource source;
+    source.width = static_cast<uint16_t>(canvas.GetWidth());
+    source.height = static_cast<uint16_t>(canvas.GetHeight());
+    source.planes = 1;
+    source.pixels = indices;
+    source.palette = palette;
+    return EncodePcx(source);
+}
+
+} // namespace
+
+wxString GetGullFramePath(int32_t frame)
+{
+    return wxString::Format("pictures/gull-%d.png", static_cast<int>(frame));
+}
+
+std::vector<TDemoPictureFile> MakeDemoPictures()
+{
+    std::vector<TDemoPictureFile> pictures;
+    const auto add = [&pictures](const wxString& path, TBytes bytes, uint32_t flags) {
+        pictures.push_back(TDemoPictureFile{path, std::move(bytes), flags});
+    };
+    const TDemoCanvas beach = PaintBeach();
+    add(kBeachPicture,
+        EncodeJpeg(static_cast<uint32_t>(beach.GetWidth()),
+                   static_cast<uint32_t>(beach.GetHeight()), 3, beach.ToRgbSamples(), false),
+        0);
+    add(kBoatPicture, EncodePng(PaintBoat().ToPng(true)), 0);
+    // The door's width and height are scrambled in the packed game.
+    add(kDoorPicture, EncodePng(PaintDoor().ToPng(false)), eStoragePngSizeScrambled);
+    for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {
+        add(GetGullFramePath(frame), EncodePng(PaintGull(frame - 1).ToPng(true)), 0);
+    }
+    add(kLighthousePicture, EncodeIndexed(PaintLighthouseInside(), true), 0);
+    add(kLampPicture, EncodePng(PaintLamp().ToPng(true)), 0);
+    add(kStairsPicture, EncodeIndexed(PaintStairs(), false), 0);
+
+    for (const TDemoPictureFile& picture : pictures) {
+        if (picture.bytes.empty()) {
+            wxLogError("The demo picture '%s' could not be encoded.", picture.path);
+            return {};
+        }
+    }
+    return pictures;
+}

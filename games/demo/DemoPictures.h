@@ -1,0 +1,39 @@
+// The demo game's pictures: painted in memory from flat shapes of distinct colours and encoded in
+// the formats the player reads (a JPEG background, PNGs with and without alpha, a GIF, a PCX and
+// the eight PNG frames of the gull's flight). The same build gives the same bytes every time.
+// The paths are relative to the project file, as sprite values hold them. Main thread or any
+// single thread; nothing is shared.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/string.h>
+
+#include "pictures/PictureEncoders.h"
+
+// The sprite paths of the pictures, relative to the directory of the project file.
+inline constexpr const char* kBeachPicture = "pictures/beach.jpg";
+inline constexpr const char* kBoatPicture = "pictures/boat.png";
+inline constexpr const char* kDoorPicture = "pictures/door.png";
+inline constexpr const char* kLighthousePicture = "pictures/lighthouse.gif";
+inline constexpr const char* kLampPicture = "pictures/lamp.png";
+inline constexpr const char* kStairsPicture = "pictures/stairs.pcx";
+inline constexpr int32_t kGullFrameCount = 8;
+// The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
+inline constexpr int32_t kStairsColorKey = 0x00FF00FF;
+
+// The path of frame 1 to kGullFrameCount of the gull's flight ("pictures/gull-3.png").
+wxString GetGullFramePath(int32_t frame);
+
+struct TDemoPictureFile
+{
+    // Relative to the project file's directory, with '/' separators.
+    wxString path;
+    TBytes bytes;
+    // The storage flags of its entry in the packed game.
+    uint32_t storageFlags = 0;
+};
+
+// Every picture the demo uses, encoded, in the order in which the packed game stores them.
+// Empty when an encoder failed (which is logged).
+std::vector<TDemoPictureFile> MakeDemoPictures();

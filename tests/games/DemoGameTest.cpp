@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -310,6 +311,27 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
     const std::vector<TComposedFileEntry> entries = GetMainContainer().GetEntries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().flags, static_cast<uint32_t>(eStorageChunked | eStorageScrambled));
+    // The packed project's own file was only needed while the container was built.
+    wxArrayString leftovers;
+    wxDir::GetAllFiles(m_scratch.Path(), &leftovers, "demo-packed*");
+    EXPECT_TRUE(leftovers.empty());
+}
+
+// The packed project names the pictures by references only while it is saved: when the
+// container cannot be written, the caller's project still names them by their plain paths.
+TEST_F(DemoGameTest, FailedPackingLeavesTheProjectWithItsPlainPaths)
+{
+    TOrvaneGame built;
+    BuildDemoProject(built);
+    // A directory where the container should go cannot be replaced by it.
+    ASSERT_TRUE(wxFileName::Mkdir(m_scratch.File(kDemoContainerFileName) + "/taken",
+                                  wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    EXPECT_FALSE(WriteDemoFiles(built, m_scratch.Path()));
+    TOrvaneGame fresh;
+    BuildDemoProject(fresh);
+    TProjectComparison withoutRandomNumber;
+    withoutRandomNumber.ignoredFields = {{eGameTable, kGameRandomNumber}};
+    EXPECT_THAT(CompareProjects(fresh, built, withoutRandomNumber), testing::IsEmpty());
 }
 
 TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place.
 #   ./build.sh play [GAME]   install what is missing, build the release preset and play the demo game
+#                            (or GAME) in a window
 #   ./build.sh test          install what is missing, build and run every test and the short fuzz runs
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
@@ -96,11 +97,10 @@ case "$command" in
     play)
         install_packages
         build_preset release
-        game=${2:-games/demo}
-        if [ -x build/release/src/main/orplayer ]; then
-            exec build/release/src/main/orplayer "$game"
-        fi
-        echo "The player is not built yet; the libraries, tools and benchmarks are."
+        # By default the demo game in its packed form, as the build made it; in a window.
+        # The player looks for a relative game name beside itself, so it gets a full path.
+        game=$(realpath "${2:-build/release/games/demo/demo.orv}")
+        exec build/release/src/main/orplayer -w "$game"
         ;;
     test)
         install_packages

@@ -193,3 +193,12 @@ int TTypeGroup::CallAfterRead(TOrvaneObject& record) const
     }
     return 0;
 }
+
+bool TTypeGroup::CallDescribe(wxString& description, const TOrvaneObject& record) const
+{
+    if (m_describeCallback == nullptr) {
+        return false;
+    }
+    m_describeCallback(description, record);
+    return true;
+}

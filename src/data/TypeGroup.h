@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <wx/string.h>
 
 #include "data/FieldDefinition.h"
 #include "data/FieldIndex.h"
@@ -23,6 +24,8 @@ public:
     using TDefaultsCallback = void (*)(TOrvaneObject& record);
     // Fixes up a record just read from a file.
     using TAfterReadCallback = int (*)(TOrvaneObject& record);
+    // Writes a one-line description of a record (for listings and messages) into description.
+    using TDescribeCallback = void (*)(wxString& description, const TOrvaneObject& record);
 
     // mode: 0 the table is stored in project files, 1 in savegames, 2 in both.
     TTypeGroup(int32_t recordElementId, int32_t tableIndex, int32_t mode, int32_t projectSince,
@@ -65,10 +68,14 @@ public:
 
     void SetDefaultsCallback(TDefaultsCallback callback) { m_defaultsCallback = callback; }
     void SetAfterReadCallback(TAfterReadCallback callback) { m_afterReadCallback = callback; }
+    void SetDescribeCallback(TDescribeCallback callback) { m_describeCallback = callback; }
     // Runs the defaults callback when one is set.
     void CallDefaults(TOrvaneObject& record) const;
     // Runs the after-read callback when one is set and returns its result, else 0.
     int CallAfterRead(TOrvaneObject& record) const;
+    // Runs the describe callback when one is set; false, with the description left alone,
+    // when the group has none.
+    bool CallDescribe(wxString& description, const TOrvaneObject& record) const;
 
     const std::vector<std::unique_ptr<TFieldDefinition>>& GetFieldList() const { return m_fields; }
     size_t GetFieldCount() const { return m_fields.size(); }
@@ -105,5 +112,6 @@ private:
     int32_t m_savegameUntil;
     TDefaultsCallback m_defaultsCallback = nullptr;
     TAfterReadCallback m_afterReadCallback = nullptr;
+    TDescribeCallback m_describeCallback = nullptr;
     bool m_shuffled = false;
 };

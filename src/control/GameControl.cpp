@@ -1,0 +1,121 @@
+// The game control's construction, destruction, per-frame update, painting slots and input
+// entries. Opening and loading the game are in GameLoading.cpp.
+#include "control/GameControl.h"
+
+#include "data/OrvaneGame.h"
+#include "graphics/GraphicsInterface.h"
+#include "media/SoundInterface.h"
+#include "storage/ContainerRegistry.h"
+
+TGameControl* g_gameControl = nullptr;
+int32_t g_holdThreshold = 600;
+
+TGameControl::TGameControl()
+{
+    m_project = new TOrvaneGame();
+    g_gameControl = this;
+    m_loadingSavegame = false;
+    m_spriteCacheCount = 0;
+}
+
+TGameControl::~TGameControl()
+{
+    m_loadingSavegame = true;
+    // Seam (running animations, 3D models, running actions, texts, characters): the running
+    // animations are deleted, the 3D model registry freed, the running actions deleted, the
+    // texts removed and the runtime characters deleted here, in this order, once they exist.
+    m_keyActions.clear();
+    FreeContainers();
+    OwnedPointerVectorClear(m_interfacesUnderPointer);
+    for (TPaintControl* interface : m_allInterfaces) {
+        delete interface;
+    }
+    m_allInterfaces.clear();
+    m_shownInterfaces.clear();
+    // Seam (scene content): the scenes' action areas are freed here once they exist.
+    if (g_gameControl == this) {
+        g_gameControl = nullptr;
+    }
+}
+
+void TGameControl::UpdateFrame()
+{
+    // Seam (scrolling, characters, animations, walking, cursor, texts, actions, scene): in this
+    // order the scrolling, the characters' walk sounds, the random idle animations, the running
+    // animations, walking and following, the cursor's look, the texts, one step of every running
+    // action, the removal of stopped actions (not during a scene change), edge scrolling and
+    // the scene's objects and overlay fade are updated here once they exist.
+    if (m_sound != nullptr) {
+        // Seam (sound): finished sounds are removed here before the fade advances.
+        m_sound->UpdateFade(false);
+    }
+    if (g_graphics != nullptr) {
+        // Seam (pictures): the pictures the preloader has decoded are uploaded here once the
+        // renderer hands out its load queue.
+        const int32_t count = g_graphics->GetSpriteCacheCount();
+        if (count != m_spriteCacheCount) {
+            m_spriteCacheCount = count;
+            g_graphics->TrimSpriteCache();
+        }
+    }
+    if (!m_mainLoopHandler.empty()) {
+        // Seam (scripting): the script's "mainLoop" handler is called here without argument.
+    }
+}
+
+bool TGameControl::PaintDialog()
+{
+    // Seam (dialog): the dialog line chooser paints itself here once it exists.
+    return false;
+}
+
+bool TGameControl::PaintTexts()
+{
+    // Seam (texts): the displayed texts paint themselves here once they exist.
+    return false;
+}
+
+void TGameControl::PaintConsole()
+{
+    // Seam (console): the developer console paints itself here once it exists.
+}
+
+void TGameControl::OnMouseDown(const TPoint& position, int32_t kind)
+{
+    // A press does nothing of its own; the release decides.
+    (void)position;
+    (void)kind;
+}
+
+void TGameControl::OnMouseMove(const TPoint& position)
+{
+    // Seam (input): the pointer move is handled here once input handling exists.
+    (void)position;
+}
+
+void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
+{
+    // Seam (input): the release is handled here once input handling exists.
+    (void)position;
+    (void)kind;
+}
+
+void TGameControl::OnMouseHolding(const TPoint& position)
+{
+    // Seam (input): holding is handled here once input handling exists.
+    (void)position;
+}
+
+void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)
+{
+    // Seam (input): key actions, skipping and the console are handled here once input handling
+    // exists.
+    (void)text;
+    (void)key;
+    (void)modifiers;
+}
+
+void TGameControl::OnKeyUp(const wxString& text, int32_t key, int32_t modifiers)
+{
+    OnKeyDown(text, key == 0 ? 0 : key + 10000, modifiers);
+}

@@ -1,0 +1,104 @@
+// TGameControl is the game control: the one object through which the rest of the player reaches
+// the running game. It opens the game file, loads the game data behind the loading screen,
+// initialises the game (characters, interfaces, fonts, key actions, definition scripts), shows
+// the first scene, runs the per-frame update and receives the input the main loop turns into
+// calls. It creates the project, which outlives it: the shutdown deletes the project after the
+// game control. g_gameControl points to the one game control. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "control/KeyAction.h"
+#include "control/MasterControl.h"
+#include "data/ObjectVector.h"
+
+class TOrvaneObject;
+
+// The pass phrase of packed game files and of the extra containers.
+inline constexpr const char* kGamePassPhrase = "T7R4N1K";
+
+class TGameControl : public TMasterControl
+{
+public:
+    // Creates the project and makes this the game control.
+    TGameControl();
+    // Takes down what the game control made, in its fixed order; the project stays.
+    ~TGameControl() override;
+
+    void UpdateFrame() override;
+    bool PaintDialog() override;
+    bool PaintTexts() override;
+    void PaintConsole() override;
+    void OnMouseDown(const TPoint& position, int32_t kind) override;
+    void OnMouseMove(const TPoint& position) override;
+    void OnMouseUp(const TPoint& position, int32_t kind) override;
+    void OnMouseHolding(const TPoint& position) override;
+    void OnKeyDown(const wxString& text, int32_t key, int32_t modifiers) override;
+    // A key release: OnKeyDown with the key code plus 10000 (a key code of 0 stays 0).
+    void OnKeyUp(const wxString& text, int32_t key, int32_t modifiers);
+
+    // Opens the game file and reads the project's start-up part (game record, loading screen).
+    // A relative name is taken relative to the program's directory. A packed game ("orv" or
+    // "exe") is opened as the main container and the name becomes the reference of its last
+    // entry, which holds the project; any other file's name becomes its full path. The game
+    // file's directory becomes the working directory. The pass phrase receives what the project
+    // is read with. False, without a message, when the file cannot be opened or read.
+    bool OpenGameFile(wxString& name, wxString& passPhrase, bool localSavegameDirectory);
+    // Loads the rest of the game data behind the loading screen, chooses the language (the given
+    // name, else the game's current language, else the first) and initialises the game. False,
+    // with an error logged, when the data cannot be loaded or the game not initialised.
+    bool LoadGameData(const wxString& fileName, const wxString& passPhrase,
+                      const wxString& language);
+    // Sets up the game state and the runtime objects; false when the game has no character or
+    // its start character is not one of them (logged).
+    bool InitGame();
+    // Stops all sounds and shows the current scene.
+    void ShowStartScene();
+    // Starts the game's start action and runs one step of the running actions.
+    void RunStartAction();
+
+    // The script function called once per frame; empty for none.
+    void SetMainLoopHandler(const wxString& name) { m_mainLoopHandler = name; }
+    TOrvaneGame* GetProject() const { return m_project; }
+    const wxFileName& GetGameFile() const { return m_gameFile; }
+    const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
+    bool IsLoadingSavegame() const { return m_loadingSavegame; }
+
+    // The code of every script of the game's list (sorted) whose type is 1 (definition), with
+    // each "<br/>" made a line break, in list order.
+    static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
+
+protected:
+    bool CreateRuntimeCharacters();
+    void CreateInterfaces();
+    void LoadFonts();
+    void BuildKeyActions();
+    void RunDefinitionScripts();
+
+    // Seam (characters, scene, texts, dialog): the followed and current characters, the runtime
+    // scene, the runtime characters, the last laid-out character, the blocking text, the
+    // background and object texts and the dialog join the members here once they exist.
+    // Where the interface hit test last saw the pointer; (-1, -1) until the first move.
+    TPoint m_lastPointerPosition{0, 0};
+    // The records of the interfaces under the pointer, recreated by every pointer move. Owned.
+    TObjectVector m_interfacesUnderPointer;
+    std::vector<TKeyAction> m_keyActions;
+    wxString m_mainLoopHandler;
+    // Seam (console): the developer console joins here once it exists.
+    wxFileName m_gameFile;
+    // Set while a savegame is applied and while the game control is taken down.
+    bool m_loadingSavegame = false;
+    // The sprite cache's entry count when it was last trimmed.
+    int32_t m_spriteCacheCount = 0;
+};
+
+// The game control of the running player; null before start-up creates it and after the
+// shutdown has deleted it. Not owned here.
+extern TGameControl* g_gameControl;
+
+// Milliseconds the left button must be held to count as holding; game field 377, kept current
+// by the game control. Read by the main loop.
+extern int32_t g_holdThreshold;

@@ -1,0 +1,92 @@
+// The field ids of the records the game control reads and writes: the game record (object 1 of
+// table -1) and the records it walks while loading (characters, objects, actions, action parts,
+// scripts, buttons, interfaces, scenes). The ids are those of the record schemas. Constants; any
+// thread.
+#pragma once
+
+#include <cstdint>
+
+// Game record.
+inline constexpr int32_t kGameStartScene = 121;
+inline constexpr int32_t kGameResolution = 126;
+inline constexpr int32_t kGameIntroVideo = 224;
+inline constexpr int32_t kGameScrollSpeed = 246; // pixels per second
+inline constexpr int32_t kGameIntroFlag = 247;
+inline constexpr int32_t kGameStartCharacter = 303;
+inline constexpr int32_t kGameCurrentLanguage = 306;
+inline constexpr int32_t kGameKeyActions = 318;
+inline constexpr int32_t kGameStartAction = 368;
+inline constexpr int32_t kGameHoldThreshold = 377; // milliseconds
+inline constexpr int32_t kGameCurrentCharacter = 468;
+inline constexpr int32_t kGameCurrentScene = 469;
+inline constexpr int32_t kGameScrollPosition = 470;
+inline constexpr int32_t kGameScrollTarget = 471;
+inline constexpr int32_t kGameScrollToTarget = 472;
+inline constexpr int32_t kGameScrollDirectionX = 473;
+inline constexpr int32_t kGameScrollDirectionY = 474;
+inline constexpr int32_t kGameBlockingText = 477;
+inline constexpr int32_t kGameInterfacesHidden = 479;
+inline constexpr int32_t kGameCursorHidden = 480;
+inline constexpr int32_t kGameSavedObjectUnderCursor = 486;
+inline constexpr int32_t kGameMinNearest = 548;
+inline constexpr int32_t kGameMagNearest = 549;
+inline constexpr int32_t kGameScrollFollowsCharacter = 561;
+inline constexpr int32_t kGameActionTextMode = 588;
+inline constexpr int32_t kGameActionTextFont = 589;
+inline constexpr int32_t kGameActionTextRect = 590;
+inline constexpr int32_t kGameActiveCommand = 610;
+inline constexpr int32_t kGameFollowedCharacter = 611;
+inline constexpr int32_t kGameSContainerCount = 617;
+inline constexpr int32_t kGameSContainerPath = 618;
+inline constexpr int32_t kGameCContainerCount = 619;
+inline constexpr int32_t kGameCContainerPath = 620;
+inline constexpr int32_t kGameVideoFileCount = 621;
+inline constexpr int32_t kGameVideoFilePath = 622;
+inline constexpr int32_t kGameHideInterfacesOnMenus = 628;
+inline constexpr int32_t kGameQuakeOn = 629;
+inline constexpr int32_t kGameQuakeStrength = 630; // pixels
+inline constexpr int32_t kGameQuakeInterval = 631; // milliseconds
+inline constexpr int32_t kGameScripts = 651;
+inline constexpr int32_t kGameInterfaces = 662;
+inline constexpr int32_t kGameSpriteCacheMegabytes = 669;
+inline constexpr int32_t kGameIContainerCount = 670;
+inline constexpr int32_t kGameIContainerPath = 671;
+inline constexpr int32_t kGameOContainerCount = 682;
+inline constexpr int32_t kGameOContainerPath = 683;
+inline constexpr int32_t kGameCompanyName = 700;
+inline constexpr int32_t kGameName = 701;
+inline constexpr int32_t kGameItemInUse = 730;
+inline constexpr int32_t kGamePreloadWorkers = 731;
+inline constexpr int32_t kGamePreloadWorkerBufferKB = 732;
+inline constexpr int32_t kGamePictureBufferKB = 733;
+inline constexpr int32_t kGamePreallocatedPages = 743;
+inline constexpr int32_t kGameNearestScaling = 745;
+
+// Scenes.
+inline constexpr int32_t kSceneIsMenu = 292;
+
+// Actions and action parts.
+inline constexpr int32_t kActionKeyCode = 159;
+inline constexpr int32_t kActionParts = 162;
+inline constexpr int32_t kPartCommand = 179;
+inline constexpr int32_t kPartInteger = 242;
+
+// Characters and the objects that place them.
+inline constexpr int32_t kCharacterPositionObject = 311;
+inline constexpr int32_t kCharacterCommand = 517;
+inline constexpr int32_t kObjectDirection = 222;
+inline constexpr int32_t kObjectPosition = 339;
+
+// Buttons and interfaces.
+inline constexpr int32_t kButtonCursor = 229;
+inline constexpr int32_t kButtonKeepsItem = 567;
+inline constexpr int32_t kInterfaceActiveCommand = 607;
+
+// Scripts.
+inline constexpr int32_t kScriptCode = 652;
+inline constexpr int32_t kScriptType = 653;
+inline constexpr int32_t kScriptTypeDefinition = 1;
+
+// Action-part commands that make a key action skippable.
+inline constexpr int32_t kCommandSkippable = 107;
+inline constexpr int32_t kCommandFadeOverlays = 153;

@@ -1,0 +1,316 @@
+// The game control's opening of the game file, loading of the game data and initialisation of
+// the game.
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "data/CurrentLanguage.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "graphics/GraphicsInterface.h"
+#include "platform/ExecutablePath.h"
+#include "storage/ContainerRegistry.h"
+#include "storage/FileReference.h"
+#include "storage/ProjectFileReader.h"
+
+namespace {
+
+// The extra containers the game record names.
+TExtraContainers ReadExtraContainers(const TOrvaneObject& game)
+{
+    TExtraContainers containers;
+    containers.oCount = game.GetInt(kGameOContainerCount);
+    containers.oPath = game.GetPath(kGameOContainerPath);
+    containers.sCount = game.GetInt(kGameSContainerCount);
+    containers.sBasePath = game.GetPath(kGameSContainerPath);
+    containers.cCount = game.GetInt(kGameCContainerCount);
+    containers.cBasePath = game.GetPath(kGameCContainerPath);
+    containers.iCount = game.GetInt(kGameIContainerCount);
+    containers.iBasePath = game.GetPath(kGameIContainerPath);
+    containers.videoCount = game.GetInt(kGameVideoFileCount);
+    containers.videoBasePath = game.GetPath(kGameVideoFilePath);
+    return containers;
+}
+
+// True when one of the action's parts skips the current text (command 107) or is command 153
+// with its first integer 1; the first such part decides.
+bool IsSkippableAction(const TOrvaneObject& action)
+{
+    TObjectVector parts;
+    action.GetSortedLinkList(kActionParts, parts);
+    bool skip = false;
+    for (const TOrvaneObject* part : parts) {
+        const int32_t command = part->GetInt(kPartCommand);
+        if (command == kCommandSkippable ||
+            (command == kCommandFadeOverlays && part->GetInt(kPartInteger) == 1)) {
+            skip = true;
+            break;
+        }
+    }
+    OwnedPointerVectorClear(parts);
+    return skip;
+}
+
+} // namespace
+
+bool TGameControl::OpenGameFile(wxString& name, wxString& passPhrase, bool localSavegameDirectory)
+{
+    (void)localSavegameDirectory;
+    passPhrase.clear();
+    if (name.empty()) {
+        return false;
+    }
+    m_gameFile = wxFileName(name);
+    // A game named without a full path travels with the program, wherever it is started from.
+    if (m_gameFile.IsRelative()) {
+        m_gameFile = wxFileName(GetExecutableDirectory() + name);
+        m_gameFile.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    }
+    if (!m_gameFile.IsOk() || m_gameFile.GetFullName().empty()) {
+        return false;
+    }
+
+    const wxString extension = m_gameFile.GetExt().Lower();
+    if (extension == "orv" || extension == "exe") {
+        passPhrase = kGamePassPhrase;
+        if (!OpenMainContainer(m_gameFile, passPhrase)) {
+            return false;
+        }
+        // The project is the container's last entry.
+        const int count = GetMainContainer().GetEntryCount();
+        const int32_t last = count > 0 ? count - 1 : 0;
+        wxFileName reference(m_gameFile);
+        reference.SetExt(FormatReferenceExtension(m_gameFile.GetExt(), eContainerMain, -1, last));
+        name = reference.GetFullPath();
+    } else {
+        // The working directory changes below, so a relative name would no longer lead to the
+        // file: every plain game file is named by its full path.
+        name = m_gameFile.GetFullPath();
+    }
+
+    if (!m_gameFile.FileExists() || !wxSetWorkingDirectory(m_gameFile.GetPath())) {
+        return false;
+    }
+    if (!m_project->LoadFile(wxFileName(name), passPhrase, kFileKindProject, eReadStartup, nullptr,
+                             nullptr, nullptr)) {
+        return false;
+    }
+
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    if (!game.IsNull()) {
+        // Seam (savegames): the savegame slots learn whether to use the local savegame
+        // directory, and the savegame directory is set from the company and game names (or from
+        // the game file when the game has no name), once savegames exist.
+        // Seam (loading screen): the first Loadings record fills the loading-screen settings
+        // here once the loading screen exists.
+    }
+    // Seam (loading screen): the master control receives the loading-screen settings here.
+    SetupContainers(kGamePassPhrase, ReadExtraContainers(game));
+    return true;
+}
+
+bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPhrase,
+                                const wxString& language)
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    if (g_graphics != nullptr) {
+        g_graphics->SetTextureFilters(game.GetInt(kGameMinNearest) != 0,
+                                      game.GetInt(kGameMagNearest) != 0);
+        g_graphics->PreallocateTexturePages(game.GetInt(kGamePreallocatedPages));
+    }
+
+    const TPoint size = game.GetPoint(kGameResolution);
+    m_gameWidth = size.x;
+    m_gameHeight = size.y;
+    Reset(m_gameWidth, m_gameHeight);
+    if (m_loadingControl != nullptr) {
+        m_loadingControl->Reset(m_gameWidth, m_gameHeight);
+        // Seam (loading screen): the loading screen is prepared here.
+    }
+
+    if (!m_project->LoadGame(wxFileName(fileName), passPhrase, eReadMain, false, this, nullptr)) {
+        wxLogError("Error loading game data from file '%s'", m_gameFile.GetFullPath());
+        return false;
+    }
+    m_project->GetGameObject(game);
+    if (g_graphics != nullptr) {
+        g_graphics->SetSpriteCacheSize(game.GetInt(kGameSpriteCacheMegabytes));
+    }
+
+    // The language named, else the game's current one; the first language when none matches.
+    const wxString wanted =
+        language.empty() ? game.GetLink(kGameCurrentLanguage).GetName() : language;
+    TObjectVector languages;
+    m_project->GetTableObjects(eLanguages, languages, false);
+    const TOrvaneObject* chosen = languages.empty() ? nullptr : languages.front();
+    for (const TOrvaneObject* candidate : languages) {
+        if (candidate->GetName() == wanted) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (chosen != nullptr) {
+        SetCurrentLanguage(*chosen);
+    }
+    OwnedPointerVectorClear(languages);
+
+    // Seam (cursor): every Cursors record becomes a cursor entry, and every button with a
+    // cursor (button field 229) maps its command to that cursor, once the cursor painter exists.
+    m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;
+
+    if (!InitGame()) {
+        wxLogError("Failed to initialize game.");
+        return false;
+    }
+    // Seam (scene, loading screen): the master control's scene becomes the runtime scene and
+    // the loading screen's sound stops here once they exist.
+    delete m_loadingControl;
+    m_loadingControl = nullptr;
+    return true;
+}
+
+bool TGameControl::InitGame()
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    // The handler is not registered yet, so none of these writes reaches it.
+    const TOrvaneObject startScene = game.GetLink(kGameStartScene);
+    // Seam (scene): the runtime scene takes the start scene's record here.
+    game.SetLink(kGameCurrentScene, startScene, true);
+
+    game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
+    game.SetBool(kGameScrollToTarget, false, kWriteSilently);
+    game.SetPoint(kGameScrollPosition, TPoint{0, 0}, kWriteSilently);
+    game.SetInt(kGameScrollDirectionX, 0, kWriteSilently);
+    game.SetInt(kGameScrollDirectionY, 0, kWriteSilently);
+
+    // Seam (scene): the current character is reset and the master control's scene set to the
+    // runtime scene here.
+    m_lastPointerPosition = TPoint{-1, -1};
+    // Seam (scene content): the action areas of every scene are built here.
+    if (!CreateRuntimeCharacters()) {
+        return false;
+    }
+    CreateInterfaces();
+    // Seam (characters, interfaces): each runtime character rebuilds its interface list, the
+    // shown interfaces are brought up to date and the current character's command is
+    // synchronised with its interfaces here.
+    LoadFonts();
+    BuildKeyActions();
+    RunDefinitionScripts();
+    // Seam (console): the console is laid out for the game's resolution here.
+    return true;
+}
+
+bool TGameControl::CreateRuntimeCharacters()
+{
+    TObjectVector characters;
+    m_project->GetTableObjects(eCharacters, characters, false);
+    if (characters.empty()) {
+        wxLogError("There must be at least one character for a valid game.");
+        return false;
+    }
+    // Seam (characters): every Characters record becomes a runtime character here, placed on its
+    // scene at its position object (character field 311) facing the object's direction.
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    const TOrvaneObject start = game.GetLink(kGameStartCharacter);
+    bool found = false;
+    for (const TOrvaneObject* character : characters) {
+        if (start.IsNull() || !character->Equals(start)) {
+            continue;
+        }
+        found = true;
+        // Seam (characters): the runtime character becomes the current and the followed one.
+        game.SetLink(kGameCurrentCharacter, *character, true);
+        game.SetLink(kGameFollowedCharacter, *character, true);
+        const TOrvaneObject command = character->GetLink(kCharacterCommand);
+        if (command.IsNull()) {
+            game.ClearLink(kGameActiveCommand, true);
+        } else {
+            game.SetLink(kGameActiveCommand, command, true);
+        }
+    }
+    OwnedPointerVectorClear(characters);
+    if (!found) {
+        wxLogError("An active character must be defined for a valid game.");
+        return false;
+    }
+    // Seam (input): the current character becomes the last laid-out one, and a pointer seen
+    // before runs the move operation again at its position.
+    return true;
+}
+
+void TGameControl::CreateInterfaces()
+{
+    // Seam (interfaces): every interface of game field 662 (sorted) becomes a runtime interface
+    // in the list of all interfaces once interfaces exist.
+}
+
+void TGameControl::LoadFonts()
+{
+    // Seam (fonts): every Fonts record, sorted, goes to the font manager once fonts exist.
+}
+
+void TGameControl::BuildKeyActions()
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    TObjectVector actions;
+    game.GetLinkList(kGameKeyActions, 0, actions);
+    m_keyActions.clear();
+    m_keyActions.reserve(actions.size());
+    for (const TOrvaneObject* action : actions) {
+        m_keyActions.push_back(TKeyAction{action->GetInt(kActionKeyCode),
+                                          IsSkippableAction(*action), TTAction(*action)});
+    }
+    OwnedPointerVectorClear(actions);
+}
+
+std::vector<wxString> TGameControl::CollectDefinitionScripts(const TOrvaneObject& game)
+{
+    std::vector<wxString> codes;
+    TObjectVector scripts;
+    game.GetSortedLinkList(kGameScripts, scripts);
+    for (const TOrvaneObject* script : scripts) {
+        if (script->GetInt(kScriptType) != kScriptTypeDefinition) {
+            continue;
+        }
+        wxString code = script->GetString(kScriptCode);
+        code.Replace("<br/>", "\n");
+        codes.push_back(std::move(code));
+    }
+    OwnedPointerVectorClear(scripts);
+    return codes;
+}
+
+void TGameControl::RunDefinitionScripts()
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    for (const wxString& code : CollectDefinitionScripts(game)) {
+        // Seam (scripting): the code runs in the Lua state here once scripting exists; a
+        // failing script is logged there and does not stop the initialisation.
+        (void)code;
+    }
+}
+
+void TGameControl::ShowStartScene()
+{
+    // Seam (sound): every sound is stopped and deleted here once the sound object exists.
+    // Seam (scene): the runtime scene shows its record without fade here once scenes exist.
+}
+
+void TGameControl::RunStartAction()
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    if (!game.GetLink(kGameStartAction).IsNull()) {
+        // Seam (actions): the start action is added to the running actions and one step of
+        // every running action runs at once, once running actions exist.
+    }
+}

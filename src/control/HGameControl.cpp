@@ -1,0 +1,104 @@
+#include "control/HGameControl.h"
+
+#include "control/GameFields.h"
+#include "data/CurrentLanguage.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+
+THGameControl::~THGameControl()
+{
+    if (m_registered && m_project != nullptr) {
+        TOrvaneObject game;
+        m_project->GetGameObject(game);
+        game.RemoveListener(this);
+    }
+}
+
+void THGameControl::RegisterOnGame()
+{
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    if (!game.IsNull()) {
+        game.AddListener(this, kChangeFieldValue);
+        m_registered = true;
+    }
+}
+
+void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
+{
+    (void)kind;
+    (void)handle;
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    switch (fieldId) {
+    case kGameScrollSpeed:
+        m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;
+        break;
+    case kGameCurrentLanguage:
+        SetCurrentLanguage(game.GetLink(kGameCurrentLanguage));
+        break;
+    case kGameHoldThreshold:
+        g_holdThreshold = game.GetInt(kGameHoldThreshold);
+        break;
+    case kGameCurrentCharacter:
+        // Seam (characters): the game changes to the linked character with a fade here.
+        break;
+    case kGameCurrentScene:
+        // Seam (scene): the runtime scene shows the linked scene with a fade here.
+        break;
+    case kGameScrollPosition:
+        if (m_scene != nullptr) {
+            const TPoint position = game.GetPoint(kGameScrollPosition);
+            m_scene->SetScrollX(position.x);
+            m_scene->SetScrollY(position.y);
+        }
+        break;
+    case kGameScrollTarget:
+        game.SetBool(kGameScrollToTarget, true, kWriteSilently);
+        if (m_scene != nullptr) {
+            m_scene->SetEdgeScrolling(false);
+        }
+        break;
+    case kGameBlockingText:
+    case kGameCursorHidden:
+        // Seam (scene): nothing changes while a scene change is in progress.
+        if (m_cursorControl != nullptr) {
+            m_cursorControl->SetVisible(game.GetLink(kGameBlockingText).IsNull() &&
+                                        !game.GetBool(kGameCursorHidden));
+        }
+        break;
+    case kGameInterfacesHidden:
+        // Seam (interfaces): the interfaces are laid out again here.
+        break;
+    case kGameSavedObjectUnderCursor:
+        // Seam (interaction): the saved object under the cursor is rebuilt here.
+        break;
+    case kGameActiveCommand: {
+        const TOrvaneObject command = game.GetLink(kGameActiveCommand);
+        TOrvaneObject interface = command.GetParent();
+        if (!command.IsNull() && interface.GetObjectLink().tableId == eInterfaces) {
+            interface.SetLink(kInterfaceActiveCommand, command, true);
+        }
+        // Seam (cursor, interaction): the cursor takes the command's cursor keeping its active
+        // state, and the used item is cleared unless an item is in use and the command keeps
+        // it (button field 567), here once they exist.
+        break;
+    }
+    case kGameFollowedCharacter:
+        // Seam (characters, scrolling): the followed character becomes the runtime character of
+        // the link and the scroll borders are checked for it here.
+        break;
+    case kGameQuakeOn:
+    case kGameQuakeStrength:
+    case kGameQuakeInterval:
+        if (game.GetBool(kGameQuakeOn)) {
+            StartQuake(game.GetInt(kGameQuakeStrength), game.GetInt(kGameQuakeInterval));
+        } else {
+            StopQuake();
+        }
+        break;
+    default:
+        break;
+    }
+}

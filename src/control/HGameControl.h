@@ -1,0 +1,25 @@
+// THGameControl is the game control the player creates: TGameControl with the listener on the
+// game record through which scripts and action parts steer it (current character and scene,
+// scrolling, cursor, interfaces, active command, language, earthquake). It registers itself once
+// the game data is loaded and removes itself when destroyed. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "control/GameControl.h"
+#include "data/EventHandler.h"
+
+class THGameControl : public TGameControl, public TEventHandlerInterface
+{
+public:
+    THGameControl() = default;
+    ~THGameControl() override;
+
+    // Adds the handler to the game record's listeners.
+    void RegisterOnGame();
+    // Reacts to a notified write of a game-record field; other fields are ignored.
+    void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+
+private:
+    bool m_registered = false;
+};

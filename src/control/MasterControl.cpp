@@ -1,0 +1,269 @@
+#include "control/MasterControl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/GameFields.h"
+#include "control/MouseCodes.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "graphics/GraphicsInterface.h"
+#include "media/SoundInterface.h"
+
+TMasterControl::TMasterControl()
+{
+    // Seam (cursor and loading screen): the cursor painter and the loading-screen painter are
+    // created here, in this order, once they exist.
+    m_videosEnabled = true;
+    // Seam (sound): the sound object is created here once the sound backend exists.
+    // Seam (fonts): the font manager is created here once fonts exist.
+    // Seam (Steam): the Steam wrapper is created here once it exists.
+    m_mouseAtScreenEdge = true;
+}
+
+TMasterControl::~TMasterControl()
+{
+    // The owned objects go in this order: cursor painter, loading-screen painter, font manager,
+    // sound object, Steam wrapper. The font manager and the Steam wrapper join once they exist.
+    delete m_cursorControl;
+    m_cursorControl = nullptr;
+    delete m_loadingControl;
+    m_loadingControl = nullptr;
+    m_sound.reset();
+    // The shown list does not own its interfaces; the game control has deleted them.
+    m_shownInterfaces.clear();
+}
+
+void TMasterControl::ReceiveSignal(const TSignalMessage& message, int32_t& reply)
+{
+    reply = 0;
+    switch (message.code) {
+    case kSignalLoadProgress:
+        if (m_loadingControl != nullptr && g_graphics != nullptr) {
+            // Seam (loading screen): the painter takes the progress (current message.param1 of
+            // message.param2 tables) here once it exists.
+            g_graphics->BeginFrame();
+            m_loadingControl->Paint();
+            g_graphics->EndFrame();
+        }
+        break;
+    case kSignalUpdateFrame:
+        UpdateFrame();
+        break;
+    case kSignalPaintOverlays:
+        PaintOverlays();
+        break;
+    case kSignalPaintFrame:
+        PaintFrame(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TMasterControl::TakeDiscardFlag()
+{
+    const bool discard = m_discardPending;
+    m_discardPending = false;
+    return discard;
+}
+
+void TMasterControl::SetMouseEventHandler(const wxString& name, const std::vector<int32_t>& codes)
+{
+    m_mouseHandlerName = name;
+    m_mouseHandlerCodes = codes;
+}
+
+void TMasterControl::GetGameSize(int32_t& width, int32_t& height) const
+{
+    width = m_gameWidth;
+    height = m_gameHeight;
+}
+
+void TMasterControl::GetMousePosition(int32_t& x, int32_t& y) const
+{
+    x = m_lastMousePosition.x;
+    y = m_lastMousePosition.y;
+}
+
+void TMasterControl::StartQuake(int32_t strength, int32_t interval)
+{
+    m_quakeOn = true;
+    m_quakeStrength = strength;
+    m_quakeInterval = interval <= 0 ? 1 : interval;
+    DrawQuakeOffsets();
+    m_quakeStopwatch.Restart();
+}
+
+void TMasterControl::DrawQuakeOffsets()
+{
+    // The offsets lie in [-strength, strength - 1]. A game may write a strength of 0 (or less),
+    // for which the modulus would be 0: such a quake stays on without moving the picture.
+    if (m_quakeStrength <= 0) {
+        m_quakeOffset = TPoint{0, 0};
+        return;
+    }
+    const int64_t range = int64_t{m_quakeStrength} * 2;
+    const int32_t x = static_cast<int32_t>(std::rand() % range - m_quakeStrength);
+    const int32_t y = static_cast<int32_t>(std::rand() % range - m_quakeStrength);
+    m_quakeOffset = TPoint{x, y};
+}
+
+void TMasterControl::DispatchMouseEvent(int32_t code, const TPoint& position)
+{
+    if (!m_mouseHandlerName.empty() &&
+        std::find(m_mouseHandlerCodes.begin(), m_mouseHandlerCodes.end(), code) !=
+            m_mouseHandlerCodes.end()) {
+        // Seam (scripting): the script's mouse handler receives the code and the table {x, y}
+        // of the position here once scripting exists; its result is not used.
+    }
+    m_lastMousePosition = position;
+    switch (code) {
+    case eEvtMouseMove:
+        OnMouseMove(position);
+        break;
+    case eEvtMouseLeftButtonDoubleClick:
+        OnMouseUp(position, eReleaseDoubleClick);
+        break;
+    case eEvtMouseLeftButtonDown:
+        OnMouseDown(position, eReleaseLeft);
+        break;
+    case eEvtMouseLeftButtonUp:
+        OnMouseUp(position, eReleaseLeft);
+        break;
+    case eEvtMouseLeftButtonHold:
+        OnMouseUp(position, eReleaseHold);
+        break;
+    case eEvtMouseLeftButtonHolding:
+        OnMouseHolding(position);
+        break;
+    case eEvtMouseRightButtonDown:
+        OnMouseDown(position, eReleaseRight);
+        break;
+    case eEvtMouseRightButtonUp:
+        OnMouseUp(position, eReleaseRight);
+        break;
+    default:
+        // The right double click, the middle button and the wheel reach only the script.
+        break;
+    }
+}
+
+void TMasterControl::PaintOverlays()
+{
+    if (m_project == nullptr) {
+        return;
+    }
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    const TOrvaneObject scene = game.GetLink(kGameCurrentScene);
+    if (game.GetBool(kGameInterfacesHidden) || scene.IsNull() ||
+        (game.GetBool(kGameHideInterfacesOnMenus) && scene.GetBool(kSceneIsMenu))) {
+        return;
+    }
+    for (TPaintControl* interface : m_shownInterfaces) {
+        interface->Paint();
+    }
+}
+
+TPoint TMasterControl::PlaceActionText(int32_t mode, const TPoint& cursor, const TSize& text,
+                                       const TSize& game, const TRect& rect)
+{
+    switch (mode) {
+    case kActionTextAtCursor: {
+        // A text wider than the game starts left of the picture; that is harmless.
+        TPoint position = cursor;
+        if (position.x + text.width > game.width) {
+            position.x = game.width - text.width;
+        }
+        if (position.y + text.height > game.height) {
+            position.y = game.height - text.height;
+        }
+        return position;
+    }
+    case kActionTextInRect:
+        return TPoint{rect.x + (rect.width >> 1) - (text.width >> 1), rect.y};
+    default:
+        return TPoint{0, 0};
+    }
+}
+
+void TMasterControl::PaintFrame(bool present)
+{
+    // The quake moves the scene's scroll position for this frame only, without clamping.
+    TPoint savedScroll;
+    const bool shaking = m_quakeOn;
+    if (shaking) {
+        if (m_quakeStopwatch.Elapsed() > m_quakeInterval) {
+            DrawQuakeOffsets();
+            m_quakeStopwatch.Restart();
+        }
+        if (m_scene != nullptr) {
+            savedScroll = m_scene->GetScrollPosition();
+            m_scene->SetScrollPosition(
+                TPoint{savedScroll.x - m_quakeOffset.x, savedScroll.y - m_quakeOffset.y});
+        }
+    }
+    if (present && g_graphics != nullptr) {
+        g_graphics->BeginFrame();
+    }
+    if (m_scene != nullptr) {
+        m_scene->Paint();
+    }
+    PaintOverlays();
+
+    const bool cursorShown = m_cursorControl != nullptr && m_cursorControl->IsVisible();
+    if (m_scene != nullptr && m_scene->IsVisible() && !PaintTexts()) {
+        MakeCurrent();
+        TOrvaneObject game;
+        if (m_project != nullptr) {
+            m_project->GetGameObject(game);
+        }
+        const int32_t mode = game.IsNull() ? kActionTextNone : game.GetInt(kGameActionTextMode);
+        if (!PaintDialog() && mode != kActionTextNone && cursorShown) {
+            // Seam (fonts): the action-text font (game field 589) is selected here.
+            PaintConsole();
+            m_cursorControl->Paint();
+            // Seam (scripting, interaction, fonts): the text is the script hook's answer for
+            // the last mouse position when a hook is set, else the interaction's action text,
+            // measured in the current font. Until then it is empty and measures (0, 0).
+            const TSize textSize;
+            const TPoint position = PlaceActionText(mode, m_cursorControl->GetPosition(), textSize,
+                                                    TSize{m_gameWidth, m_gameHeight},
+                                                    game.GetRect(kGameActionTextRect));
+            // Seam (fonts): the text is drawn at the position with alignment 0 and alpha 1.0.
+            (void)position;
+        } else {
+            PaintConsole();
+            if (cursorShown) {
+                m_cursorControl->Paint();
+            }
+        }
+    } else {
+        MakeCurrent();
+        PaintConsole();
+        if (cursorShown) {
+            m_cursorControl->Paint();
+        }
+    }
+
+    if (present && g_graphics != nullptr) {
+        g_graphics->EndFrame();
+    }
+    if (shaking && m_scene != nullptr) {
+        m_scene->SetScrollPosition(savedScroll);
+    }
+}
+
+bool TMasterControl::PlayVideo(const wxFileName& file, bool value, int32_t kind)
+{
+    (void)value;
+    (void)kind;
+    if (!m_videosEnabled || !file.IsOk()) {
+        return false;
+    }
+    // Seam (video): the video player is prepared, the current picture painted under it, the
+    // subtitle font selected, the sounds stopped (kind 2), left (3) or paused (others) and the
+    // video played here once the video player exists; kind 1 then resumes the sounds.
+    return false;
+}

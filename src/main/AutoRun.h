@@ -1,0 +1,43 @@
+// Scripted runs of the player for tests and benchmarks, read from the environment variable
+// ORPLAYER_AUTORUN only: items separated by ";", each one of
+//   frames=N      quit after frame N,
+//   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
+//   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
+//   report=PATH   write the window size and the game picture's rectangle after the first frame,
+//   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
+// It watches the main loop as its observer and quits through the game control. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <wx/string.h>
+
+#include "main/MainLoop.h"
+
+class TAutoRun : public TMainLoop::TObserver
+{
+public:
+    // False, with a warning naming the item, when an item is not understood; the items
+    // understood so far stay.
+    bool Parse(const wxString& text);
+    // True when at least one item was given.
+    bool IsActive() const { return m_active; }
+
+    void OnEvent(const SDL_Event& event) override;
+    bool WantsFrameBeforePresent(int64_t frame) const override;
+    void OnFrameBeforePresent(int64_t frame) override;
+    void OnFramePainted(int64_t frame) override;
+
+private:
+    bool m_active = false;
+    int64_t m_quitFrame = -1;
+    int32_t m_key = 0;
+    int64_t m_keyFrame = -1;
+    bool m_keyPushed = false;
+    wxString m_shotPath;
+    int64_t m_shotFrame = -1;
+    wxString m_reportPath;
+    int64_t m_faultFrame = -1;
+};
+
+// The scripted run of ORPLAYER_AUTORUN; inactive when the variable is not set.
+TAutoRun ReadAutoRunFromEnvironment();

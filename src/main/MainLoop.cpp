@@ -1,0 +1,229 @@
+#include "main/MainLoop.h"
+
+#include <SDL.h>
+#include <wx/string.h>
+
+#include "control/GameControl.h"
+#include "control/MouseCodes.h"
+#include "graphics/GraphicsInterface.h"
+#include "graphics/GraphicsOGL.h"
+
+uint8_t g_windowVisible = 1;
+uint8_t g_hasFocus = 1;
+TPoint g_drawOffset;
+TSize g_drawSize{640, 480};
+
+TMainLoop::TMainLoop(TGameControl& control) : m_control(control)
+{
+    g_windowVisible = 1;
+    g_hasFocus = 1;
+    m_sleep = [](uint32_t milliseconds) { SDL_Delay(milliseconds); };
+    m_warp = [](int32_t x, int32_t y) {
+        if (g_window != nullptr) {
+            SDL_WarpMouseInWindow(g_window, x, y);
+        }
+    };
+}
+
+void TMainLoop::SetGameSize(int32_t width, int32_t height)
+{
+    m_gameWidth = width;
+    m_gameHeight = height;
+}
+
+void TMainLoop::Run()
+{
+    while (RunPass()) {
+    }
+}
+
+bool TMainLoop::RunPass()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (m_observer != nullptr) {
+            m_observer->OnEvent(event);
+        }
+        HandleEvent(event);
+    }
+    if (g_windowVisible == 0) {
+        // A hidden window neither updates nor paints; the pass waits for the next event and
+        // leaves it in the queue for the next drain. After a quit event there is nothing to
+        // wait for.
+        if (m_running) {
+            SDL_WaitEvent(nullptr);
+        }
+        return m_running;
+    }
+
+    m_frameStopwatch.Restart();
+    m_control.DispatchMouseEvent(eEvtMouseMove, m_mousePosition);
+    if (m_holding && m_holdStopwatch.Elapsed() >= g_holdThreshold) {
+        m_holding = false;
+        m_control.DispatchMouseEvent(eEvtMouseLeftButtonHolding, m_mousePosition);
+    }
+    if (!m_control.TakeDiscardFlag() && m_pendingCode != 0) {
+        m_control.DispatchMouseEvent(m_pendingCode, m_mousePosition);
+    }
+    m_pendingCode = 0;
+
+    m_control.UpdateFrame();
+    PaintFrame();
+    if (m_control.IsQuitRequested()) {
+        return false;
+    }
+
+    if (m_pacing) {
+        if (g_hasFocus == 0) {
+            m_sleep(kUnfocusedPassMs);
+        } else {
+            int32_t elapsed = m_frameStopwatch.Elapsed();
+            if (elapsed < 0) {
+                elapsed = 0;
+            }
+            if (elapsed < kFocusedPassMs) {
+                m_sleep(static_cast<uint32_t>(kFocusedPassMs - elapsed));
+            }
+        }
+    }
+    return m_running;
+}
+
+void TMainLoop::PaintFrame()
+{
+    const int64_t frame = ++m_frameCount;
+    if (m_observer != nullptr && g_graphics != nullptr &&
+        m_observer->WantsFrameBeforePresent(frame)) {
+        // The same frame as PaintFrame(true) paints, with a look at it before it is presented.
+        g_graphics->BeginFrame();
+        m_control.PaintFrame(false);
+        m_observer->OnFrameBeforePresent(frame);
+        g_graphics->EndFrame();
+    } else {
+        m_control.PaintFrame(true);
+    }
+    if (m_observer != nullptr) {
+        m_observer->OnFramePainted(frame);
+    }
+}
+
+void TMainLoop::HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        m_running = false;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+            g_windowVisible = 1;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            g_windowVisible = 0;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            g_hasFocus = 1;
+            // Seam (sound): every sound is unmuted here once the sound object exists.
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            g_hasFocus = 0;
+            // Seam (sound): every sound is muted here once the sound object exists.
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        m_control.OnKeyDown(wxString(), event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_TEXTINPUT:
+        // The text carries no key: a key code would make a key action bound to the key of the
+        // preceding key-down run twice.
+        m_control.OnKeyDown(wxString::FromUTF8(event.text.text), 0, 0);
+        break;
+    case SDL_KEYUP:
+        m_control.OnKeyUp(wxString(), event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_MOUSEMOTION:
+        HandleMotion(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN: {
+        const bool control = (SDL_GetModState() & (KMOD_LCTRL | KMOD_RCTRL)) != 0;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            if (control) {
+                m_pendingCode = eEvtMouseRightButtonDown;
+            } else {
+                m_holding = true;
+                m_holdStopwatch.Restart();
+                m_pendingCode = eEvtMouseLeftButtonDown;
+            }
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_pendingCode = eEvtMouseRightButtonDown;
+        } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+            m_pendingCode = eEvtMouseMiddleButtonDown;
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        const bool control = (SDL_GetModState() & (KMOD_LCTRL | KMOD_RCTRL)) != 0;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            if (control) {
+                m_pendingCode = eEvtMouseRightButtonUp;
+            } else {
+                m_holding = false;
+                if (m_holdStopwatch.Elapsed() >= g_holdThreshold) {
+                    // A hold does not count as a click for the double click.
+                    m_pendingCode = eEvtMouseLeftButtonHold;
+                } else {
+                    m_pendingCode =
+                        m_doubleClickStopwatch.Elapsed() < TMasterControl::kDoubleClickMs
+                            ? eEvtMouseLeftButtonDoubleClick
+                            : eEvtMouseLeftButtonUp;
+                    m_doubleClickStopwatch.Restart();
+                }
+            }
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_pendingCode = eEvtMouseRightButtonUp;
+        } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+            m_pendingCode = eEvtMouseMiddleButtonUp;
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        // The sign is taken as SDL reports it.
+        if (event.wheel.y < 0) {
+            m_pendingCode = eEvtMouseWheelUp;
+        } else if (event.wheel.y > 0) {
+            m_pendingCode = eEvtMouseWheelDown;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainLoop::HandleMotion(int32_t windowX, int32_t windowY)
+{
+    // Without a picture rectangle there is nothing to map the pointer into.
+    if (g_drawSize.width <= 0 || g_drawSize.height <= 0) {
+        return;
+    }
+    int32_t x = windowX - g_drawOffset.x;
+    int32_t y = windowY - g_drawOffset.y;
+    bool clamped = false;
+    if (x < 0 || x > g_drawSize.width - 1) {
+        x = x < 0 ? 0 : g_drawSize.width - 1;
+        clamped = true;
+    }
+    if (y < 0 || y > g_drawSize.height - 1) {
+        y = y < 0 ? 0 : g_drawSize.height - 1;
+        clamped = true;
+    }
+    if (clamped) {
+        m_warp(x + g_drawOffset.x, y + g_drawOffset.y);
+    }
+    m_mousePosition.x =
+        static_cast<int32_t>(static_cast<double>(x) / g_drawSize.width * m_gameWidth);
+    m_mousePosition.y =
+        static_cast<int32_t>(static_cast<double>(y) / g_drawSize.height * m_gameHeight);
+}

@@ -1,0 +1,99 @@
+// The player's event loop, one pass at a time: it drains SDL's event queue, turns mouse and key
+// events into calls on the game control (mouse codes 1 to 13 with the hold and double-click
+// timing, focus and visibility, the pointer kept inside the game picture), runs one update and
+// paints one frame per pass, and paces the passes. Time comes from the platform clock (through
+// TStopwatch), so tests drive it by hand; the sleep between passes and the pointer warp are
+// replaceable for the same reason. The loop does not own the game control. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "data/Stopwatch.h"
+#include "data/ValueTypes.h"
+#include "graphics/PaintControl.h"
+
+class TGameControl;
+union SDL_Event;
+
+// Whether the window is shown and has the keyboard focus; both 1 while the loop starts.
+extern uint8_t g_windowVisible;
+extern uint8_t g_hasFocus;
+// Where the game picture lies in the window, as the renderer's initialisation reported it.
+extern TPoint g_drawOffset;
+extern TSize g_drawSize;
+
+class TMainLoop
+{
+public:
+    // A pass sleeps at least this long with the focus, and this long without it.
+    static constexpr int32_t kFocusedPassMs = 5;
+    static constexpr int32_t kUnfocusedPassMs = 50;
+
+    // Sleeps the milliseconds.
+    using TSleepFunction = std::function<void(uint32_t)>;
+    // Moves the pointer to a window point.
+    using TWarpFunction = std::function<void(int32_t, int32_t)>;
+    // Watches the loop: each event drained, the painted frame before it is presented (when
+    // wanted) and the end of each pass's frame.
+    class TObserver
+    {
+    public:
+        virtual ~TObserver() = default;
+        virtual void OnEvent(const SDL_Event& event) { (void)event; }
+        // True when the frame of this number (counted from 1) should be shown to
+        // OnFrameBeforePresent.
+        virtual bool WantsFrameBeforePresent(int64_t frame) const
+        {
+            (void)frame;
+            return false;
+        }
+        virtual void OnFrameBeforePresent(int64_t frame) { (void)frame; }
+        // After the frame was presented and before the loop asks whether to quit.
+        virtual void OnFramePainted(int64_t frame) { (void)frame; }
+    };
+
+    // Sets g_windowVisible and g_hasFocus to 1. The game size is 640 x 480 until set.
+    explicit TMainLoop(TGameControl& control);
+
+    void SetGameSize(int32_t width, int32_t height);
+    // Replaces SDL_Delay and SDL_WarpMouseInWindow on g_window.
+    void SetSleepFunction(TSleepFunction sleep) { m_sleep = std::move(sleep); }
+    void SetWarpFunction(TWarpFunction warp) { m_warp = std::move(warp); }
+    // Without pacing no pass sleeps (benchmarks).
+    void SetPacing(bool pacing) { m_pacing = pacing; }
+    void SetObserver(TObserver* observer) { m_observer = observer; }
+
+    // One pass: events, dispatch, update, frame, pacing. False when the loop ends (a quit event
+    // was drained or the game control asked to quit).
+    bool RunPass();
+    // Passes until one returns false.
+    void Run();
+
+    // Frames painted so far.
+    int64_t GetFrameCount() const { return m_frameCount; }
+    // The mouse position in game coordinates from the last motion event.
+    const TPoint& GetMousePosition() const { return m_mousePosition; }
+    int32_t GetPendingCode() const { return m_pendingCode; }
+
+private:
+    void HandleEvent(const SDL_Event& event);
+    void HandleMotion(int32_t windowX, int32_t windowY);
+    void PaintFrame();
+
+    TGameControl& m_control;
+    bool m_running = true;
+    int32_t m_pendingCode = 0;
+    TPoint m_mousePosition;
+    bool m_holding = false;
+    TStopwatch m_holdStopwatch;
+    TStopwatch m_doubleClickStopwatch;
+    TStopwatch m_frameStopwatch;
+    int32_t m_gameWidth = 640;
+    int32_t m_gameHeight = 480;
+    bool m_pacing = true;
+    int64_t m_frameCount = 0;
+    TSleepFunction m_sleep;
+    TWarpFunction m_warp;
+    TObserver* m_observer = nullptr;
+};

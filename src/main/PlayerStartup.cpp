@@ -1,0 +1,338 @@
+#include "main/PlayerStartup.h"
+
+#include <SDL.h>
+#include <wx/filefn.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "control/GameFields.h"
+#include "control/HGameControl.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Stopwatch.h"
+#include "graphics/GraphicsOGL.h"
+#include "main/CommandLine.h"
+#include "main/ConfigFile.h"
+#include "main/MainLoop.h"
+#include "platform/BuildInfo.h"
+#include "platform/CrashDumpWriter.h"
+#include "platform/Log.h"
+#include "platform/PlatformChecks.h"
+#include "platform/UserDirectory.h"
+#include "storage/XMLNames.h"
+
+wxString g_exeDir;
+wxString g_userDir;
+wxFileName g_logFileName;
+std::FILE* g_logFile = nullptr;
+wxString g_windowTitle = "Orvane Player";
+uint32_t g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+void* g_glContext = nullptr;
+
+namespace {
+
+CrashDumpWriter* g_crashWriter = nullptr;
+// The log target that writes into the log file besides standard error; null while none.
+wxLogChain* g_logChain = nullptr;
+
+TLogLevel ToLogLevel(int32_t level)
+{
+    switch (level) {
+    case kLogLevelError:
+        return TLogLevel::Error;
+    case kLogLevelInfo:
+        return TLogLevel::Info;
+    default:
+        return TLogLevel::Warning;
+    }
+}
+
+// Opens the log file for writing, emptied; a failure is a warning and the player goes on.
+void OpenLogFile(const wxFileName& path)
+{
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+    }
+    g_logFileName = path;
+    g_logFile = std::fopen(path.GetFullPath().utf8_string().c_str(), "w");
+    if (g_logFile == nullptr) {
+        wxLogWarning("Could not create the log file '%s'.", path.GetFullPath());
+        return;
+    }
+    // Line by line, so that a crash loses nothing already logged.
+    std::setvbuf(g_logFile, nullptr, _IOLBF, 0);
+}
+
+bool IsValidSize(int32_t width, int32_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxWindowDimension && height <= kMaxWindowDimension;
+}
+
+} // namespace
+
+void SetPlayerCrashDumpWriter(CrashDumpWriter* writer)
+{
+    g_crashWriter = writer;
+}
+
+bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv)
+{
+    SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // Until the game's log file exists, messages go to standard error only.
+    InitStandardErrorLog(TLogLevel::Warning);
+
+    g_exeDir = wxGetCwd() + "/";
+    g_userDir = g_exeDir;
+
+    TStartupSettings settings;
+    TCommandLineMarks marks;
+    TCommandLineResult commandLine;
+    if (argc > 1) {
+        commandLine = ParseCommandLine(argc, argv, settings, marks);
+        if (commandLine.parsed && !commandLine.logFileName.empty()) {
+            OpenLogFile(wxFileName(commandLine.logFileName));
+        }
+    }
+    bool settingsRead = false;
+    if (settings.gameFileName.empty()) {
+        ReadConfigFile(g_userDir, settings, marks);
+        settingsRead = true;
+    }
+    SetLogLevel(ToLogLevel(settings.logLevel));
+    SetTableSortingEnabled(true);
+
+    auto* control = new THGameControl();
+
+    TStopwatch stopwatch;
+    wxString gameFile = settings.gameFileName;
+    wxString passPhrase;
+    if (!control->OpenGameFile(gameFile, passPhrase, true)) {
+        // The name is game input: it is an argument, never part of the format.
+        wxLogError("%s", "Loading game from file '" + settings.gameFileName + "' failed!");
+        return false;
+    }
+    const int32_t preloadMs = stopwatch.Elapsed();
+    stopwatch.Restart();
+
+    TOrvaneObject game;
+    control->GetProject()->GetGameObject(game);
+    const wxString company = game.GetString(kGameCompanyName);
+    const wxString gameName = game.GetString(kGameName);
+    if (!gameName.empty()) {
+        g_windowTitle = gameName;
+        g_userDir = GetUserDirectoryPath(company, gameName);
+        CreateDirectoryWithParents(g_userDir);
+    }
+    if (g_crashWriter != nullptr) {
+        g_crashWriter->SetDumpDirectory(g_userDir);
+    }
+    if (commandLine.logFileName.empty()) {
+        OpenLogFile(wxFileName(g_userDir + "messages.log"));
+    }
+    if (g_logFile != nullptr) {
+        g_logChain = new wxLogChain(new wxLogStderr(g_logFile));
+        if (g_crashWriter != nullptr) {
+            g_crashWriter->SetLogDescriptor(fileno(g_logFile));
+        }
+    }
+    wxLogMessage("Engine Version: %s (Build %d from Build date: %s)", kEngineVersion,
+                 kEngineBuildNumber, kEngineBuildDate);
+    wxLogMessage("Time needed for preloading game: %ld msec", static_cast<long>(preloadMs));
+
+    if (!settingsRead || (!company.empty() && !gameName.empty())) {
+        ReadConfigFile(g_userDir, settings, marks);
+        // The user's file may choose another log level.
+        SetLogLevel(ToLogLevel(settings.logLevel));
+    }
+    if (!PlatformCheckParentalAccess()) {
+        wxLogError("User does not have permissions to play this game.");
+        return false;
+    }
+    if (!PlatformCheckOS()) {
+        wxLogError("Player does not run on this operating system. The player runs on Windows 2000 "
+                   "and newer Windows versions.");
+        return false;
+    }
+    if (!settings.fullScreen && commandLine.resolutionGiven &&
+        settings.resolutionMode != kResolutionWindowSize) {
+        wxLogWarning("The command line parameter 'resolution' can only be used in fullscreen "
+                     "mode. Parameter is ignored.");
+    }
+
+    g_graphics = new TGraphicsOGL(settings.textureForWideScreen, game.GetBool(kGameNearestScaling),
+                                  settings.textureCompression, settings.compressionQuality,
+                                  settings.colourReduction, game.GetInt(kGamePictureBufferKB),
+                                  game.GetInt(kGamePreloadWorkers),
+                                  game.GetInt(kGamePreloadWorkerBufferKB), settings.fullScreen);
+    if (control->GetSound() != nullptr) {
+        // Seam (sound): the five volumes go to the sound object, and "ns" disables it, here.
+    }
+    if (settings.noVideos) {
+        control->SetVideosEnabled(false);
+    }
+    // Seam (scripting): the player's script commands are registered here.
+
+    const TPoint resolution = game.GetPoint(kGameResolution);
+    if (!IsValidSize(resolution.x, resolution.y)) {
+        wxLogError("The game's resolution %d x %d is not valid.", resolution.x, resolution.y);
+        return false;
+    }
+    gameSize = TWindowSize{resolution.x, resolution.y};
+    g_drawOffset = TPoint{0, 0};
+    g_drawSize = TSize{gameSize.width, gameSize.height};
+    windowSize = settings.resolutionMode == kResolutionWindowSize ? settings.windowSize : gameSize;
+    g_holdThreshold = game.GetInt(kGameHoldThreshold);
+
+    if (settings.fullScreen) {
+        g_windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h > 0) {
+            const bool wide = static_cast<double>(desktop.w) / desktop.h > 1.5;
+            if (settings.resolutionMode == kResolutionDesktop ||
+                (settings.resolutionMode == kResolutionAuto && wide)) {
+                windowSize = TWindowSize{desktop.w, desktop.h};
+            }
+        }
+    }
+    if (!CreateGameWindow(windowSize, gameSize)) {
+        wxLogError("Unable to open screen surface.");
+        return false;
+    }
+    SDL_DisableScreenSaver();
+    SDL_ShowCursor(SDL_DISABLE);
+
+    if (!control->LoadGameData(gameFile, passPhrase, settings.language)) {
+        return false;
+    }
+    wxLogMessage("Time needed for loading game: %ld msec", static_cast<long>(stopwatch.Elapsed()));
+    control->RegisterOnGame();
+
+    control->GetProject()->GetGameObject(game);
+    if (settings.intro) {
+        control->PlayVideo(game.GetPath(kGameIntroVideo), game.GetBool(kGameIntroFlag), 2);
+    }
+    if (settings.savegameNumber >= 0) {
+        // Seam (savegames): savegame 0 is loaded here, whatever number was given, once
+        // savegames exist.
+    } else {
+        control->ShowStartScene();
+        control->RunStartAction();
+    }
+    return true;
+}
+
+bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize)
+{
+    if (!IsValidSize(windowSize.width, windowSize.height)) {
+        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", windowSize.width,
+                   windowSize.height, "the window size is not valid");
+        return false;
+    }
+    // The renderer draws with the fixed-function pipeline.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+    g_window = SDL_CreateWindow(g_windowTitle.utf8_string().c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, windowSize.width, windowSize.height,
+                                g_windowFlags);
+    if (g_window == nullptr) {
+        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", windowSize.width,
+                   windowSize.height, wxString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    g_glContext = SDL_GL_CreateContext(g_window);
+    if (g_glContext == nullptr) {
+        wxLogError("Could not create the OpenGL context of the window: %s",
+                   wxString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0) {
+        wxLogMessage("Could not synchronise the frames with the display: %s",
+                     wxString::FromUTF8(SDL_GetError()));
+    }
+
+    TRect letterbox;
+    if (g_graphics == nullptr || !g_graphics->Init(windowSize.width, windowSize.height,
+                                                   gameSize.width, gameSize.height, letterbox)) {
+        wxLogError("problem with initialization of graphics interface: %s",
+                   wxString::FromUTF8(SDL_GetError()));
+        if (windowSize.width != gameSize.width || windowSize.height != gameSize.height) {
+            wxLogError("Make sure graphics driver is up-to-date. If this does not work disabling "
+                       "wide-screen support could help.");
+        }
+        return false;
+    }
+    g_drawOffset = TPoint{letterbox.x, letterbox.y};
+    g_drawSize = TSize{letterbox.width, letterbox.height};
+
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int alpha = 0;
+    int depth = 0;
+    int doubleBuffer = 0;
+    int accelerated = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    SDL_GL_GetAttribute(SDL_GL_ACCELERATED_VISUAL, &accelerated);
+    wxLogMessage("red, green, blue, alpha, depth size: <%d, %d, %d, %d, %d>, doublebuffer <%d>, "
+                 "acclerated <%d>",
+                 red, green, blue, alpha, depth, doubleBuffer, accelerated);
+    return true;
+}
+
+void ShutdownPlayer()
+{
+    TOrvaneGame* project = nullptr;
+    if (g_gameControl != nullptr) {
+        if (g_gameControl->GetSound() != nullptr) {
+            // Seam (sound): the five volumes (music, sound, speech, movie, global) are written
+            // back to the settings file of the user directory here.
+        }
+        project = g_gameControl->GetProject();
+        delete g_gameControl;
+        g_gameControl = nullptr;
+    }
+    // Seam (scripting): the Lua state and the command registry are closed here.
+    ReleaseSchemaGlobals();
+    delete project;
+    if (g_graphics != nullptr) {
+        g_graphics->ClearSpriteCache();
+        delete g_graphics;
+        g_graphics = nullptr;
+    }
+    // The renderer's GL objects went while their context was current; now the context and the
+    // window go.
+    if (g_glContext != nullptr) {
+        SDL_GL_DeleteContext(g_glContext);
+        g_glContext = nullptr;
+    }
+    if (g_window != nullptr) {
+        SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+    }
+    // Nothing may write to the log file once it is closed: neither the crash handler nor the
+    // log target.
+    if (g_crashWriter != nullptr) {
+        g_crashWriter->DetachLogDescriptor();
+    }
+    if (g_logChain != nullptr) {
+        delete g_logChain;
+        g_logChain = nullptr;
+    }
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+        g_logFile = nullptr;
+    }
+    wxUninitialize();
+}

@@ -1,0 +1,43 @@
+// The player's start-up and shutdown: InitPlayer reads the command line and the settings files,
+// creates the game control, opens the game file, moves the log into the game's user directory,
+// creates the renderer and the window and loads the game; ShutdownPlayer takes everything down
+// again in its fixed order and copes with what start-up never made. The globals below are the
+// start-up's; they live for the whole process. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "main/StartupSettings.h"
+
+class CrashDumpWriter;
+
+// The start directory (the working directory when start-up began) with "/" appended.
+extern wxString g_exeDir;
+// The game's user directory (the start directory until the game names itself), ending with "/".
+extern wxString g_userDir;
+extern wxFileName g_logFileName;
+// The open log file, or null.
+extern std::FILE* g_logFile;
+// "Orvane Player" until the game record names the game.
+extern wxString g_windowTitle;
+// SDL window flags: SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN, plus SDL_WINDOW_FULLSCREEN_DESKTOP.
+extern uint32_t g_windowFlags;
+// The game window's OpenGL context; null before the window exists.
+extern void* g_glContext;
+
+// The crash writer the start-up gives the dump directory and the log's descriptor; the program
+// owns it. Null (the default) leaves crash reports alone, as in tests.
+void SetPlayerCrashDumpWriter(CrashDumpWriter* writer);
+
+// Runs the start-up; true when the game runs. The window size and the game size receive what
+// the window and the game picture got.
+bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv);
+// Creates the window and its OpenGL context and initialises the renderer for them; the renderer
+// reports where the game picture lies in the window (g_drawOffset, g_drawSize).
+bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);
+// Releases what start-up created: the game control, scripting, the data model's global state,
+// the project, the renderer, the window, the log file and the wxWidgets base library.
+void ShutdownPlayer();

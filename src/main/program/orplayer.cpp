@@ -1,0 +1,56 @@
+// orplayer: the player program. It refuses to run twice for the same user, starts SDL, runs the
+// start-up, the main loop until the game ends and the shutdown. Exit status 0 after a normal end,
+// 1 when SDL or the start-up fails, 255 (-1) when another instance runs.
+#include <SDL.h>
+#include <cstdlib>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "control/GameControl.h"
+#include "main/AutoRun.h"
+#include "main/MainLoop.h"
+#include "main/PlayerStartup.h"
+#include "platform/CrashDumpWriter.h"
+#include "platform/SingleInstanceGuard.h"
+
+// The crash writer belongs to the program alone (test programs keep their sanitizers' handlers);
+// it is installed before main runs.
+CrashDumpWriter g_crashDumpWriter("orplayer");
+
+int main(int argc, char** argv)
+{
+    SetPlayerCrashDumpWriter(&g_crashDumpWriter);
+    wxInitialize();
+    auto* guard = new TSingleInstanceGuard();
+    if (guard->Acquire("Quillon-" + wxGetUserId()) == TInstanceGuardResult::AnotherInstance) {
+        return -1;
+    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        wxLogError("Unable to open SDL: %s", wxString::FromUTF8(SDL_GetError()));
+        std::exit(1);
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    std::atexit(SDL_Quit);
+
+    TWindowSize windowSize;
+    TWindowSize gameSize;
+    if (!InitPlayer(windowSize, gameSize, argc, argv)) {
+        wxLogError("Init failed, could not load game");
+        ShutdownPlayer();
+        std::exit(1);
+    }
+
+    TAutoRun autoRun = ReadAutoRunFromEnvironment();
+    TMainLoop loop(*g_gameControl);
+    loop.SetGameSize(gameSize.width, gameSize.height);
+    if (autoRun.IsActive()) {
+        loop.SetObserver(&autoRun);
+    }
+    loop.Run();
+
+    delete guard;
+    ShutdownPlayer();
+    return 0;
+}

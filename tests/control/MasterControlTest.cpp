@@ -1,0 +1,346 @@
+// The master control: the paint order of a frame and which parts a game's state leaves out, the
+// signals of the loader and the scene transitions, the earthquake's offsets and their undoing,
+// the action text's placement and the dispatch of mouse codes.
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "RecordingGameControl.h"
+#include "control/GameFields.h"
+#include "control/MouseCodes.h"
+#include "data/TableIds.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+constexpr int32_t kGameScenes = 117;
+
+class MasterControlTest : public testing::Test
+{
+protected:
+    MasterControlTest()
+    {
+        m_scene = std::make_unique<TRecordingPaintControl>(m_log, "scene", true);
+        TOrvaneObject game = m_holder.Game();
+        m_holder.project->CreateObject(m_sceneRecord, eScenes, game, kGameScenes);
+        game.SetLink(kGameCurrentScene, m_sceneRecord, false);
+        m_interfaceA = std::make_unique<TRecordingPaintControl>(m_log, "interface A");
+        m_interfaceB = std::make_unique<TRecordingPaintControl>(m_log, "interface B");
+        Control().SetScene(m_scene.get());
+        Control().SetShownInterfaces({m_interfaceA.get(), m_interfaceB.get()});
+        Control().SetGameSizeForTest(640, 480);
+    }
+
+    TRecordingGameControl& Control() { return *m_holder.control; }
+
+    TManualClock m_clock;
+    TCallLog m_log;
+    TFrameRecordingRenderer m_renderer{m_log};
+    std::unique_ptr<TRecordingPaintControl> m_scene;
+    std::unique_ptr<TRecordingPaintControl> m_interfaceA;
+    std::unique_ptr<TRecordingPaintControl> m_interfaceB;
+    TGameControlHolder m_holder{m_log};
+    TOrvaneObject m_sceneRecord;
+};
+
+TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHides)
+{
+    struct TCase
+    {
+        const char* name;
+        bool present;
+        bool cursor;
+        bool sceneVisible;
+        bool blockingText;
+        bool dialog;
+        int32_t actionTextMode;
+        bool interfacesHidden;
+        bool menuHidesInterfaces;
+        TCallLog expected;
+    };
+    const TCase cases[] = {
+        {"action text at the cursor",
+         true,
+         true,
+         true,
+         false,
+         false,
+         1,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
+          "cursor", "end"}},
+        {"painted into the caller's frame",
+         false,
+         true,
+         true,
+         false,
+         false,
+         1,
+         false,
+         false,
+         {"scene 0,0", "interface A", "interface B", "texts", "dialog", "console", "cursor"}},
+        {"no action text",
+         true,
+         true,
+         true,
+         false,
+         false,
+         0,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
+          "cursor", "end"}},
+        {"dialog shown",
+         true,
+         true,
+         true,
+         false,
+         true,
+         1,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
+          "cursor", "end"}},
+        {"blocking text: no dialog, no action text",
+         true,
+         true,
+         true,
+         true,
+         false,
+         1,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "texts", "console", "cursor", "end"}},
+        {"hidden scene: neither texts nor dialog",
+         true,
+         true,
+         false,
+         false,
+         false,
+         1,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "console", "cursor", "end"}},
+        {"without a cursor",
+         true,
+         false,
+         true,
+         false,
+         false,
+         1,
+         false,
+         false,
+         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console", "end"}},
+        {"interfaces hidden",
+         true,
+         true,
+         true,
+         false,
+         false,
+         1,
+         true,
+         false,
+         {"begin", "scene 0,0", "texts", "dialog", "console", "cursor", "end"}},
+        {"menu scene hides interfaces",
+         true,
+         true,
+         true,
+         false,
+         false,
+         1,
+         false,
+         true,
+         {"begin", "scene 0,0", "texts", "dialog", "console", "cursor", "end"}},
+    };
+    auto* cursor = new TRecordingPaintControl(m_log, "cursor");
+    Control().SetCursorControl(cursor);
+    TOrvaneObject game = m_holder.Game();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cursor->SetVisible(c.cursor);
+        m_scene->SetVisible(c.sceneVisible);
+        Control().blockingTextShown = c.blockingText;
+        Control().dialogShown = c.dialog;
+        game.SetInt(kGameActionTextMode, c.actionTextMode, kWriteSilently);
+        game.SetBool(kGameInterfacesHidden, c.interfacesHidden, kWriteSilently);
+        game.SetBool(kGameHideInterfacesOnMenus, c.menuHidesInterfaces, kWriteSilently);
+        m_sceneRecord.SetBool(kSceneIsMenu, c.menuHidesInterfaces, kWriteSilently);
+        m_log.clear();
+        Control().PaintFrame(c.present);
+        EXPECT_EQ(m_log, c.expected);
+    }
+}
+
+TEST_F(MasterControlTest, OverlaysNeedACurrentScene)
+{
+    m_holder.Game().ClearLink(kGameCurrentScene, false);
+    Control().PaintOverlays();
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(MasterControlTest, SignalsOfTheLoaderAndTheTransitions)
+{
+    struct TCase
+    {
+        int32_t code;
+        bool loadingScreen;
+        TCallLog expected;
+    };
+    const TCase cases[] = {
+        {256, true, {"begin", "loading", "end"}},
+        {256, false, {}},
+        {4113, true, {"update"}},
+        {8193, true, {"interface A", "interface B"}},
+        {8194, true, {"scene 0,0", "interface A", "interface B", "texts", "dialog", "console"}},
+        {8195, true, {}},
+        {0, true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        Control().SetLoadingControl(c.loadingScreen ? new TRecordingPaintControl(m_log, "loading")
+                                                    : nullptr);
+        TSignalMessage message;
+        message.code = c.code;
+        message.param1 = 3;
+        message.param2 = 10;
+        int32_t reply = 99;
+        m_log.clear();
+        Control().ReceiveSignal(message, reply);
+        EXPECT_EQ(reply, 0);
+        EXPECT_EQ(m_log, c.expected);
+        delete Control().GetLoadingControl();
+        Control().SetLoadingControl(nullptr);
+    }
+}
+
+TEST_F(MasterControlTest, QuakeShiftsTheSceneForOneFrameWithNewOffsetsAfterEachInterval)
+{
+    m_scene->SetScrollPosition(TPoint{100, 50});
+    // The offsets come from the C library's generator, x first.
+    std::srand(7);
+    const int x1 = std::rand() % 20 - 10;
+    const int y1 = std::rand() % 20 - 10;
+    const int x2 = std::rand() % 20 - 10;
+    const int y2 = std::rand() % 20 - 10;
+    std::srand(7);
+    Control().StartQuake(10, 100);
+    EXPECT_EQ(Control().GetQuakeOffset(), (TPoint{x1, y1}));
+
+    Control().PaintFrame(false);
+    // Not yet past the interval: the same offsets.
+    m_clock.Advance(100);
+    Control().PaintFrame(false);
+    m_clock.Advance(1);
+    Control().PaintFrame(false);
+    const std::string first = "scene " + std::to_string(100 - x1) + "," + std::to_string(50 - y1);
+    const std::string second = "scene " + std::to_string(100 - x2) + "," + std::to_string(50 - y2);
+    EXPECT_EQ(m_log[0], first);
+    EXPECT_EQ(m_log[6], first);
+    EXPECT_EQ(m_log[12], second);
+    // Each frame gives the scroll position back.
+    EXPECT_EQ(m_scene->GetScrollPosition(), (TPoint{100, 50}));
+
+    Control().StopQuake();
+    m_log.clear();
+    Control().PaintFrame(false);
+    EXPECT_EQ(m_log[0], "scene 100,50");
+}
+
+TEST_F(MasterControlTest, QuakeWithoutStrengthStaysOnWithoutMoving)
+{
+    // A game may write a strength of 0; the modulus of its offsets would then be 0.
+    for (const int32_t strength : {0, -5}) {
+        Control().StartQuake(strength, 0);
+        EXPECT_TRUE(Control().IsQuakeOn());
+        EXPECT_EQ(Control().GetQuakeOffset(), (TPoint{0, 0}));
+        m_clock.Advance(5);
+        m_log.clear();
+        Control().PaintFrame(false);
+        EXPECT_EQ(m_log[0], "scene 0,0");
+    }
+}
+
+TEST(ActionTextPlacementTest, AtTheCursorInsideTheGameOrCentredInTheRectangle)
+{
+    struct TCase
+    {
+        int32_t mode;
+        TPoint cursor;
+        TSize text;
+        TPoint expected;
+    };
+    const TRect rect{100, 400, 201, 24};
+    const TCase cases[] = {
+        {1, {10, 20}, {50, 12}, {10, 20}},
+        // Kept inside the game on the right and at the bottom.
+        {1, {600, 470}, {50, 12}, {590, 468}},
+        {1, {590, 468}, {50, 12}, {590, 468}},
+        // A text wider than the game starts left of it.
+        {1, {10, 20}, {700, 12}, {-60, 20}},
+        // Centred with halves shifted right: 100 + 100 - 25.
+        {2, {0, 0}, {51, 12}, {175, 400}},
+        {2, {0, 0}, {50, 12}, {175, 400}},
+        {0, {10, 20}, {50, 12}, {0, 0}},
+        {3, {10, 20}, {50, 12}, {0, 0}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TMasterControl::PlaceActionText(c.mode, c.cursor, c.text, TSize{640, 480}, rect),
+                  c.expected)
+            << "mode " << c.mode << " cursor " << c.cursor.x << "," << c.cursor.y;
+    }
+}
+
+TEST_F(MasterControlTest, MouseCodesReachTheirOperationsAndSetThePosition)
+{
+    struct TCase
+    {
+        int32_t code;
+        const char* expected; // empty: no operation
+    };
+    const TCase cases[] = {
+        {eEvtMouseMove, "move 7,9"},
+        {eEvtMouseLeftButtonDoubleClick, "up 3 7,9"},
+        {eEvtMouseLeftButtonDown, "down 0 7,9"},
+        {eEvtMouseLeftButtonUp, "up 0 7,9"},
+        {eEvtMouseLeftButtonHold, "up 4 7,9"},
+        {eEvtMouseLeftButtonHolding, "holding 7,9"},
+        {eEvtMouseRightButtonDoubleClick, ""},
+        {eEvtMouseRightButtonDown, "down 1 7,9"},
+        {eEvtMouseRightButtonUp, "up 1 7,9"},
+        {eEvtMouseMiddleButtonDown, ""},
+        {eEvtMouseMiddleButtonUp, ""},
+        {eEvtMouseWheelUp, ""},
+        {eEvtMouseWheelDown, ""},
+    };
+    // A script handler for some codes does not keep the game control from its own handling.
+    Control().SetMouseEventHandler("onMouse", {1, 3, 12});
+    for (const TCase& c : cases) {
+        m_log.clear();
+        Control().DispatchMouseEvent(c.code, TPoint{7, 9});
+        const TCallLog expected = *c.expected == '\0' ? TCallLog{} : TCallLog{c.expected};
+        EXPECT_EQ(m_log, expected) << c.code;
+        int32_t x = 0;
+        int32_t y = 0;
+        Control().GetMousePosition(x, y);
+        EXPECT_EQ((TPoint{x, y}), (TPoint{7, 9})) << c.code;
+        Control().DispatchMouseEvent(eEvtMouseWheelUp, TPoint{1, 1});
+    }
+}
+
+TEST_F(MasterControlTest, DiscardFlagIsTakenOnce)
+{
+    EXPECT_FALSE(Control().TakeDiscardFlag());
+    Control().DiscardPendingMouseEvent();
+    EXPECT_TRUE(Control().TakeDiscardFlag());
+    EXPECT_FALSE(Control().TakeDiscardFlag());
+}
+
+TEST_F(MasterControlTest, VideosNeedTheSwitchAndAName)
+{
+    EXPECT_FALSE(Control().PlayVideo(wxFileName(), false, 2));
+    Control().SetVideosEnabled(false);
+    EXPECT_FALSE(Control().PlayVideo(wxFileName("intro.ogv"), false, 2));
+    EXPECT_TRUE(m_log.empty());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "RecordingGameControl.h"
+
+#include <wx/string.h>
+
+namespace {
+
+std::string Point(const TPoint& position)
+{
+    return std::to_string(position.x) + "," + std::to_string(position.y);
+}
+
+} // namespace
+
+void TRecordingPaintControl::Paint()
+{
+    if (m_logScroll) {
+        m_log.push_back(m_name + " " + Point(GetScrollPosition()));
+    } else {
+        m_log.push_back(m_name);
+    }
+}
+
+void TRecordingGameControl::UpdateFrame()
+{
+    if (m_realUpdate) {
+        THGameControl::UpdateFrame();
+        return;
+    }
+    m_log.push_back("update");
+}
+
+bool TRecordingGameControl::PaintDialog()
+{
+    m_log.push_back("dialog");
+    return dialogShown;
+}
+
+bool TRecordingGameControl::PaintTexts()
+{
+    m_log.push_back("texts");
+    return blockingTextShown;
+}
+
+void TRecordingGameControl::PaintConsole()
+{
+    m_log.push_back("console");
+}
+
+void TRecordingGameControl::OnMouseDown(const TPoint& position, int32_t kind)
+{
+    m_log.push_back("down " + std::to_string(kind) + " " + Point(position));
+}
+
+void TRecordingGameControl::OnMouseMove(const TPoint& position)
+{
+    m_log.push_back("move " + Point(position));
+}
+
+void TRecordingGameControl::OnMouseUp(const TPoint& position, int32_t kind)
+{
+    m_log.push_back("up " + std::to_string(kind) + " " + Point(position));
+}
+
+void TRecordingGameControl::OnMouseHolding(const TPoint& position)
+{
+    m_log.push_back("holding " + Point(position));
+}
+
+void TRecordingGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)
+{
+    m_log.push_back("key '" + text.utf8_string() + "' " + std::to_string(key) + " " +
+                    std::to_string(modifiers));
+}

@@ -1,0 +1,105 @@
+// The game control's test fixtures: a game control whose painting and input slots write what
+// they were called with into a shared call log, paint controls and a renderer that do the same,
+// and a holder that keeps the project the game control made until after the control is gone
+// (the shutdown's order). Test code only; main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecordingRenderer.h"
+#include "control/HGameControl.h"
+#include "data/OrvaneGame.h"
+#include "graphics/PaintControl.h"
+
+using TCallLog = std::vector<std::string>;
+
+// Logs its name when painted, and the scroll position it was painted at when asked.
+class TRecordingPaintControl : public TPaintControl
+{
+public:
+    TRecordingPaintControl(TCallLog& log, std::string name, bool logScroll = false)
+        : m_log(log), m_name(std::move(name)), m_logScroll(logScroll)
+    {}
+    void Paint() override;
+
+private:
+    TCallLog& m_log;
+    std::string m_name;
+    bool m_logScroll;
+};
+
+// Logs "begin" and "end" for the frames it is asked to begin and end.
+class TFrameRecordingRenderer : public TRecordingRenderer
+{
+public:
+    explicit TFrameRecordingRenderer(TCallLog& log) : m_log(log) {}
+    void BeginFrame() override { m_log.push_back("begin"); }
+    void EndFrame() override { m_log.push_back("end"); }
+
+private:
+    TCallLog& m_log;
+};
+
+// The player's game control with its slots logged: "update", "texts", "dialog", "console",
+// "down K", "move X,Y", "up K", "holding X,Y", "key TEXT CODE MODIFIERS". The texts and dialog
+// slots answer what the test sets.
+class TRecordingGameControl : public THGameControl
+{
+public:
+    explicit TRecordingGameControl(TCallLog& log) : m_log(log) {}
+
+    void UpdateFrame() override;
+    bool PaintDialog() override;
+    bool PaintTexts() override;
+    void PaintConsole() override;
+    void OnMouseDown(const TPoint& position, int32_t kind) override;
+    void OnMouseMove(const TPoint& position) override;
+    void OnMouseUp(const TPoint& position, int32_t kind) override;
+    void OnMouseHolding(const TPoint& position) override;
+    void OnKeyDown(const wxString& text, int32_t key, int32_t modifiers) override;
+
+    // The scene is the test's; the cursor and loading painters become the control's.
+    void SetScene(TPaintControl* scene) { m_scene = scene; }
+    void SetShownInterfaces(std::vector<TPaintControl*> interfaces)
+    {
+        m_shownInterfaces = std::move(interfaces);
+    }
+    void SetCursorControl(TPaintControl* cursor) { m_cursorControl = cursor; }
+    void SetLoadingControl(TPaintControl* loading) { m_loadingControl = loading; }
+    void SetGameSizeForTest(int32_t width, int32_t height)
+    {
+        m_gameWidth = width;
+        m_gameHeight = height;
+    }
+    // Runs the real per-frame update of the game control instead of logging "update".
+    void UseRealUpdate() { m_realUpdate = true; }
+
+    bool dialogShown = false;
+    bool blockingTextShown = false;
+
+private:
+    TCallLog& m_log;
+    bool m_realUpdate = false;
+};
+
+// A recording game control and the project it made, deleted after the control.
+struct TGameControlHolder
+{
+    explicit TGameControlHolder(TCallLog& log)
+        : control(std::make_unique<TRecordingGameControl>(log)), project(control->GetProject())
+    {}
+    ~TGameControlHolder() { control.reset(); }
+
+    TOrvaneObject Game() const
+    {
+        TOrvaneObject game;
+        project->GetGameObject(game);
+        return game;
+    }
+
+    std::unique_ptr<TRecordingGameControl> control;
+    std::unique_ptr<TOrvaneGame> project;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <string>
 #include <utility>
 
 TBytes EncodeGifLzw(const TBytes& indices, int minimumCodeSize)
@@ -74,8 +75,8 @@ TBytes EncodeGifLzw(const TBytes& indices, int minimumCodeSize)
 
 TBytes EncodeGif(const TGifSource& source)
 {
-    TBytes bytes = {'G', 'I', 'F'};
-    bytes.insert(bytes.end(), source.version.begin(), source.version.end());
+    const std::string signature = "GIF" + source.version;
+    TBytes bytes(signature.begin(), signature.end());
     const auto put16 = [&](uint16_t value) {
         bytes.push_back(static_cast<uint8_t>(value));
         bytes.push_back(static_cast<uint8_t>(value >> 8));
@@ -121,9 +122,12 @@ TBytes EncodeGif(const TGifSource& source)
 
 TBytes GifCommentExtension(const std::string& text)
 {
-    TBytes bytes = {0x21, 0xFE, static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    bytes.push_back(0);
+    // Introducer, label, one sub-block of the text, terminator.
+    TBytes bytes(text.size() + 4, 0);
+    bytes[0] = 0x21;
+    bytes[1] = 0xFE;
+    bytes[2] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 3);
     return bytes;
 }
 

@@ -18,6 +18,7 @@ TMainLoop::TMainLoop(TGameControl& control) : m_control(control)
     g_windowVisible = 1;
     g_hasFocus = 1;
     m_sleep = [](uint32_t milliseconds) { SDL_Delay(milliseconds); };
+    m_wait = [] { SDL_WaitEvent(nullptr); };
     m_warp = [](int32_t x, int32_t y) {
         if (g_window != nullptr) {
             SDL_WarpMouseInWindow(g_window, x, y);
@@ -51,19 +52,19 @@ bool TMainLoop::RunPass()
         // leaves it in the queue for the next drain. After a quit event there is nothing to
         // wait for.
         if (m_running) {
-            SDL_WaitEvent(nullptr);
+            m_wait();
         }
         return m_running;
     }
 
     m_frameStopwatch.Restart();
-    m_control.DispatchMouseEvent(eEvtMouseMove, m_mousePosition);
+    Dispatch(eEvtMouseMove);
     if (m_holding && m_holdStopwatch.Elapsed() >= g_holdThreshold) {
         m_holding = false;
-        m_control.DispatchMouseEvent(eEvtMouseLeftButtonHolding, m_mousePosition);
+        Dispatch(eEvtMouseLeftButtonHolding);
     }
     if (!m_control.TakeDiscardFlag() && m_pendingCode != 0) {
-        m_control.DispatchMouseEvent(m_pendingCode, m_mousePosition);
+        Dispatch(m_pendingCode);
     }
     m_pendingCode = 0;
 
@@ -87,6 +88,14 @@ bool TMainLoop::RunPass()
         }
     }
     return m_running;
+}
+
+void TMainLoop::Dispatch(int32_t code)
+{
+    if (m_observer != nullptr) {
+        m_observer->OnMouseCode(code, m_mousePosition);
+    }
+    m_control.DispatchMouseEvent(code, m_mousePosition);
 }
 
 void TMainLoop::PaintFrame()

@@ -2,8 +2,9 @@
 // events into calls on the game control (mouse codes 1 to 13 with the hold and double-click
 // timing, focus and visibility, the pointer kept inside the game picture), runs one update and
 // paints one frame per pass, and paces the passes. Time comes from the platform clock (through
-// TStopwatch), so tests drive it by hand; the sleep between passes and the pointer warp are
-// replaceable for the same reason. The loop does not own the game control. Main thread only.
+// TStopwatch), so tests drive it by hand; the sleep between passes, the wait of a hidden window
+// and the pointer warp are replaceable for the same reason. The loop does not own the game control.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +35,21 @@ public:
     using TSleepFunction = std::function<void(uint32_t)>;
     // Moves the pointer to a window point.
     using TWarpFunction = std::function<void(int32_t, int32_t)>;
-    // Watches the loop: each event drained, the painted frame before it is presented (when
-    // wanted) and the end of each pass's frame.
+    // Blocks until an event is queued, leaving it there.
+    using TWaitFunction = std::function<void()>;
+    // Watches the loop: each event drained, each mouse code dispatched, the painted frame
+    // before it is presented (when wanted) and the end of each pass's frame.
     class TObserver
     {
     public:
         virtual ~TObserver() = default;
         virtual void OnEvent(const SDL_Event& event) { (void)event; }
+        // Before the code goes to the game control.
+        virtual void OnMouseCode(int32_t code, const TPoint& position)
+        {
+            (void)code;
+            (void)position;
+        }
         // True when the frame of this number (counted from 1) should be shown to
         // OnFrameBeforePresent.
         virtual bool WantsFrameBeforePresent(int64_t frame) const
@@ -57,9 +66,10 @@ public:
     explicit TMainLoop(TGameControl& control);
 
     void SetGameSize(int32_t width, int32_t height);
-    // Replaces SDL_Delay and SDL_WarpMouseInWindow on g_window.
+    // Replace SDL_Delay, SDL_WarpMouseInWindow on g_window and SDL_WaitEvent.
     void SetSleepFunction(TSleepFunction sleep) { m_sleep = std::move(sleep); }
     void SetWarpFunction(TWarpFunction warp) { m_warp = std::move(warp); }
+    void SetWaitFunction(TWaitFunction wait) { m_wait = std::move(wait); }
     // Without pacing no pass sleeps (benchmarks).
     void SetPacing(bool pacing) { m_pacing = pacing; }
     void SetObserver(TObserver* observer) { m_observer = observer; }
@@ -79,6 +89,7 @@ public:
 private:
     void HandleEvent(const SDL_Event& event);
     void HandleMotion(int32_t windowX, int32_t windowY);
+    void Dispatch(int32_t code);
     void PaintFrame();
 
     TGameControl& m_control;
@@ -95,5 +106,6 @@ private:
     int64_t m_frameCount = 0;
     TSleepFunction m_sleep;
     TWarpFunction m_warp;
+    TWaitFunction m_wait;
     TObserver* m_observer = nullptr;
 };

@@ -27,6 +27,9 @@ void TRecordingGameControl::UpdateFrame()
         return;
     }
     m_log.push_back("update");
+    if (onUpdate) {
+        onUpdate();
+    }
 }
 
 bool TRecordingGameControl::PaintDialog()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
 
     bool dialogShown = false;
     bool blockingTextShown = false;
+    // Runs in every logged update (after "update" is logged).
+    std::function<void()> onUpdate;
 
 private:
     TCallLog& m_log;

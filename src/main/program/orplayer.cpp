@@ -3,6 +3,7 @@
 // 1 when SDL or the start-up fails, 255 (-1) when another instance runs.
 #include <SDL.h>
 #include <cstdlib>
+#include <memory>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
 {
     SetPlayerCrashDumpWriter(&g_crashDumpWriter);
     wxInitialize();
-    auto* guard = new TSingleInstanceGuard();
+    auto guard = std::make_unique<TSingleInstanceGuard>();
     if (guard->Acquire("Quillon-" + wxGetUserId()) == TInstanceGuardResult::AnotherInstance) {
         return -1;
     }
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     }
     loop.Run();
 
-    delete guard;
+    guard.reset();
     ShutdownPlayer();
     return 0;
 }

@@ -1,0 +1,242 @@
+// The player program itself on an X server, each run with its own home, data, runtime and
+// temporary directories and in a window: scripted runs and what they leave in the game's log,
+// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
+// letterbox report and a crash report.
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "control/GameFields.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "demo/DemoProject.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+const std::string kPlayer = ORPLAYER_PATH;
+const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
+// Start-up under the sanitizers takes about a second; the limit only catches a hang.
+constexpr double kTimeLimit = 60.0;
+
+std::string ReadText(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return std::string();
+    }
+    const TBytes bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The demo's names and resolution, as its project says.
+struct TDemoFacts
+{
+    std::string company;
+    std::string game;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+TDemoFacts ReadDemoFacts()
+{
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    const TPoint resolution = record.GetPoint(kGameResolution);
+    return {record.GetString(kGameCompanyName).utf8_string(),
+            record.GetString(kGameName).utf8_string(), resolution.x, resolution.y};
+}
+
+// The directories of one user of the player.
+class TPlayerUser
+{
+public:
+    TPlayerUser()
+    {
+        for (const char* name : {"home", "data", "runtime", "tmp"}) {
+            std::filesystem::create_directory(m_root.File(name));
+        }
+        ::chmod(m_root.File("runtime").c_str(), 0700);
+    }
+
+    std::vector<std::string> Environment(const std::string& autoRun = std::string()) const
+    {
+        std::vector<std::string> environment = {
+            "HOME=" + m_root.File("home"),
+            "XDG_DATA_HOME=" + m_root.File("data"),
+            "XDG_RUNTIME_DIR=" + m_runtime,
+            "TMPDIR=" + m_root.File("tmp"),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
+        };
+        if (!autoRun.empty()) {
+            environment.push_back("ORPLAYER_AUTORUN=" + autoRun);
+        }
+        return environment;
+    }
+
+    // Another user's guard is shared by giving both the same runtime directory.
+    void ShareRuntimeWith(const TPlayerUser& other) { m_runtime = other.m_runtime; }
+
+    std::string UserDirectory(const TDemoFacts& demo) const
+    {
+        return m_root.File("data") + "/" + demo.company + "/" + demo.game + "/";
+    }
+    std::string File(const std::string& name) const { return m_root.File(name); }
+    std::string Output() const { return ReadText(m_root.File("output.txt")); }
+    std::string OutputPath() const { return m_root.File("output.txt"); }
+
+    int Run(const std::vector<std::string>& arguments, const std::string& autoRun) const
+    {
+        return RunProgram(kPlayer, arguments, Environment(autoRun), OutputPath(), kTimeLimit);
+    }
+
+private:
+    TScratchDirectory m_root;
+    std::string m_runtime = m_root.File("runtime");
+};
+
+bool ExitedWith(int status, int code)
+{
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// Waits until the file holds the text; false after the time limit.
+bool WaitForText(const std::string& path, const std::string& text)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (Contains(ReadText(path), text)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class PlayerProgramTest : public testing::Test
+{
+protected:
+    const TDemoFacts m_demo = ReadDemoFacts();
+    TPlayerUser m_user;
+};
+
+TEST_F(PlayerProgramTest, ScriptedRunLogsStartUpAtInfoLevelOnly)
+{
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, "frames=3"), 0))
+        << m_user.Output();
+    const std::string infoLog = ReadText(log);
+    EXPECT_TRUE(Contains(infoLog, "Engine Version: ")) << infoLog;
+    EXPECT_TRUE(Contains(infoLog, "Time needed for loading game: ")) << infoLog;
+    EXPECT_TRUE(Contains(infoLog, "red, green, blue, alpha, depth size: <")) << infoLog;
+
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=3"), 0)) << m_user.Output();
+    const std::string quietLog = ReadText(log);
+    EXPECT_FALSE(Contains(quietLog, "Engine Version: ")) << quietLog;
+    EXPECT_FALSE(Contains(quietLog, "Time needed for loading game: ")) << quietLog;
+    EXPECT_FALSE(Contains(quietLog, "red, green, blue, alpha, depth size: <")) << quietLog;
+}
+
+TEST_F(PlayerProgramTest, KeyOrTerminationSignalQuitsNormally)
+{
+    EXPECT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "key=Escape@2"), 0)) << m_user.Output();
+
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    std::filesystem::remove(log);
+    const pid_t player =
+        StartProgram(kPlayer, {"-w", "-ll", "info", kDemo}, m_user.Environment(), "");
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
+    ::kill(player, SIGTERM);
+    EXPECT_TRUE(ExitedWith(WaitForProgram(player, kTimeLimit), 0));
+}
+
+TEST_F(PlayerProgramTest, SecondInstanceEndsAtOnceSilentlyAndAfterAKillTheGuardIsFree)
+{
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    const pid_t first =
+        StartProgram(kPlayer, {"-w", "-ll", "info", kDemo}, m_user.Environment(), "");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
+
+    TPlayerUser second;
+    second.ShareRuntimeWith(m_user);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = second.Run({"-w", kDemo}, "frames=3");
+    EXPECT_TRUE(ExitedWith(status, 255)) << status;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(second.Output(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(second.File("data")));
+
+    // A killed player leaves its lock file behind, which the next one takes.
+    ::kill(first, SIGKILL);
+    WaitForProgram(first, kTimeLimit);
+    EXPECT_TRUE(ExitedWith(second.Run({"-w", kDemo}, "frames=3"), 0)) << second.Output();
+}
+
+TEST_F(PlayerProgramTest, MissingGameFailsWithBothMessages)
+{
+    const std::string missing = m_user.File("nowhere/lost.orv");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", missing}, "frames=3"), 1));
+    const std::string output = m_user.Output();
+    EXPECT_TRUE(Contains(output, "Loading game from file '" + missing + "' failed!")) << output;
+    EXPECT_TRUE(Contains(output, "Init failed, could not load game")) << output;
+}
+
+TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
+{
+    const std::string shot = m_user.File("shot.png");
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-r", "1280x720", kDemo},
+                                      "shot=" + shot + "@2;report=" + report + ";frames=3"),
+                           0))
+        << m_user.Output();
+    const TBytes png = ReadWholeFile(shot);
+    ASSERT_GE(png.size(), 24u);
+    const auto bigEndian = [&png](size_t at) {
+        return (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+               (uint32_t{png[at + 2]} << 8) | png[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), static_cast<uint32_t>(m_demo.width));
+    EXPECT_EQ(bigEndian(20), static_cast<uint32_t>(m_demo.height));
+    // A 4:3 game in a 16:9 window.
+    ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
+    EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+TEST_F(PlayerProgramTest, CrashLeavesTheDumpAndTheReportLines)
+{
+    std::vector<std::string> environment = m_user.Environment("fault=segv@2");
+    // The crash handler is the player's own: the sanitizers leave the signal alone.
+    environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0");
+    environment.push_back("UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0");
+    const int status =
+        RunProgram(kPlayer, {"-w", kDemo}, environment, m_user.OutputPath(), kTimeLimit);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFSIGNALED(status)) << m_user.Output();
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string directory = m_user.UserDirectory(m_demo);
+    EXPECT_TRUE(std::filesystem::exists(directory + "orplayer.dmp"));
+    const std::string log = ReadText(directory + "messages.log");
+    EXPECT_TRUE(Contains(log, "Abnormal program termination. Saved dump file to '" + directory +
+                                  "orplayer.dmp'"))
+        << log;
+    EXPECT_TRUE(Contains(log, "Executable: Orvane ")) << log;
+}
+
+} // namespace

@@ -2,8 +2,9 @@
 // scenes with backgrounds and objects with pictures (the gull flies in an animation of eight
 // frames), one character with an outfit, a command bar, a font, a cursor, a dialog with the gull,
 // and actions whose parts show texts, count, test and set values and conditions, change the scene
-// and start the dialog. Every text exists in English and German. The pictures of the font, the
-// cursor, the buttons and the keeper, sounds and scripts come later; those fields stay empty.
+// and start the dialog; the space key skips texts, and a definition script runs at the start.
+// Every text exists in English and German. The pictures of the font, the cursor, the buttons and
+// the keeper, and sounds come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -14,6 +15,7 @@
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/SchemaRemaining.h"
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
@@ -33,11 +35,18 @@ constexpr int32_t kGameCursors = 215;
 constexpr int32_t kGameLanguages = 259;
 constexpr int32_t kGameStartCharacter = 303;
 constexpr int32_t kGameCurrentLanguage = 306;
+constexpr int32_t kGameKeyActions = 318;
 constexpr int32_t kGameStartAction = 368;
+constexpr int32_t kGameMinNearest = 548;
+constexpr int32_t kGameMagNearest = 549;
+constexpr int32_t kGameScripts = 651;
 constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
+// Scripts.
+constexpr int32_t kScriptCode = 652;
+constexpr int32_t kScriptType = 653;
 // Scenes.
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneBackground = 236;
@@ -59,6 +68,7 @@ constexpr int32_t kAnimationLoops = 187;
 constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationOwnPauses = 344;
 // Actions and action parts.
+constexpr int32_t kActionKeyCode = 159;
 constexpr int32_t kActionCommand = 161;
 constexpr int32_t kActionParts = 162;
 constexpr int32_t kPartCommand = 179;
@@ -108,8 +118,12 @@ constexpr int32_t kStartDialog = 13;
 constexpr int32_t kDisplayText = 23;
 constexpr int32_t kIfValue = 69;
 constexpr int32_t kSetValue = 70;
+constexpr int32_t kSkipText = 107;
 constexpr int32_t kSetCondition = 139;
 constexpr int32_t kIfCondition = 140;
+// The key code of the space key.
+constexpr int32_t kKeySpace = 32;
+
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
 constexpr int32_t kSetValueAdd = 1;
@@ -181,6 +195,8 @@ public:
         AddGullDialog();
         AddObjectActions();
         AddStartAction();
+        AddKeyAction();
+        AddDefinitionScript();
     }
 
 private:
@@ -263,6 +279,9 @@ private:
         m_game.SetString(kGameName, "The Lighthouse", kWriteSilently);
         m_game.SetPoint(kGameResolution, TPoint{1024, 768}, kWriteSilently);
         m_game.SetInt(kGameSpriteCacheMegabytes, 64, kWriteSilently);
+        // Pixel art: pictures are magnified and minified with the nearest texel.
+        m_game.SetInt(kGameMinNearest, 1, kWriteSilently);
+        m_game.SetInt(kGameMagNearest, 1, kWriteSilently);
     }
 
     void AddLanguages()
@@ -480,6 +499,23 @@ private:
     {
         TOrvaneObject start = Add(eActions, m_game, kGameStartAction, "Start");
         AddSpeech(start, {"What a night for a storm.", "Was für eine Nacht für einen Sturm."});
+    }
+
+    // The space key skips the text being shown.
+    void AddKeyAction()
+    {
+        TOrvaneObject skip = Add(eActions, m_game, kGameKeyActions, "Skip text");
+        skip.SetInt(kActionKeyCode, kKeySpace, kWriteSilently);
+        AddPart(skip, kSkipText, "Skip");
+    }
+
+    // A definition script, run once when the game starts; its lines are separated by "<br/>".
+    void AddDefinitionScript()
+    {
+        TOrvaneObject script = Add(eScripts, m_game, kGameScripts, "Definitions");
+        script.SetString(kScriptCode, "stormWarnings = 0<br/>keeperName = \"Keeper\"",
+                         kWriteSilently);
+        script.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
     }
 
     TOrvaneGame& m_project;

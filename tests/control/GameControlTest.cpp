@@ -136,6 +136,29 @@ TEST_F(GameControlTest, OpensPackedAndPlainGamesByFullOrProgramRelativeName)
     }
 }
 
+TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
+{
+    TFrameRecordingRenderer renderer(m_log);
+    wxString name = wxString::FromUTF8(kDemoDirectory + "/demo.orv");
+    wxString passPhrase;
+    ASSERT_TRUE(Control().OpenGameFile(name, passPhrase, true));
+    ASSERT_TRUE(Control().LoadGameData(name, passPhrase, ""));
+    EXPECT_TRUE(renderer.IsMinificationNearest());
+    EXPECT_TRUE(renderer.IsMagnificationNearest());
+    int32_t width = 0;
+    int32_t height = 0;
+    Control().GetGameSize(width, height);
+    EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
+    // The space key skips texts.
+    ASSERT_EQ(Control().GetKeyActions().size(), 1u);
+    EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
+    EXPECT_TRUE(Control().GetKeyActions()[0].skip);
+    EXPECT_EQ(TGameControl::CollectDefinitionScripts(m_holder.Game()),
+              std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\""});
+    // The loading screen is gone once the game is loaded.
+    EXPECT_EQ(Control().GetLoadingControl(), nullptr);
+}
+
 TEST_F(GameControlTest, LanguageIsTheNamedOneElseTheGamesElseTheFirst)
 {
     {

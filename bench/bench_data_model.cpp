@@ -1,6 +1,7 @@
 // TOrvaneObject::GetInt by field id on a handle against a plain array read of the same values
 // indexed by the same field ids. Both sides read every field of one record per pass, in the same
-// shuffled order, and sum what they read, so the ratio shows what the field lookup costs.
+// shuffled order, and sum what they read, so the ratio shows what the field lookup costs. The
+// reads per second of the handle are checked against their own goal too.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -123,7 +124,9 @@ BENCHMARK(BM_RawArrayRead);
 
 int main(int argc, char** argv)
 {
-    // Goal: a read through the handle at most five times slower than the plain array read.
+    // Goals: a read through the handle at most five times slower than the plain array read, and
+    // at least 50 million reads per second.
     AddBenchmarkRatio("BM_HandleGetInt", "BM_RawArrayRead", 0.2);
+    AddBenchmarkRateGoal("BM_HandleGetInt", 50e6);
     return RunBenchmarksWithRatios(argc, argv);
 }

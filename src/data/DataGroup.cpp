@@ -141,6 +141,7 @@ TDataGroup::TDataGroup(TOrvane* project, const TTypeGroup* typeGroup, TOrvaneObj
             CreateValue(definition->GetValueType(), slot);
         }
     }
+    UpdateSlotKeys();
 }
 
 TDataGroup::~TDataGroup()
@@ -167,8 +168,21 @@ uint8_t* TDataGroup::GetValueSlot(const TFieldDefinition& definition) const
     return block + offset;
 }
 
+void TDataGroup::UpdateSlotKeys()
+{
+    const bool live = m_typeGroup != nullptr && m_current != nullptr && m_owner != nullptr &&
+                      m_owner->m_link.objectId != -1;
+    m_slotKeys = live ? m_typeGroup->GetSlotKeys() : TTypeGroup::GetEmptySlotKeys();
+}
+
 uint8_t* TDataGroup::LookUpValue(int32_t fieldId, int32_t type) const
 {
+    const TFieldDefinition* found = m_typeGroup->FindField(fieldId);
+    if (found != nullptr && found->GetValueType() == type) [[likely]] {
+        if (uint8_t* slot = GetValueSlot(*found)) [[likely]] {
+            return slot;
+        }
+    }
     const TFieldDefinition& definition = m_typeGroup->GetField(fieldId);
     if (definition.GetValueType() != type || definition.GetFieldId() != fieldId) {
         wxLogWarning("TDataGroup::GetValue: Cannot find field in object: %s", GetXMLName(fieldId));
@@ -248,6 +262,7 @@ void TDataGroup::SetIdentity(int32_t objectId, int32_t sortIndex, int32_t extraA
     if (m_owner != nullptr) {
         m_owner->m_link.objectId = objectId;
         m_owner->m_sortIndex = sortIndex;
+        UpdateSlotKeys();
     }
     m_extraAttribute = extraAttribute;
     m_name = name;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 #include <wx/string.h>
 
@@ -39,14 +41,41 @@ public:
     // with a warning. Every typed read goes through here, so the common case stays inline.
     uint8_t* GetValue(int32_t fieldId, int32_t type) const
     {
-        const TFieldDefinition* definition = m_typeGroup->FindField(fieldId);
-        if (definition != nullptr && definition->GetValueType() == type) [[likely]] {
-            uint8_t* block = definition->IsLegacy() ? m_legacy.get() : m_current.get();
-            if (block != nullptr && definition->GetSlotOffset() >= 0) [[likely]] {
-                return block + definition->GetSlotOffset();
-            }
+        if (uint8_t* slot = FindLiveSlot(fieldId, type)) [[likely]] {
+            return slot;
         }
         return LookUpValue(fieldId, type);
+    }
+    // The slot of a field of this value type in the current block, found through the type
+    // group's slot keys; null, without a message, for every other field, and for all fields
+    // while the record has no current block or no object id (a record that handles treat as
+    // null). A non-null slot therefore also says that handles on the owner are not null.
+    uint8_t* FindLiveSlot(int32_t fieldId, int32_t type) const
+    {
+        if (IsFieldIdInIndexRange(fieldId)) [[likely]] {
+            const uint32_t key = m_slotKeys[static_cast<size_t>(fieldId)];
+            if ((key & TTypeGroup::kSlotKeyTypeMask) == static_cast<uint32_t>(type)) [[likely]] {
+                return m_current.get() + (key >> TTypeGroup::kSlotKeyOffsetShift);
+            }
+        }
+        return nullptr;
+    }
+    // FindLiveSlot and the read of an in-slot value (bool, int32_t, float) in one step.
+    template <typename T> bool ReadLiveScalar(int32_t fieldId, int32_t type, T& value) const
+    {
+        if (IsFieldIdInIndexRange(fieldId)) [[likely]] {
+            const uint32_t key = m_slotKeys[static_cast<size_t>(fieldId)];
+            if ((key & TTypeGroup::kSlotKeyTypeMask) == static_cast<uint32_t>(type)) [[likely]] {
+                uint8_t* slot = m_current.get() + (key >> TTypeGroup::kSlotKeyOffsetShift);
+                if constexpr (std::is_same_v<T, bool>) {
+                    value = *slot != 0;
+                } else {
+                    std::memcpy(&value, slot, sizeof(T));
+                }
+                return true;
+            }
+        }
+        return false;
     }
     // Typed assignment in one of the write modes (kWriteAlways, kWriteIfChanged,
     // kWriteSilently). False when the field is not of this type or has no slot.
@@ -146,8 +175,12 @@ private:
         TLifeGuard* m_outer;
     };
 
-    // The full lookup behind GetValue, with its messages; remembers the field's position.
+    // The lookup behind GetValue for what FindLiveSlot leaves: legacy slots, records without an
+    // object id, then the full search with its messages.
     uint8_t* LookUpValue(int32_t fieldId, int32_t type) const;
+    // Points m_slotKeys at the type group's keys when FindLiveSlot may use them, else at the
+    // empty table. Called whenever the current block or the owner's object id is set.
+    void UpdateSlotKeys();
     // Sets the project's modified flag and this group's.
     void MarkChanged();
     const TObjectLink& OwnerLink() const;
@@ -162,6 +195,8 @@ private:
     std::unique_ptr<uint8_t[]> m_current;
     std::unique_ptr<uint8_t[]> m_legacy;
     TOrvaneObject* m_owner;
+    // The type group's slot keys, or the empty table (see UpdateSlotKeys).
+    const uint32_t* m_slotKeys = TTypeGroup::GetEmptySlotKeys();
     std::vector<TListener> m_listeners;
     const TTypeGroup* m_typeGroup;
     int32_t m_extraAttribute = -1;

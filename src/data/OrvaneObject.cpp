@@ -338,19 +338,28 @@ bool TOrvaneObject::SetValue(int32_t fieldId, const void* value, int32_t type, i
     return accepted;
 }
 
-void TOrvaneObject::ReadMissingScalar(bool& value)
+bool TOrvaneObject::ReadBoolSlowly(int32_t fieldId) const
 {
-    value = BoolValue(static_cast<const uint8_t*>(nullptr));
+    if (IsNull()) {
+        return false;
+    }
+    return BoolValue(static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueBool)));
 }
 
-void TOrvaneObject::ReadMissingScalar(int32_t& value)
+int32_t TOrvaneObject::ReadIntSlowly(int32_t fieldId) const
 {
-    value = IntValue(static_cast<const uint8_t*>(nullptr));
+    if (IsNull()) {
+        return -1;
+    }
+    return IntValue(static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueInt)));
 }
 
-void TOrvaneObject::ReadMissingScalar(float& value)
+float TOrvaneObject::ReadFloatSlowly(int32_t fieldId) const
 {
-    value = FloatValue(static_cast<const uint8_t*>(nullptr));
+    if (IsNull()) {
+        return -1.0f;
+    }
+    return FloatValue(static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueFloat)));
 }
 
 const wxString& TOrvaneObject::GetString(int32_t fieldId) const

@@ -106,10 +106,33 @@ public:
     // they live unaligned inside the record's value block.
     uint8_t* GetValue(int32_t fieldId, int32_t type) const;
     bool SetValue(int32_t fieldId, const void* value, int32_t type, int32_t mode);
-    // The scalar getters are inline: game code reads fields again at every use.
-    bool GetBool(int32_t fieldId) const { return ReadScalar<bool>(fieldId, eValueBool, false); }
-    int32_t GetInt(int32_t fieldId) const { return ReadScalar<int32_t>(fieldId, eValueInt, -1); }
-    float GetFloat(int32_t fieldId) const { return ReadScalar<float>(fieldId, eValueFloat, -1.0f); }
+    // The scalar getters are inline: game code reads fields again at every use. A slot that the
+    // record's storage finds the short way belongs to a record that is not null; everything else
+    // (null handles, unknown fields, legacy slots) takes the out-of-line way.
+    bool GetBool(int32_t fieldId) const
+    {
+        bool value;
+        if (ReadLive(fieldId, eValueBool, value)) [[likely]] {
+            return value;
+        }
+        return ReadBoolSlowly(fieldId);
+    }
+    int32_t GetInt(int32_t fieldId) const
+    {
+        int32_t value;
+        if (ReadLive(fieldId, eValueInt, value)) [[likely]] {
+            return value;
+        }
+        return ReadIntSlowly(fieldId);
+    }
+    float GetFloat(int32_t fieldId) const
+    {
+        float value;
+        if (ReadLive(fieldId, eValueFloat, value)) [[likely]] {
+            return value;
+        }
+        return ReadFloatSlowly(fieldId);
+    }
     const wxString& GetString(int32_t fieldId) const;
     const wxFileName& GetPath(int32_t fieldId) const;
     TPoint GetPoint(int32_t fieldId) const;
@@ -184,23 +207,15 @@ private:
     friend class TTable;
     friend class TOrvane;
 
-    template <typename T> T ReadScalar(int32_t fieldId, int32_t type, T nullDefault) const
+    template <typename T> bool ReadLive(int32_t fieldId, int32_t type, T& value) const
     {
-        if (IsNull()) {
-            return nullDefault;
-        }
-        uint8_t* slot = m_dataGroup->GetValue(fieldId, type);
-        if (slot == nullptr) [[unlikely]] {
-            T value;
-            ReadMissingScalar(value);
-            return value;
-        }
-        return TSlotRef<T>(slot).Get();
+        return m_dataGroup != nullptr && m_dataGroup->ReadLiveScalar(fieldId, type, value);
     }
-    // The value accessor's answer for a missing slot: its message and its fallback.
-    static void ReadMissingScalar(bool& value);
-    static void ReadMissingScalar(int32_t& value);
-    static void ReadMissingScalar(float& value);
+    // The full reads behind the scalar getters: the null default for a null handle, the slot
+    // through the storage's full lookup, or the value accessor's message and fallback.
+    bool ReadBoolSlowly(int32_t fieldId) const;
+    int32_t ReadIntSlowly(int32_t fieldId) const;
+    float ReadFloatSlowly(int32_t fieldId) const;
 
     // Resolves a link through the project without a message.
     TOrvaneObject ResolveQuietly(const TObjectLink& link) const;

@@ -19,7 +19,24 @@ const TFieldDefinition& EmptyFieldDefinition()
     return empty;
 }
 
+// Offsets from this bound on do not fit beside the type in a slot key; such fields are read the
+// long way.
+constexpr int64_t kSlotKeyOffsetLimit = int64_t{1} << (32 - TTypeGroup::kSlotKeyOffsetShift);
+
+std::array<uint32_t, kFieldIndexSize> MakeEmptySlotKeys()
+{
+    std::array<uint32_t, kFieldIndexSize> keys;
+    keys.fill(TTypeGroup::kNoSlotKey);
+    return keys;
+}
+
 } // namespace
+
+const uint32_t* TTypeGroup::GetEmptySlotKeys()
+{
+    static const std::array<uint32_t, kFieldIndexSize> empty = MakeEmptySlotKeys();
+    return empty.data();
+}
 
 TTypeGroup::TTypeGroup(int32_t recordElementId, int32_t tableIndex, int32_t mode,
                        int32_t projectSince, int32_t projectUntil, int32_t savegameSince,
@@ -27,7 +44,9 @@ TTypeGroup::TTypeGroup(int32_t recordElementId, int32_t tableIndex, int32_t mode
     : m_tableIndex(tableIndex), m_mode(mode), m_recordElementId(recordElementId),
       m_projectSince(projectSince), m_projectUntil(projectUntil), m_savegameSince(savegameSince),
       m_savegameUntil(savegameUntil)
-{}
+{
+    m_slotKeys.fill(kNoSlotKey);
+}
 
 TTypeGroup::TTypeGroup(int32_t recordElementId, int32_t tableIndex, int32_t projectSince,
                        int32_t projectUntil)
@@ -40,6 +59,7 @@ void TTypeGroup::BeginBuild(int32_t fileVersion, int32_t currentVersion)
 {
     m_fields.clear();
     m_fieldsById.fill(nullptr);
+    m_slotKeys.fill(kNoSlotKey);
     m_currentBlockSize = 0;
     m_legacyBlockSize = 0;
     m_fileVersion = fileVersion;
@@ -101,6 +121,15 @@ void TTypeGroup::AddField(const TFieldDefinition& definition)
         m_legacyBlockSize += size;
     }
     m_fieldsById[static_cast<size_t>(fieldId)] = copy.get();
+    // A field added again replaces the earlier one here as in the definitions by id.
+    uint32_t key = kNoSlotKey;
+    if (!copy->m_legacy && copy->m_slotOffset >= 0 && copy->m_slotOffset < kSlotKeyOffsetLimit &&
+        definition.m_valueType >= 0 &&
+        static_cast<uint32_t>(definition.m_valueType) < kSlotKeyTypeMask) {
+        key = (static_cast<uint32_t>(copy->m_slotOffset) << kSlotKeyOffsetShift) |
+              static_cast<uint32_t>(definition.m_valueType);
+    }
+    m_slotKeys[static_cast<size_t>(fieldId)] = key;
     m_fields.push_back(std::move(copy));
 }
 

@@ -57,6 +57,16 @@ public:
                                               : nullptr;
     }
 
+    // Slot keys by field id (kFieldIndexSize of them): for a field whose slot lies in the current
+    // block, its value type in the low byte and the slot's offset above it; kNoSlotKey for every
+    // other id. A read of a field value compares one key instead of walking to the definition.
+    static constexpr uint32_t kNoSlotKey = 0xFFFFFFFFu;
+    static constexpr uint32_t kSlotKeyTypeMask = 0xFFu;
+    static constexpr int32_t kSlotKeyOffsetShift = 8;
+    const uint32_t* GetSlotKeys() const { return m_slotKeys.data(); }
+    // A table of kNoSlotKey only, for storage that must never take the short way.
+    static const uint32_t* GetEmptySlotKeys();
+
     // Refills the collected list with the present fields that the file kind stores, optionally
     // only links and link lists, optionally without legacy fields.
     void CollectFields(bool savegame, bool onlyLinks, bool noLegacy);
@@ -99,6 +109,7 @@ private:
     // The definitions of this build by field id (null for ids the group does not have). The
     // definitions never move while the group lives, so shuffling leaves this table valid.
     std::array<const TFieldDefinition*, kFieldIndexSize> m_fieldsById{};
+    std::array<uint32_t, kFieldIndexSize> m_slotKeys;
     int32_t m_currentBlockSize = 0;
     int32_t m_legacyBlockSize = 0;
     int32_t m_fileVersion = -1;

@@ -98,6 +98,32 @@ TEST_F(OrvaneObjectTest, DeletingARecordMakesEveryHandleOnItNull)
     ExpectLinkIndexConsistent();
 }
 
+TEST_F(OrvaneObjectTest, ARecordWithoutObjectIdReadsAsNullUntilItGetsOne)
+{
+    // A file may give a record no object id; every handle then treats it as null, also on the
+    // scalar getters' short way, and reads its values again once it has an id.
+    TOrvaneObject room = NewRoom("Hall");
+    room.SetBool(kRoomVisible, true, kWriteAlways);
+    room.SetFloat(kRoomScale, 2.5f, kWriteAlways);
+    const TOrvaneObject handle(room);
+    const int32_t objectId = room.GetObjectLink().objectId;
+    TDataGroup& storage = *room.GetDataGroup();
+    TLogCapture log;
+
+    storage.SetIdentity(-1, 0, -1, "Hall");
+    for (const TOrvaneObject* reader : {static_cast<const TOrvaneObject*>(&room), &handle}) {
+        EXPECT_TRUE(reader->IsNull());
+        EXPECT_EQ(reader->GetInt(kRoomLevel), -1);
+        EXPECT_FALSE(reader->GetBool(kRoomVisible));
+        EXPECT_EQ(reader->GetFloat(kRoomScale), -1.0f);
+    }
+    storage.SetIdentity(objectId, 0, -1, "Hall");
+    EXPECT_EQ(handle.GetInt(kRoomLevel), 1);
+    EXPECT_TRUE(handle.GetBool(kRoomVisible));
+    EXPECT_EQ(handle.GetFloat(kRoomScale), 2.5f);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST_F(OrvaneObjectTest, EqualsComparesAnyNullAndRecordLinks)
 {
     TOrvaneObject room = NewRoom("Hall");

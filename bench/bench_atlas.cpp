@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include <wx/init.h>
 
 #include "BenchRatio.h"
 #include "RecordingRenderer.h"
@@ -196,6 +197,8 @@ BENCHMARK(BM_RawStagingCopy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // Every renderer starts its picture preloader threads, which need wxWidgets.
+    wxInitializer initializer;
     // Goal: placing the sprites costs no more than copying their texels once.
     AddBenchmarkRatio("BM_AtlasPack", "BM_RawStagingCopy", 1.0);
     const int result = RunBenchmarksWithRatios(argc, argv);

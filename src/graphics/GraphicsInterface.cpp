@@ -62,11 +62,15 @@ TGraphicsInterface::TGraphicsInterface(int32_t pictureBufferKB, int32_t workers,
     AllocateBuffer(m_lightMapPixels, m_lightMapBuffer, kLightMapBytes, "light-map buffer");
     m_workers = workers;
     m_workerBufferBytes = int64_t{1024} * workerBufferKB;
+    m_pictureLoadQueue.StartWorkers(m_workers, m_workerBufferBytes);
 }
 
 TGraphicsInterface::~TGraphicsInterface()
 {
     g_texturePages.clear();
+    // The workers never touch texture pages; pictures still queued belong to the game code,
+    // which is gone by now.
+    m_pictureLoadQueue.Shutdown();
 }
 
 int32_t TGraphicsInterface::GetTexturePageCount() const

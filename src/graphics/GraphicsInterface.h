@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "data/ValueTypes.h"
+#include "graphics/PictureLoadQueue.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/SpriteCache.h"
 #include "graphics/SpriteTexture.h"
@@ -25,7 +26,8 @@ class TGraphicsInterface
 {
 public:
     // Sizes of 0 or less stand for 40000 KB of picture buffer, 1 preloader thread and 16384 KB of
-    // buffer per preloader thread.
+    // buffer per preloader thread. The preloader threads start here, so wxWidgets must be
+    // initialised before a renderer is made.
     TGraphicsInterface(int32_t pictureBufferKB, int32_t workers, int32_t workerBufferKB,
                        bool fullscreen);
     TGraphicsInterface(const TGraphicsInterface&) = delete;
@@ -34,8 +36,8 @@ public:
     // The renderer's operations, in their fixed slot order. Colours are 0x00BBGGRR with a
     // separate alpha from 0.0 to 1.0; rectangles are x, y, width, height in game pixels.
 
-    // Deletes every texture page record (the GL textures go with the GL context) and frees the
-    // buffers.
+    // Deletes every texture page record (the GL textures go with the GL context), stops the
+    // preloader threads and frees the buffers.
     virtual ~TGraphicsInterface();
     // A GL canvas child of a window, and presenting through a native device context: kept for
     // tools that embed the renderer; the player uses neither.
@@ -147,6 +149,8 @@ public:
     // 16 MiB light-map buffer. Both belong to the renderer.
     TPictureBuffer* GetPictureBuffer() { return &m_pictureBuffer; }
     TPictureBuffer* GetLightMapBuffer() { return &m_lightMapBuffer; }
+    // The pictures waiting for or coming from the preloader threads (see TPictureLoadQueue).
+    TPictureLoadQueue& GetPictureLoadQueue() { return m_pictureLoadQueue; }
     // The preloader settings the constructor received, defaults applied.
     int32_t GetPreloadWorkerCount() const { return m_workers; }
     int64_t GetPreloadBufferBytes() const { return m_workerBufferBytes; }
@@ -217,6 +221,7 @@ private:
     TPictureBuffer m_lightMapBuffer;
     int32_t m_workers = 1;
     int64_t m_workerBufferBytes = 0;
+    TPictureLoadQueue m_pictureLoadQueue;
     bool m_preallocated = false;
     bool m_fullscreen = false;
 

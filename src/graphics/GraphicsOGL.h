@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphics/GraphicsInterface.h"
+#include "graphics/PictureIO.h"
 
 struct SDL_Window;
 
@@ -108,10 +109,11 @@ public:
     // Keeps a copy of the last frame as the savegame screenshot. A locked screenshot is replaced
     // only by another locked capture and dropped only by a forced release.
     void CaptureSavegameScreenshot(bool lock) override;
-    // Game pictures cannot hold a capture here (it goes through CapturePicture into pixel
-    // memory): logged, false.
+    // Gives the picture its own copy of the last frame (CapturePicture) after dropping its
+    // texture; false for a null picture or without pixels.
     bool CaptureScreenshot(TPictureIO* picture) override;
-    // Null: the savegame screenshot is GetSavegameScreenshotPicture.
+    // The savegame screenshot picture (no pixels and size 0 while none is kept). It belongs to
+    // the renderer.
     TPictureIO* GetSavegameScreenshot() override;
     void ReleaseSavegameScreenshot(bool force) override;
 
@@ -205,7 +207,7 @@ private:
 
     std::unique_ptr<TVideoTexture> m_video;
 
-    TPictureMEM m_savegameScreenshot;
+    TPictureIO m_savegameScreenshot;
     bool m_savegameScreenshotLocked = false;
 
     std::set<std::string> m_hiddenExtensions;

@@ -125,10 +125,13 @@ bool TGraphicsOGL::CapturePicture(TPictureMEM& picture)
 
 bool TGraphicsOGL::CaptureScreenshot(TPictureIO* picture)
 {
-    // Game pictures are taken through CapturePicture once their class derives from the pixel
-    // memory here; this slot has no picture it can fill.
-    wxLogWarning("The screenshot could not be taken: the picture cannot hold pixels.");
-    return false;
+    if (picture == nullptr) {
+        return false;
+    }
+    // The picture's texture showed what it held before.
+    picture->ReleaseTexture();
+    picture->SetHasAlpha(false);
+    return CapturePicture(*picture);
 }
 
 void TGraphicsOGL::CaptureSavegameScreenshot(bool lock)
@@ -146,7 +149,7 @@ void TGraphicsOGL::CaptureSavegameScreenshot(bool lock)
 
 TPictureIO* TGraphicsOGL::GetSavegameScreenshot()
 {
-    return nullptr;
+    return &m_savegameScreenshot;
 }
 
 void TGraphicsOGL::ReleaseSavegameScreenshot(bool force)

@@ -33,9 +33,21 @@ public:
         float alpha;
     };
 
-    // Small buffers: the tests never decode into them.
-    TRecordingRenderer() : TGraphicsInterface(1, 1, 1, false) { g_graphics = this; }
-    ~TRecordingRenderer() override { g_graphics = nullptr; }
+    // Small buffers and one preloader thread: most tests never decode into them.
+    TRecordingRenderer() : TRecordingRenderer(1, 1, 1) {}
+    // Buffers and preloader threads of the given sizes, for tests that load pictures.
+    TRecordingRenderer(int32_t pictureBufferKB, int32_t workers, int32_t workerBufferKB)
+        : TGraphicsInterface(pictureBufferKB, workers, workerBufferKB, false)
+    {
+        g_graphics = this;
+    }
+    // The preloader threads stop before g_graphics is cleared: a decoding worker reads the pixel
+    // layout through it.
+    ~TRecordingRenderer() override
+    {
+        GetPictureLoadQueue().Shutdown();
+        g_graphics = nullptr;
+    }
 
     std::vector<TPageCreation> createdPages;
     std::vector<const TTexturePage*> deletedPages;

@@ -1,0 +1,152 @@
+// Pictures on the OpenGL renderer: a picture placed through a paint control shows up at its
+// place in the screenshot, whose PNG decodes to the frame upright; the savegame screenshot is a
+// picture of its own; render targets are plain RGBA even with compression on.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "GLTestWindow.h"
+#include "graphics/PaintControl.h"
+#include "graphics/PictureIO.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr int32_t kWhite = 0x00FFFFFF;
+constexpr int32_t kGrey = 0x00404040;
+
+// A picture of the test pattern, uploaded straight from pixel memory.
+void MakePatternPicture(TPictureIO& picture, int32_t width, int32_t height)
+{
+    const std::vector<uint8_t> pattern = MakePattern(width, height, 4);
+    picture.SetImageSize(width, height);
+    ASSERT_TRUE(picture.Allocate(true));
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(pattern.data() + static_cast<size_t>(y) * width * 4, width * 4,
+                    picture.GetRow(y));
+    }
+    ASSERT_TRUE(picture.Upload(false));
+}
+
+struct TShotCase
+{
+    const char* name;
+    int32_t renderWidth;
+    int32_t renderHeight;
+    bool fboWithTexture;
+};
+
+class PictureScreenshot : public TRendererTest, public testing::WithParamInterface<TShotCase>
+{
+};
+
+TEST_P(PictureScreenshot, ShowsThePlacedPictureUprightInThePng)
+{
+    const TShotCase& test = GetParam();
+    TRendererOptions options;
+    options.fboWithTexture = test.fboWithTexture;
+    TGraphicsOGL* renderer = MakeRenderer(test.renderWidth, test.renderHeight, options);
+    ASSERT_NE(renderer, nullptr);
+    constexpr int32_t kWidth = 70;
+    constexpr int32_t kHeight = 40;
+    TPictureIO picture;
+    MakePatternPicture(picture, kWidth, kHeight);
+    // Scrolled by (30, 10) with the picture at (50, 45): it lands at (20, 35).
+    TPaintControl control;
+    control.Reset(test.renderWidth * 2, test.renderHeight * 2);
+    control.SetViewSize({test.renderWidth, test.renderHeight});
+    control.SetScrollX(30.0);
+    control.SetScrollY(10.0);
+    control.MakeCurrent();
+    picture.SetPosition({50, 45}, 100);
+    renderer->SetClearColor(kGrey);
+    renderer->BeginFrame();
+    picture.Draw(1.0f, kWhite);
+    renderer->EndFrame();
+
+    TPictureIO shot;
+    ASSERT_TRUE(renderer->CaptureScreenshot(&shot));
+    TScratchDirectory directory;
+    const std::string path = directory.File("screenshot.png");
+    ASSERT_TRUE(shot.SaveAsPng(wxFileName(path)));
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+    ASSERT_EQ(static_cast<int32_t>(image.width), test.renderWidth);
+    ASSERT_EQ(static_cast<int32_t>(image.height), test.renderHeight);
+
+    const std::vector<uint8_t> pattern = MakePattern(kWidth, kHeight, 4);
+    int64_t mismatches = 0;
+    for (int32_t y = 0; y < test.renderHeight; ++y) {
+        for (int32_t x = 0; x < test.renderWidth; ++x) {
+            const uint8_t* pixel = decoded.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+            const bool inside = x >= 20 && x < 20 + kWidth && y >= 35 && y < 35 + kHeight;
+            const TRgb expected =
+                inside ? PatternAt(pattern, kWidth, 4, x - 20, y - 35) : TRgb{64, 64, 64};
+            mismatches += TRgb{pixel[0], pixel[1], pixel[2]} != expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PictureScreenshot,
+                         testing::Values(TShotCase{"Texture", 320, 240, true},
+                                         TShotCase{"Renderbuffer", 320, 240, false},
+                                         TShotCase{"Window", kWindowWidth, kWindowHeight, true}),
+                         [](const testing::TestParamInfo<TShotCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(TRendererTest, TheSavegameScreenshotIsTheRenderersOwnPicture)
+{
+    TGraphicsOGL* renderer = MakeRenderer(160, 120);
+    ASSERT_NE(renderer, nullptr);
+    renderer->BeginFrame();
+    renderer->FillRect({0, 0, 160, 120}, kWhite, 1.0f);
+    renderer->EndFrame();
+    renderer->CaptureSavegameScreenshot(false);
+    TPictureIO* kept = renderer->GetSavegameScreenshot();
+    ASSERT_EQ(kept, &renderer->GetSavegameScreenshotPicture());
+    EXPECT_EQ(kept->GetWidth(), 160);
+
+    // A screenshot taken into another picture leaves it alone.
+    renderer->BeginFrame();
+    renderer->EndFrame();
+    TPictureIO other;
+    ASSERT_TRUE(renderer->CaptureScreenshot(&other));
+    EXPECT_EQ(other.GetRow(0)[0], 0);
+    EXPECT_EQ(kept->GetRow(0)[0], 255);
+    EXPECT_FALSE(renderer->CaptureScreenshot(nullptr));
+}
+
+// A render target is uncompressed RGBA of its own size even when pages are compressed, so it can
+// be drawn into.
+TEST_F(TRendererTest, RenderTargetsAreUncompressedRgba)
+{
+    TRendererOptions options;
+    options.compression = true;
+    TGraphicsOGL* renderer = MakeRenderer(320, 240, options);
+    ASSERT_NE(renderer, nullptr);
+    TPictureIO target;
+    const int32_t name = target.CreateRenderTarget(512, 256, true);
+    ASSERT_GT(name, 0);
+    ASSERT_NE(target.GetTexture(), nullptr);
+    EXPECT_EQ(target.GetImageWidth(), 512);
+    EXPECT_FALSE(target.HasPixels());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+    GLint compressed = 1;
+    GLint format = 0;
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(compressed, GL_FALSE);
+    EXPECT_EQ(format, GL_RGBA8);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

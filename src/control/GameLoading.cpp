@@ -9,6 +9,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "graphics/FontManager.h"
 #include "graphics/GraphicsInterface.h"
 #include "platform/ExecutablePath.h"
 #include "storage/ContainerRegistry.h"
@@ -253,7 +254,10 @@ void TGameControl::CreateInterfaces()
 
 void TGameControl::LoadFonts()
 {
-    // Seam (fonts): every Fonts record, sorted, goes to the font manager once fonts exist.
+    TObjectVector fonts;
+    m_project->GetTableObjects(eFonts, fonts, true);
+    m_fontManager->LoadFonts(fonts);
+    OwnedPointerVectorClear(fonts);
 }
 
 void TGameControl::BuildKeyActions()

@@ -8,6 +8,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "graphics/GraphicsInterface.h"
+#include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
 
 TMasterControl::TMasterControl()
@@ -16,7 +17,7 @@ TMasterControl::TMasterControl()
     // created here, in this order, once they exist.
     m_videosEnabled = true;
     // Seam (sound): the sound object is created here once the sound backend exists.
-    // Seam (fonts): the font manager is created here once fonts exist.
+    m_fontManager = std::make_unique<TFontManager>();
     // Seam (Steam): the Steam wrapper is created here once it exists.
     m_mouseAtScreenEdge = true;
 }
@@ -24,11 +25,12 @@ TMasterControl::TMasterControl()
 TMasterControl::~TMasterControl()
 {
     // The owned objects go in this order: cursor painter, loading-screen painter, font manager,
-    // sound object, Steam wrapper. The font manager and the Steam wrapper join once they exist.
+    // sound object, Steam wrapper. The Steam wrapper joins once it exists.
     delete m_cursorControl;
     m_cursorControl = nullptr;
     delete m_loadingControl;
     m_loadingControl = nullptr;
+    m_fontManager.reset();
     m_sound.reset();
     // The shown list does not own its interfaces; the game control has deleted them.
     m_shownInterfaces.clear();
@@ -221,18 +223,19 @@ void TMasterControl::PaintFrame(bool present)
         }
         const int32_t mode = game.IsNull() ? kActionTextNone : game.GetInt(kGameActionTextMode);
         if (!PaintDialog() && mode != kActionTextNone && cursorShown) {
-            // Seam (fonts): the action-text font (game field 589) is selected here.
+            m_fontManager->SelectFont(game.GetLink(kGameActionTextFont));
             PaintConsole();
             m_cursorControl->Paint();
-            // Seam (scripting, interaction, fonts): the text is the script hook's answer for
-            // the last mouse position when a hook is set, else the interaction's action text,
-            // measured in the current font. Until then it is empty and measures (0, 0).
-            const TSize textSize;
+            // Seam (scripting, interaction): the text is the script hook's answer for the last
+            // mouse position when a hook is set, else the interaction's action text. Until they
+            // exist it is empty, and an empty text draws nothing.
+            const wxString text;
+            TSize textSize;
+            m_fontManager->MeasureText(text, textSize);
             const TPoint position = PlaceActionText(mode, m_cursorControl->GetPosition(), textSize,
                                                     TSize{m_gameWidth, m_gameHeight},
                                                     game.GetRect(kGameActionTextRect));
-            // Seam (fonts): the text is drawn at the position with alignment 0 and alpha 1.0.
-            (void)position;
+            m_fontManager->DrawText(text, eAlignLeft, position, 1.0f);
         } else {
             PaintConsole();
             if (cursorShown) {

@@ -16,11 +16,11 @@
 #include "data/SignalMessage.h"
 #include "data/Stopwatch.h"
 #include "data/ValueTypes.h"
+#include "graphics/FontManager.h"
 #include "graphics/PaintControl.h"
 
 class TOrvaneGame;
 class TSoundInterface;
-class TFontManager;
 class TSteamSDK;
 
 class TMasterControl : public TSignalSlot, public TPaintControl
@@ -76,7 +76,7 @@ public:
     TPaintControl* GetCursorControl() const { return m_cursorControl; }
     TPaintControl* GetLoadingControl() const { return m_loadingControl; }
     TSoundInterface* GetSound() const { return m_sound.get(); }
-    TFontManager* GetFontManager() const { return m_fontManager; }
+    TFontManager* GetFontManager() const { return m_fontManager.get(); }
     TSteamSDK* GetSteam() const { return m_steam; }
 
     void SetVideosEnabled(bool enabled) { m_videosEnabled = enabled; }
@@ -143,7 +143,7 @@ protected:
     TPaintControl* m_cursorControl = nullptr;
     TPaintControl* m_loadingControl = nullptr;
     std::unique_ptr<TSoundInterface> m_sound;
-    TFontManager* m_fontManager = nullptr;
+    std::unique_ptr<TFontManager> m_fontManager;
     TSteamSDK* m_steam = nullptr;
     // Pixels per millisecond.
     float m_edgeScrollSpeed = 0.0f;

@@ -155,6 +155,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(TGameControl::CollectDefinitionScripts(m_holder.Game()),
               std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\""});
+    // The game's one font is loaded.
+    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 1);
     // The loading screen is gone once the game is loaded.
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }

@@ -340,7 +340,10 @@ const std::vector<aiMatrix4x4>& TModelAnimator::GetBoneMatrices(const aiNode* no
     m_transforms.resize(boneCount);
     aiMatrix4x4 meshInverse = GetGlobalTransform(node);
     meshInverse.Inverse();
-    const std::vector<const TModelAnimNode*>& bones = m_meshBones[sceneMesh];
+    // Without a node tree (no animation was ever chosen) the bones have no nodes.
+    static const std::vector<const TModelAnimNode*> kNoNodes;
+    const std::vector<const TModelAnimNode*>& bones =
+        sceneMesh < m_meshBones.size() ? m_meshBones[sceneMesh] : kNoNodes;
     for (uint32_t b = 0; b < boneCount; ++b) {
         const aiBone* bone = mesh.mBones[b];
         if (bone == nullptr) {

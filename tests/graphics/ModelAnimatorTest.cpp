@@ -163,6 +163,18 @@ TEST_F(ModelAnimatorTest, BoneMatricesAreRelativeToTheMeshNode)
     ExpectMatrixNear(bones[0], before[0]);
 }
 
+TEST_F(ModelAnimatorTest, WithoutAChosenAnimationBonesUseTheirOffsetsAlone)
+{
+    // Index -1 is the animator's "none yet": no node tree is built.
+    TModelAnimator animator(scene.get(), -1);
+    EXPECT_EQ(animator.GetAnimation(), nullptr);
+    EvaluateAt(animator, 5.0);
+    const std::vector<aiMatrix4x4>& bones = animator.GetBoneMatrices(body, 0);
+    ASSERT_EQ(bones.size(), 2u);
+    ExpectMatrixNear(bones[0], Translation(-1.0f, 0.0f, 0.0f));
+    ExpectMatrixNear(bones[1], Translation(0.0f, 2.0f, 0.0f));
+}
+
 TEST_F(ModelAnimatorTest, AnIndexBeyondTheAnimationsPlaysTheFirst)
 {
     TModelAnimator animator(scene.get(), 1);

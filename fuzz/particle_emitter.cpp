@@ -1,14 +1,19 @@
-// A particle emitter configured from arbitrary parameter values, as loading a particle record
-// sets them (angles in whole degrees, capacity, sheet, lifetimes and modes as stored integers,
-// curves from two floats each), then stepped 200 times with the drawing order asked for on the
-// way. The bytes are read little-endian in a fixed order; missing bytes read as 0.
+// A particle emitter loaded from an emitter record whose fields hold arbitrary values (angles in
+// whole degrees, capacity, sheet, lifetimes, modes and colours as stored integers, curves of any
+// length made from two floats each, the container's pre-warm), then stepped 200 times with the
+// drawing order asked for on the way. The bytes are read little-endian in a fixed order; missing
+// bytes read as 0, which gives curves their full 100 samples and no pre-warm.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <wx/log.h>
 
-#include "graphics/ParticleEmitter.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "graphics/GParticleEmitter.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -17,6 +22,7 @@ class TFieldReader
 public:
     TFieldReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
+    uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
     int32_t Int()
     {
         uint32_t value = 0;
@@ -32,31 +38,32 @@ public:
         std::memcpy(&value, &bits, sizeof(value));
         return value;
     }
-    // Whole degrees as the records store them, in radians.
-    float Angle() { return static_cast<float>(Int()) * 3.1415927f / 180.0f; }
 
 private:
-    uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-
     const uint8_t* m_data;
     size_t m_size;
     size_t m_position = 0;
 };
 
-// (0, 1, 0) or (0, -1, 0) turned about x and then about z.
-TVector3 Turned(float y, float angleX, float angleZ)
+// The clock the emitter's Allocate seeds the generator from, so that every run of an input
+// emits the same particles.
+int64_t g_clockTicks = 0;
+
+int64_t FixedClock()
 {
-    TVector3 direction(0.0f, y, 0.0f);
-    direction.RotateX(angleX);
-    direction.RotateZ(angleZ);
-    return direction;
+    return g_clockTicks;
 }
 
-void FillCurve(float* curve, float start, float slope)
+// A curve from a start and a slope, of the length the byte gives: below 128 the 100 samples of
+// a real curve, else 0 to 127 samples, which the loader must refuse.
+TFloatList Curve(float start, float slope, uint8_t lengthByte)
 {
-    for (int32_t k = 0; k < 100; ++k) {
+    const size_t length = lengthByte < 128 ? 100 : static_cast<size_t>(lengthByte - 128);
+    TFloatList curve(length);
+    for (size_t k = 0; k < length; ++k) {
         curve[k] = start + slope * static_cast<float>(k) / 99.0f;
     }
+    return curve;
 }
 
 } // namespace
@@ -64,71 +71,63 @@ void FillCurve(float* curve, float start, float slope)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
+    SetPerformanceCounterSource(&FixedClock);
     TFieldReader in(data, size);
-    TParticleEmitter emitter;
-    TParticleParameters& p = emitter.Parameters();
+    // A project of its own for each input: a project left alive would keep record values
+    // behind unaligned pointers, which the leak checker cannot follow.
+    TOrvaneGame project;
+    TOrvaneObject container;
+    project.CreateObject(container, eParticleContainers, TOrvaneObject(), -1);
+    TOrvaneObject record;
+    project.CreateObject(record, eParticles, container, 451);
 
-    p.blendMode = in.Int();
-    p.frameColumns = in.Int();
-    p.frameRows = in.Int();
-    const int32_t kind = in.Int();
-    const float directionX = in.Angle();
-    const float directionZ = in.Angle();
-    const TVector3 direction = Turned(1.0f, directionX, directionZ);
-    const float x = static_cast<float>(in.Int());
-    const float y = static_cast<float>(in.Int());
-    const int32_t shape = in.Int();
-    const float halfWidth = static_cast<float>(in.Int()) * 0.5f;
-    const float halfHeight = static_cast<float>(in.Int()) * 0.5f;
-    const float halfDepth = static_cast<float>(in.Int()) * 0.5f;
-    const float spreadA = in.Angle();
-    const float spreadB = in.Angle();
-    if (shape == 1) {
-        emitter.SetPointShape({x, y, 0.0f}, direction, spreadA, spreadB);
-    } else if (shape == 2) {
-        emitter.SetBoxShape({x - halfWidth, y - halfHeight, -halfDepth},
-                            {x + halfWidth, y + halfHeight, halfDepth}, direction, spreadA,
-                            spreadB);
+    const auto setInt = [&](int32_t fieldId) { record.SetInt(fieldId, in.Int(), kWriteAlways); };
+    const auto setFloat = [&](int32_t fieldId) {
+        record.SetFloat(fieldId, in.Float(), kWriteAlways);
+    };
+    for (int32_t fieldId : {393, 394, 395, 396, 415, 416, 741, 742, 399, 746, 747, 748, 405, 406}) {
+        setInt(fieldId);
     }
     // Capacities stay small enough for 200 quick steps; negative ones are kept.
-    emitter.Allocate(in.Int() % 2048, kind);
-    emitter.SetProjectionScale(in.Float());
-    SetParticleRandomSeed(static_cast<uint32_t>(in.Int()));
-
-    p.emissionRate = in.Float();
-    p.sizeMinimum = in.Float();
-    p.sizeMaximum = in.Float();
-    p.speedMinimum = in.Float();
-    p.speedMaximum = in.Float();
-    p.lifeMinimum = in.Int();
-    p.lifeMaximum = in.Int();
-    p.colorStart = in.Int();
-    p.colorEnd = in.Int();
-    p.colorCurveCount = in.Int();
-    for (int32_t& color : p.curveColors) {
-        color = in.Int();
+    record.SetInt(403, in.Int() % 2048, kWriteAlways);
+    const float projectionScale = in.Float();
+    g_clockTicks = static_cast<int64_t>(static_cast<uint32_t>(in.Int())) * 1'000'000;
+    for (int32_t fieldId : {404, 407, 408, 409, 410}) {
+        setFloat(fieldId);
     }
-    for (float* curve : p.colorCurves) {
-        const float start = in.Float();
-        FillCurve(curve, start, in.Float());
+    for (int32_t fieldId : {411, 412, 413, 414, 417, 418, 419, 420, 421}) {
+        setInt(fieldId);
     }
-    p.forceMode = in.Int();
-    p.forceStrength = in.Float();
-    const float forceX = in.Angle();
-    const float forceZ = in.Angle();
-    p.force = Turned(-1.0f, forceX, forceZ);
-    p.force.Scale(p.forceStrength);
-    p.attractor.x = in.Float();
-    p.attractor.y = in.Float();
-    p.attractor.z = in.Float();
-    p.damping = in.Float();
-    const float sizeStart = in.Float();
-    FillCurve(p.sizeCurve, sizeStart, in.Float());
-    const float frameStart = in.Float();
-    FillCurve(p.frameCurve, frameStart, in.Float());
-    p.lastFrame = in.Int();
-    emitter.SetFrameAspect(in.Float());
+    float curveValues[6][2];
+    for (int32_t j = 0; j < 4; ++j) {
+        curveValues[j][0] = in.Float();
+        curveValues[j][1] = in.Float();
+    }
+    setInt(430);
+    setFloat(431);
+    setInt(432);
+    setInt(433);
+    for (int32_t fieldId : {434, 435, 436, 437}) {
+        setFloat(fieldId);
+    }
+    for (int32_t j = 4; j < 6; ++j) {
+        curveValues[j][0] = in.Float();
+        curveValues[j][1] = in.Float();
+    }
+    setInt(443);
+    const float frameAspect = in.Float();
+    const int32_t curveFields[6] = {422, 423, 424, 425, 438, 444};
+    for (int32_t j = 0; j < 6; ++j) {
+        record.SetFloatList(curveFields[j], Curve(curveValues[j][0], curveValues[j][1], in.Byte()),
+                            kWriteAlways);
+    }
+    // Up to two seconds of pre-warm (80 steps), and negative times.
+    container.SetInt(442, in.Int() % 3, kWriteAlways);
 
+    TGParticleEmitter emitter;
+    emitter.SetProjectionScale(projectionScale);
+    emitter.Load(record);
+    emitter.SetFrameAspect(frameAspect);
     for (int32_t step = 0; step < 200; ++step) {
         emitter.Step();
         if (step % 50 == 0) {
@@ -144,5 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    SetPerformanceCounterSource(nullptr);
     return 0;
 }

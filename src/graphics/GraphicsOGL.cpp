@@ -1,5 +1,6 @@
 // The OpenGL renderer's set-up, frames and primitives. Pages, staging and sprite drawing are in
-// GraphicsOGLTextures.cpp; captures and video in GraphicsOGLCapture.cpp.
+// GraphicsOGLTextures.cpp; captures and video in GraphicsOGLCapture.cpp; particles in
+// GraphicsOGLParticles.cpp.
 #include "graphics/GraphicsOGL.h"
 
 #include <GL/glew.h>
@@ -506,17 +507,4 @@ void TGraphicsOGL::DrawPolygons(const TPointList& points, int32_t colour, float 
     glDisable(GL_TEXTURE_2D);
     DrawPoints(points, GL_LINE_LOOP);
     glEnable(GL_TEXTURE_2D);
-}
-
-bool TGraphicsOGL::DrawParticleSystem(TParticleSystem* system, void* extra)
-{
-    // Particles are not drawn by this renderer: nothing is drawn and the result is false.
-    return false;
-}
-
-bool TGraphicsOGL::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture* texture,
-                                       void* extra, float viewOffsetX, float viewOffsetY,
-                                       float viewWidth, float viewHeight)
-{
-    return false;
 }

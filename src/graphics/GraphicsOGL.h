@@ -144,6 +144,18 @@ public:
     // RGBA texels with alpha 255 from RGB texels.
     static std::unique_ptr<uint8_t[]> ExpandRgbToRgba(const uint8_t* rgb, int64_t texels);
 
+    // Particle drawing (GraphicsOGLParticles.cpp). Kind 1 is the 2D projection of the render size
+    // with an identity modelview matrix, kind 2 the particle camera, under which a particle at
+    // depth 0 lands on the render pixel a 2D sprite at its position would; other kinds leave an
+    // identity projection. A kind equal to the one set last changes nothing. The modelview
+    // matrix is selected afterwards.
+    void SetProjection(int32_t kind);
+    // Texturing and blending for one emitter; textured tells whether its texture is bound. False
+    // for kind 3 without a texture or without GL_ARB_multitexture.
+    bool BindEmitterTexture(TParticleEmitter* emitter, TSpriteTexture* texture, bool& textured);
+    // The blending and texturing the 2D drawing expects, after particles.
+    void SetupMultitexture();
+
     // Pages uploaded to GL since the renderer was made (tests and benchmarks).
     int64_t GetPageUploadCount() const { return m_pageUploads; }
     TTextureCompression GetCompression() const { return m_compression; }
@@ -211,4 +223,6 @@ private:
     bool m_savegameScreenshotLocked = false;
 
     std::set<std::string> m_hiddenExtensions;
+    // The projection kind set last (SetProjection); 0 for none.
+    int32_t m_projectionKind = 0;
 };

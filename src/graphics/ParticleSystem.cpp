@@ -6,7 +6,7 @@ TParticleSystem::~TParticleSystem()
 }
 
 void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter,
-                                 std::unique_ptr<TPictureMEM> picture)
+                                 std::unique_ptr<TPictureIO> picture)
 {
     if (!emitter) {
         return;

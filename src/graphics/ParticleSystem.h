@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/ParticleEmitter.h"
-#include "graphics/PictureMEM.h"
+#include "graphics/PictureIO.h"
 
 class TParticleSystem
 {
@@ -24,11 +24,10 @@ public:
     TParticleSystem& operator=(const TParticleSystem&) = delete;
 
     // Appends an emitter and the picture that is its texture (may be null); both become the
-    // system's. Pictures are held through their pixel-memory base, whose destructor is virtual,
-    // so the simulation needs none of the picture loading. The emitter gets the system's projection
-    // scale at once, so that even the steps its loading runs emit where the view puts them.
+    // system's. The emitter gets the system's projection scale at once, so that even the steps
+    // its loading runs emit where the view puts them.
     void AddEmitter(std::unique_ptr<TParticleEmitter> emitter,
-                    std::unique_ptr<TPictureMEM> picture);
+                    std::unique_ptr<TPictureIO> picture);
     // Steps every emitter in order, stopping at the first that fails; true.
     bool Update();
     // Stores the view size and gives every emitter the projection scale
@@ -51,13 +50,13 @@ public:
     size_t GetEmitterCount() const { return m_emitters.size(); }
     // Emitter and picture i (the picture may be null); they belong to the system.
     TParticleEmitter* GetEmitter(size_t index) const { return m_emitters[index].get(); }
-    TPictureMEM* GetPicture(size_t index) const { return m_pictures[index].get(); }
+    TPictureIO* GetPicture(size_t index) const { return m_pictures[index].get(); }
 
 private:
     void UpdateProjectionScale();
 
     std::vector<std::unique_ptr<TParticleEmitter>> m_emitters;
-    std::vector<std::unique_ptr<TPictureMEM>> m_pictures;
+    std::vector<std::unique_ptr<TPictureIO>> m_pictures;
     float m_viewOffsetX = 0.0f;
     float m_viewOffsetY = 0.0f;
     float m_cameraFactorA = kDefaultCameraFactorA;

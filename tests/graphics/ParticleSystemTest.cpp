@@ -55,7 +55,7 @@ TEST(ParticleSystemTest, ClearKeepsTheViewForTheNextFill)
     TParticleSystem system;
     system.SetViewSize(1024, 768);
     system.SetViewOffset(30.0f, -12.0f);
-    system.AddEmitter(MakeEmitter(1.0f), std::make_unique<TPictureMEM>());
+    system.AddEmitter(MakeEmitter(1.0f), std::make_unique<TPictureIO>());
     system.AddEmitter(MakeEmitter(2.0f), nullptr);
     ASSERT_EQ(system.GetEmitterCount(), 2u);
     EXPECT_NE(system.GetPicture(0), nullptr);

@@ -1,0 +1,317 @@
+// The player's start-up and its main loop on the demo game (run it on an X server such as Xvfb),
+// every side in a fresh process of its own:
+// - the player program from its start until it has presented the demo's first frame and ended,
+//   against the same process work of loading the demo (TOrvaneGame::LoadGame alone) and of
+//   loading it and opening a bare SDL window with a GL context that presents one frame;
+// - one pass of the main loop on the started demo without pacing, against a bare frame begun and
+//   ended on the same renderer, reported in microseconds per pass.
+// The raw sides run this program again with a child mode as its first argument.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "BenchRatio.h"
+#include "control/GameControl.h"
+#include "data/OrvaneGame.h"
+#include "graphics/GraphicsInterface.h"
+#include "main/MainLoop.h"
+#include "main/PlayerStartup.h"
+#include "storage/ContainerRegistry.h"
+#include "storage/FileReference.h"
+#include "storage/ProjectFileReader.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+const std::string kPlayer = ORPLAYER_PATH;
+const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
+constexpr const char* kPassPhrase = "T7R4N1K";
+constexpr int kLoopWarmUpPasses = 20;
+constexpr int kLoopPasses = 500;
+
+// A directory of its own for every process's home, data, runtime and temporary files.
+class TScratchRoot
+{
+public:
+    TScratchRoot()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+        }
+        for (const char* name : {"home", "data", "runtime", "tmp"}) {
+            std::filesystem::create_directory(m_path + "/" + name);
+        }
+    }
+    ~TScratchRoot()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        return {"HOME=" + m_path + "/home",
+                "XDG_DATA_HOME=" + m_path + "/data",
+                "XDG_RUNTIME_DIR=" + m_path + "/runtime",
+                "TMPDIR=" + m_path + "/tmp",
+                "SDL_VIDEODRIVER=x11",
+                "SDL_AUDIODRIVER=dummy"};
+    }
+    std::string File(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ThisProgram()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Runs the program to its end and answers the wall time in seconds; negative on failure.
+double TimeProcess(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, const std::string& output)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = StartProgram(program, arguments, environment, output);
+    if (child <= 0) {
+        return -1.0;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1.0;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+void TimeProcesses(benchmark::State& state, const std::string& program,
+                   const std::vector<std::string>& arguments, bool autoRun)
+{
+    const auto run = [&] {
+        TScratchRoot root;
+        std::vector<std::string> environment = root.Environment();
+        if (autoRun) {
+            environment.push_back("ORPLAYER_AUTORUN=frames=1");
+        }
+        return TimeProcess(program, arguments, environment, "");
+    };
+    // One untimed run first: the first process of a kind pays for files not yet in the page
+    // cache and for the driver's shader cache.
+    run();
+    for (auto _ : state) {
+        const double seconds = run();
+        if (seconds < 0.0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_PlayerToFirstFrame(benchmark::State& state)
+{
+    TimeProcesses(state, kPlayer, {"-w", kDemo}, true);
+}
+
+void BM_LoadGameOnly(benchmark::State& state)
+{
+    TimeProcesses(state, ThisProgram(), {"--child-load", kDemo}, false);
+}
+
+void BM_LoadGameAndBareWindow(benchmark::State& state)
+{
+    TimeProcesses(state, ThisProgram(), {"--child-load-window", kDemo}, false);
+}
+
+// Runs a child that times frames on the started demo and takes its microseconds per frame.
+void TimeFramesInChild(benchmark::State& state, const char* mode)
+{
+    for (auto _ : state) {
+        TScratchRoot root;
+        const std::string output = root.File("frames.txt");
+        if (TimeProcess(ThisProgram(), {mode, kDemo}, root.Environment(), output) < 0.0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        std::FILE* file = std::fopen(output.c_str(), "r");
+        double microseconds = -1.0;
+        if (file != nullptr) {
+            char line[256];
+            while (std::fgets(line, sizeof line, file) != nullptr) {
+                std::sscanf(line, "frame-us %lf", &microseconds);
+            }
+            std::fclose(file);
+        }
+        if (microseconds <= 0.0) {
+            state.SkipWithError("the child reported no frame time");
+            return;
+        }
+        state.SetIterationTime(microseconds * 1e-6);
+        state.counters["us_per_frame"] = microseconds;
+    }
+}
+
+void BM_LoopPassOnDemo(benchmark::State& state)
+{
+    TimeFramesInChild(state, "--child-loop");
+}
+
+void BM_BareFrameOnDemo(benchmark::State& state)
+{
+    TimeFramesInChild(state, "--child-bare-frame");
+}
+
+// The child sides.
+
+// Opens the packed game and loads its project in the player's two passes, without anything
+// else.
+bool LoadDemo(const std::string& path, TOrvaneGame& project)
+{
+    const wxFileName file(wxString::FromUTF8(path));
+    if (!OpenMainContainer(file, kPassPhrase)) {
+        return false;
+    }
+    wxFileName reference(file);
+    reference.SetExt(FormatReferenceExtension(file.GetExt(), eContainerMain, -1,
+                                              GetMainContainer().GetEntryCount() - 1));
+    // The player makes the game file's directory the working directory, reads the game record
+    // in the start-up pass and the rest in the main pass.
+    return wxSetWorkingDirectory(file.GetPath()) &&
+           project.LoadFile(reference, kPassPhrase, kFileKindProject, eReadStartup, nullptr,
+                            nullptr, nullptr) &&
+           project.LoadGame(reference, kPassPhrase, eReadMain, false, nullptr, nullptr);
+}
+
+int RunLoadChild(const std::string& path, bool window)
+{
+    wxInitializer initializer;
+    bool loaded = false;
+    {
+        TOrvaneGame project;
+        loaded = LoadDemo(path, project);
+    }
+    ReleaseSchemaGlobals();
+    if (!loaded || !window) {
+        return loaded ? 0 : 1;
+    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* sdlWindow = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_GLContext context = sdlWindow != nullptr ? SDL_GL_CreateContext(sdlWindow) : nullptr;
+    if (context == nullptr) {
+        return 1;
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(sdlWindow);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(sdlWindow);
+    SDL_Quit();
+    return 0;
+}
+
+// Starts the player on the demo in a window, then times frames: whole loop passes or bare
+// frames. Prints "frame-us" and the microseconds per frame.
+int RunFrameChild(const std::string& path, bool loopPass)
+{
+    wxInitialize();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    std::string program = "orplayer";
+    std::string window = "-w";
+    std::string game = path;
+    char* argv[] = {program.data(), window.data(), game.data(), nullptr};
+    TWindowSize windowSize;
+    TWindowSize gameSize;
+    if (!InitPlayer(windowSize, gameSize, 3, argv)) {
+        ShutdownPlayer();
+        return 1;
+    }
+    // Neither side waits for the display.
+    SDL_GL_SetSwapInterval(0);
+    TMainLoop loop(*g_gameControl);
+    loop.SetGameSize(gameSize.width, gameSize.height);
+    loop.SetPacing(false);
+    const auto frame = [&] {
+        if (loopPass) {
+            loop.RunPass();
+        } else {
+            g_graphics->BeginFrame();
+            g_graphics->EndFrame();
+        }
+    };
+    for (int i = 0; i < kLoopWarmUpPasses; ++i) {
+        frame();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLoopPasses; ++i) {
+        frame();
+    }
+    const double microseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count() /
+        kLoopPasses;
+    std::printf("frame-us %.3f\n", microseconds);
+    std::fflush(stdout);
+    ShutdownPlayer();
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_PlayerToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameAndBareWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopPassOnDemo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrameOnDemo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (argc == 3) {
+        const std::string mode = argv[1];
+        if (mode == "--child-load" || mode == "--child-load-window") {
+            return RunLoadChild(argv[2], mode == "--child-load-window");
+        }
+        if (mode == "--child-loop" || mode == "--child-bare-frame") {
+            return RunFrameChild(argv[2], mode == "--child-loop");
+        }
+    }
+    // Report: the start-up against the load alone, which has no goal.
+    AddBenchmarkRatio("BM_PlayerToFirstFrame/iterations:5/manual_time",
+                      "BM_LoadGameOnly/iterations:5/manual_time", 0.0);
+    // Goal: the start-up costs at most 1.3 times the load with a bare window and first frame.
+    AddBenchmarkRatio("BM_PlayerToFirstFrame/iterations:5/manual_time",
+                      "BM_LoadGameAndBareWindow/iterations:5/manual_time", 1.0 / 1.3);
+    // Goal: a loop pass costs at most 1.05 times a bare frame.
+    AddBenchmarkRatio("BM_LoopPassOnDemo/iterations:5/manual_time",
+                      "BM_BareFrameOnDemo/iterations:5/manual_time", 1.0 / 1.05);
+    return RunBenchmarksWithRatios(argc, argv);
+}

@@ -26,8 +26,7 @@ public:
     // Appends an emitter and the picture that is its texture (may be null); both become the
     // system's. The emitter gets the system's projection scale at once, so that even the steps
     // its loading runs emit where the view puts them.
-    void AddEmitter(std::unique_ptr<TParticleEmitter> emitter,
-                    std::unique_ptr<TPictureIO> picture);
+    void AddEmitter(std::unique_ptr<TParticleEmitter> emitter, std::unique_ptr<TPictureIO> picture);
     // Steps every emitter in order, stopping at the first that fails; true.
     bool Update();
     // Stores the view size and gives every emitter the projection scale

@@ -1,5 +1,6 @@
 // Small GL helpers of the 3D models: reporting and dropping pending GL errors, and asking the
-// driver for an extension. Main thread only, with the GL context current.
+// driver for an extension, with a seam through which tests hide extensions the driver has.
+// Main thread only, with the GL context current.
 #pragma once
 
 #include <string>

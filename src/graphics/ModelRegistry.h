@@ -45,7 +45,8 @@ private:
 // The registry, made on first use after the driver passed CheckModelSupport; null when it does
 // not (the next call checks and logs again).
 TModelRegistry* GetModelRegistry();
-// Deletes the registry and its models (game shutdown).
+// Deletes the registry and its models (game shutdown). Call it while the renderer still exists:
+// the models give their render targets back to it.
 void DestroyModelRegistry();
 // Whether the driver has the extensions 3D models need; the first one missing is logged. Sets
 // up multisampling, the clear depth and clockwise front faces.

@@ -4,6 +4,9 @@
 
 #include "data/OrvaneGame.h"
 #include "graphics/GraphicsInterface.h"
+#include "graphics/ModelRegistry.h"
+#include "graphics/PictureIO.h"
+#include "graphics/PictureLoadQueue.h"
 #include "media/SoundInterface.h"
 #include "storage/ContainerRegistry.h"
 
@@ -21,9 +24,10 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl()
 {
     m_loadingSavegame = true;
-    // Seam (running animations, 3D models, running actions, texts, characters): the running
-    // animations are deleted, the 3D model registry freed, the running actions deleted, the
-    // texts removed and the runtime characters deleted here, in this order, once they exist.
+    // Seam (running animations): the running animations are deleted here once they exist.
+    DestroyModelRegistry();
+    // Seam (running actions, texts, characters): the running actions are deleted, the texts
+    // removed and the runtime characters deleted here, in this order, once they exist.
     m_keyActions.clear();
     FreeContainers();
     OwnedPointerVectorClear(m_interfacesUnderPointer);
@@ -50,8 +54,9 @@ void TGameControl::UpdateFrame()
         m_sound->UpdateFade(false);
     }
     if (g_graphics != nullptr) {
-        // Seam (pictures): the pictures the preloader has decoded are uploaded here once the
-        // renderer hands out its load queue.
+        for (TPictureIO* picture : g_graphics->GetPictureLoadQueue().TakeLoaded()) {
+            picture->Upload(false);
+        }
         const int32_t count = g_graphics->GetSpriteCacheCount();
         if (count != m_spriteCacheCount) {
             m_spriteCacheCount = count;

@@ -15,6 +15,8 @@
 #include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
+#include "graphics/PictureIO.h"
+#include "graphics/PictureLoadQueue.h"
 #include "graphics/SpriteTexture.h"
 #include "platform/ExecutablePath.h"
 #include "storage/ContainerRegistry.h"
@@ -446,6 +448,22 @@ TEST_F(GameControlTest, UpdateTrimsTheSpriteCacheWhenItsCountChanged)
     ASSERT_EQ(renderer.GetSpriteCacheCount(), 1);
     Control().UpdateFrame();
     EXPECT_EQ(renderer.GetSpriteCacheCount(), 0);
+}
+
+TEST_F(GameControlTest, UpdateUploadsThePicturesThePreloaderDecoded)
+{
+    TFrameRecordingRenderer renderer(m_log);
+    Control().UseRealUpdate();
+    TPictureIO picture;
+    picture.SetImageSize(8, 8);
+    ASSERT_TRUE(picture.Allocate(true));
+    renderer.GetPictureLoadQueue().PushLoaded(&picture);
+    Control().UpdateFrame();
+    EXPECT_NE(picture.GetTexture(), nullptr);
+    EXPECT_EQ(picture.GetLoadState(), ePictureDone);
+    EXPECT_TRUE(renderer.GetPictureLoadQueue().TakeLoaded().empty());
+    // The decoded pixels go once the texture exists.
+    EXPECT_EQ(picture.GetPixels(), nullptr);
 }
 
 } // namespace

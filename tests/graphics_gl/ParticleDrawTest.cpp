@@ -147,11 +147,16 @@ protected:
 
     void TearDown() override
     {
+        FreeTextures();
+        TRendererTest::TearDown();
+    }
+
+    void FreeTextures()
+    {
         for (TSpriteTexture* texture : m_textures) {
             m_renderer->FreeTextureSet(texture);
         }
         m_textures.clear();
-        TRendererTest::TearDown();
     }
 
     // A sprite texture of RGBA texels, freed by the fixture; particle textures have no tile
@@ -186,26 +191,44 @@ protected:
 };
 
 // With the view scrolled by (30, 20) (offsets 30 and -20), a particle emitted at scene pixel
-// (130, 100) covers exactly the pixels a 16 x 16 sprite centred there covers, texel for texel.
+// (130, 100) covers exactly the pixels a 16 x 16 sprite centred there covers, texel for texel:
+// at the window's size and through the offscreen target of a smaller game picture.
 TEST_F(ParticleDrawTest, ParticleAtDepthZeroLandsWhereASpriteDraws)
 {
     const std::vector<uint8_t> pattern = MakePattern(16, 16, 4);
-    TSpriteTexture* sprite = MakeTexture(pattern, 16, 16, false);
-    TSpriteTexture* particleTexture = MakeTexture(pattern, 16, 16, true);
+    for (const TPoint& size : {TPoint{kWindowWidth, kWindowHeight}, TPoint{320, 180}}) {
+        SCOPED_TRACE(size.y);
+        FreeTextures();
+        ASSERT_NE(MakeRenderer(size.x, size.y), nullptr);
+        TSpriteTexture* sprite = MakeTexture(pattern, 16, 16, false);
+        TSpriteTexture* particleTexture = MakeTexture(pattern, 16, 16, true);
 
-    m_renderer->BeginFrame();
-    m_renderer->DrawTextureSet(sprite, {0, 0, 16, 16}, {130 - 30 - 8, 100 - 20 - 8, 16, 16}, 1.0f,
-                               kWhiteColour);
-    m_renderer->EndFrame();
-    const TImage expected = ReadWindow();
-    ASSERT_EQ(LitBox(expected).width, 16);
+        m_renderer->BeginFrame();
+        m_renderer->DrawTextureSet(sprite, {0, 0, 16, 16}, {130 - 30 - 8, 100 - 20 - 8, 16, 16},
+                                   1.0f, kWhiteColour);
+        m_renderer->EndFrame();
+        const TImage expected = ReadWindow();
+        ASSERT_GT(LitBox(expected).width, 0);
 
-    const auto emitter = MakeStillEmitter(1, 130.0f, 100.0f, 8.0f, kWhiteColour);
-    const TImage drawn = DrawEmitter(*emitter, particleTexture, 30.0f, -20.0f);
-    EXPECT_EQ(CountMismatches(drawn, {0, 0, kWindowWidth, kWindowHeight},
-                              [&](int32_t x, int32_t y) { return expected.At(x, y); }),
-              0);
-    EXPECT_EQ(emitter->GetFrameAspect(), 1.0f);
+        // The view of the game picture's size: 4 / height world units per pixel.
+        const auto emitter = MakeStillEmitter(1, 130.0f, 100.0f, 8.0f, kWhiteColour);
+        const float scale = 4.0f / static_cast<float>(size.y);
+        emitter->Parameters().sizeMinimum = 8.0f * scale;
+        emitter->Parameters().sizeMaximum = 8.0f * scale;
+        emitter->SetProjectionScale(scale);
+        emitter->Allocate(64, 1);
+        emitter->Step();
+        m_renderer->BeginFrame();
+        EXPECT_TRUE(m_renderer->DrawParticleEmitter(emitter.get(), particleTexture, nullptr, 30.0f,
+                                                    -20.0f, static_cast<float>(size.x),
+                                                    static_cast<float>(size.y)));
+        m_renderer->EndFrame();
+        const TImage drawn = ReadWindow();
+        EXPECT_EQ(CountMismatches(drawn, {0, 0, kWindowWidth, kWindowHeight},
+                                  [&](int32_t x, int32_t y) { return expected.At(x, y); }),
+                  0);
+        EXPECT_EQ(emitter->GetFrameAspect(), 1.0f);
+    }
 }
 
 // The frame aspect is (page width / columns) / (page height / rows): a 32 x 16 texture of one

@@ -257,9 +257,16 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
                      wxString::FromUTF8(SDL_GetError()));
     }
 
+    // A full-screen window covers the desktop whatever size was asked for; the picture is fitted
+    // into what the window really has.
+    TWindowSize drawable = windowSize;
+    SDL_GL_GetDrawableSize(g_window, &drawable.width, &drawable.height);
+    if (!IsValidSize(drawable.width, drawable.height)) {
+        drawable = windowSize;
+    }
     TRect letterbox;
-    if (g_graphics == nullptr || !g_graphics->Init(windowSize.width, windowSize.height,
-                                                   gameSize.width, gameSize.height, letterbox)) {
+    if (g_graphics == nullptr || !g_graphics->Init(drawable.width, drawable.height, gameSize.width,
+                                                   gameSize.height, letterbox)) {
         wxLogError("problem with initialization of graphics interface: %s",
                    wxString::FromUTF8(SDL_GetError()));
         if (windowSize.width != gameSize.width || windowSize.height != gameSize.height) {

@@ -4,6 +4,8 @@
 // letterbox report and a crash report.
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -217,6 +219,32 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+TEST_F(PlayerProgramTest, FullScreenFitsThePictureIntoTheWholeScreen)
+{
+    // The game's size is asked for as the window size; the full-screen window covers the screen
+    // all the same, and the picture is fitted into it.
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-r", "game", kDemo}, "report=" + report + ";frames=2"), 0))
+        << m_user.Output();
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(std::sscanf(ReadText(report).c_str(), "window %d %d\ndraw %d %d %d %d", &width,
+                          &height, &x, &y, &w, &h),
+              6);
+    EXPECT_GT(width, m_demo.width);
+    // As large as fits, centred.
+    const bool wide = width * m_demo.height >= height * m_demo.width;
+    EXPECT_EQ(wide ? h : w, wide ? height : width);
+    EXPECT_LE(std::abs(w * m_demo.height - h * m_demo.width),
+              std::max(m_demo.width, m_demo.height));
+    EXPECT_LE(std::abs(2 * x + w - width), 1);
+    EXPECT_LE(std::abs(2 * y + h - height), 1);
 }
 
 TEST_F(PlayerProgramTest, CrashLeavesTheDumpAndTheReportLines)

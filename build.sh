@@ -2,7 +2,8 @@
 # Set-up, build and run in one place.
 #   ./build.sh play [GAME]   install what is missing, build the release preset and play the demo game
 #                            (or GAME) in a window
-#   ./build.sh test          install what is missing, build and run every test and the short fuzz runs
+#   ./build.sh test          install what is missing, build and run every test (the threads tests
+#                            also under ThreadSanitizer) and the short fuzz runs
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -56,12 +57,29 @@ run_tests()
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --preset test -j "$(jobs)" 2>&1 | tee "$log"
+    run_thread_tests
     run_fuzzers
     # One closing line for the whole run, after the fuzz output.
-    local failed total
-    failed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log")
-    total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log")
+    local failed=0 total=0 file
+    for file in "$log" build/tsan/ctest.log; do
+        failed=$(( failed + $(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$file") ))
+        total=$(( total + $(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$file") ))
+    done
     echo "tests: $(( total - failed )) passed, $failed failed"
+}
+
+run_thread_tests()
+{
+    # The tests labelled "threads" run once more under ThreadSanitizer, in a build of their own
+    # that makes only their program.
+    build_preset tsan
+    local launcher=()
+    # ThreadSanitizer's fixed shadow memory does not fit beside more than 28 bits of address
+    # randomisation; such kernels run the tests without it.
+    if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+        launcher=(setarch "$(uname -m)" -R)
+    fi
+    "${launcher[@]}" ctest --preset tsan -j "$(jobs)" 2>&1 | tee build/tsan/ctest.log
 }
 
 run_fuzzers()

@@ -5,6 +5,7 @@
 // the queues and the state paths sound.
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "PreloaderFixture.h"
 #include "graphics/PictureLoadQueue.h"
@@ -278,7 +279,7 @@ TEST_P(PreloaderWorkers, RandomUseKeepsTheQueuesSound)
     };
 
     TLogCapture log;
-    constexpr int kSteps = 2400;
+    constexpr int kSteps = 6000;
     for (int step = 0; step < kSteps; ++step) {
         TPictureIO& one = *pictures[pick(pictures.size())];
         switch (pick(12)) {
@@ -336,6 +337,15 @@ TEST_P(PreloaderWorkers, RandomUseKeepsTheQueuesSound)
         if (HasFailure()) {
             break;
         }
+    }
+
+    // The random use went every way through the queue.
+    std::set<std::pair<int32_t, int32_t>> steps;
+    for (const TStateChange& change : m_recorder.Changes()) {
+        steps.insert({change.from, change.to});
+    }
+    for (const auto& step : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 5}, {1, 5}, {3, 5}, {5, 0}}) {
+        EXPECT_EQ(steps.count(step), 1u) << step.first << " -> " << step.second;
     }
 
     // Every picture still loads, unless its file is broken or missing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <wx/log.h>
 
 #include "graphics/PictureLoadQueue.h"
 #include "graphics/PicturePNG.h"
@@ -97,6 +98,18 @@ std::vector<std::string> TStateRecorder::IllegalChanges()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_illegal;
+}
+
+void TPreloaderTest::SetUp()
+{
+    // wxWidgets makes some of its own locks on first use, as function statics: the lock of the
+    // trace masks (taken when a wxThread starts), the lock of the per-thread information and
+    // the lock of the messages threads log. Inside the uninstrumented library ThreadSanitizer
+    // sees no order between the worker that makes such a lock and the next one that takes it,
+    // so they are made here, on the main thread, before any worker starts.
+    wxLog::IsAllowedTraceMask(wxS("thread"));
+    wxLog::SetThreadActiveTarget(nullptr);
+    wxLog::FlushActive();
 }
 
 void TPreloaderTest::TearDown()

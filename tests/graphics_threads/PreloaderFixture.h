@@ -61,6 +61,7 @@ private:
 class TPreloaderTest : public testing::Test
 {
 protected:
+    void SetUp() override;
     void TearDown() override;
 
     // A renderer with a 4 MB picture buffer and the workers, each with a buffer of the size.

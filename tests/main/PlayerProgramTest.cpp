@@ -103,9 +103,11 @@ public:
     std::string Output() const { return ReadText(m_root.File("output.txt")); }
     std::string OutputPath() const { return m_root.File("output.txt"); }
 
-    int Run(const std::vector<std::string>& arguments, const std::string& autoRun) const
+    int Run(const std::vector<std::string>& arguments, const std::string& autoRun,
+            const std::string& workingDirectory = std::string()) const
     {
-        return RunProgram(kPlayer, arguments, Environment(autoRun), OutputPath(), kTimeLimit);
+        return RunProgram(kPlayer, arguments, Environment(autoRun), OutputPath(), kTimeLimit,
+                          workingDirectory);
     }
 
 private:
@@ -219,6 +221,30 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)
+{
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-r", "desktop", kDemo}, "report=" + report + ";frames=1"), 0))
+        << m_user.Output();
+    EXPECT_TRUE(Contains(m_user.Output(), "The command line parameter 'resolution' can only be "
+                                          "used in fullscreen mode. Parameter is ignored."));
+    const std::string size = std::to_string(m_demo.width) + " " + std::to_string(m_demo.height);
+    EXPECT_EQ(ReadText(report), "window " + size + "\ndraw 0 0 " + size + "\n");
+}
+
+TEST_F(PlayerProgramTest, SettingsOfTheStartDirectoryNameTheGameWhenTheCommandLineDoesNot)
+{
+    const std::string start = m_user.File("start");
+    std::filesystem::create_directory(start);
+    const std::string settings = "File = " + kDemo + "\nFullscreen = No\nResolution = 800x600\n";
+    WriteWholeFile(start + "/config.ini", TBytes(settings.begin(), settings.end()));
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(ExitedWith(m_user.Run({}, "report=" + report + ";frames=1", start), 0))
+        << m_user.Output();
+    EXPECT_TRUE(Contains(ReadText(report), "window 800 600\n"));
 }
 
 TEST_F(PlayerProgramTest, FullScreenFitsThePictureIntoTheWholeScreen)

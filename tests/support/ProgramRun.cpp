@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment, const std::string& outputPath)
+                   const std::vector<std::string>& environment, const std::string& outputPath,
+                   const std::string& workingDirectory)
 {
     // Everything the child needs is made before the fork: after it only async-signal-safe calls
     // are allowed in a threaded parent.
@@ -56,6 +57,9 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& argu
         ::dup2(inputFile, STDIN_FILENO);
         ::dup2(outputFile, STDOUT_FILENO);
         ::dup2(outputFile, STDERR_FILENO);
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
+            ::_exit(127);
+        }
         ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
@@ -91,7 +95,8 @@ int WaitForProgram(pid_t child, double timeoutSeconds)
 
 int RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, const std::string& outputPath,
-               double timeoutSeconds)
+               double timeoutSeconds, const std::string& workingDirectory)
 {
-    return WaitForProgram(StartProgram(path, arguments, environment, outputPath), timeoutSeconds);
+    return WaitForProgram(StartProgram(path, arguments, environment, outputPath, workingDirectory),
+                          timeoutSeconds);
 }

@@ -11,9 +11,11 @@
 // Starts the program with the arguments (the program's path is passed as the first one). The
 // environment is the current one with each "NAME=VALUE" of the list set over it. Standard input
 // is /dev/null; standard output and error go to the output file (created or emptied), or to
-// /dev/null when it is empty. -1 when the child could not be started.
+// /dev/null when it is empty. The program starts in the working directory when one is given.
+// -1 when the child could not be started.
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment, const std::string& outputPath);
+                   const std::vector<std::string>& environment, const std::string& outputPath,
+                   const std::string& workingDirectory = std::string());
 
 // Waits for the child's end up to the time limit and returns its raw wait status (WIFEXITED and
 // the rest apply). When the limit passes first the child is killed and -1 returned.
@@ -22,4 +24,4 @@ int WaitForProgram(pid_t child, double timeoutSeconds);
 // StartProgram and WaitForProgram in one.
 int RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, const std::string& outputPath,
-               double timeoutSeconds);
+               double timeoutSeconds, const std::string& workingDirectory = std::string());

@@ -1,11 +1,16 @@
 // The string writer's output rate against fwrite of the same bytes. The writer side builds a
 // savegame-like document of about 4 MiB (records with integer, text, bool, float and path
-// attributes, points, rectangles, lists and sprites) in a fresh TXMLStringWriter and finishes it;
-// the raw side stores the writer's final bytes as a file: fopen, fwrite and fclose. The
-// record values are made before the timing, so only the writing is measured.
+// attributes, points, rectangles, lists and sprites) in a fresh TXMLStringWriter, finishes it and
+// writes the buffer with fwrite; the raw side puts the writer's final bytes into a fresh block
+// of memory with memcpy and writes them with fwrite. Both write to a stream that is open already
+// and rewound before each write, so neither side waits for the file system, which made earlier
+// timings of fopen, fwrite and fclose swing widely. The record values are made before the
+// timing, so only the producing and the writing of the bytes are measured.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,21 +81,21 @@ const std::vector<TBenchRecord>& Records()
 void WriteDocument(TXMLWriter& writer)
 {
     writer.StartElement(33);
-    writer.WriteAttribute(17, TXMLAttributeValue::FromInt(158));
+    writer.WriteIntAttribute(17, 158);
     writer.CloseStartTag(true);
     writer.StartElement(105);
-    writer.WriteAttribute(18, TXMLAttributeValue::FromInt(kRecordCount));
+    writer.WriteIntAttribute(18, kRecordCount);
     writer.CloseStartTag(true);
     for (const TBenchRecord& record : Records()) {
         writer.StartElement(148);
-        writer.WriteAttribute(12, TXMLAttributeValue::FromString(record.name));
-        writer.WriteAttribute(13, TXMLAttributeValue::FromInt(record.objectId));
-        writer.WriteAttribute(14, TXMLAttributeValue::FromInt(record.parentId));
-        writer.WriteAttribute(55, TXMLAttributeValue::FromInt(-1));
-        writer.WriteAttribute(150, TXMLAttributeValue::FromBool(record.visible));
-        writer.WriteAttribute(151, TXMLAttributeValue::FromFloat(record.speed));
-        writer.WriteAttribute(152, TXMLAttributeValue::FromString(record.description));
-        writer.WritePathAttribute(153, record.picture);
+        writer.WriteStringAttribute(12, record.name);
+        writer.WriteIntAttribute(13, record.objectId);
+        writer.WriteIntAttribute(14, record.parentId);
+        writer.WriteIntAttribute(55, -1);
+        writer.WriteBoolAttribute(150, record.visible);
+        writer.WriteFloatAttribute(151, record.speed);
+        writer.WriteStringAttribute(152, record.description);
+        writer.WritePathValueAttribute(153, record.picture);
         writer.CloseStartTag(true);
         writer.WritePoint(160, record.position);
         writer.WriteRect(161, record.area);
@@ -118,17 +123,57 @@ const std::string& DocumentBytes()
     return bytes;
 }
 
+// The stream both sides write to, opened before the timing and closed after it.
+class TOpenStream
+{
+public:
+    TOpenStream()
+    {
+        const std::string path =
+            MakeTemporaryFilePath("bench-xml-writer", "xml").GetFullPath().utf8_string();
+        m_file = std::fopen(path.c_str(), "wb");
+    }
+    ~TOpenStream()
+    {
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+        }
+    }
+    TOpenStream(const TOpenStream&) = delete;
+    TOpenStream& operator=(const TOpenStream&) = delete;
+
+    bool IsOpen() const { return m_file != nullptr; }
+    // Writes the bytes from the start of the file and hands them to the system.
+    bool Write(const void* bytes, size_t size)
+    {
+        std::rewind(m_file);
+        return std::fwrite(bytes, 1, size, m_file) == size && std::fflush(m_file) == 0;
+    }
+
+private:
+    FILE* m_file = nullptr;
+};
+
 void BM_XMLStringWriter(benchmark::State& state)
 {
     const size_t size = DocumentBytes().size();
+    TOpenStream stream;
+    if (!stream.IsOpen()) {
+        state.SkipWithError("cannot create the file");
+        return;
+    }
     for (auto _ : state) {
         TXMLStringWriter writer;
         WriteDocument(writer);
-        if (!writer.Finish() || writer.GetBuffer().GetLength() != size) {
+        const TMemoryBuffer& buffer = writer.GetBuffer();
+        if (!writer.Finish() || buffer.GetLength() != size) {
             state.SkipWithError("the writer did not produce the document");
             break;
         }
-        benchmark::DoNotOptimize(writer.GetBuffer().GetData());
+        if (!stream.Write(buffer.GetData(), buffer.GetLength())) {
+            state.SkipWithError("fwrite failed");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
@@ -136,16 +181,16 @@ void BM_XMLStringWriter(benchmark::State& state)
 void BM_RawFwrite(benchmark::State& state)
 {
     const std::string& bytes = DocumentBytes();
-    const std::string path =
-        MakeTemporaryFilePath("bench-xml-writer", "xml").GetFullPath().utf8_string();
+    TOpenStream stream;
+    if (!stream.IsOpen()) {
+        state.SkipWithError("cannot create the file");
+        return;
+    }
     for (auto _ : state) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) {
-            state.SkipWithError("cannot create the file");
-            break;
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (std::fclose(file) != 0 || !written) {
+        std::unique_ptr<char[]> block(new char[bytes.size()]);
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(block.get());
+        if (!stream.Write(block.get(), bytes.size())) {
             state.SkipWithError("fwrite failed");
             break;
         }

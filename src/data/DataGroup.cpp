@@ -718,13 +718,11 @@ bool TDataGroup::Write(TProjectFileWriter& writer) const
 {
     const int32_t elementId = m_typeGroup->GetRecordElementId();
     writer.StartElement(elementId);
-    writer.WriteAttribute(kNameAttribute, TXMLAttributeValue::FromString(m_name));
-    writer.WriteAttribute(
-        kObjectIdAttribute,
-        TXMLAttributeValue::FromInt(m_owner != nullptr ? m_owner->m_link.objectId : -1));
-    writer.WriteAttribute(kSortIndexAttribute, TXMLAttributeValue::FromInt(
-                                                   m_owner != nullptr ? m_owner->m_sortIndex : -1));
-    writer.WriteAttribute(kExtraAttribute, TXMLAttributeValue::FromInt(m_extraAttribute));
+    writer.WriteStringAttribute(kNameAttribute, m_name);
+    writer.WriteIntAttribute(kObjectIdAttribute,
+                             m_owner != nullptr ? m_owner->m_link.objectId : -1);
+    writer.WriteIntAttribute(kSortIndexAttribute, m_owner != nullptr ? m_owner->m_sortIndex : -1);
+    writer.WriteIntAttribute(kExtraAttribute, m_extraAttribute);
     const auto& fields = m_typeGroup->GetCollectedFields();
     for (const TFieldDefinition* definition : fields) {
         WriteValueAttribute(writer, definition->GetValueType(), definition->GetFieldId(),

@@ -648,19 +648,19 @@ void WriteValueAttribute(TProjectFileWriter& writer, int32_t type, int32_t field
 {
     switch (type) {
     case eValueBool:
-        writer.WriteAttribute(fieldId, TXMLAttributeValue::FromBool(BoolValue(slot)));
+        writer.WriteBoolAttribute(fieldId, BoolValue(slot));
         break;
     case eValueInt:
-        writer.WriteAttribute(fieldId, TXMLAttributeValue::FromInt(IntValue(slot)));
+        writer.WriteIntAttribute(fieldId, IntValue(slot));
         break;
     case eValueString:
-        writer.WriteAttribute(fieldId, TXMLAttributeValue::FromString(StringValue(slot)));
+        writer.WriteStringAttribute(fieldId, StringValue(slot));
         break;
     case eValuePath:
-        writer.WriteAttribute(fieldId, TXMLAttributeValue::FromPath(PathValue(slot)));
+        writer.WritePathValueAttribute(fieldId, PathValue(slot));
         break;
     case eValueFloat:
-        writer.WriteAttribute(fieldId, TXMLAttributeValue::FromFloat(FloatValue(slot)));
+        writer.WriteFloatAttribute(fieldId, FloatValue(slot));
         break;
     default:
         break;
@@ -715,10 +715,10 @@ bool WriteListValue(TProjectFileWriter& writer, int32_t type, int32_t fieldId, c
 void WriteLink(const TLink& link, TProjectFileWriter& writer, int32_t elementId)
 {
     writer.StartElement(elementId);
-    writer.WriteAttribute(kLinkChildId, TXMLAttributeValue::FromBool(link.HasFlagBit0()));
-    writer.WriteAttribute(kLinkObjectId, TXMLAttributeValue::FromInt(link.GetObjectId()));
-    writer.WriteAttribute(kLinkTableId, TXMLAttributeValue::FromInt(link.GetTableId()));
-    writer.WriteAttribute(kLinkAnyId, TXMLAttributeValue::FromBool(link.HasFlagBit1()));
+    writer.WriteBoolAttribute(kLinkChildId, link.HasFlagBit0());
+    writer.WriteIntAttribute(kLinkObjectId, link.GetObjectId());
+    writer.WriteIntAttribute(kLinkTableId, link.GetTableId());
+    writer.WriteBoolAttribute(kLinkAnyId, link.HasFlagBit1());
     writer.CloseStartTag(false);
 }
 

@@ -1,5 +1,6 @@
 #include "storage/MemoryBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <wx/log.h>
@@ -84,6 +85,11 @@ bool TMemoryBuffer::Grow(uint32_t n, bool growWhenExactlyFull)
     if (capacity > kMaximumLength) {
         capacity = kMaximumLength;
     }
+    return Reallocate(capacity);
+}
+
+bool TMemoryBuffer::Reallocate(uint64_t capacity)
+{
     uint8_t* block = new (std::nothrow) uint8_t[capacity];
     if (block == nullptr) {
         wxLogError("Could not allocate %llu bytes for a memory buffer.",
@@ -97,6 +103,28 @@ bool TMemoryBuffer::Grow(uint32_t n, bool growWhenExactlyFull)
     m_data = block;
     m_capacity = static_cast<uint32_t>(capacity);
     return true;
+}
+
+bool TMemoryBuffer::ReserveMore(uint32_t n)
+{
+    const uint64_t needed = static_cast<uint64_t>(m_length) + n;
+    if (needed > kMaximumLength) {
+        wxLogError("Could not make room for %u bytes in a memory buffer of %u bytes: a memory "
+                   "buffer holds at most 4 GiB - 1 bytes.",
+                   n, m_length);
+        return false;
+    }
+    if (m_data != nullptr && needed <= m_capacity) {
+        return true;
+    }
+    const uint64_t doubled =
+        std::min<uint64_t>(2 * static_cast<uint64_t>(m_capacity), kMaximumLength);
+    return Reallocate(std::max(needed, doubled));
+}
+
+void TMemoryBuffer::SetLength(uint32_t length)
+{
+    m_length = std::min(length, m_capacity);
 }
 
 bool TMemoryBuffer::Append(const void* bytes, uint32_t n)

@@ -25,6 +25,16 @@ public:
     // Frees the block: data null, length and capacity 0.
     void Release();
 
+    // Makes room for at least n bytes beyond the length, keeping the contents. A block that must
+    // grow at least doubles, so a writer that asks ahead of each piece it writes copies its text
+    // only a few times. False (and logs) when the buffer would pass 4 GiB or no memory is left;
+    // the buffer is then unchanged.
+    bool ReserveMore(uint32_t n);
+    // Takes the first length bytes of the block as the contents: a writer that asked for room
+    // with ReserveMore fills the bytes past the length in place and then sets the new length.
+    // Lengths beyond the capacity are cut to it.
+    void SetLength(uint32_t length);
+
     // Appends n bytes, growing the block in 4 MiB steps beyond the current length.
     // Returns false (and logs) when the buffer would pass 4 GiB or no memory is left.
     bool Append(const void* bytes, uint32_t n);
@@ -34,7 +44,8 @@ public:
     // Appends the text's UTF-8 bytes without a terminator.
     void AppendString(const wxString& text);
 
-    // Replaces the contents by their zlib compression; on failure logs and leaves them as they were.
+    // Replaces the contents by their zlib compression; on failure logs and leaves them as they
+    // were.
     bool Compress();
     // Replaces the contents by their zlib decompression into a block of exactly `size` bytes.
     // Sizes that are negative or that no deflate stream of this length can produce are refused
@@ -51,6 +62,8 @@ public:
 
 private:
     bool Grow(uint32_t n, bool growWhenExactlyFull);
+    // Moves the contents into a new block of the capacity (at least the length).
+    bool Reallocate(uint64_t capacity);
 
     uint8_t* m_data = nullptr;
     uint32_t m_length = 0;

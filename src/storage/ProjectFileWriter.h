@@ -22,6 +22,29 @@ public:
     // StartElement, then CloseStartTag(true).
     virtual void OpenElement(int32_t id) = 0;
     virtual void WriteAttribute(int32_t id, const TXMLAttributeValue& value) = 0;
+    // Typed forms of WriteAttribute that need no value object: the XML writers write the value
+    // straight away; any other writer gets it through WriteAttribute.
+    virtual void WriteIntAttribute(int32_t id, int32_t value)
+    {
+        WriteAttribute(id, TXMLAttributeValue::FromInt(value));
+    }
+    virtual void WriteBoolAttribute(int32_t id, bool value)
+    {
+        WriteAttribute(id, TXMLAttributeValue::FromBool(value));
+    }
+    virtual void WriteFloatAttribute(int32_t id, float value)
+    {
+        WriteAttribute(id, TXMLAttributeValue::FromFloat(value));
+    }
+    virtual void WriteStringAttribute(int32_t id, const wxString& value)
+    {
+        WriteAttribute(id, TXMLAttributeValue::FromString(value));
+    }
+    // A path field's value (TXMLAttributeValue::FromPath); in XML the same as WritePathAttribute.
+    virtual void WritePathValueAttribute(int32_t id, const wxFileName& value)
+    {
+        WriteAttribute(id, TXMLAttributeValue::FromPath(value));
+    }
     // With children the element stays open until EndElement; without, it is closed at once.
     virtual void CloseStartTag(bool hasChildren) = 0;
     virtual void EndElement(int32_t id) = 0;

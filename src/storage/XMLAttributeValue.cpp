@@ -3,12 +3,17 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <wx/log.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -109,25 +114,42 @@ constexpr wxUniChar::value_type kReplacementCharacter = 0xFFFD;
 // Texts are read through their internal characters, one code point each.
 static_assert(std::is_same_v<wxStringCharType, wchar_t> && sizeof(wchar_t) == 4);
 
-// Appends the UTF-8 form of a code point that XML can hold (no surrogates, at most U+10FFFF).
-void AppendUtf8(wxUniChar::value_type c, std::string& utf8)
+// Writes the UTF-8 form of a code point that XML can hold (no surrogates, at most U+10FFFF).
+char* PutUtf8(wxUniChar::value_type c, char* out)
 {
     if (c < 0x80) {
-        utf8 += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        utf8 += static_cast<char>(0xF0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
+
+// Copies a short constant (an entity) and returns the end.
+template <size_t N> char* PutLiteral(const char (&text)[N], char* out)
+{
+    std::memcpy(out, text, N - 1);
+    return out + (N - 1);
+}
+
+// IsPlainXMLCharacter for the characters below 0x80, as a table.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (uint32_t c = 0; c < plain.size(); ++c) {
+        plain[c] = IsPlainXMLCharacter(c);
+    }
+    return plain;
+}();
 
 // The characters of XML 1.0 that may appear in a document; tab, line feed and carriage return
 // are escaped before this is asked.
@@ -173,6 +195,56 @@ struct TDirectoryCacheEntry
 
 constexpr size_t kDirectoryCacheSize = 64;
 thread_local std::array<TDirectoryCacheEntry, kDirectoryCacheSize> t_directoryCache;
+
+// Copies the characters from position i on that stand for themselves, up to the first one that
+// does not (or the end), as bytes to out; returns the position where it stopped. Most texts are
+// plain ASCII from start to end, so runs are checked eight characters at a time where SSE2 is
+// available.
+size_t CopyPlainRun(const wxStringCharType* characters, size_t i, size_t length, char*& out)
+{
+#if defined(__SSE2__)
+    const __m128i belowPlain = _mm_set1_epi32(0x1F);
+    const __m128i abovePlain = _mm_set1_epi32(0x7F);
+    const __m128i quote = _mm_set1_epi32('"');
+    const __m128i ampersand = _mm_set1_epi32('&');
+    const __m128i apostrophe = _mm_set1_epi32('\'');
+    const __m128i less = _mm_set1_epi32('<');
+    const __m128i greater = _mm_set1_epi32('>');
+    // A lane is all ones when its character lies in 0x20..0x7E and is none of the five that
+    // XML escapes. Characters from 0x80000000 on compare as negative and fail the range.
+    const auto plainLanes = [&](__m128i c) {
+        const __m128i inRange =
+            _mm_and_si128(_mm_cmpgt_epi32(c, belowPlain), _mm_cmplt_epi32(c, abovePlain));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi32(c, quote), _mm_cmpeq_epi32(c, ampersand)),
+            _mm_or_si128(_mm_cmpeq_epi32(c, apostrophe),
+                         _mm_or_si128(_mm_cmpeq_epi32(c, less), _mm_cmpeq_epi32(c, greater))));
+        return _mm_andnot_si128(special, inRange);
+    };
+    while (i + 8 <= length) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i));
+        const __m128i second =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i + 4));
+        const __m128i plain = _mm_and_si128(plainLanes(first), plainLanes(second));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) {
+            break;
+        }
+        // All eight lie in 0x20..0x7E, so the saturating packs keep them as they are.
+        const __m128i words = _mm_packs_epi32(first, second);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+        out += 8;
+        i += 8;
+    }
+#endif
+    for (; i < length; ++i) {
+        const auto c = static_cast<wxUniChar::value_type>(characters[i]);
+        if (c >= kPlainAscii.size() || !kPlainAscii[c]) {
+            break;
+        }
+        *out++ = static_cast<char>(c);
+    }
+    return i;
+}
 
 } // namespace
 
@@ -262,80 +334,82 @@ wxString EscapeXMLText(const wxString& text)
 
 void GetXMLPathText(const wxFileName& path, wxString& text)
 {
-    // Volumes belong to other systems' names; GetFullPath knows how to write them.
-    if (!path.GetVolume().empty()) {
-        text = path.GetFullPath();
-        return;
-    }
-    // What GetFullPath assembles in new strings, put together in one: an absolute name starts
-    // with the separator, each directory ends with one, then the name and, when the name has
-    // one, the extension after a dot.
     text.clear();
-    if (path.IsAbsolute()) {
-        text += wxFileName::GetPathSeparator();
-    }
-    for (const wxString& directory : path.GetDirs()) {
-        text += directory;
-        text += wxFileName::GetPathSeparator();
-    }
-    text += path.GetName();
-    if (path.HasExt()) {
-        text += '.';
-        text += path.GetExt();
-    }
+    VisitXMLPathText(path, [&text](const wxStringCharType* characters, size_t length) {
+        text.append(characters, length);
+    });
 }
 
 void AppendEscapedXMLText(const wxString& text, std::string& utf8)
+{
+    const size_t start = utf8.size();
+    utf8.resize(start + text.length() * kMaxEscapedCharacterBytes);
+    unsigned replaced = 0;
+    const char* end =
+        EscapeXMLCharacters(text.wx_str(), text.length(), utf8.data() + start, replaced);
+    utf8.resize(static_cast<size_t>(end - utf8.data()));
+    WarnAboutReplacedXMLCharacters(replaced);
+}
+
+char* EscapeXMLCharacters(const wxStringCharType* characters, size_t length, char* out,
+                          unsigned& replaced)
 {
     // One pass gives the same text as replacing "&" first and then the others. Line breaks and
     // tabs become character references because a parser turns literal ones in an attribute
     // value into blanks; characters XML 1.0 cannot hold at all would make the whole document
     // unreadable and become U+FFFD instead.
-    const wxStringCharType* characters = text.wx_str();
-    const size_t length = text.length();
-    utf8.reserve(utf8.size() + length);
-    unsigned replaced = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<wxUniChar::value_type>(characters[i]);
+    size_t i = 0;
+    while (i < length) {
+        i = CopyPlainRun(characters, i, length, out);
+        if (i == length) {
+            break;
+        }
+        // The character that ended the run needs escaping or encoding.
+        const auto c = static_cast<wxUniChar::value_type>(characters[i++]);
         switch (c) {
         case '&':
-            utf8 += "&amp;";
+            out = PutLiteral("&amp;", out);
             continue;
         case '<':
-            utf8 += "&lt;";
+            out = PutLiteral("&lt;", out);
             continue;
         case '>':
-            utf8 += "&gt;";
+            out = PutLiteral("&gt;", out);
             continue;
         case '"':
-            utf8 += "&quot;";
+            out = PutLiteral("&quot;", out);
             continue;
         case '\'':
-            utf8 += "&apos;";
+            out = PutLiteral("&apos;", out);
             continue;
         case '\n':
-            utf8 += "&#10;";
+            out = PutLiteral("&#10;", out);
             continue;
         case '\r':
-            utf8 += "&#13;";
+            out = PutLiteral("&#13;", out);
             continue;
         case '\t':
-            utf8 += "&#9;";
+            out = PutLiteral("&#9;", out);
             continue;
         default:
             break;
         }
         if (IsXMLCharacter(c)) {
-            AppendUtf8(c, utf8);
+            out = PutUtf8(c, out);
         } else {
-            AppendUtf8(kReplacementCharacter, utf8);
+            out = PutUtf8(kReplacementCharacter, out);
             ++replaced;
         }
     }
-    if (replaced > 0) {
+    return out;
+}
+
+void WarnAboutReplacedXMLCharacters(unsigned count)
+{
+    if (count > 0) {
         wxLogWarning("Writing a text as XML replaced %u characters that XML cannot hold with "
                      "U+FFFD.",
-                     replaced);
+                     count);
     }
 }
 

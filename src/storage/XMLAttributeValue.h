@@ -56,12 +56,59 @@ private:
 // feed, carriage return and tab by character references, so a parser does not turn them into
 // blanks; and characters XML cannot hold by U+FFFD, with one warning.
 wxString EscapeXMLText(const wxString& text);
-// The same escaping, appended to the string as UTF-8 (the writer's way).
+// The same escaping, appended to the string as UTF-8.
 void AppendEscapedXMLText(const wxString& text, std::string& utf8);
+// Whether the character stands for itself in an attribute value: printable ASCII except the five
+// that XML escapes.
+constexpr bool IsPlainXMLCharacter(uint32_t c)
+{
+    return c >= 0x20 && c <= 0x7E && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+// The most bytes one character can become when escaped ("&quot;" and "&apos;").
+inline constexpr size_t kMaxEscapedCharacterBytes = 6;
+// The escaping of the characters [characters, characters + length) as UTF-8 into out, which must
+// have room for kMaxEscapedCharacterBytes per character; returns the end of what was written.
+// The count of characters replaced by U+FFFD is added to replaced, and the caller warns once
+// per text with WarnAboutReplacedXMLCharacters. This is the writers' way.
+char* EscapeXMLCharacters(const wxStringCharType* characters, size_t length, char* out,
+                          unsigned& replaced);
+// The warning about characters that XML cannot hold; nothing for a count of 0.
+void WarnAboutReplacedXMLCharacters(unsigned count);
 
 // The full path of the file name as wxFileName::GetFullPath gives it in the native format, into
 // the string, whose storage is reused.
 void GetXMLPathText(const wxFileName& path, wxString& text);
+
+// The same text handed piece by piece to put(const wxStringCharType* characters, size_t length),
+// so that a writer can escape it without assembling it first.
+template <typename TPut> void VisitXMLPathText(const wxFileName& path, TPut&& put)
+{
+    // Volumes belong to other systems' names; GetFullPath knows how to write them.
+    if (path.HasVolume()) {
+        const wxString full = path.GetFullPath();
+        put(full.wx_str(), full.length());
+        return;
+    }
+    // What GetFullPath assembles: an absolute name starts with the separator, each directory
+    // ends with one, then the name and, when the name has one, the extension after a dot.
+    static const auto separator =
+        static_cast<wxStringCharType>(wxFileName::GetPathSeparator().GetValue());
+    static const auto dot = static_cast<wxStringCharType>('.');
+    if (path.IsAbsolute()) {
+        put(&separator, 1);
+    }
+    for (const wxString& directory : path.GetDirs()) {
+        put(directory.wx_str(), directory.length());
+        put(&separator, 1);
+    }
+    const wxString name = path.GetName();
+    put(name.wx_str(), name.length());
+    if (path.HasExt()) {
+        put(&dot, 1);
+        const wxString extension = path.GetExt();
+        put(extension.wx_str(), extension.length());
+    }
+}
 
 // Parsers of attribute text. Each takes the attribute's UTF-8 bytes as [begin, end), not
 // terminated by a NUL; a null or reversed range counts as empty. They never fail: text that is

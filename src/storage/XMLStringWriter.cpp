@@ -4,6 +4,10 @@
 
 bool TXMLStringWriter::Finish()
 {
+    // A text that could not be held in full is no document.
+    if (!IsComplete()) {
+        return false;
+    }
     TMemoryBuffer& buffer = GetTextBuffer();
     if ((GetFlags() & eStorageCompressed) != 0 && !buffer.Compress()) {
         return false;

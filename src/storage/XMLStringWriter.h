@@ -15,7 +15,8 @@ public:
 
     // With flag bit 0 the buffer is compressed (false when that fails, the buffer unchanged),
     // then with bit 1 scrambled with the writer's pass phrase. A new writer has no flags and
-    // leaves the plain XML text. Call it once, after the whole document has been written.
+    // leaves the plain XML text. False without a change when the text could not be held in
+    // full. Call it once, after the whole document has been written.
     bool Finish() override;
 
     TMemoryBuffer& GetBuffer() override { return GetTextBuffer(); }

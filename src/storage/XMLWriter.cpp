@@ -1,7 +1,9 @@
 #include "storage/XMLWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -13,10 +15,16 @@ namespace {
 constexpr std::string_view kDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr uint32_t kInitialCapacity = 4u * 1024 * 1024;
-// Ids below this bound keep their UTF-8 names in the writer; the registry ends at 750.
-constexpr int32_t kCachedNameIds = 1024;
-// Pending text is appended to the buffer in pieces of about this size.
-constexpr size_t kPendingLimit = 64 * 1024;
+// Starting room taken from earlier texts stays below this.
+constexpr uint64_t kLongestHint = 1024u * 1024 * 1024;
+// Sixteen tabs: an indentation copies all of them and keeps as many as its level.
+constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+// Texts are escaped in slices of this many characters, so the room asked for stays moderate.
+constexpr size_t kTextSlice = 4096;
+// The longest integer text (a sign and ten digits) and the longest "%f" text of a float (a sign,
+// 39 digits, the point and six decimals), each with the closing quote.
+constexpr size_t kIntegerRoom = 12;
+constexpr size_t kFloatRoom = 48;
 
 // Structural tag ids of the composite values.
 constexpr int32_t kTagPointX = 1;
@@ -39,6 +47,9 @@ constexpr int32_t kTagFloatItem = 34;
 constexpr int32_t kTagTransparencyMode = 50;
 constexpr int32_t kTagColorKey = 51;
 
+// The longest text any writer has handed out, which later writers take as their starting room.
+std::atomic<uint32_t> g_longestText{0};
+
 // Sum as 32-bit integers compute it, wrapping instead of overflowing, so absurd rectangles are
 // written with the values the stored format has always had for them.
 int32_t WrappingSum(int32_t a, int32_t b)
@@ -46,54 +57,187 @@ int32_t WrappingSum(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// Characters that stand for themselves in an attribute value: printable ASCII except the five
-// that XML escapes. Anything else goes through AppendEscapedXMLText.
-bool IsPlainAttributeCharacter(wxUniChar::value_type c)
-{
-    return c >= 0x20 && c <= 0x7E && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-}
-
 } // namespace
 
-TXMLWriter::TXMLWriter()
+TXMLWriter::TXMLWriter() : m_names(new TNameEntry[kCachedNameIds])
 {
-    m_buffer.Reset(kInitialCapacity);
-    for (int32_t level = 0; level < kIndentationLevels; ++level) {
-        m_indentation[static_cast<size_t>(level)].assign(static_cast<size_t>(level), '\t');
+    // An eighth more than the longest text leaves room for the slack that pieces ask for.
+    const uint64_t longest = g_longestText.load(std::memory_order_relaxed);
+    const uint64_t hinted = std::min<uint64_t>(longest + longest / 8, kLongestHint);
+    m_buffer.Reset(static_cast<uint32_t>(std::max<uint64_t>(kInitialCapacity, hinted)));
+    PutBytes(kDeclaration.data(), kDeclaration.size());
+}
+
+TXMLWriter::~TXMLWriter() = default;
+
+TMemoryBuffer& TXMLWriter::GetTextBuffer()
+{
+    SyncBuffer();
+    if (!m_failed) {
+        uint32_t longest = g_longestText.load(std::memory_order_relaxed);
+        const uint32_t length = m_buffer.GetLength();
+        while (length > longest &&
+               !g_longestText.compare_exchange_weak(longest, length, std::memory_order_relaxed)) {
+        }
     }
-    m_pending.assign(kDeclaration);
-    AppendPending();
+    return m_buffer;
+}
+
+void TXMLWriter::SyncBuffer()
+{
+    if (!m_failed && m_cursor != nullptr) {
+        const char* start = reinterpret_cast<const char*>(m_buffer.GetData());
+        m_buffer.SetLength(static_cast<uint32_t>(m_cursor - start));
+    }
+    // Whoever gets the buffer may grow or replace its block; writing resumes from its state.
+    m_cursor = nullptr;
+    m_limit = nullptr;
+}
+
+void TXMLWriter::MakeRoom(size_t n)
+{
+    if (!m_failed) {
+        SyncBuffer();
+        // The buffer refuses and logs what would make it pass 4 GiB; the text then stays as it
+        // was up to here and the rest is dropped, instead of leaving a gap in the document.
+        if (n <= std::numeric_limits<uint32_t>::max() &&
+            m_buffer.ReserveMore(static_cast<uint32_t>(n))) {
+            char* start = reinterpret_cast<char*>(m_buffer.GetData());
+            m_cursor = start + m_buffer.GetLength();
+            m_limit = start + m_buffer.GetCapacity();
+            return;
+        }
+        m_failed = true;
+    }
+    if (m_discard.size() < n) {
+        m_discard.resize(n);
+    }
+    m_cursor = m_discard.data();
+    m_limit = m_discard.data() + m_discard.size();
+}
+
+void TXMLWriter::PutBytes(const char* bytes, size_t length)
+{
+    char* out = Room(length);
+    if (length > 0) {
+        std::memcpy(out, bytes, length);
+    }
+    m_cursor = out + length;
+}
+
+const TXMLWriter::TNameEntry* TXMLWriter::LookUpEntry(int32_t id)
+{
+    const std::string name = GetXMLName(id).utf8_string();
+    // The end tag is the longest piece: "</", the name and ">\r\n".
+    if (name.size() + 5 > kPieceBytes) {
+        return nullptr;
+    }
+    TNameEntry* entry = &m_otherName;
+    // Unregistered ids have empty names and are looked up again each time, so a name
+    // registered while the writer lives is still found.
+    if (id >= 0 && static_cast<size_t>(id) < kCachedNameIds && !name.empty()) {
+        entry = &m_names[static_cast<size_t>(id)];
+        entry->cached = true;
+    }
+    const auto fill = [&name](std::array<char, kPieceBytes>& piece, uint8_t& length,
+                              std::string_view before, std::string_view after) {
+        piece.fill('\0');
+        std::memcpy(piece.data(), before.data(), before.size());
+        std::memcpy(piece.data() + before.size(), name.data(), name.size());
+        std::memcpy(piece.data() + before.size() + name.size(), after.data(), after.size());
+        length = static_cast<uint8_t>(before.size() + name.size() + after.size());
+    };
+    fill(entry->tagStart, entry->tagStartLength, "<", "");
+    fill(entry->attributeStart, entry->attributeStartLength, " ", "=\"");
+    fill(entry->endTag, entry->endTagLength, "</", ">\r\n");
+    return entry;
+}
+
+void TXMLWriter::PutLongName(const char* before, int32_t id, const char* after)
+{
+    const std::string text = before + GetXMLName(id).utf8_string() + after;
+    PutBytes(text.data(), text.size());
+}
+
+char* TXMLWriter::PutIndentation(char* out) const
+{
+    // Unbalanced calls can leave the depth outside the prepared levels; the indentation then
+    // stops at none or at nine tabs.
+    std::memcpy(out, kTabs, kPieceBytes);
+    return out + std::clamp(m_depth, 0, kIndentationLevels - 1);
 }
 
 void TXMLWriter::StartElement(int32_t id)
 {
     PutTagStart(id);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::OpenElement(int32_t id)
 {
     PutTagStart(id);
     PutCloseStartTag(true);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteAttribute(int32_t id, const TXMLAttributeValue& value)
 {
-    PutAttribute(id, value);
-    AppendPendingWhenLarge();
+    switch (value.GetKind()) {
+    case TXMLAttributeValue::eInteger:
+        PutIntAttribute(id, value.GetInt());
+        return;
+    case TXMLAttributeValue::eString:
+        PutTextAttribute(id, value.GetString());
+        return;
+    case TXMLAttributeValue::ePath:
+        PutTextAttribute(id, value.GetPathText());
+        return;
+    case TXMLAttributeValue::eBool:
+        PutBoolAttribute(id, value.GetBool());
+        return;
+    case TXMLAttributeValue::eFloat:
+        PutFloatAttribute(id, value.GetFloat());
+        return;
+    }
+    // A kind outside the enumeration writes the value's own text.
+    char* out = PutAttributeStart(id, 0);
+    m_cursor = out;
+    const std::string text = value.ToText().utf8_string();
+    PutBytes(text.data(), text.size());
+    PutQuote();
+}
+
+void TXMLWriter::WriteIntAttribute(int32_t id, int32_t value)
+{
+    PutIntAttribute(id, value);
+}
+
+void TXMLWriter::WriteBoolAttribute(int32_t id, bool value)
+{
+    PutBoolAttribute(id, value);
+}
+
+void TXMLWriter::WriteFloatAttribute(int32_t id, float value)
+{
+    PutFloatAttribute(id, value);
+}
+
+void TXMLWriter::WriteStringAttribute(int32_t id, const wxString& value)
+{
+    PutTextAttribute(id, value);
+}
+
+void TXMLWriter::WritePathValueAttribute(int32_t id, const wxFileName& value)
+{
+    PutPathAttribute(id, value);
 }
 
 void TXMLWriter::CloseStartTag(bool hasChildren)
 {
     PutCloseStartTag(hasChildren);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::EndElement(int32_t id)
 {
     PutEndTag(id);
-    AppendPendingWhenLarge();
 }
 
 template <typename TList, typename TPutItem>
@@ -103,10 +247,8 @@ void TXMLWriter::PutList(int32_t id, const TList& list, TPutItem putItem)
     PutCloseStartTag(true);
     for (const auto& item : list) {
         putItem(item);
-        AppendPendingWhenLarge();
     }
     PutEndTag(id);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteStringList(int32_t id, const TStringList& list)
@@ -122,7 +264,7 @@ void TXMLWriter::WriteFloatList(int32_t id, const TFloatList& list)
 {
     PutList(id, list, [this](float number) {
         PutTagStart(kTagFloatItem);
-        PutAttribute(kTagFloatItem, TXMLAttributeValue::FromFloat(number));
+        PutFloatAttribute(kTagFloatItem, number);
         PutCloseStartTag(false);
     });
 }
@@ -163,187 +305,156 @@ void TXMLWriter::WriteRectList(int32_t id, const TRectList& list)
 void TXMLWriter::WriteSprite(int32_t id, const TSprite& sprite)
 {
     PutSprite(id, sprite);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteRect(int32_t id, const TRect& rect)
 {
     PutRect(id, rect);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WritePoint(int32_t id, const TPoint& point)
 {
     PutPoint(id, point);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WritePathAttribute(int32_t id, const wxFileName& path)
 {
     PutPathAttribute(id, path);
-    AppendPendingWhenLarge();
 }
 
 void TXMLWriter::WriteName(const wxString& name)
 {
-    m_pending += Indentation();
-    m_pending += '<';
-    m_pending += name.utf8_string();
-    AppendPendingWhenLarge();
-}
-
-void TXMLWriter::AppendPending()
-{
-    // The pending text stays far below 4 GiB (a piece of about 64 KiB, or one long text); the
-    // buffer refuses and logs what would make it pass that size.
-    m_buffer.Append(m_pending.data(), static_cast<uint32_t>(m_pending.size()));
-    m_pending.clear();
-}
-
-void TXMLWriter::AppendPendingWhenLarge()
-{
-    if (m_pending.size() >= kPendingLimit) {
-        AppendPending();
-    }
-}
-
-const std::string& TXMLWriter::Indentation() const
-{
-    // Unbalanced calls can leave the depth outside the prepared levels; the indentation then
-    // stops at none or at nine tabs.
-    const int32_t level = std::clamp(m_depth, 0, kIndentationLevels - 1);
-    return m_indentation[static_cast<size_t>(level)];
-}
-
-const std::string& TXMLWriter::NameOf(int32_t id)
-{
-    if (id < 0 || id >= kCachedNameIds) {
-        m_otherName = GetXMLName(id).utf8_string();
-        return m_otherName;
-    }
-    const size_t index = static_cast<size_t>(id);
-    if (index >= m_nameCache.size()) {
-        m_nameCache.resize(index + 1);
-    }
-    std::string& name = m_nameCache[index];
-    // Unregistered ids have empty names and are looked up again each time, so a name
-    // registered while the writer lives is still found.
-    if (name.empty()) {
-        name = GetXMLName(id).utf8_string();
-    }
-    return name;
+    char* out = PutIndentation(Room(kPieceBytes + 1));
+    *out++ = '<';
+    m_cursor = out;
+    const std::string utf8 = name.utf8_string();
+    PutBytes(utf8.data(), utf8.size());
 }
 
 void TXMLWriter::PutTagStart(int32_t id)
 {
-    m_pending += Indentation();
-    m_pending += '<';
-    m_pending += NameOf(id);
-}
-
-void TXMLWriter::PutAttributeStart(int32_t id)
-{
-    if (id < 0 || id >= kCachedNameIds) {
-        m_pending += ' ';
-        m_pending += NameOf(id);
-        m_pending += "=\"";
+    const TNameEntry* entry = EntryOf(id);
+    if (entry == nullptr) [[unlikely]] {
+        m_cursor = PutIndentation(Room(kPieceBytes));
+        PutLongName("<", id, "");
         return;
     }
-    const size_t index = static_cast<size_t>(id);
-    if (index >= m_attributeStartCache.size()) {
-        m_attributeStartCache.resize(index + 1);
+    char* out = PutIndentation(Room(2 * kPieceBytes));
+    std::memcpy(out, entry->tagStart.data(), kPieceBytes);
+    m_cursor = out + entry->tagStartLength;
+}
+
+char* TXMLWriter::PutAttributeStart(int32_t id, size_t valueRoom)
+{
+    const TNameEntry* entry = EntryOf(id);
+    if (entry == nullptr) [[unlikely]] {
+        PutLongName(" ", id, "=\"");
+        return Room(valueRoom);
     }
-    std::string& start = m_attributeStartCache[index];
-    if (start.empty()) {
-        const std::string& name = NameOf(id);
-        // As for the names, an unregistered id is looked up again each time.
-        if (name.empty()) {
-            m_pending += " =\"";
-            return;
-        }
-        start = " " + name + "=\"";
-    }
-    m_pending += start;
+    // The padding of the piece is overwritten by the value.
+    char* out = Room(kPieceBytes + valueRoom);
+    std::memcpy(out, entry->attributeStart.data(), kPieceBytes);
+    return out + entry->attributeStartLength;
 }
 
 void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
 {
-    PutAttributeStart(id);
-    // The digits and the closing quote go straight into the pending text: at most a sign, ten
-    // digits and the quote.
-    constexpr size_t kLongestValue = 12;
-    const size_t valueStart = m_pending.size();
-    m_pending.resize(valueStart + kLongestValue);
-    char* const first = m_pending.data() + valueStart;
-    char* last = std::to_chars(first, first + kLongestValue, value).ptr;
-    *last++ = '"';
-    m_pending.resize(static_cast<size_t>(last - m_pending.data()));
+    char* out = PutAttributeStart(id, kIntegerRoom);
+    out = std::to_chars(out, out + kIntegerRoom, value).ptr;
+    *out++ = '"';
+    m_cursor = out;
+}
+
+void TXMLWriter::PutBoolAttribute(int32_t id, bool value)
+{
+    char* out = PutAttributeStart(id, 2);
+    std::memcpy(out, value ? "T\"" : "F\"", 2);
+    m_cursor = out + 2;
+}
+
+void TXMLWriter::PutFloatAttribute(int32_t id, float value)
+{
+    // printf's "%f" promotes the float to double and writes six decimals; to_chars with fixed
+    // precision 6 gives the same bytes without looking at the locale.
+    char* out = PutAttributeStart(id, kFloatRoom);
+    out = std::to_chars(out, out + kFloatRoom, static_cast<double>(value), std::chars_format::fixed,
+                        6)
+              .ptr;
+    *out++ = '"';
+    m_cursor = out;
+}
+
+void TXMLWriter::PutEscaped(const wxStringCharType* characters, size_t length, unsigned& replaced)
+{
+    while (length > 0) {
+        const size_t slice = std::min(length, kTextSlice);
+        char* out = Room(slice * kMaxEscapedCharacterBytes);
+        m_cursor = EscapeXMLCharacters(characters, slice, out, replaced);
+        characters += slice;
+        length -= slice;
+    }
+}
+
+void TXMLWriter::PutQuote()
+{
+    char* out = Room(1);
+    *out++ = '"';
+    m_cursor = out;
 }
 
 void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
 {
-    PutAttributeStart(id);
-    // Most texts are plain ASCII and are copied as they are; any other character sends the
-    // whole text through AppendEscapedXMLText, which decides what XML may hold.
-    const wxStringCharType* characters = text.wx_str();
     const size_t length = text.length();
-    const size_t valueStart = m_pending.size();
-    m_pending.resize(valueStart + length);
-    char* out = m_pending.data() + valueStart;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<wxUniChar::value_type>(characters[i]);
-        if (!IsPlainAttributeCharacter(c)) {
-            m_pending.resize(valueStart);
-            AppendEscapedXMLText(text, m_pending);
-            m_pending += '"';
-            return;
-        }
-        out[i] = static_cast<char>(c);
+    // Short texts are escaped in the room taken for the attribute's start.
+    if (length <= kTextSlice) [[likely]] {
+        char* out = PutAttributeStart(id, length * kMaxEscapedCharacterBytes + 1);
+        unsigned replaced = 0;
+        out = EscapeXMLCharacters(text.wx_str(), length, out, replaced);
+        *out++ = '"';
+        m_cursor = out;
+        WarnAboutReplacedXMLCharacters(replaced);
+        return;
     }
-    m_pending += '"';
+    m_cursor = PutAttributeStart(id, 0);
+    unsigned replaced = 0;
+    PutEscaped(text.wx_str(), length, replaced);
+    PutQuote();
+    WarnAboutReplacedXMLCharacters(replaced);
 }
 
 void TXMLWriter::PutPathAttribute(int32_t id, const wxFileName& path)
 {
-    // The text of TXMLAttributeValue::FromPath (path), without copying the file name.
-    GetXMLPathText(path, m_pathText);
-    PutTextAttribute(id, m_pathText);
-}
-
-void TXMLWriter::PutAttribute(int32_t id, const TXMLAttributeValue& value)
-{
-    switch (value.GetKind()) {
-    case TXMLAttributeValue::eInteger:
-        PutIntAttribute(id, value.GetInt());
-        return;
-    case TXMLAttributeValue::eString:
-        PutTextAttribute(id, value.GetString());
-        return;
-    case TXMLAttributeValue::ePath:
-        PutTextAttribute(id, value.GetPathText());
-        return;
-    case TXMLAttributeValue::eBool:
-        PutAttributeStart(id);
-        m_pending += value.GetBool() ? "T\"" : "F\"";
-        return;
-    case TXMLAttributeValue::eFloat:
-        break;
-    }
-    PutAttributeStart(id);
-    m_pending += value.ToText().utf8_string();
-    m_pending += '"';
+    // The text of TXMLAttributeValue::FromPath (path), escaped piece by piece as it is made.
+    m_cursor = PutAttributeStart(id, 0);
+    unsigned replaced = 0;
+    VisitXMLPathText(path, [this, &replaced](const wxStringCharType* characters, size_t length) {
+        // Separators and the dot come one at a time and need no escaping.
+        if (length == 1 && IsPlainXMLCharacter(static_cast<uint32_t>(*characters))) {
+            char* out = Room(1);
+            *out++ = static_cast<char>(*characters);
+            m_cursor = out;
+            return;
+        }
+        PutEscaped(characters, length, replaced);
+    });
+    PutQuote();
+    WarnAboutReplacedXMLCharacters(replaced);
 }
 
 void TXMLWriter::PutCloseStartTag(bool hasChildren)
 {
+    char* out = Room(4);
     if (hasChildren) {
-        m_pending += ">\r\n";
+        std::memcpy(out, ">\r\n", 3);
+        out += 3;
         if (m_depth < std::numeric_limits<int32_t>::max()) {
             ++m_depth;
         }
     } else {
-        m_pending += "/>\r\n";
+        std::memcpy(out, "/>\r\n", 4);
+        out += 4;
     }
+    m_cursor = out;
 }
 
 void TXMLWriter::PutEndTag(int32_t id)
@@ -351,10 +462,15 @@ void TXMLWriter::PutEndTag(int32_t id)
     if (m_depth > std::numeric_limits<int32_t>::min()) {
         --m_depth;
     }
-    m_pending += Indentation();
-    m_pending += "</";
-    m_pending += NameOf(id);
-    m_pending += ">\r\n";
+    const TNameEntry* entry = EntryOf(id);
+    if (entry == nullptr) [[unlikely]] {
+        m_cursor = PutIndentation(Room(kPieceBytes));
+        PutLongName("</", id, ">\r\n");
+        return;
+    }
+    char* out = PutIndentation(Room(2 * kPieceBytes));
+    std::memcpy(out, entry->endTag.data(), kPieceBytes);
+    m_cursor = out + entry->endTagLength;
 }
 
 void TXMLWriter::PutPoint(int32_t id, const TPoint& point)

@@ -1,12 +1,13 @@
 // The project writer that produces XML text: every element and attribute is named "T" and its
 // id, each tag sits on its own line indented by one tab per nesting level, and every line ends
-// with CR LF. The text is collected in a memory buffer that the writer owns and releases with
-// itself; what the finished buffer becomes is left to the derived writers (Finish).
+// with CR LF. The text is written straight into a memory buffer that the writer owns and releases
+// with itself; what the finished buffer becomes is left to the derived writers (Finish).
 // One thread at a time per writer.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -17,14 +18,21 @@
 class TXMLWriter : public TProjectFileWriter
 {
 public:
-    // The buffer starts with 4 MiB of room and the XML declaration line.
+    // The buffer starts with the XML declaration line and 4 MiB of room, or room for the longest
+    // text a writer of this process has handed out so far when that is more, so that repeated
+    // saves of a large project or savegame do not grow the buffer and copy their text again.
     TXMLWriter();
-    ~TXMLWriter() override = default;
+    ~TXMLWriter() override;
 
     bool Finish() override = 0;
     void StartElement(int32_t id) override;
     void OpenElement(int32_t id) override;
     void WriteAttribute(int32_t id, const TXMLAttributeValue& value) override;
+    void WriteIntAttribute(int32_t id, int32_t value) override;
+    void WriteBoolAttribute(int32_t id, bool value) override;
+    void WriteFloatAttribute(int32_t id, float value) override;
+    void WriteStringAttribute(int32_t id, const wxString& value) override;
+    void WritePathValueAttribute(int32_t id, const wxFileName& value) override;
     void CloseStartTag(bool hasChildren) override;
     void EndElement(int32_t id) override;
     void WriteStringList(int32_t id, const TStringList& list) override;
@@ -49,30 +57,77 @@ public:
     int32_t GetDepth() const { return m_depth; }
 
 protected:
-    // The buffer, holding everything written so far.
-    TMemoryBuffer& GetTextBuffer()
-    {
-        AppendPending();
-        return m_buffer;
-    }
+    // The buffer, holding everything written so far. Writing may go on afterwards; it continues
+    // at the buffer's end.
+    TMemoryBuffer& GetTextBuffer();
+    // False once the text could not be held in full (the buffer would have passed 4 GiB or
+    // memory ran out): the buffer keeps what came before, and the rest was dropped.
+    bool IsComplete() const { return !m_failed; }
 
 private:
     static constexpr int32_t kIndentationLevels = 10;
+    // Names whose pieces fit in this many bytes are copied as one block of this size.
+    static constexpr size_t kPieceBytes = 16;
+    // Ids below this bound keep the markup of their names in the writer; the registry ends at
+    // 750.
+    static constexpr size_t kCachedNameIds = 1024;
 
-    // The operations assemble their text in m_pending, which goes to the buffer in large pieces
-    // and whenever the buffer is asked for, so the buffer is not appended to once per piece.
-    void AppendPending();
-    // Appends what is pending when it has grown large.
-    void AppendPendingWhenLarge();
-    const std::string& Indentation() const;
-    // The UTF-8 bytes of the id's registered name.
-    const std::string& NameOf(int32_t id);
+    // The markup made of one id's name: "<name", " name=\"" and "</name>\r\n", each padded to
+    // kPieceBytes so that it is copied as one block of that size.
+    struct TNameEntry
+    {
+        std::array<char, kPieceBytes> tagStart{};
+        std::array<char, kPieceBytes> attributeStart{};
+        std::array<char, kPieceBytes> endTag{};
+        uint8_t tagStartLength = 0;
+        uint8_t attributeStartLength = 0;
+        uint8_t endTagLength = 0;
+        bool cached = false;
+    };
+
+    // Room for at least n bytes at m_cursor. The text is written at m_cursor and m_cursor is
+    // moved past it; the buffer learns its length when it is handed out.
+    char* Room(size_t n)
+    {
+        if (static_cast<size_t>(m_limit - m_cursor) < n) [[unlikely]] {
+            MakeRoom(n);
+        }
+        return m_cursor;
+    }
+    void MakeRoom(size_t n);
+    // Gives the buffer the length written so far and lets go of the place in its block.
+    void SyncBuffer();
+    void PutBytes(const char* bytes, size_t length);
+
+    // The markup of the id's name; null when the name is too long for the entry's pieces.
+    const TNameEntry* EntryOf(int32_t id)
+    {
+        const auto index = static_cast<size_t>(static_cast<uint32_t>(id));
+        if (index < kCachedNameIds && m_names[index].cached) [[likely]] {
+            return &m_names[index];
+        }
+        return LookUpEntry(id);
+    }
+    const TNameEntry* LookUpEntry(int32_t id);
+    // Writes the id's name between the two texts, for names too long for an entry.
+    void PutLongName(const char* before, int32_t id, const char* after);
+    // Copies the indentation of the current level to out and returns its end; out needs room
+    // for kPieceBytes.
+    char* PutIndentation(char* out) const;
+
     void PutTagStart(int32_t id);
-    void PutAttributeStart(int32_t id);
+    // Writes the start of an attribute with room for valueRoom bytes after it and returns where
+    // the value goes; the caller moves m_cursor past the value.
+    char* PutAttributeStart(int32_t id, size_t valueRoom);
     void PutIntAttribute(int32_t id, int32_t value);
+    void PutBoolAttribute(int32_t id, bool value);
+    void PutFloatAttribute(int32_t id, float value);
     void PutTextAttribute(int32_t id, const wxString& text);
     void PutPathAttribute(int32_t id, const wxFileName& path);
-    void PutAttribute(int32_t id, const TXMLAttributeValue& value);
+    // Escaped characters of an attribute value, in slices of moderate room; counts the replaced
+    // ones.
+    void PutEscaped(const wxStringCharType* characters, size_t length, unsigned& replaced);
+    void PutQuote();
     void PutCloseStartTag(bool hasChildren);
     void PutEndTag(int32_t id);
     void PutPoint(int32_t id, const TPoint& point);
@@ -84,17 +139,17 @@ private:
     void PutList(int32_t id, const TList& list, TPutItem putItem);
 
     TMemoryBuffer m_buffer;
-    // Entry k holds k tabs.
-    std::array<std::string, kIndentationLevels> m_indentation;
+    // The place in the buffer's block (or, once the text failed, in m_discard) where writing
+    // goes on, and the end of the room there. Both are null while the buffer is handed out.
+    char* m_cursor = nullptr;
+    char* m_limit = nullptr;
+    bool m_failed = false;
+    // Takes what is written after a failure, so that the operations need not check.
+    std::vector<char> m_discard;
     int32_t m_depth = 0;
-    // UTF-8 copies of the names written so far, by id, so a name is converted once per writer.
-    std::vector<std::string> m_nameCache;
-    // The same for the text that starts an attribute: a blank, the name, '=' and the quote.
-    std::vector<std::string> m_attributeStartCache;
-    // The name of an id outside the cached range, valid until the next lookup.
-    std::string m_otherName;
-    // The text of the operation in progress; kept to reuse its storage.
-    std::string m_pending;
-    // The full path of the path being written, likewise.
-    wxString m_pathText;
+    // The markup of the names written so far, by id, so a name is converted once per writer.
+    std::unique_ptr<TNameEntry[]> m_names;
+    // The markup of an id outside the cached range or not registered, valid until the next
+    // lookup.
+    TNameEntry m_otherName;
 };

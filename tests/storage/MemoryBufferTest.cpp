@@ -256,3 +256,40 @@ TEST(MemoryBufferTest, EncryptAndDecryptXorWithThePassPhraseKey)
     EXPECT_TRUE(empty.Decrypt("abc"));
     EXPECT_EQ(empty.GetData(), nullptr);
 }
+
+TEST(MemoryBufferTest, ReserveMoreKeepsTheContentsAndAtLeastDoubles)
+{
+    TMemoryBuffer buffer;
+    const TBytes bytes = {1, 2, 3};
+    EXPECT_TRUE(buffer.ReserveMore(3));
+    EXPECT_GE(buffer.GetCapacity(), 3u);
+    AppendBytes(buffer, bytes);
+    const uint32_t capacity = buffer.GetCapacity();
+
+    // Room that is there already changes nothing.
+    const uint8_t* block = buffer.GetData();
+    EXPECT_TRUE(buffer.ReserveMore(capacity - 3));
+    EXPECT_EQ(buffer.GetData(), block);
+    // More moves the contents into a block of at least twice the size, or of the need.
+    EXPECT_TRUE(buffer.ReserveMore(capacity));
+    EXPECT_GE(buffer.GetCapacity(), 2 * capacity);
+    EXPECT_EQ(Contents(buffer), bytes);
+    EXPECT_TRUE(buffer.ReserveMore(5 * buffer.GetCapacity()));
+    EXPECT_GE(buffer.GetCapacity(), 5 * capacity);
+    EXPECT_EQ(Contents(buffer), bytes);
+
+    // A writer fills the room in place and then sets the length; it never passes the capacity.
+    std::memcpy(buffer.GetData() + 3, "xyz", 3);
+    buffer.SetLength(6);
+    EXPECT_EQ(Contents(buffer), (TBytes{1, 2, 3, 'x', 'y', 'z'}));
+    buffer.SetLength(0xFFFFFFFFu);
+    EXPECT_EQ(buffer.GetLength(), buffer.GetCapacity());
+
+    TLogCapture log;
+    buffer.SetLength(3);
+    block = buffer.GetData();
+    EXPECT_FALSE(buffer.ReserveMore(0xFFFFFFFDu));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "4 GiB"));
+    EXPECT_EQ(buffer.GetData(), block);
+    EXPECT_EQ(Contents(buffer), bytes);
+}

@@ -117,3 +117,39 @@ TEST(XMLEscapeTest, LoneSurrogatesAndCodePointsBeyondUnicodeAreReplaced)
                              "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(log.Count(), 2u); // one warning per escaped text
 }
+
+TEST(XMLEscapeTest, EveryKindOfCharacterIsFoundAtEveryPlaceInALongRun)
+{
+    // Plain runs are checked several characters at a time; a character that needs escaping or
+    // encoding must be found wherever it sits in such a run, also at its very start and end.
+    const struct
+    {
+        wxUniChar::value_type c;
+        std::string escaped;
+    } cases[] = {
+        {'&', "&amp;"},
+        {'<', "&lt;"},
+        {'>', "&gt;"},
+        {'"', "&quot;"},
+        {'\'', "&apos;"},
+        {'\n', "&#10;"},
+        {'\t', "&#9;"},
+        {0x1F, "\xEF\xBF\xBD"},
+        {0x7F, "\x7F"},
+        {0xE9, "\xC3\xA9"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        // Beyond every code point; as a signed wchar_t it is negative.
+        {0x80000000u, "\xEF\xBF\xBD"},
+    };
+    const std::string plain = "abcdefghijklmnopqrstu";
+    for (const auto& c : cases) {
+        for (size_t at = 0; at < plain.size(); ++at) {
+            wxString text = wxString::FromAscii(plain.c_str());
+            text[at] = wxUniChar(c.c);
+            std::string expected = plain;
+            expected.replace(at, 1, c.escaped);
+            TLogCapture log;
+            EXPECT_EQ(Escaped(text), expected) << std::hex << c.c << " at " << std::dec << at;
+        }
+    }
+}

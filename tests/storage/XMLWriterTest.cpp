@@ -265,3 +265,75 @@ TEST_F(XMLWriterTest, UnregisteredIdsGiveNamelessTags)
     m_writer.CloseStartTag(false);
     EXPECT_EQ(Body(m_writer), "< =\"1\" =\"2\" T750=\"3\"/>\r\n");
 }
+
+TEST_F(XMLWriterTest, TypedAttributesWriteWhatTheValueObjectsWrite)
+{
+    const wxFileName path("/games/it's here/x.png");
+    const wxString text = wxString::FromUTF8("tab\there, \xC3\xA9 & ' <>");
+    TXMLStringWriter typed;
+    typed.WriteIntAttribute(12, -2147483647 - 1);
+    typed.WriteBoolAttribute(13, true);
+    typed.WriteBoolAttribute(14, false);
+    typed.WriteFloatAttribute(15, -0.25f);
+    typed.WriteFloatAttribute(16, 3.4e38f);
+    typed.WriteStringAttribute(17, text);
+    typed.WritePathValueAttribute(18, path);
+    typed.WritePathValueAttribute(19, wxFileName());
+
+    m_writer.WriteAttribute(12, TXMLAttributeValue::FromInt(-2147483647 - 1));
+    m_writer.WriteAttribute(13, TXMLAttributeValue::FromBool(true));
+    m_writer.WriteAttribute(14, TXMLAttributeValue::FromBool(false));
+    m_writer.WriteAttribute(15, TXMLAttributeValue::FromFloat(-0.25f));
+    m_writer.WriteAttribute(16, TXMLAttributeValue::FromFloat(3.4e38f));
+    m_writer.WriteAttribute(17, TXMLAttributeValue::FromString(text));
+    m_writer.WriteAttribute(18, TXMLAttributeValue::FromPath(path));
+    m_writer.WriteAttribute(19, TXMLAttributeValue::FromPath(wxFileName()));
+    EXPECT_EQ(Body(typed), Body(m_writer));
+    EXPECT_NE(Body(typed).find(" T18=\"/games/it&apos;s here/x.png\""), std::string::npos);
+}
+
+TEST_F(XMLWriterTest, LongNamesAndLongTextsAreWrittenWhole)
+{
+    AddXMLName("AnElementNameLongerThanAnyNumberedOne", 751);
+    wxString text;
+    for (int i = 0; i < 10000; ++i) {
+        text += (i % 97 == 0) ? wxUniChar('&') : (i % 89 == 0) ? wxUniChar(0xE9) : wxUniChar('a');
+    }
+    m_writer.OpenElement(751);
+    m_writer.StartElement(40);
+    m_writer.WriteStringAttribute(751, text);
+    m_writer.CloseStartTag(false);
+    m_writer.EndElement(751);
+
+    const std::string name = "AnElementNameLongerThanAnyNumberedOne";
+    EXPECT_EQ(Body(m_writer), "<" + name + ">\r\n\t<T40 " + name + "=\"" +
+                                  EscapeXMLText(text).utf8_string() + "\"/>\r\n</" + name +
+                                  ">\r\n");
+}
+
+TEST_F(XMLWriterTest, TheTextGoesOnAfterTheBufferWasHandedOutAndGrew)
+{
+    // The buffer may be looked at in the middle of a document; writing then continues at its
+    // end, also when the text outgrows the starting room many times over.
+    const std::string half = Body(m_writer);
+    m_writer.OpenElement(40);
+    EXPECT_EQ(Body(m_writer), half + "<T40>\r\n");
+    const wxString line(wxUniChar('x'), 1000);
+    std::string expected = "<T40>\r\n";
+    const uint32_t startingRoom = m_writer.GetBuffer().GetCapacity();
+    while (expected.size() < 2 * static_cast<size_t>(startingRoom)) {
+        m_writer.StartElement(41);
+        m_writer.WriteStringAttribute(12, line);
+        m_writer.CloseStartTag(false);
+        expected += "\t<T41 T12=\"" + line.utf8_string() + "\"/>\r\n";
+    }
+    m_writer.EndElement(40);
+    expected += "</T40>\r\n";
+    EXPECT_EQ(Body(m_writer), expected);
+    EXPECT_TRUE(m_writer.Finish());
+
+    // A later writer starts with room for a text as long as this one.
+    TXMLStringWriter later;
+    EXPECT_GE(later.GetBuffer().GetCapacity(), m_writer.GetBuffer().GetLength());
+    EXPECT_EQ(Contents(later), kDeclaration);
+}

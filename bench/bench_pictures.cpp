@@ -17,6 +17,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "BenchPng.h"
 #include "BenchRatio.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -335,37 +336,6 @@ void BM_DecodePcx24(benchmark::State& state)
     DecodeOurs(state, BenchPictures().pcxPath, kWidth, kHeight);
 }
 
-// libpng on its own: the entry's bytes straight from the container file into RGBA rows.
-bool RawPngDecode(const std::string& containerPath, uint32_t offset, uint8_t* rgba)
-{
-    FILE* stream = std::fopen(containerPath.c_str(), "rb");
-    if (stream == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool decoded = false;
-    if (setjmp(png_jmpbuf(png)) == 0 && std::fseek(stream, offset, SEEK_SET) == 0) {
-        png_init_io(png, stream);
-        png_read_info(png, info);
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        png_read_update_info(png, info);
-        const uint32_t height = png_get_image_height(png, info);
-        const size_t rowBytes = png_get_rowbytes(png, info);
-        for (uint32_t y = 0; y < height; ++y) {
-            png_read_row(png, rgba + y * rowBytes, nullptr);
-        }
-        png_read_end(png, nullptr);
-        decoded = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(stream);
-    return decoded;
-}
-
 void RawPng(benchmark::State& state, const TComposedFileEntry& entry)
 {
     const TBenchPictures& bench = BenchPictures();
@@ -374,7 +344,7 @@ void RawPng(benchmark::State& state, const TComposedFileEntry& entry)
         return;
     }
     for (auto _ : state) {
-        if (!RawPngDecode(bench.containerPath, entry.offset, RawRgbaBuffer())) {
+        if (!DecodePngWithLibpng(bench.containerPath, entry.offset, RawRgbaBuffer())) {
             state.SkipWithError("libpng failed");
             break;
         }

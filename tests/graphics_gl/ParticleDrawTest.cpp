@@ -423,8 +423,8 @@ TEST_F(ParticleDrawTest, KindThreeWithoutTextureStopsTheSystem)
 }
 
 // After a streak emitter the 2D drawing is textured again, also on a driver without
-// multitexturing.
-TEST_F(ParticleDrawTest, TexturingIsBackAfterStreaks)
+// multitexturing, and asking again for the 2D projection the particles left keeps it.
+TEST_F(ParticleDrawTest, TwoDimensionalDrawingIsBackAfterStreaks)
 {
     m_renderer->HideExtension("GL_ARB_multitexture");
     const std::vector<uint8_t> pattern = MakePattern(8, 8, 4);
@@ -433,6 +433,7 @@ TEST_F(ParticleDrawTest, TexturingIsBackAfterStreaks)
     m_renderer->BeginFrame();
     EXPECT_TRUE(m_renderer->DrawParticleEmitter(emitter.get(), nullptr, nullptr, 0.0f, 0.0f,
                                                 kWindowWidth, kWindowHeight));
+    m_renderer->SetProjection(1);
     m_renderer->DrawTextureSet(sprite, {0, 0, 8, 8}, {400, 50, 8, 8}, 1.0f, kWhiteColour);
     m_renderer->EndFrame();
     const TImage image = ReadWindow();

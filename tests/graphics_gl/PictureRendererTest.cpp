@@ -28,77 +28,81 @@ void MakePatternPicture(TPictureIO& picture, int32_t width, int32_t height)
     ASSERT_TRUE(picture.Upload(false));
 }
 
-struct TShotCase
+// Counts the pixels of the decoded RGB screenshot that differ from the pattern picture of
+// width x height at (left, top) on the grey clear colour.
+int64_t CountMismatches(const std::vector<uint8_t>& decoded, int32_t frameWidth,
+                        int32_t frameHeight, int32_t left, int32_t top, int32_t width,
+                        int32_t height)
 {
-    const char* name;
-    int32_t renderWidth;
-    int32_t renderHeight;
-    bool fboWithTexture;
-};
-
-class PictureScreenshot : public TRendererTest, public testing::WithParamInterface<TShotCase>
-{
-};
-
-TEST_P(PictureScreenshot, ShowsThePlacedPictureUprightInThePng)
-{
-    const TShotCase& test = GetParam();
-    TRendererOptions options;
-    options.fboWithTexture = test.fboWithTexture;
-    TGraphicsOGL* renderer = MakeRenderer(test.renderWidth, test.renderHeight, options);
-    ASSERT_NE(renderer, nullptr);
-    constexpr int32_t kWidth = 70;
-    constexpr int32_t kHeight = 40;
-    TPictureIO picture;
-    MakePatternPicture(picture, kWidth, kHeight);
-    // Scrolled by (30, 10) with the picture at (50, 45): it lands at (20, 35).
-    TPaintControl control;
-    control.Reset(test.renderWidth * 2, test.renderHeight * 2);
-    control.SetViewSize({test.renderWidth, test.renderHeight});
-    control.SetScrollX(30.0);
-    control.SetScrollY(10.0);
-    control.MakeCurrent();
-    picture.SetPosition({50, 45}, 100);
-    renderer->SetClearColor(kGrey);
-    renderer->BeginFrame();
-    picture.Draw(1.0f, kWhite);
-    renderer->EndFrame();
-
-    TPictureIO shot;
-    ASSERT_TRUE(renderer->CaptureScreenshot(&shot));
-    TScratchDirectory directory;
-    const std::string path = directory.File("screenshot.png");
-    ASSERT_TRUE(shot.SaveAsPng(wxFileName(path)));
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
-    ASSERT_EQ(static_cast<int32_t>(image.width), test.renderWidth);
-    ASSERT_EQ(static_cast<int32_t>(image.height), test.renderHeight);
-
-    const std::vector<uint8_t> pattern = MakePattern(kWidth, kHeight, 4);
+    const std::vector<uint8_t> pattern = MakePattern(width, height, 4);
     int64_t mismatches = 0;
-    for (int32_t y = 0; y < test.renderHeight; ++y) {
-        for (int32_t x = 0; x < test.renderWidth; ++x) {
-            const uint8_t* pixel = decoded.data() + (static_cast<size_t>(y) * image.width + x) * 3;
-            const bool inside = x >= 20 && x < 20 + kWidth && y >= 35 && y < 35 + kHeight;
+    for (int32_t y = 0; y < frameHeight; ++y) {
+        for (int32_t x = 0; x < frameWidth; ++x) {
+            const uint8_t* pixel = decoded.data() + (static_cast<size_t>(y) * frameWidth + x) * 3;
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
             const TRgb expected =
-                inside ? PatternAt(pattern, kWidth, 4, x - 20, y - 35) : TRgb{64, 64, 64};
+                inside ? PatternAt(pattern, width, 4, x - left, y - top) : TRgb{64, 64, 64};
             mismatches += TRgb{pixel[0], pixel[1], pixel[2]} != expected;
         }
     }
-    EXPECT_EQ(mismatches, 0);
+    return mismatches;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, PictureScreenshot,
-                         testing::Values(TShotCase{"Texture", 320, 240, true},
-                                         TShotCase{"Renderbuffer", 320, 240, false},
-                                         TShotCase{"Window", kWindowWidth, kWindowHeight, true}),
-                         [](const testing::TestParamInfo<TShotCase>& info) {
-                             return info.param.name;
-                         });
+// With either offscreen target and without one, a picture placed through a scrolled paint
+// control appears at its place in the screenshot, and the PNG written from the screenshot
+// decodes to the frame, upright.
+TEST_F(TRendererTest, PlacedPicturesShowUprightInTheScreenshotPng)
+{
+    struct TCase
+    {
+        int32_t renderWidth;
+        int32_t renderHeight;
+        bool fboWithTexture;
+    };
+    const TCase cases[] = {
+        {320, 240, true}, {320, 240, false}, {kWindowWidth, kWindowHeight, true}};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.renderWidth << "x" << test.renderHeight
+                                        << (test.fboWithTexture ? " texture" : " renderbuffer"));
+        TRendererOptions options;
+        options.fboWithTexture = test.fboWithTexture;
+        TGraphicsOGL* renderer = MakeRenderer(test.renderWidth, test.renderHeight, options);
+        ASSERT_NE(renderer, nullptr);
+        constexpr int32_t kWidth = 70;
+        constexpr int32_t kHeight = 40;
+        TPictureIO picture;
+        MakePatternPicture(picture, kWidth, kHeight);
+        // Scrolled by (30, 10) with the picture at (50, 45): it lands at (20, 35).
+        TPaintControl control;
+        control.Reset(test.renderWidth * 2, test.renderHeight * 2);
+        control.SetViewSize({test.renderWidth, test.renderHeight});
+        control.SetScrollX(30.0);
+        control.SetScrollY(10.0);
+        control.MakeCurrent();
+        picture.SetPosition({50, 45}, 100);
+        renderer->SetClearColor(kGrey);
+        renderer->BeginFrame();
+        picture.Draw(1.0f, kWhite);
+        renderer->EndFrame();
+
+        TPictureIO shot;
+        ASSERT_TRUE(renderer->CaptureScreenshot(&shot));
+        TScratchDirectory directory;
+        const std::string path = directory.File("screenshot.png");
+        ASSERT_TRUE(shot.SaveAsPng(wxFileName(path)));
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+        ASSERT_EQ(static_cast<int32_t>(image.width), test.renderWidth);
+        ASSERT_EQ(static_cast<int32_t>(image.height), test.renderHeight);
+        EXPECT_EQ(
+            CountMismatches(decoded, test.renderWidth, test.renderHeight, 20, 35, kWidth, kHeight),
+            0);
+    }
+}
 
 TEST_F(TRendererTest, TheSavegameScreenshotIsTheRenderersOwnPicture)
 {

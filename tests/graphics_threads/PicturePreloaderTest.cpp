@@ -236,6 +236,17 @@ TEST_F(TPreloaderTest, ACancelledUnloadedPictureLoadsAgain)
     EXPECT_TRUE(listed.EnsureLoaded(false));
 }
 
+// A queue whose workers could not start queues nothing: its pictures load when first drawn.
+TEST_F(TPreloaderTest, AQueueWithoutWorkersLeavesPicturesToLoadWhenDrawn)
+{
+    MakeRenderer(1);
+    TPictureLoadQueue idle;
+    TPictureIO picture(TSprite(WritePicture("alone.png", 16, 16, 1)), false);
+    idle.Enqueue({&picture});
+    EXPECT_EQ(picture.GetLoadState(), ePictureIdle);
+    EXPECT_TRUE(picture.EnsureLoaded(false));
+}
+
 // Random enqueues, cancels, unloads, reassignments, destructions, uploads and prioritisations,
 // with the renderer replaced twice: no picture is ever in two queues or queued after its end, and
 // every state change is a legal step.

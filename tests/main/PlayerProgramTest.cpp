@@ -156,6 +156,19 @@ TEST_F(PlayerProgramTest, ScriptedRunLogsStartUpAtInfoLevelOnly)
     EXPECT_FALSE(Contains(quietLog, "red, green, blue, alpha, depth size: <")) << quietLog;
 }
 
+TEST_F(PlayerProgramTest, UserSettingsFileMayRaiseTheLogLevelForTheRestOfTheStart)
+{
+    const std::string directory = m_user.UserDirectory(m_demo);
+    std::filesystem::create_directories(directory);
+    const std::string settings = "LogLevel = Info\n";
+    WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=1"), 0)) << m_user.Output();
+    const std::string log = ReadText(directory + "messages.log");
+    // The file is read after the version line was logged at the command line's level.
+    EXPECT_FALSE(Contains(log, "Engine Version: ")) << log;
+    EXPECT_TRUE(Contains(log, "Time needed for loading game: ")) << log;
+}
+
 TEST_F(PlayerProgramTest, KeyOrTerminationSignalQuitsNormally)
 {
     EXPECT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "key=Escape@2"), 0)) << m_user.Output();

@@ -97,6 +97,7 @@ void SaveShot(const wxString& path)
 bool TAutoRun::Parse(const wxString& text)
 {
     wxStringTokenizer items(text, ";", wxTOKEN_STRTOK);
+    bool allUnderstood = true;
     while (items.HasMoreTokens()) {
         const wxString item = items.GetNextToken().Trim(true).Trim(false);
         const wxString name = item.BeforeFirst('=');
@@ -128,11 +129,12 @@ bool TAutoRun::Parse(const wxString& text)
         }
         if (!understood) {
             wxLogWarning("%s", "The scripted-run item '" + item + "' is not understood.");
-            return false;
+            allUnderstood = false;
+            continue;
         }
         m_active = true;
     }
-    return true;
+    return allUnderstood;
 }
 
 void TAutoRun::OnEvent(const SDL_Event& event)

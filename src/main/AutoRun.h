@@ -16,8 +16,8 @@
 class TAutoRun : public TMainLoop::TObserver
 {
 public:
-    // False, with a warning naming the item, when an item is not understood; the items
-    // understood so far stay.
+    // False when an item is not understood; that item is passed over with a warning naming it,
+    // and the others apply.
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }

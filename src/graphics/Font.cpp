@@ -75,6 +75,7 @@ TCFont::TCFont(const TOrvaneObject& record) : TOrvaneObject(record)
     BuildGlyphs();
     BuildGlyphIndex();
     ReadKerning();
+    BuildKerningRows();
 }
 
 TCFont::~TCFont() = default;
@@ -123,8 +124,9 @@ void TCFont::BuildGlyphIndex()
             m_otherIndex.emplace(code, index);
         }
     }
-    for (int32_t& index : m_directIndex) {
-        index = std::max(index, 0);
+    for (char32_t code = 0; code < kDirectCodes; ++code) {
+        m_directIndex[code] = std::max(m_directIndex[code], 0);
+        m_directAdvance[code] = m_glyphs[m_directIndex[code]].advance;
     }
 }
 
@@ -146,7 +148,6 @@ void TCFont::ReadKerning()
                          objectId);
             m_pairKerning.clear();
             m_singleKerning.clear();
-            m_kerningStarts.reset();
             return;
         }
         const wxString key = parts.GetNextToken();
@@ -164,8 +165,32 @@ void TCFont::ReadKerning()
         } else {
             m_singleKerning[previous] = value;
         }
+    }
+}
+
+void TCFont::BuildKerningRows()
+{
+    // Row 0 holds no entry; every previous character that starts a key gets a row of its own.
+    m_kerningRows.assign(kDirectCodes, kNoKerning);
+    const auto rowOf = [this](char32_t previous) {
+        if (m_kerningRowOf[previous] == 0) {
+            m_kerningRowOf[previous] = static_cast<uint32_t>(m_kerningRows.size());
+            const auto single = m_singleKerning.find(previous);
+            m_kerningRows.resize(m_kerningRows.size() + kDirectCodes,
+                                 single != m_singleKerning.end() ? single->second : kNoKerning);
+        }
+        return m_kerningRowOf[previous];
+    };
+    for (const auto& [previous, value] : m_singleKerning) {
         if (previous < kDirectCodes) {
-            m_kerningStarts.set(previous);
+            rowOf(previous);
+        }
+    }
+    for (const auto& [key, value] : m_pairKerning) {
+        const char32_t previous = static_cast<char32_t>(key >> 32);
+        const char32_t current = static_cast<char32_t>(key & 0xFFFFFFFFu);
+        if (previous < kDirectCodes && current < kDirectCodes) {
+            m_kerningRows[rowOf(previous) + current] = value;
         }
     }
 }
@@ -175,11 +200,24 @@ const TFontGlyph& TCFont::FindGlyph(char32_t code) const
     return m_glyphs[GlyphIndex(code)];
 }
 
-int32_t TCFont::Kerning(char32_t current, char32_t previous, int32_t spacing) const
+const int64_t* TCFont::DirectSteps(int32_t spacing) const
 {
-    if (previous < kDirectCodes && !m_kerningStarts.test(previous)) {
-        return spacing;
+    if (m_directSteps.empty() || spacing != m_directStepsSpacing) {
+        m_directSteps.resize(m_kerningRows.size());
+        for (size_t row = 0; row < m_kerningRows.size(); row += kDirectCodes) {
+            for (char32_t code = 0; code < kDirectCodes; ++code) {
+                const int32_t value = m_kerningRows[row + code];
+                m_directSteps[row + code] = int64_t{m_directAdvance[code]} +
+                                            (value == kNoKerning ? spacing : -int64_t{value});
+            }
+        }
+        m_directStepsSpacing = spacing;
     }
+    return m_directSteps.data();
+}
+
+int32_t TCFont::LookUpKerning(char32_t current, char32_t previous, int32_t spacing) const
+{
     // A positive kerning value moves the next character closer.
     const auto pair = m_pairKerning.find((uint64_t{previous} << 32) | current);
     if (pair != m_pairKerning.end()) {
@@ -226,14 +264,12 @@ int32_t TCFont::AlignX(int32_t alignment, int32_t x, int32_t w, int32_t b)
 
 int64_t TCFont::MeasureRun(const wchar_t* chars, size_t begin, size_t end, int32_t spacing) const
 {
+    const int64_t* steps = DirectSteps(spacing);
     int64_t pen = 0;
     char32_t previous = 0;
     for (size_t i = begin; i < end; ++i) {
         const char32_t code = CodeOf(chars[i]);
-        if (i != begin) {
-            pen += Kerning(code, previous, spacing);
-        }
-        pen += m_glyphs[GlyphIndex(code)].advance;
+        pen += i != begin ? StepAfter(code, previous, spacing, steps) : Advance(code);
         previous = code;
     }
     return pen;
@@ -244,6 +280,7 @@ void TCFont::Measure(const wxString& text, TSize& size) const
     const wchar_t* chars = text.wx_str();
     const size_t length = text.length();
     const int32_t spacing = GetInt(kFieldSpacing);
+    const int64_t* steps = DirectSteps(spacing);
     const int64_t lineStep = int64_t{GetInt(kFieldLineSpacing)} + m_glyphHeight;
     int64_t height = m_glyphHeight;
     int64_t widest = std::numeric_limits<int64_t>::min();
@@ -252,7 +289,8 @@ void TCFont::Measure(const wxString& text, TSize& size) const
     char32_t previous = 0;
     for (size_t i = 0; i < length; ++i) {
         const char32_t code = CodeOf(chars[i]);
-        if (IsLineBreak(code)) {
+        // Both break characters lie at or below the carriage return.
+        if (code <= kCarriageReturn && IsLineBreak(code)) [[unlikely]] {
             widest = std::max(widest, pen);
             height += lineStep;
             pen = 0;
@@ -266,10 +304,7 @@ void TCFont::Measure(const wxString& text, TSize& size) const
             }
             continue;
         }
-        if (hasPrevious) {
-            pen += Kerning(code, previous, spacing);
-        }
-        pen += m_glyphs[GlyphIndex(code)].advance;
+        pen += hasPrevious ? StepAfter(code, previous, spacing, steps) : Advance(code);
         previous = code;
         hasPrevious = true;
     }
@@ -296,51 +331,80 @@ void TCFont::MeasureLines(const TStringList& lines, TSize& size) const
     size.height = ClampToInt32(height);
 }
 
+namespace {
+
+// Puts a line into the list at count: over the string already there, whose memory is reused
+// when the same list is wrapped into again, or appended.
+void PutLine(TStringList& lines, size_t& count, const wchar_t* begin, size_t length)
+{
+    if (count < lines.size()) {
+        lines[count].assign(begin, length);
+    } else {
+        lines.emplace_back(begin, length);
+    }
+    ++count;
+}
+
+} // namespace
+
 void TCFont::Wrap(const wxString& text, TStringList& lines, int32_t width) const
 {
-    lines.clear();
+    // The text may be one of the lines it replaces.
+    if (&text >= lines.data() && &text < lines.data() + lines.size()) {
+        const wxString copy = text;
+        Wrap(copy, lines, width);
+        return;
+    }
+    size_t count = 0;
     const wchar_t* chars = text.wx_str();
     const size_t length = text.length();
     const int32_t spacing = GetInt(kFieldSpacing);
-    const bool limited = width != -1;
-    constexpr size_t kNone = static_cast<size_t>(-1);
+    const int64_t* steps = DirectSteps(spacing);
+    // Width -1 means no width: a limit the pen never reaches. A line breaks at the limit only
+    // once it has a space, so until then the limit in force is out of reach too.
+    constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+    const int64_t limit = width != -1 ? width : kNoLimit;
+    int64_t limitInForce = kNoLimit;
     size_t lineStart = 0;
-    size_t lastSpace = kNone;
+    size_t lastSpace = 0;
     int64_t pen = 0;
     bool hasPrevious = false;
     char32_t previous = 0;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    while (i < length) {
         const char32_t code = CodeOf(chars[i]);
         // Break characters move the pen too, as characters without glyph.
-        if (hasPrevious) {
-            pen += Kerning(code, previous, spacing);
-        }
-        pen += m_glyphs[GlyphIndex(code)].advance;
+        pen += hasPrevious ? StepAfter(code, previous, spacing, steps) : Advance(code);
         previous = code;
         hasPrevious = true;
-        if (limited && pen >= width && lastSpace != kNone) {
-            // The line ends at its last space; the scan goes on right after it.
-            lines.emplace_back(chars + lineStart, lastSpace - lineStart);
-            lineStart = lastSpace + 1;
-            i = lastSpace;
-            lastSpace = kNone;
-            pen = 0;
-            hasPrevious = false;
-        } else if (IsLineBreak(code)) {
-            lines.emplace_back(chars + lineStart, i - lineStart);
-            // Two successive break characters of any kind end one line.
-            if (i + 1 < length && IsLineBreak(CodeOf(chars[i + 1]))) {
-                ++i;
+        // Both break characters lie at or below the carriage return.
+        if (pen >= limitInForce || (code <= kCarriageReturn && IsLineBreak(code))) [[unlikely]] {
+            if (pen >= limitInForce) {
+                // The line ends at its last space; the scan goes on right after it.
+                PutLine(lines, count, chars + lineStart, lastSpace - lineStart);
+                lineStart = lastSpace + 1;
+            } else {
+                PutLine(lines, count, chars + lineStart, i - lineStart);
+                // Two successive break characters of any kind end one line.
+                if (i + 1 < length && IsLineBreak(CodeOf(chars[i + 1]))) {
+                    ++i;
+                }
+                lineStart = i + 1;
             }
-            lineStart = i + 1;
-            lastSpace = kNone;
+            i = lineStart;
+            limitInForce = kNoLimit;
             pen = 0;
             hasPrevious = false;
-        } else if (code == kSpace) {
-            lastSpace = i;
+            continue;
         }
+        // Words end at random places: conditional moves, not a branch, keep the last space.
+        const bool space = code == kSpace;
+        lastSpace = space ? i : lastSpace;
+        limitInForce = space ? limit : limitInForce;
+        ++i;
     }
-    lines.emplace_back(chars + lineStart, length - lineStart);
+    PutLine(lines, count, chars + lineStart, length - lineStart);
+    lines.resize(count);
 }
 
 void TCFont::WrapByFontSetting(const wxString& text, TStringList& lines) const

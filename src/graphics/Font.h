@@ -6,7 +6,7 @@
 // only.
 #pragma once
 
-#include <bitset>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -93,6 +93,8 @@ private:
     void BuildGlyphs();
     void BuildGlyphIndex();
     void ReadKerning();
+    // Fills the flat kerning rows of the characters below kDirectCodes.
+    void BuildKerningRows();
 
     int32_t GlyphIndex(char32_t code) const
     {
@@ -102,26 +104,60 @@ private:
         const auto found = m_otherIndex.find(code);
         return found != m_otherIndex.end() ? found->second : 0;
     }
-    // GetKerning with the spacing already read from the record.
-    int32_t Kerning(char32_t current, char32_t previous, int32_t spacing) const;
+    int32_t Advance(char32_t code) const
+    {
+        return code < kDirectCodes ? m_directAdvance[code] : m_glyphs[GlyphIndex(code)].advance;
+    }
+    // GetKerning with the spacing already read from the record. Pairs of characters below
+    // kDirectCodes are answered from the flat rows without a branch on the text.
+    int32_t Kerning(char32_t current, char32_t previous, int32_t spacing) const
+    {
+        if ((current | previous) < kDirectCodes) {
+            const int32_t value = m_kerningRows[m_kerningRowOf[previous] + current];
+            return value == kNoKerning ? spacing : -value;
+        }
+        return LookUpKerning(current, previous, spacing);
+    }
+    int32_t LookUpKerning(char32_t current, char32_t previous, int32_t spacing) const;
+    // The pen steps (kerning after the previous character, then advance) for every pair of
+    // characters below kDirectCodes with this spacing: kDirectCodes steps per kerning row. They
+    // are made again only when the spacing differs from the last call's.
+    const int64_t* DirectSteps(int32_t spacing) const;
+    // How far the pen moves for a character after the previous one of its line.
+    int64_t StepAfter(char32_t code, char32_t previous, int32_t spacing, const int64_t* steps) const
+    {
+        if ((code | previous) < kDirectCodes) [[likely]] {
+            return steps[m_kerningRowOf[previous] + code];
+        }
+        return int64_t{Advance(code)} + LookUpKerning(code, previous, spacing);
+    }
     // Pen width of the characters [begin, end) of one line.
     int64_t MeasureRun(const wchar_t* chars, size_t begin, size_t end, int32_t spacing) const;
     // Draws the characters [begin, end) from the pen at (x, y).
     void DrawRun(const wchar_t* chars, size_t begin, size_t end, int64_t x, int64_t y, float alpha,
                  int32_t spacing);
 
-    // Codes below this have their glyph in a flat table; the rest are looked up in a map.
+    // Codes below this have their glyph, advance and kerning in flat tables; the rest are
+    // looked up in maps.
     static constexpr char32_t kDirectCodes = 256;
+    // Marks a pair without kerning entry in the flat rows; no stored value is this small.
+    static constexpr int32_t kNoKerning = INT32_MIN;
 
     TPictureIO m_picture;
     std::vector<TFontGlyph> m_glyphs;
     int32_t m_glyphHeight = 0;
     int32_t m_directIndex[kDirectCodes] = {};
+    int32_t m_directAdvance[kDirectCodes] = {};
     std::unordered_map<char32_t, int32_t> m_otherIndex;
     // Kerning by the pair (previous << 32 | current) and by the previous character alone.
     std::unordered_map<uint64_t, int32_t> m_pairKerning;
     std::unordered_map<char32_t, int32_t> m_singleKerning;
-    // Which previous characters below kDirectCodes start a kerning key; keys starting at other
-    // characters are always looked up.
-    std::bitset<kDirectCodes> m_kerningStarts;
+    // The same entries for characters below kDirectCodes: where each previous character's row
+    // of kDirectCodes values starts (0, the row without entries, for most), and the rows, each
+    // value the pair's or else the previous character's own, or kNoKerning.
+    uint32_t m_kerningRowOf[kDirectCodes] = {};
+    std::vector<int32_t> m_kerningRows;
+    // The steps DirectSteps made, and the spacing they were made with.
+    mutable std::vector<int64_t> m_directSteps;
+    mutable int32_t m_directStepsSpacing = 0;
 };

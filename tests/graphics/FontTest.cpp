@@ -208,6 +208,18 @@ TEST_F(FontTest, KerningTextReplacesTheSpacingForItsPairs)
          {badValue("=2"), badValue("AV=+2"), badValue("AV= 2"), badValue("AV=-"),
           badValue("AV=2147483648")}},
         {"", {{U'A', U'V', 3}}, 0, {}},
+        // Characters beyond Latin-1 on either side of a pair, and a single key behind pairs.
+        {"\xE2\x82\xAC"
+         "a=2|a\xE2\x82\xAC=3|\xE2\x82\xAC=1|A=4|AV=1",
+         {{U'\u20AC', U'a', -2},
+          {U'a', U'\u20AC', -3},
+          {U'\u20AC', U'b', -1},
+          {U'a', U'b', 3},
+          {U'A', U'V', -1},
+          {U'A', U'x', -4},
+          {U'A', U'\u20AC', -4}},
+         5,
+         {}},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.kerning);
@@ -311,6 +323,9 @@ TEST_F(FontTest, SpacingAndLineSpacingAreReadAtEachUseKerningOnlyAtBuilding)
     TFontSpec spec = MakeSheetFontSpec();
     TOrvaneObject record = m_fonts.AddFont(spec);
     const TCFont font(record);
+    TSize before;
+    font.Measure("ab", before);
+    EXPECT_EQ(before.width, 10 + 2 + 12);
     record.SetInt(TCFont::kFieldSpacing, -1, kWriteAlways);
     record.SetInt(TCFont::kFieldLineSpacing, 10, kWriteAlways);
     record.SetString(TCFont::kFieldKerning, "ab=5", kWriteAlways);
@@ -319,6 +334,47 @@ TEST_F(FontTest, SpacingAndLineSpacingAreReadAtEachUseKerningOnlyAtBuilding)
     font.Measure("ab a\nc", size);
     EXPECT_EQ(size, (TSize{10 - 1 + 12 - 1 + 7 - 1 + 10, 16 + 26}));
     EXPECT_EQ(font.GetLineHeight(), 26);
+}
+
+// Measuring takes its steps from tables made per spacing; they agree with the glyphs' advances
+// and GetKerning, character by character, for Latin-1 and other characters alike.
+TEST_F(FontTest, MeasureAgreesWithAdvancesAndKerning)
+{
+    TFontSpec spec = MakeSheetFontSpec();
+    spec.alphabet = wxString::FromUTF8("abcd\xE2\x82\xAC");
+    spec.kerning = wxString::FromUTF8("\xE2\x82\xAC"
+                                      "a=2|a\xE2\x82\xAC=3|\xE2\x82\xAC=1|b=4|bc=-6");
+    TOrvaneObject record = m_fonts.AddFont(spec);
+    const TCFont font(record);
+    const char* texts[] = {"abcd", "bcbdba",
+                           "a\xE2\x82\xAC"
+                           "a\xE2\x82\xAC"
+                           "b",
+                           "\xE2\x82\xAC"
+                           "\xC3\xA9"
+                           "b?c",
+                           "x\xF0\x9F\x98\x80"
+                           "a"};
+    for (int32_t spacing : {2, -3}) {
+        record.SetInt(TCFont::kFieldSpacing, spacing, kWriteAlways);
+        for (const char* utf8 : texts) {
+            const wxString text = wxString::FromUTF8(utf8);
+            std::u32string codes;
+            for (const wxUniChar character : text) {
+                codes += static_cast<char32_t>(character.GetValue());
+            }
+            int32_t expected = 0;
+            for (size_t i = 0; i < codes.size(); ++i) {
+                if (i != 0) {
+                    expected += font.GetKerning(codes[i], codes[i - 1]);
+                }
+                expected += font.FindGlyph(codes[i]).advance;
+            }
+            TSize size;
+            font.Measure(text, size);
+            EXPECT_EQ(size.width, expected) << utf8 << " " << spacing;
+        }
+    }
 }
 
 TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)

@@ -222,13 +222,8 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     return true;
 }
 
-bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize)
+void RequestGameWindowAttributes()
 {
-    if (!IsValidSize(windowSize.width, windowSize.height)) {
-        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", windowSize.width,
-                   windowSize.height, "the window size is not valid");
-        return false;
-    }
     // The renderer draws with the fixed-function pipeline.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -238,6 +233,16 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+}
+
+bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize)
+{
+    if (!IsValidSize(windowSize.width, windowSize.height)) {
+        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", windowSize.width,
+                   windowSize.height, "the window size is not valid");
+        return false;
+    }
+    RequestGameWindowAttributes();
     g_window = SDL_CreateWindow(g_windowTitle.utf8_string().c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, windowSize.width, windowSize.height,
                                 g_windowFlags);

@@ -35,6 +35,9 @@ void SetPlayerCrashDumpWriter(CrashDumpWriter* writer);
 // Runs the start-up; true when the game runs. The window size and the game size receive what
 // the window and the game picture got.
 bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv);
+// Asks SDL for the game window's OpenGL attributes: a compatibility context, 8 bits for red,
+// green, blue and alpha, a 16-bit depth buffer, double buffering and an accelerated visual.
+void RequestGameWindowAttributes();
 // Creates the window and its OpenGL context and initialises the renderer for them; the renderer
 // reports where the game picture lies in the window (g_drawOffset, g_drawSize).
 bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);

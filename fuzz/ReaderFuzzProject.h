@@ -116,16 +116,18 @@ private:
 };
 
 // The first byte chooses the storage flags (and, for projects, the mode); the rest is the file.
-inline void ReadFuzzInput(TFuzzProject& project, const uint8_t* data, size_t size, bool savegame)
+// True when the reader read the whole file; the version it found goes to version when asked.
+inline bool ReadFuzzInput(TOrvane& project, const uint8_t* data, size_t size, bool savegame,
+                          int32_t* version = nullptr)
 {
     static const wxFileName s_path =
         MakeTemporaryFilePath(savegame ? "savegame-reader-input" : "project-reader-input", "xml");
     if (size == 0 || !s_path.IsOk()) {
-        return;
+        return false;
     }
     FILE* stream = std::fopen(s_path.GetFullPath().utf8_string().c_str(), "wb");
     if (stream == nullptr) {
-        return;
+        return false;
     }
     std::fwrite(data + 1, 1, size - 1, stream);
     std::fclose(stream);
@@ -137,16 +139,21 @@ inline void ReadFuzzInput(TFuzzProject& project, const uint8_t* data, size_t siz
     const int32_t mode = savegame ? eReadSavegame : (choice >> 3) % 3;
     TGpfFile file;
     if (!file.OpenRead(s_path)) {
-        return;
+        return false;
     }
     file.SetFlags(flags);
     file.SetSavegame(savegame);
     TProjectFileReader reader(project);
-    int32_t version = -1;
-    reader.ParseProjectFile(file, "fuzz", savegame ? 33 : 100, mode, &version, nullptr, nullptr,
-                            static_cast<int32_t>(project.GetTablesInSaveOrder().size()));
+    int32_t found = -1;
+    const bool read =
+        reader.ParseProjectFile(file, "fuzz", savegame ? 33 : 100, mode, &found, nullptr, nullptr,
+                                static_cast<int32_t>(project.GetTablesInSaveOrder().size()));
     project.SetupParents();
     project.SortLinks();
+    if (version != nullptr) {
+        *version = found;
+    }
+    return read;
 }
 
 } // namespace reader_fuzz

@@ -181,8 +181,9 @@ int UsableCores()
 
 } // namespace
 
-BENCHMARK(BM_Preload)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLibpngSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A run takes about a second, so each is repeated for a few seconds to steady the ratios.
+BENCHMARK(BM_Preload)->Arg(1)->Arg(4)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibpngSequential)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -192,14 +193,17 @@ int main(int argc, char** argv)
     const int cores = UsableCores();
     if (cores >= 4) {
         std::printf("usable cores: %d; goal for 4 workers: at least 3x one worker\n", cores);
-        AddBenchmarkRatio("BM_Preload/4/real_time", "BM_Preload/1/real_time", 3.0);
+        AddBenchmarkRatio("BM_Preload/4/min_time:2.000/real_time",
+                          "BM_Preload/1/min_time:2.000/real_time", 3.0);
     } else {
         std::printf("usable cores: %d; the goal for 4 workers (at least 3x one worker) needs 4 "
                     "cores and does not apply here\n",
                     cores);
-        AddBenchmarkRatio("BM_Preload/4/real_time", "BM_Preload/1/real_time", 0.0);
+        AddBenchmarkRatio("BM_Preload/4/min_time:2.000/real_time",
+                          "BM_Preload/1/min_time:2.000/real_time", 0.0);
     }
-    AddBenchmarkRatio("BM_Preload/1/real_time", "BM_RawLibpngSequential/real_time", 0.8);
+    AddBenchmarkRatio("BM_Preload/1/min_time:2.000/real_time",
+                      "BM_RawLibpngSequential/min_time:2.000/real_time", 0.8);
     const int result = RunBenchmarksWithRatios(argc, argv);
     DeleteTemporaryFiles();
     return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,16 @@ struct TFontSpec
 // side in one row of 176 x 16 pixels; spacing 2, extra line spacing 4 (a line step of 20) and
 // a space 7 wide.
 TFontSpec MakeSheetFontSpec();
+// The sheet font's glyphs by their place in its alphabet, which is also their place in the
+// rectangle list.
+enum TSheetGlyph : size_t
+{
+    eGlyphA,
+    eGlyphB,
+    eGlyphC,
+    eGlyphD,
+    eGlyphW
+};
 constexpr int32_t kSheetGlyphHeight = 16;
 constexpr int32_t kSheetLineStep = 20;
 

@@ -1,6 +1,7 @@
 // Bitmap fonts against the recording renderer: glyphs built from the alphabet and rectangles,
 // kerning text, alignments, metrics and wrapping as tables, where DrawText and DrawLines place
 // each glyph of the test sheet, and the font manager's selection, forwarding and signals.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -411,6 +412,11 @@ TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)
         EXPECT_EQ(Joined(lines), test.lines) << test.name;
     }
 
+    // The text may be a line of the list it is wrapped into.
+    TStringList own{"abc abc abc", "left over"};
+    font.Wrap(own[0], own, 70);
+    EXPECT_EQ(Joined(own), "[abc][abc][abc]");
+
     // The record's own setting: off wraps at breaks only, on at its width.
     TFontSpec spec = MakeEvenFontSpec();
     TOrvaneObject record = m_fonts.AddFont(spec);
@@ -424,17 +430,17 @@ TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)
     EXPECT_EQ(Joined(lines), "[abc abc][abc]");
 }
 
-// A drawn glyph as its source rectangle's left edge (which glyph) and its destination.
+// A drawn glyph of the sheet and its destination.
 struct TPlaced
 {
-    int32_t sourceX;
+    size_t glyph;
     TRect destination;
     bool operator==(const TPlaced&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& stream, const TPlaced& glyph)
 {
-    return stream << "{" << glyph.sourceX << ": " << glyph.destination.x << ", "
+    return stream << "{" << glyph.glyph << ": " << glyph.destination.x << ", "
                   << glyph.destination.y << ", " << glyph.destination.width << ", "
                   << glyph.destination.height << "}";
 }
@@ -454,12 +460,18 @@ protected:
     }
     void TearDown() override { m_renderer.ClearSpriteCache(); }
 
+    // The glyphs drawn so far, each known by its source rectangle, which must be one of the
+    // sheet's.
     std::vector<TPlaced> TakeDrawn()
     {
         std::vector<TPlaced> placed;
         for (const TRecordingRenderer::TTextureDraw& draw : m_renderer.drawnTextures) {
             EXPECT_EQ(draw.tint, -1);
-            placed.push_back({draw.source.x, draw.destination});
+            const auto sheet =
+                std::find(m_spec.rectangles.begin(), m_spec.rectangles.end(), draw.source);
+            EXPECT_NE(sheet, m_spec.rectangles.end()) << "source x " << draw.source.x;
+            placed.push_back(
+                {static_cast<size_t>(sheet - m_spec.rectangles.begin()), draw.destination});
         }
         m_renderer.drawnTextures.clear();
         return placed;
@@ -470,14 +482,6 @@ protected:
     TPaintControl m_control;
     TFontSpec m_spec;
 };
-
-// Glyph boxes of the sheet: a at source x 0 (10 wide), b at 10 (12), c at 22 (8), d at 30 (6),
-// W at 36 (140); all 16 high.
-constexpr int32_t kA = 0;
-constexpr int32_t kB = 10;
-constexpr int32_t kC = 22;
-constexpr int32_t kD = 30;
-constexpr int32_t kW = 36;
 
 TEST_F(FontDrawTest, DrawTextPlacesEveryGlyphAtThePen)
 {
@@ -492,35 +496,52 @@ TEST_F(FontDrawTest, DrawTextPlacesEveryGlyphAtThePen)
     };
     // At (300, 50); the line step is 20.
     const TCase cases[] = {
-        {"left", "ab", eAlignLeft, {{kA, {300, 50, 10, 16}}, {kB, {312, 50, 12, 16}}}},
-        {"space not drawn", "a b", eAlignLeft, {{kA, {300, 50, 10, 16}}, {kB, {321, 50, 12, 16}}}},
-        {"kerning", "ca", eAlignLeft, {{kC, {300, 50, 8, 16}}, {kA, {305, 50, 10, 16}}}},
-        {"without glyph", "?d", eAlignLeft, {{kA, {300, 50, 10, 16}}, {kD, {312, 50, 6, 16}}}},
-        {"wide glyph", "Wd", eAlignLeft, {{kW, {300, 50, 140, 16}}, {kD, {442, 50, 6, 16}}}},
+        {"left", "ab", eAlignLeft, {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {312, 50, 12, 16}}}},
+        {"space not drawn",
+         "a b",
+         eAlignLeft,
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {321, 50, 12, 16}}}},
+        {"kerning", "ca", eAlignLeft, {{eGlyphC, {300, 50, 8, 16}}, {eGlyphA, {305, 50, 10, 16}}}},
+        {"without glyph",
+         "?d",
+         eAlignLeft,
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphD, {312, 50, 6, 16}}}},
+        {"wide glyph",
+         "Wd",
+         eAlignLeft,
+         {{eGlyphW, {300, 50, 140, 16}}, {eGlyphD, {442, 50, 6, 16}}}},
         // Each line centred with its own width: 24, 140 and 10.
         {"centred lines",
          "ab\nW\na",
          eAlignCentered,
-         {{kA, {288, 50, 10, 16}},
-          {kB, {300, 50, 12, 16}},
-          {kW, {230, 70, 140, 16}},
-          {kA, {295, 90, 10, 16}}}},
+         {{eGlyphA, {288, 50, 10, 16}},
+          {eGlyphB, {300, 50, 12, 16}},
+          {eGlyphW, {230, 70, 140, 16}},
+          {eGlyphA, {295, 90, 10, 16}}}},
         {"left lines",
          "ab\nW\na",
          eAlignLeft,
-         {{kA, {300, 50, 10, 16}},
-          {kB, {312, 50, 12, 16}},
-          {kW, {300, 70, 140, 16}},
-          {kA, {300, 90, 10, 16}}}},
+         {{eGlyphA, {300, 50, 10, 16}},
+          {eGlyphB, {312, 50, 12, 16}},
+          {eGlyphW, {300, 70, 140, 16}},
+          {eGlyphA, {300, 90, 10, 16}}}},
         // Block 140 centred on x, lines flush right: x + 70 - w.
         {"right in a centred block",
          "ab\nW",
          eAlignRightWithCenterPos,
-         {{kA, {346, 50, 10, 16}}, {kB, {358, 50, 12, 16}}, {kW, {230, 70, 140, 16}}}},
+         {{eGlyphA, {346, 50, 10, 16}},
+          {eGlyphB, {358, 50, 12, 16}},
+          {eGlyphW, {230, 70, 140, 16}}}},
         // Two line feeds are two breaks here, as Measure counts them.
-        {"LF LF", "a\n\nb", eAlignLeft, {{kA, {300, 50, 10, 16}}, {kB, {300, 90, 12, 16}}}},
-        {"CR LF", "a\r\nb", eAlignLeft, {{kA, {300, 50, 10, 16}}, {kB, {300, 70, 12, 16}}}},
-        {"unknown alignment", "a", 9, {{kA, {0, 50, 10, 16}}}},
+        {"LF LF",
+         "a\n\nb",
+         eAlignLeft,
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {300, 90, 12, 16}}}},
+        {"CR LF",
+         "a\r\nb",
+         eAlignLeft,
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {300, 70, 12, 16}}}},
+        {"unknown alignment", "a", 9, {{eGlyphA, {0, 50, 10, 16}}}},
     };
     for (const TCase& test : cases) {
         font.DrawText(test.text, test.alignment, {300, 50}, 0.5f);
@@ -548,35 +569,39 @@ TEST_F(FontDrawTest, DrawLinesAlignsByTheGivenWidths)
          {"a", "b"},
          {10, 12},
          eAlignRight,
-         {{kA, {290, 50, 10, 16}}, {kB, {288, 70, 12, 16}}}},
+         {{eGlyphA, {290, 50, 10, 16}}, {eGlyphB, {288, 70, 12, 16}}}},
         // The widths given rule, measured or not: block 100, lines centred in it.
         {"given widths",
          {"a", "b"},
          {100, 40},
          eAlignCenteredWithLeftPos,
-         {{kA, {300, 50, 10, 16}}, {kB, {330, 70, 12, 16}}}},
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {330, 70, 12, 16}}}},
         {"block centred, flush left",
          {"ab", "W"},
          {24, 140},
          eAlignLeftWithCenterPos,
-         {{kA, {230, 50, 10, 16}}, {kB, {242, 50, 12, 16}}, {kW, {230, 70, 140, 16}}}},
+         {{eGlyphA, {230, 50, 10, 16}},
+          {eGlyphB, {242, 50, 12, 16}},
+          {eGlyphW, {230, 70, 140, 16}}}},
         // Break characters inside a line are characters without glyph.
         {"break inside a line",
          {"a\nb"},
          {34},
          eAlignLeft,
-         {{kA, {300, 50, 10, 16}}, {kA, {312, 50, 10, 16}}, {kB, {324, 50, 12, 16}}}},
+         {{eGlyphA, {300, 50, 10, 16}},
+          {eGlyphA, {312, 50, 10, 16}},
+          {eGlyphB, {324, 50, 12, 16}}}},
         // Missing widths are measured: b is 12 wide.
         {"missing width",
          {"a", "b"},
          {10},
          eAlignRight,
-         {{kA, {290, 50, 10, 16}}, {kB, {288, 70, 12, 16}}}},
+         {{eGlyphA, {290, 50, 10, 16}}, {eGlyphB, {288, 70, 12, 16}}}},
         {"empty line keeps its place",
          {"a", "", "b"},
          {10, 0, 12},
          eAlignLeft,
-         {{kA, {300, 50, 10, 16}}, {kB, {300, 90, 12, 16}}}},
+         {{eGlyphA, {300, 50, 10, 16}}, {eGlyphB, {300, 90, 12, 16}}}},
         {"no lines", {}, {}, eAlignCentered, {}},
     };
     for (const TCase& test : cases) {
@@ -597,7 +622,7 @@ TEST_F(FontDrawTest, GlyphsFollowThePaintControlAndTheSpriteScaleButNotThePen)
     font.DrawText("ab", eAlignLeft, {100, 10}, 1.0f);
     // Glyphs drawn twice their size, advances unscaled.
     EXPECT_EQ(TakeDrawn(),
-              (std::vector<TPlaced>{{kA, {140, 40, 20, 32}}, {kB, {152, 40, 24, 32}}}));
+              (std::vector<TPlaced>{{eGlyphA, {140, 40, 20, 32}}, {eGlyphB, {152, 40, 24, 32}}}));
 }
 
 TEST_F(FontDrawTest, AFontPictureThatCannotLoadDrawsNothing)
@@ -710,7 +735,7 @@ TEST_F(FontManagerTest, ForwardsToTheCurrentFont)
     manager.DrawText("", eAlignLeft, {0, 0}, 1.0f);
     EXPECT_TRUE(TakeDrawn().empty());
     manager.DrawText("a", eAlignLeft, {3, 4}, 1.0f);
-    EXPECT_EQ(TakeDrawn(), (std::vector<TPlaced>{{kA, {3, 4, 10, 16}}}));
+    EXPECT_EQ(TakeDrawn(), (std::vector<TPlaced>{{eGlyphA, {3, 4, 10, 16}}}));
 
     index = 1;
     manager.SelectFontByIndex(index);
@@ -746,18 +771,22 @@ TEST_F(FontManagerTest, SignalsDrawCentredTextAndLines)
          TFontManager::kSignalDrawCentredText,
          "ab\nW",
          8195,
-         {{kA, {308, 100, 10, 16}}, {kB, {320, 100, 12, 16}}, {kW, {250, 120, 140, 16}}}},
+         {{eGlyphA, {308, 100, 10, 16}},
+          {eGlyphB, {320, 100, 12, 16}},
+          {eGlyphW, {250, 120, 140, 16}}}},
         {"8195 with two line feeds",
          TFontManager::kSignalDrawCentredText,
          "a\n\nb",
          8195,
-         {{kA, {315, 100, 10, 16}}, {kB, {314, 140, 12, 16}}}},
+         {{eGlyphA, {315, 100, 10, 16}}, {eGlyphB, {314, 140, 12, 16}}}},
         // Empty pieces are dropped: the second line is one line step below the first.
         {"8196 drops empty lines",
          TFontManager::kSignalDrawCentredLines,
          "ab\n\nW\n",
          8196,
-         {{kA, {308, 100, 10, 16}}, {kB, {320, 100, 12, 16}}, {kW, {250, 120, 140, 16}}}},
+         {{eGlyphA, {308, 100, 10, 16}},
+          {eGlyphB, {320, 100, 12, 16}},
+          {eGlyphW, {250, 120, 140, 16}}}},
         {"8196 of line feeds only", TFontManager::kSignalDrawCentredLines, "\n\n", 8196, {}},
         {"other codes", 8197, "ab", 0, {}},
     };

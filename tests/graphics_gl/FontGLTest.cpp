@@ -24,17 +24,11 @@ struct TBox
     TRect rect;
 };
 
-// Sheet glyphs: a 10 wide, b 12, c 8, d 6, W 140; all 16 high.
-constexpr size_t kA = 0;
-constexpr size_t kB = 1;
-constexpr size_t kC = 2;
-constexpr size_t kD = 3;
-constexpr size_t kW = 4;
-constexpr int32_t kWidths[] = {10, 12, 8, 6, 140};
-
+// The box of a sheet glyph drawn at (x, y).
 TBox Box(size_t glyph, int32_t x, int32_t y)
 {
-    return {glyph, {x, y, kWidths[glyph], kSheetGlyphHeight}};
+    const TRect sheet = MakeSheetFontSpec().rectangles[glyph];
+    return {glyph, {x, y, sheet.width, sheet.height}};
 }
 
 class FontGLTest : public TRendererTest
@@ -131,19 +125,22 @@ TEST_F(FontGLTest, DrawTextPutsEachGlyphAtItsPen)
          "ab W\ncd",
          eAlignLeft,
          {20, 30},
-         {Box(kA, 20, 30), Box(kB, 32, 30), Box(kW, 55, 30), Box(kC, 20, 50), Box(kD, 30, 50)}},
+         {Box(eGlyphA, 20, 30), Box(eGlyphB, 32, 30), Box(eGlyphW, 55, 30), Box(eGlyphC, 20, 50),
+          Box(eGlyphD, 30, 50)}},
         // Lines 24, 140 and 10 wide, each centred on 320.
         {"centred",
          "ab\nW\na",
          eAlignCentered,
          {320, 100},
-         {Box(kA, 308, 100), Box(kB, 320, 100), Box(kW, 250, 120), Box(kA, 315, 140)}},
+         {Box(eGlyphA, 308, 100), Box(eGlyphB, 320, 100), Box(eGlyphW, 250, 120),
+          Box(eGlyphA, 315, 140)}},
         // Two line feeds are two breaks.
         {"right, LF LF",
          "cd\n\nab",
          eAlignRight,
          {600, 200},
-         {Box(kC, 584, 200), Box(kD, 594, 200), Box(kA, 576, 240), Box(kB, 588, 240)}},
+         {Box(eGlyphC, 584, 200), Box(eGlyphD, 594, 200), Box(eGlyphA, 576, 240),
+          Box(eGlyphB, 588, 240)}},
     };
     for (const TCase& test : cases) {
         EXPECT_EQ(CountMismatches(
@@ -162,8 +159,8 @@ TEST_F(FontGLTest, DrawLinesAlignsLinesInTheirBlock)
                       m_manager->DrawLines({"ab", "W", "dc"}, {24, 140, 16},
                                            eAlignCenteredWithLeftPos, {100, 60}, 1.0f);
                   },
-                  {Box(kA, 158, 60), Box(kB, 170, 60), Box(kW, 100, 80), Box(kD, 162, 100),
-                   Box(kC, 170, 100)}),
+                  {Box(eGlyphA, 158, 60), Box(eGlyphB, 170, 60), Box(eGlyphW, 100, 80),
+                   Box(eGlyphD, 162, 100), Box(eGlyphC, 170, 100)}),
               0);
 }
 
@@ -174,7 +171,7 @@ TEST_F(FontGLTest, SignalsCentreTextAndSubtitleLines)
                       EXPECT_EQ(Signal(TFontManager::kSignalDrawCentredText, "ab\nW", {320, 40}),
                                 TFontManager::kSignalDrawCentredText);
                   },
-                  {Box(kA, 308, 40), Box(kB, 320, 40), Box(kW, 250, 60)}),
+                  {Box(eGlyphA, 308, 40), Box(eGlyphB, 320, 40), Box(eGlyphW, 250, 60)}),
               0);
     // Subtitle lines: the empty piece between the two line feeds is dropped.
     EXPECT_EQ(CountMismatches(
@@ -183,7 +180,8 @@ TEST_F(FontGLTest, SignalsCentreTextAndSubtitleLines)
                           Signal(TFontManager::kSignalDrawCentredLines, "ab\n\nWd", {200, 250}),
                           TFontManager::kSignalDrawCentredLines);
                   },
-                  {Box(kA, 188, 250), Box(kB, 200, 250), Box(kW, 126, 270), Box(kD, 268, 270)}),
+                  {Box(eGlyphA, 188, 250), Box(eGlyphB, 200, 250), Box(eGlyphW, 126, 270),
+                   Box(eGlyphD, 268, 270)}),
               0);
 }
 

@@ -4,6 +4,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -13,5 +17,12 @@ int main(int argc, char** argv)
         return 1;
     }
     wxLog::SetLogLevel(wxLOG_Max);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while the threads the tests started (the software OpenGL driver's
+    // among them) sit idle, rather than at exit, where the leak checker's stop of every thread
+    // can race with the driver tearing its threads down.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }

@@ -236,6 +236,27 @@ TEST_F(TPreloaderTest, ACancelledUnloadedPictureLoadsAgain)
     EXPECT_TRUE(listed.EnsureLoaded(false));
 }
 
+// A picture whose texture the sprite cache holds takes it at once and is not queued, and
+// neither is a picture that has a texture already or sits in the queue.
+TEST_F(TPreloaderTest, CachedLoadedAndQueuedPicturesAreNotQueuedAgain)
+{
+    MakeRenderer(1);
+    const wxFileName file = WritePicture("cached.png", 16, 16, 1);
+    TPictureIO loaded(TSprite(file), false);
+    ASSERT_TRUE(loaded.EnsureLoaded(false));
+    TPictureIO cached(TSprite(file), false);
+    cached.SetTransparency(eTransparencyAlpha, 0);
+    TPictureIO waiting(TSprite(WritePicture("waiting.png", 16, 16, 2)), false);
+    Queue().Enqueue({&loaded, &cached, &waiting, &waiting});
+    EXPECT_EQ(cached.GetTexture(), loaded.GetTexture());
+    EXPECT_EQ(cached.GetLoadState(), ePictureIdle);
+    EXPECT_EQ(loaded.GetLoadState(), ePictureIdle);
+    Queue().Enqueue({&waiting});
+    ExpectQueuesConsistent();
+    EXPECT_TRUE(waiting.EnsureLoaded(false));
+    EXPECT_EQ(m_recorder.Path(&waiting), kPreloaded);
+}
+
 // A queue whose workers could not start queues nothing: its pictures load when first drawn.
 TEST_F(TPreloaderTest, AQueueWithoutWorkersLeavesPicturesToLoadWhenDrawn)
 {

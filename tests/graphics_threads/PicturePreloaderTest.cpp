@@ -387,6 +387,8 @@ TEST_P(PreloaderWorkers, RandomUseKeepsTheQueuesSound)
             << picture->GetPath().GetFullName();
     }
     pictures.clear();
+    // The workers' last warnings go to this test's log rather than the next one's.
+    wxLog::FlushActive();
 }
 
 } // namespace

@@ -8,10 +8,6 @@
 namespace {
 
 // Element and attribute ids of the link form.
-constexpr int32_t kLinkChildId = 21;
-constexpr int32_t kLinkObjectId = 13;
-constexpr int32_t kLinkTableId = 19;
-constexpr int32_t kLinkAnyId = 36;
 constexpr int32_t kLinkListItemId = 15;
 
 // The fallbacks, one per type, made on first use and destroyed at exit. Each access that finds
@@ -714,12 +710,8 @@ bool WriteListValue(TProjectFileWriter& writer, int32_t type, int32_t fieldId, c
 
 void WriteLink(const TLink& link, TProjectFileWriter& writer, int32_t elementId)
 {
-    writer.StartElement(elementId);
-    writer.WriteBoolAttribute(kLinkChildId, link.HasFlagBit0());
-    writer.WriteIntAttribute(kLinkObjectId, link.GetObjectId());
-    writer.WriteIntAttribute(kLinkTableId, link.GetTableId());
-    writer.WriteBoolAttribute(kLinkAnyId, link.HasFlagBit1());
-    writer.CloseStartTag(false);
+    writer.WriteLinkElement(elementId, link.HasFlagBit0(), link.GetObjectId(), link.GetTableId(),
+                            link.HasFlagBit1());
 }
 
 void WriteLinkList(TProjectFileWriter& writer, int32_t elementId, const TLinkList& list)

@@ -10,6 +10,12 @@
 
 class TSprite;
 
+// The attributes of the element a link is stored as.
+inline constexpr int32_t kLinkChildAttribute = 21;
+inline constexpr int32_t kLinkObjectIdAttribute = 13;
+inline constexpr int32_t kLinkTableIdAttribute = 19;
+inline constexpr int32_t kLinkAnyAttribute = 36;
+
 class TProjectFileWriter : public TGpfFile
 {
 public:
@@ -44,6 +50,18 @@ public:
     virtual void WritePathValueAttribute(int32_t id, const wxFileName& value)
     {
         WriteAttribute(id, TXMLAttributeValue::FromPath(value));
+    }
+    // One empty element holding a link: its child flag, object id, table id and any flag, in
+    // this order. By default through StartElement, the typed attribute calls and CloseStartTag.
+    virtual void WriteLinkElement(int32_t id, bool child, int32_t objectId, int32_t tableId,
+                                  bool any)
+    {
+        StartElement(id);
+        WriteBoolAttribute(kLinkChildAttribute, child);
+        WriteIntAttribute(kLinkObjectIdAttribute, objectId);
+        WriteIntAttribute(kLinkTableIdAttribute, tableId);
+        WriteBoolAttribute(kLinkAnyAttribute, any);
+        CloseStartTag(false);
     }
     // With children the element stays open until EndElement; without, it is closed at once.
     virtual void CloseStartTag(bool hasChildren) = 0;

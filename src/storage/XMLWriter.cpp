@@ -230,6 +230,17 @@ void TXMLWriter::WritePathValueAttribute(int32_t id, const wxFileName& value)
     PutPathAttribute(id, value);
 }
 
+void TXMLWriter::WriteLinkElement(int32_t id, bool child, int32_t objectId, int32_t tableId,
+                                  bool any)
+{
+    PutTagStart(id);
+    PutBoolAttribute(kLinkChildAttribute, child);
+    PutIntAttribute(kLinkObjectIdAttribute, objectId);
+    PutIntAttribute(kLinkTableIdAttribute, tableId);
+    PutBoolAttribute(kLinkAnyAttribute, any);
+    PutCloseStartTag(false);
+}
+
 void TXMLWriter::CloseStartTag(bool hasChildren)
 {
     PutCloseStartTag(hasChildren);
@@ -294,7 +305,33 @@ void TXMLWriter::WritePathList(int32_t id, const TPathList& list)
 
 void TXMLWriter::WriteSpriteList(int32_t id, const TSpriteList& list)
 {
-    PutList(id, list, [this](const TSprite& sprite) { PutSprite(kTagSpriteItem, sprite); });
+    // Sprite lists are long (the frames of animations), and the texts of a sprite's path lie in
+    // small blocks of their own. Asking for the blocks of the sprites a few places further down
+    // while this one is written hides most of the wait for memory: first the array of a path's
+    // directories, then, two sprites later, the directories' texts it points to.
+    constexpr size_t kArrayDistance = 4;
+    constexpr size_t kTextDistance = 2;
+    PutTagStart(id);
+    PutCloseStartTag(true);
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kArrayDistance < count) {
+            const wxArrayString& directories = list[i + kArrayDistance].GetPath().GetDirs();
+            if (!directories.empty()) {
+                __builtin_prefetch(&directories[0]);
+                __builtin_prefetch(&directories[directories.size() - 1]);
+            }
+        }
+        if (i + kTextDistance < count) {
+            const TSprite& ahead = list[i + kTextDistance];
+            __builtin_prefetch(ahead.GetText().wx_str());
+            for (const wxString& directory : ahead.GetPath().GetDirs()) {
+                __builtin_prefetch(directory.wx_str());
+            }
+        }
+        PutSprite(kTagSpriteItem, list[i]);
+    }
+    PutEndTag(id);
 }
 
 void TXMLWriter::WriteRectList(int32_t id, const TRectList& list)
@@ -424,19 +461,20 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
 
 void TXMLWriter::PutPathAttribute(int32_t id, const wxFileName& path)
 {
-    // The text of TXMLAttributeValue::FromPath (path), escaped piece by piece as it is made.
+    // The text of TXMLAttributeValue::FromPath (path), gathered in storage the writer keeps and
+    // escaped in one pass.
+    // The directories' texts lie in blocks of their own; asking for all of them first lets the
+    // waits for memory overlap instead of following one another.
+    for (const wxString& directory : path.GetDirs()) {
+        __builtin_prefetch(directory.wx_str());
+    }
+    m_pathCharacters.clear();
+    VisitXMLPathText(path, [this](const wxStringCharType* characters, size_t length) {
+        m_pathCharacters.append(characters, length);
+    });
     m_cursor = PutAttributeStart(id, 0);
     unsigned replaced = 0;
-    VisitXMLPathText(path, [this, &replaced](const wxStringCharType* characters, size_t length) {
-        // Separators and the dot come one at a time and need no escaping.
-        if (length == 1 && IsPlainXMLCharacter(static_cast<uint32_t>(*characters))) {
-            char* out = Room(1);
-            *out++ = static_cast<char>(*characters);
-            m_cursor = out;
-            return;
-        }
-        PutEscaped(characters, length, replaced);
-    });
+    PutEscaped(m_pathCharacters.data(), m_pathCharacters.size(), replaced);
     PutQuote();
     WarnAboutReplacedXMLCharacters(replaced);
 }

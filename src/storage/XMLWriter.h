@@ -33,6 +33,8 @@ public:
     void WriteFloatAttribute(int32_t id, float value) override;
     void WriteStringAttribute(int32_t id, const wxString& value) override;
     void WritePathValueAttribute(int32_t id, const wxFileName& value) override;
+    void WriteLinkElement(int32_t id, bool child, int32_t objectId, int32_t tableId,
+                          bool any) override;
     void CloseStartTag(bool hasChildren) override;
     void EndElement(int32_t id) override;
     void WriteStringList(int32_t id, const TStringList& list) override;
@@ -74,7 +76,7 @@ private:
 
     // The markup made of one id's name: "<name", " name=\"" and "</name>\r\n", each padded to
     // kPieceBytes so that it is copied as one block of that size.
-    struct TNameEntry
+    struct alignas(64) TNameEntry
     {
         std::array<char, kPieceBytes> tagStart{};
         std::array<char, kPieceBytes> attributeStart{};
@@ -152,4 +154,6 @@ private:
     // The markup of an id outside the cached range or not registered, valid until the next
     // lookup.
     TNameEntry m_otherName;
+    // The full path of the path being written; kept to reuse its storage.
+    std::wstring m_pathCharacters;
 };

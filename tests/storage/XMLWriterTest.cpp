@@ -292,6 +292,18 @@ TEST_F(XMLWriterTest, TypedAttributesWriteWhatTheValueObjectsWrite)
     EXPECT_NE(Body(typed).find(" T18=\"/games/it&apos;s here/x.png\""), std::string::npos);
 }
 
+TEST_F(XMLWriterTest, ALinkElementIsTheElementOfItsFourAttributes)
+{
+    m_writer.OpenElement(40);
+    m_writer.WriteLinkElement(15, true, 1234, -2, false);
+    m_writer.WriteLinkElement(15, false, -1, 7, true);
+    m_writer.EndElement(40);
+    EXPECT_EQ(Body(m_writer), "<T40>\r\n"
+                              "\t<T15 T21=\"T\" T13=\"1234\" T19=\"-2\" T36=\"F\"/>\r\n"
+                              "\t<T15 T21=\"F\" T13=\"-1\" T19=\"7\" T36=\"T\"/>\r\n"
+                              "</T40>\r\n");
+}
+
 TEST_F(XMLWriterTest, LongNamesAndLongTextsAreWrittenWhole)
 {
     AddXMLName("AnElementNameLongerThanAnyNumberedOne", 751);

@@ -72,7 +72,8 @@ public:
     // stays.
     void Unload();
     // Cancels the picture in the load queue and drops its texture; the pixels stay. The load
-    // state is idle afterwards, so the picture can be loaded again.
+    // state is idle afterwards, so the picture can be loaded again, unless the main thread has
+    // taken the picture for upload (state 4): that upload finishes it.
     void ReleaseTexture();
     // Makes the texture from the decoded pixels (taking it from the cache when it is there,
     // unless keepPixels) and gives a preloader worker that decoded the picture back its buffer.

@@ -50,6 +50,49 @@ private:
     size_t m_position = 0;
 };
 
+bool IsBreak(wchar_t character)
+{
+    return character == '\n' || character == '\r';
+}
+
+// Wrapping as the font is meant to do it, one character at a time with the font's public
+// glyphs and kerning: the font's tables and scans must agree with it.
+TStringList ReferenceWrap(const TCFont& font, const wxString& text, int32_t width)
+{
+    TStringList lines;
+    const auto code = [&text](size_t i) {
+        return static_cast<char32_t>(static_cast<uint32_t>(text.wx_str()[i]));
+    };
+    size_t start = 0;
+    size_t lastSpace = wxString::npos;
+    int64_t pen = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (i != start) {
+            pen += font.GetKerning(code(i), code(i - 1));
+        }
+        pen += font.FindGlyph(code(i)).advance;
+        if (width != -1 && pen >= width && lastSpace != wxString::npos) {
+            lines.push_back(text.Mid(start, lastSpace - start));
+            start = lastSpace + 1;
+            i = lastSpace;
+            lastSpace = wxString::npos;
+            pen = 0;
+        } else if (IsBreak(text[i])) {
+            lines.push_back(text.Mid(start, i - start));
+            if (i + 1 < text.length() && IsBreak(text[i + 1])) {
+                ++i;
+            }
+            start = i + 1;
+            lastSpace = wxString::npos;
+            pen = 0;
+        } else if (text[i] == ' ') {
+            lastSpace = i;
+        }
+    }
+    lines.push_back(text.Mid(start));
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         font.Measure(text, size);
         TStringList lines;
         font.Wrap(text, lines, width);
+        // Texts are short, so the quadratic reference stays quick.
+        if (lines != ReferenceWrap(font, text, width)) {
+            __builtin_trap();
+        }
         font.MeasureLines(lines, size);
         TIntList widths;
         for (const wxString& line : lines) {

@@ -360,48 +360,54 @@ void TCFont::Wrap(const wxString& text, TStringList& lines, int32_t width) const
     const size_t length = text.length();
     const int32_t spacing = GetInt(kFieldSpacing);
     const int64_t* steps = DirectSteps(spacing);
-    // Width -1 means no width: a limit the pen never reaches. A line breaks at the limit only
-    // once it has a space, so until then the limit in force is out of reach too.
-    constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
-    const int64_t limit = width != -1 ? width : kNoLimit;
-    int64_t limitInForce = kNoLimit;
+    // Width -1 means no width: a limit the pen never reaches.
+    const int64_t limit = width != -1 ? width : std::numeric_limits<int64_t>::max();
     size_t lineStart = 0;
-    size_t lastSpace = 0;
-    int64_t pen = 0;
-    bool hasPrevious = false;
-    char32_t previous = 0;
-    size_t i = 0;
-    while (i < length) {
-        const char32_t code = CodeOf(chars[i]);
-        // Break characters move the pen too, as characters without glyph.
-        pen += hasPrevious ? StepAfter(code, previous, spacing, steps) : Advance(code);
-        previous = code;
-        hasPrevious = true;
-        // Both break characters lie at or below the carriage return.
-        if (pen >= limitInForce || (code <= kCarriageReturn && IsLineBreak(code))) [[unlikely]] {
-            if (pen >= limitInForce) {
-                // The line ends at its last space; the scan goes on right after it.
-                PutLine(lines, count, chars + lineStart, lastSpace - lineStart);
-                lineStart = lastSpace + 1;
-            } else {
-                PutLine(lines, count, chars + lineStart, i - lineStart);
-                // Two successive break characters of any kind end one line.
-                if (i + 1 < length && IsLineBreak(CodeOf(chars[i + 1]))) {
-                    ++i;
+    bool ended = false;
+    while (!ended && lineStart < length) {
+        // The first character of a line has no predecessor; the loop below handles the rest.
+        size_t i = lineStart;
+        char32_t previous = CodeOf(chars[i]);
+        int64_t pen = Advance(previous);
+        // No space lies in the line before this position. The last space is looked for only
+        // when the pen reaches the limit, which keeps the loop over the characters short.
+        size_t searched = lineStart;
+        for (;;) {
+            // Both break characters lie at or below the carriage return.
+            if (pen >= limit || (previous <= kCarriageReturn && IsLineBreak(previous)))
+                [[unlikely]] {
+                if (pen >= limit) {
+                    size_t afterSpace = i;
+                    while (afterSpace > searched && CodeOf(chars[afterSpace - 1]) != kSpace) {
+                        --afterSpace;
+                    }
+                    if (afterSpace > searched) {
+                        // The line ends at its last space; the scan goes on right after it.
+                        PutLine(lines, count, chars + lineStart, afterSpace - 1 - lineStart);
+                        lineStart = afterSpace;
+                        break;
+                    }
+                    searched = i;
                 }
-                lineStart = i + 1;
+                if (IsLineBreak(previous)) {
+                    PutLine(lines, count, chars + lineStart, i - lineStart);
+                    // Two successive break characters of any kind end one line.
+                    if (i + 1 < length && IsLineBreak(CodeOf(chars[i + 1]))) {
+                        ++i;
+                    }
+                    lineStart = i + 1;
+                    break;
+                }
             }
-            i = lineStart;
-            limitInForce = kNoLimit;
-            pen = 0;
-            hasPrevious = false;
-            continue;
+            if (++i == length) {
+                ended = true;
+                break;
+            }
+            // Break characters move the pen too, as characters without glyph.
+            const char32_t code = CodeOf(chars[i]);
+            pen += StepAfter(code, previous, spacing, steps);
+            previous = code;
         }
-        // Words end at random places: conditional moves, not a branch, keep the last space.
-        const bool space = code == kSpace;
-        lastSpace = space ? i : lastSpace;
-        limitInForce = space ? limit : limitInForce;
-        ++i;
     }
     PutLine(lines, count, chars + lineStart, length - lineStart);
     lines.resize(count);

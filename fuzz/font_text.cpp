@@ -6,6 +6,8 @@
 // line-break width), one byte (line break on when odd), one byte (rectangle count) and that many
 // rectangles of four 32-bit integers, then three texts (alphabet, kerning, text), each a length
 // byte and that many characters: one byte each, except 0xFF, which takes a 32-bit code.
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,6 +95,36 @@ TStringList ReferenceWrap(const TCFont& font, const wxString& text, int32_t widt
     return lines;
 }
 
+// The widest line as measuring is meant to find it, or INT64_MIN when it leaves 32 bits.
+int64_t ReferenceWidth(const TCFont& font, const wxString& text)
+{
+    int64_t widest = INT64_MIN;
+    int64_t pen = 0;
+    bool hasPrevious = false;
+    wchar_t previous = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wchar_t character = text.wx_str()[i];
+        if (IsBreak(character)) {
+            widest = std::max(widest, pen);
+            pen = 0;
+            hasPrevious = false;
+            if (i + 1 < text.length() && IsBreak(text[i + 1]) && text[i + 1] != character) {
+                ++i;
+            }
+            continue;
+        }
+        const auto code = static_cast<char32_t>(static_cast<uint32_t>(character));
+        if (hasPrevious) {
+            pen += font.GetKerning(code, static_cast<char32_t>(static_cast<uint32_t>(previous)));
+        }
+        pen += font.FindGlyph(code).advance;
+        previous = character;
+        hasPrevious = true;
+    }
+    widest = std::max(widest, pen);
+    return widest >= INT32_MIN && widest <= INT32_MAX ? widest : INT64_MIN;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -132,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         TSize size;
         font.Measure(text, size);
+        const int64_t expectedWidth = ReferenceWidth(font, text);
+        if (expectedWidth != INT64_MIN && expectedWidth != size.width) {
+            __builtin_trap();
+        }
         TStringList lines;
         font.Wrap(text, lines, width);
         // Texts are short, so the quadratic reference stays quick.

@@ -3,7 +3,7 @@
 // measures, wraps and draws texts; drawn glyphs are placed relative to the current paint
 // control. The font is a handle on its record and owns its picture and glyphs; the spacing, the
 // line spacing and the automatic line break are read from the record at each use. Main thread
-// only.
+// only: even measuring keeps a table of pen steps for the last spacing it saw.
 #pragma once
 
 #include <climits>

@@ -723,13 +723,12 @@ bool TDataGroup::Write(TProjectFileWriter& writer) const
                              m_owner != nullptr ? m_owner->m_link.objectId : -1);
     writer.WriteIntAttribute(kSortIndexAttribute, m_owner != nullptr ? m_owner->m_sortIndex : -1);
     writer.WriteIntAttribute(kExtraAttribute, m_extraAttribute);
-    const auto& fields = m_typeGroup->GetCollectedFields();
-    for (const TFieldDefinition* definition : fields) {
+    for (const TFieldDefinition* definition : m_typeGroup->GetCollectedAttributes()) {
         WriteValueAttribute(writer, definition->GetValueType(), definition->GetFieldId(),
                             GetValueSlot(*definition));
     }
     writer.CloseStartTag(true);
-    for (const TFieldDefinition* definition : fields) {
+    for (const TFieldDefinition* definition : m_typeGroup->GetCollectedElements()) {
         WriteListValue(writer, definition->GetValueType(), definition->GetFieldId(),
                        GetValueSlot(*definition));
     }

@@ -157,6 +157,8 @@ int32_t TTypeGroup::GetFieldType(int32_t fieldId) const
 void TTypeGroup::CollectFields(bool savegame, bool onlyLinks, bool noLegacy)
 {
     m_collected.clear();
+    m_collectedAttributes.clear();
+    m_collectedElements.clear();
     if (!ModeAppliesToFileKind(m_mode, savegame)) {
         return;
     }
@@ -171,6 +173,12 @@ void TTypeGroup::CollectFields(bool savegame, bool onlyLinks, bool noLegacy)
             continue;
         }
         m_collected.push_back(field.get());
+        const int32_t type = field->m_valueType;
+        if (type >= eValueBool && type <= eValueFloat) {
+            m_collectedAttributes.push_back(field.get());
+        } else if (type >= eValueRectList && type <= eValueLinkList) {
+            m_collectedElements.push_back(field.get());
+        }
     }
 }
 

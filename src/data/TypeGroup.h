@@ -90,6 +90,16 @@ public:
     const std::vector<std::unique_ptr<TFieldDefinition>>& GetFieldList() const { return m_fields; }
     size_t GetFieldCount() const { return m_fields.size(); }
     const std::vector<const TFieldDefinition*>& GetCollectedFields() const { return m_collected; }
+    // The collected fields that records write as attributes (codes 0 to 4) and those they write
+    // as child elements (codes 6 to 17), each in the collected order.
+    const std::vector<const TFieldDefinition*>& GetCollectedAttributes() const
+    {
+        return m_collectedAttributes;
+    }
+    const std::vector<const TFieldDefinition*>& GetCollectedElements() const
+    {
+        return m_collectedElements;
+    }
     int32_t GetCurrentBlockSize() const { return m_currentBlockSize; }
     int32_t GetLegacyBlockSize() const { return m_legacyBlockSize; }
     int32_t GetFileVersion() const { return m_fileVersion; }
@@ -106,6 +116,8 @@ public:
 private:
     std::vector<std::unique_ptr<TFieldDefinition>> m_fields;
     std::vector<const TFieldDefinition*> m_collected;
+    std::vector<const TFieldDefinition*> m_collectedAttributes;
+    std::vector<const TFieldDefinition*> m_collectedElements;
     // The definitions of this build by field id (null for ids the group does not have). The
     // definitions never move while the group lives, so shuffling leaves this table valid.
     std::array<const TFieldDefinition*, kFieldIndexSize> m_fieldsById{};

@@ -57,6 +57,53 @@ int32_t WrappingSum(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// The digits of the numbers 0 to 99, two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (size_t number = 0; number < 100; ++number) {
+        pairs[2 * number] = static_cast<char>('0' + number / 10);
+        pairs[2 * number + 1] = static_cast<char>('0' + number % 10);
+    }
+    return pairs;
+}();
+
+// The decimal text of the value, as "%d" writes it, at out; returns its end. Integers are the
+// most frequent values of every file, so this is std::to_chars with the digits written in pairs.
+char* PutDecimal(char* out, int32_t value)
+{
+    uint32_t rest = static_cast<uint32_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+        rest = 0u - rest;
+    }
+    if (rest < 10) {
+        *out = static_cast<char>('0' + rest);
+        return out + 1;
+    }
+    const int digits = rest < 100          ? 2
+                       : rest < 1000       ? 3
+                       : rest < 10000      ? 4
+                       : rest < 100000     ? 5
+                       : rest < 1000000    ? 6
+                       : rest < 10000000   ? 7
+                       : rest < 100000000  ? 8
+                       : rest < 1000000000 ? 9
+                                           : 10;
+    char* const end = out + digits;
+    char* place = end;
+    while (rest >= 100) {
+        place -= 2;
+        std::memcpy(place, &kDigitPairs[2 * (rest % 100)], 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        std::memcpy(place - 2, &kDigitPairs[2 * rest], 2);
+    } else {
+        place[-1] = static_cast<char>('0' + rest);
+    }
+    return end;
+}
+
 } // namespace
 
 TXMLWriter::TXMLWriter() : m_names(new TNameEntry[kCachedNameIds])
@@ -396,8 +443,7 @@ char* TXMLWriter::PutAttributeStart(int32_t id, size_t valueRoom)
 
 void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
 {
-    char* out = PutAttributeStart(id, kIntegerRoom);
-    out = std::to_chars(out, out + kIntegerRoom, value).ptr;
+    char* out = PutDecimal(PutAttributeStart(id, kIntegerRoom), value);
     *out++ = '"';
     m_cursor = out;
 }
@@ -461,20 +507,30 @@ void TXMLWriter::PutTextAttribute(int32_t id, const wxString& text)
 
 void TXMLWriter::PutPathAttribute(int32_t id, const wxFileName& path)
 {
-    // The text of TXMLAttributeValue::FromPath (path), gathered in storage the writer keeps and
-    // escaped in one pass.
     // The directories' texts lie in blocks of their own; asking for all of them first lets the
     // waits for memory overlap instead of following one another.
     for (const wxString& directory : path.GetDirs()) {
         __builtin_prefetch(directory.wx_str());
     }
-    m_pathCharacters.clear();
-    VisitXMLPathText(path, [this](const wxStringCharType* characters, size_t length) {
-        m_pathCharacters.append(characters, length);
-    });
+    // The text of TXMLAttributeValue::FromPath (path), escaped piece by piece as it is made. The
+    // pieces are short and nearly always plain, so they are copied here and only the rest of a
+    // piece with a character to escape goes through the escaping.
     m_cursor = PutAttributeStart(id, 0);
     unsigned replaced = 0;
-    PutEscaped(m_pathCharacters.data(), m_pathCharacters.size(), replaced);
+    VisitXMLPathText(path, [this, &replaced](const wxStringCharType* characters, size_t length) {
+        if (length > kTextSlice) {
+            PutEscaped(characters, length, replaced);
+            return;
+        }
+        char* out = Room(length * kMaxEscapedCharacterBytes);
+        size_t i = 0;
+        while (i < length && IsPlainXMLCharacter(static_cast<uint32_t>(characters[i]))) {
+            out[i] = static_cast<char>(characters[i]);
+            ++i;
+        }
+        m_cursor = i == length ? out + i
+                               : EscapeXMLCharacters(characters + i, length - i, out + i, replaced);
+    });
     PutQuote();
     WarnAboutReplacedXMLCharacters(replaced);
 }

@@ -154,6 +154,4 @@ private:
     // The markup of an id outside the cached range or not registered, valid until the next
     // lookup.
     TNameEntry m_otherName;
-    // The full path of the path being written; kept to reuse its storage.
-    std::wstring m_pathCharacters;
 };

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 #include <wx/log.h>
 
 #include "data/Sprite.h"
@@ -348,4 +349,23 @@ TEST_F(XMLWriterTest, TheTextGoesOnAfterTheBufferWasHandedOutAndGrew)
     TXMLStringWriter later;
     EXPECT_GE(later.GetBuffer().GetCapacity(), m_writer.GetBuffer().GetLength());
     EXPECT_EQ(Contents(later), kDeclaration);
+}
+
+TEST_F(XMLWriterTest, IntegersOfEveryLengthAreWrittenAsPrintfWritesThem)
+{
+    std::vector<int32_t> values = {0, INT_MAX, INT_MIN, INT_MIN + 1};
+    for (int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const int64_t value : {power - 1, power, power + 1, 2 * power + 7}) {
+            if (value <= INT_MAX) {
+                values.push_back(static_cast<int32_t>(value));
+                values.push_back(static_cast<int32_t>(-value));
+            }
+        }
+    }
+    std::string expected;
+    for (const int32_t value : values) {
+        m_writer.WriteIntAttribute(27, value);
+        expected += " T27=\"" + std::to_string(value) + "\"";
+    }
+    EXPECT_EQ(Body(m_writer), expected);
 }

@@ -34,13 +34,18 @@ std::vector<int32_t> FieldIds(const TTypeGroup& group)
     return ids;
 }
 
-std::vector<int32_t> CollectedIds(const TTypeGroup& group)
+std::vector<int32_t> Ids(const std::vector<const TFieldDefinition*>& fields)
 {
     std::vector<int32_t> ids;
-    for (const TFieldDefinition* field : group.GetCollectedFields()) {
+    for (const TFieldDefinition* field : fields) {
         ids.push_back(field->GetFieldId());
     }
     return ids;
+}
+
+std::vector<int32_t> CollectedIds(const TTypeGroup& group)
+{
+    return Ids(group.GetCollectedFields());
 }
 
 // Checks that the field index points at every field of the group where it now stands.
@@ -372,6 +377,15 @@ TEST_F(TypeGroupTest, CollectFieldsFiltersByKindTypePresenceAndLegacy)
                                         << " no legacy " << c.noLegacy);
         group.CollectFields(c.savegame, c.onlyLinks, c.noLegacy);
         EXPECT_EQ(CollectedIds(group), c.expected);
+        // Records write the scalar fields as attributes and the links as elements, each part in
+        // the collected order.
+        std::vector<int32_t> attributes;
+        std::vector<int32_t> elements;
+        for (const int32_t id : c.expected) {
+            (id == 400 || id == 401 ? elements : attributes).push_back(id);
+        }
+        EXPECT_EQ(Ids(group.GetCollectedAttributes()), attributes);
+        EXPECT_EQ(Ids(group.GetCollectedElements()), elements);
     }
 
     // The collected list follows the shuffled order.

@@ -36,13 +36,31 @@ constexpr const char* kPackedProjectFileName = "demo-packed.gpf";
 // Relative picture path -> the path that replaces it.
 using TPathMap = std::map<wxString, wxString>;
 
-void VisitRecordSprites(TOrvaneObject& record, const TTypeGroup* group,
+// Calls the visitor with every record of the project together with its type group, the game
+// record first.
+void VisitRecords(TOrvane& project,
+                  const std::function<void(TOrvaneObject&, const TTypeGroup&)>& visit)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    if (project.GetGameTypeGroup() != nullptr) {
+        visit(game, *project.GetGameTypeGroup());
+    }
+    for (int32_t tableId = 0; tableId < project.GetTableCount(); ++tableId) {
+        TTable* table = nullptr;
+        if (!project.GetTable(tableId, table) || table->GetTypeGroup() == nullptr) {
+            continue;
+        }
+        for (TOrvaneObject* record : table->GetRecords()) {
+            visit(*record, *table->GetTypeGroup());
+        }
+    }
+}
+
+void VisitRecordSprites(TOrvaneObject& record, const TTypeGroup& group,
                         const std::function<void(TSprite&)>& visit)
 {
-    if (group == nullptr) {
-        return;
-    }
-    for (const auto& definition : group->GetFieldList()) {
+    for (const auto& definition : group.GetFieldList()) {
         const int32_t fieldId = definition->GetFieldId();
         if (definition->GetValueType() == eValueSprite) {
             TSprite sprite = record.GetSprite(fieldId);
@@ -66,15 +84,24 @@ void VisitRecordSprites(TOrvaneObject& record, const TTypeGroup* group,
     }
 }
 
-// Replaces every sprite path found in the map by its value.
+// Replaces every sprite path and path field found in the map by its value.
 void ReplacePicturePaths(TOrvane& project, const TPathMap& paths)
 {
-    VisitPictureSprites(project, [&paths](TSprite& sprite) {
-        const auto found = paths.find(sprite.GetPath().GetFullPath(wxPATH_UNIX));
-        if (found != paths.end()) {
-            sprite.SetPath(wxFileName(found->second, wxPATH_UNIX));
+    const auto replace = [&paths](wxFileName& path) {
+        const auto found = paths.find(path.GetFullPath(wxPATH_UNIX));
+        if (found == paths.end()) {
+            return false;
+        }
+        path = wxFileName(found->second, wxPATH_UNIX);
+        return true;
+    };
+    VisitPictureSprites(project, [&replace](TSprite& sprite) {
+        wxFileName path = sprite.GetPath();
+        if (replace(path)) {
+            sprite.SetPath(path);
         }
     });
+    VisitPathFields(project, [&replace](wxFileName& path) { replace(path); });
 }
 
 // The packed game's project names the pictures by references while it is saved; afterwards the
@@ -209,18 +236,26 @@ bool WriteContainer(TOrvaneGame& project, const std::vector<TDemoPictureFile>& p
 
 void VisitPictureSprites(TOrvane& project, const std::function<void(TSprite&)>& visit)
 {
-    TOrvaneObject game;
-    project.GetGameObject(game);
-    VisitRecordSprites(game, project.GetGameTypeGroup(), visit);
-    for (int32_t tableId = 0; tableId < project.GetTableCount(); ++tableId) {
-        TTable* table = nullptr;
-        if (!project.GetTable(tableId, table)) {
-            continue;
+    VisitRecords(project, [&visit](TOrvaneObject& record, const TTypeGroup& group) {
+        VisitRecordSprites(record, group, visit);
+    });
+}
+
+void VisitPathFields(TOrvane& project, const std::function<void(wxFileName&)>& visit)
+{
+    VisitRecords(project, [&visit](TOrvaneObject& record, const TTypeGroup& group) {
+        for (const auto& definition : group.GetFieldList()) {
+            if (definition->GetValueType() != eValuePath) {
+                continue;
+            }
+            const int32_t fieldId = definition->GetFieldId();
+            wxFileName path = record.GetPath(fieldId);
+            visit(path);
+            if (path != record.GetPath(fieldId)) {
+                record.SetPath(fieldId, path, kWriteSilently);
+            }
         }
-        for (TOrvaneObject* record : table->GetRecords()) {
-            VisitRecordSprites(*record, table->GetTypeGroup(), visit);
-        }
-    }
+    });
 }
 
 bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)

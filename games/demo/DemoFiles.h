@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <wx/filename.h>
 #include <wx/string.h>
 
 #include "demo/DemoProject.h"
@@ -24,3 +25,7 @@ bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory);
 // fields and each element of the sprite-list fields, of the game record and of every table.
 // A sprite the visitor changed is written back silently.
 void VisitPictureSprites(TOrvane& project, const std::function<void(TSprite&)>& visit);
+// Calls the visitor with a copy of every path field's value (the particle emitters name their
+// textures by path) of the game record and of every table. A path the visitor changed is
+// written back silently.
+void VisitPathFields(TOrvane& project, const std::function<void(wxFileName&)>& visit);

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoFont.h"
 #include "storage/StorageFlags.h"
 
 namespace {
@@ -51,6 +52,11 @@ constexpr TDemoColor kBrass{180, 140, 50};
 constexpr TDemoColor kStep{120, 100, 80};
 constexpr TDemoColor kStepEdge{160, 140, 110};
 constexpr TDemoColor kStairsKey{255, 0, 255};
+// The particle textures.
+constexpr TDemoColor kSparkGlow{90, 70, 20};
+constexpr TDemoColor kSparkCore{255, 230, 150};
+constexpr TDemoColor kMistThin{235, 240, 245, 80};
+constexpr TDemoColor kMistDense{245, 248, 250, 160};
 
 TDemoCanvas PaintBeach()
 {
@@ -137,6 +143,25 @@ TDemoCanvas PaintStairs()
     return canvas;
 }
 
+// Added onto the scene: black adds nothing, the core is brightest.
+TDemoCanvas PaintSpark()
+{
+    TDemoCanvas canvas(16, 16, {0, 0, 0});
+    canvas.Fill(3, 3, 10, 10, kSparkGlow);
+    canvas.Fill(6, 6, 4, 4, kSparkCore);
+    return canvas;
+}
+
+// Two frames of 32 x 32 side by side: a dense puff that thins out into the second, wider one.
+TDemoCanvas PaintMist()
+{
+    TDemoCanvas canvas(64, 32, kClear);
+    canvas.Fill(4, 4, 24, 24, kMistThin);
+    canvas.Fill(10, 10, 12, 12, kMistDense);
+    canvas.Fill(32 + 2, 2, 28, 28, kMistThin);
+    return canvas;
+}
+
 TBytes EncodeIndexed(const TDemoCanvas& canvas, bool gif)
 {
     TBytes palette;
@@ -193,6 +218,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
     add(kLighthousePicture, EncodeIndexed(PaintLighthouseInside(), true), 0);
     add(kLampPicture, EncodePng(PaintLamp().ToPng(true)), 0);
     add(kStairsPicture, EncodeIndexed(PaintStairs(), false), 0);
+    add(kFontPicture, EncodePng(PaintDemoFont().ToPng(true)), 0);
+    add(kSparkPicture, EncodePng(PaintSpark().ToPng(false)), 0);
+    add(kMistPicture, EncodePng(PaintMist().ToPng(true)), 0);
 
     for (const TDemoPictureFile& picture : pictures) {
         if (picture.bytes.empty()) {

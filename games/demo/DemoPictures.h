@@ -1,8 +1,8 @@
 // The demo game's pictures: painted in memory from flat shapes of distinct colours and encoded in
-// the formats the player reads (a JPEG background, PNGs with and without alpha, a GIF, a PCX and
-// the eight PNG frames of the gull's flight). The same build gives the same bytes every time.
-// The paths are relative to the project file, as sprite values hold them. Main thread or any
-// single thread; nothing is shared.
+// the formats the player reads (a JPEG background, PNGs with and without alpha, a GIF, a PCX,
+// the eight PNG frames of the gull's flight, the font and two particle textures). The same build
+// gives the same bytes every time. The paths are relative to the project file, as sprite values
+// hold them. Main thread or any single thread; nothing is shared.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ inline constexpr const char* kDoorPicture = "pictures/door.png";
 inline constexpr const char* kLighthousePicture = "pictures/lighthouse.gif";
 inline constexpr const char* kLampPicture = "pictures/lamp.png";
 inline constexpr const char* kStairsPicture = "pictures/stairs.pcx";
+inline constexpr const char* kFontPicture = "pictures/font.png";
+// The particle textures: a spark for adding light, and a sheet of two mist puffs side by side.
+inline constexpr const char* kSparkPicture = "pictures/spark.png";
+inline constexpr const char* kMistPicture = "pictures/mist.png";
 inline constexpr int32_t kGullFrameCount = 8;
 // The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
 inline constexpr int32_t kStairsColorKey = 0x00FF00FF;

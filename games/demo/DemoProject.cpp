@@ -1,10 +1,11 @@
 // The demo game: a lighthouse keeper on a beach and in his lighthouse, 1024 x 768 pixels. Two
 // scenes with backgrounds and objects with pictures (the gull flies in an animation of eight
-// frames), one character with an outfit, a command bar, a font, a cursor, a dialog with the gull,
-// and actions whose parts show texts, count, test and set values and conditions, change the scene
-// and start the dialog; the space key skips texts, and a definition script runs at the start.
-// Every text exists in English and German. The pictures of the font, the cursor, the buttons and
-// the keeper, and sounds come later; those fields stay empty.
+// frames), sparks and mist on the beach, one character with an outfit, a command bar, a pixel
+// font, a cursor, a dialog with the gull, and actions whose parts show texts, count, test and set
+// values and conditions, change the scene and start the dialog; the scenes crossfade, the space
+// key skips texts, and a definition script runs at the start. Every text exists in English and
+// German. The pictures of the cursor, the buttons and the keeper, and sounds come later; those
+// fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -15,12 +16,15 @@
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/SchemaGame.h"
 #include "data/SchemaRemaining.h"
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoEffects.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
 
 namespace {
@@ -41,6 +45,7 @@ constexpr int32_t kGameMinNearest = 548;
 constexpr int32_t kGameMagNearest = 549;
 constexpr int32_t kGameScripts = 651;
 constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kGameSceneChangeEffect = 547;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
@@ -103,7 +108,12 @@ constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonPolygons = 454;
 // Fonts.
 constexpr int32_t kFontGlyphs = 143;
+constexpr int32_t kFontSprite = 248;
 constexpr int32_t kFontAlphabet = 249;
+constexpr int32_t kFontSpacing = 250;
+constexpr int32_t kFontLineSpacing = 540;
+constexpr int32_t kFontSpaceWidth = 623;
+constexpr int32_t kFontKerning = 703;
 // Dialogs and dialog parts.
 constexpr int32_t kDialogParts = 202;
 constexpr int32_t kDialogPartLine = 205;
@@ -127,11 +137,6 @@ constexpr int32_t kKeySpace = 32;
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
 constexpr int32_t kSetValueAdd = 1;
-
-// The glyphs of the font lie in a grid of cells in its picture, row by row in alphabet order.
-constexpr int32_t kGlyphsPerRow = 16;
-constexpr int32_t kGlyphWidth = 12;
-constexpr int32_t kGlyphHeight = 18;
 
 // A text in the demo's two languages, as UTF-8.
 struct TWording
@@ -282,6 +287,8 @@ private:
         // Pixel art: pictures are magnified and minified with the nearest texel.
         m_game.SetInt(kGameMinNearest, 1, kWriteSilently);
         m_game.SetInt(kGameMagNearest, 1, kWriteSilently);
+        // A scene change crossfades from the old scene to the new one.
+        m_game.SetInt(kGameSceneChangeEffect, eFadeToNew, kWriteSilently);
     }
 
     void AddLanguages()
@@ -295,15 +302,19 @@ private:
     void AddFont()
     {
         m_font = Add(eFonts, m_game, kGameFonts, "Main font");
-        const size_t glyphCount = m_font.GetString(kFontAlphabet).length();
+        m_font.SetSprite(kFontSprite, Picture(kFontPicture, {0, 0}, eTransparencyAlpha),
+                         kWriteSilently);
+        m_font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
         TRectList glyphs;
-        for (size_t i = 0; i < glyphCount; ++i) {
-            const int32_t column = static_cast<int32_t>(i) % kGlyphsPerRow;
-            const int32_t row = static_cast<int32_t>(i) / kGlyphsPerRow;
-            glyphs.push_back(
-                TRect{column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight});
+        for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
+            glyphs.push_back(GetDemoGlyphRect(i));
         }
         m_font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+        // The glyph cells leave room between the glyphs already.
+        m_font.SetInt(kFontSpacing, 0, kWriteSilently);
+        m_font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
+        m_font.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth, kWriteSilently);
+        m_font.SetString(kFontKerning, kDemoFontKerning, kWriteSilently);
     }
 
     void AddCursor() { m_cursor = Add(eCursors, m_game, kGameCursors, "Pointer"); }
@@ -408,6 +419,7 @@ private:
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
                            Rectangle(896, 400, 975, 575), TPoint{936, 608}, 0);
+        AddBeachParticles(m_project, m_game, m_beach);
         m_game.SetLink(kGameStartScene, m_beach, false);
     }
 

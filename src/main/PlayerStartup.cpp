@@ -160,11 +160,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
                      "mode. Parameter is ignored.");
     }
 
-    g_graphics = new TGraphicsOGL(settings.textureForWideScreen, game.GetBool(kGameNearestScaling),
-                                  settings.textureCompression, settings.compressionQuality,
-                                  settings.colourReduction, game.GetInt(kGamePictureBufferKB),
-                                  game.GetInt(kGamePreloadWorkers),
-                                  game.GetInt(kGamePreloadWorkerBufferKB), settings.fullScreen);
+    g_graphics = CreateGameRenderer(game, settings);
     if (control->GetSound() != nullptr) {
         // Seam (sound): the five volumes go to the sound object, and "ns" disables it, here.
     }
@@ -220,6 +216,15 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
         control->RunStartAction();
     }
     return true;
+}
+
+TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettings& settings)
+{
+    return new TGraphicsOGL(settings.textureForWideScreen, game.GetBool(kGameNearestScaling),
+                            settings.textureCompression, settings.compressionQuality,
+                            settings.colourReduction, game.GetInt(kGamePictureBufferKB),
+                            game.GetInt(kGamePreloadWorkers),
+                            game.GetInt(kGamePreloadWorkerBufferKB), settings.fullScreen);
 }
 
 void RequestGameWindowAttributes()
@@ -303,21 +308,8 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     return true;
 }
 
-void ShutdownPlayer()
+void DestroyGameWindow()
 {
-    TOrvaneGame* project = nullptr;
-    if (g_gameControl != nullptr) {
-        if (g_gameControl->GetSound() != nullptr) {
-            // Seam (sound): the five volumes (music, sound, speech, movie, global) are written
-            // back to the settings file of the user directory here.
-        }
-        project = g_gameControl->GetProject();
-        delete g_gameControl;
-        g_gameControl = nullptr;
-    }
-    // Seam (scripting): the Lua state and the command registry are closed here.
-    ReleaseSchemaGlobals();
-    delete project;
     if (g_graphics != nullptr) {
         g_graphics->ClearSpriteCache();
         delete g_graphics;
@@ -333,6 +325,24 @@ void ShutdownPlayer()
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
     }
+}
+
+void ShutdownPlayer()
+{
+    TOrvaneGame* project = nullptr;
+    if (g_gameControl != nullptr) {
+        if (g_gameControl->GetSound() != nullptr) {
+            // Seam (sound): the five volumes (music, sound, speech, movie, global) are written
+            // back to the settings file of the user directory here.
+        }
+        project = g_gameControl->GetProject();
+        delete g_gameControl;
+        g_gameControl = nullptr;
+    }
+    // Seam (scripting): the Lua state and the command registry are closed here.
+    ReleaseSchemaGlobals();
+    delete project;
+    DestroyGameWindow();
     // Nothing may write to the log file once it is closed: neither the crash handler nor the
     // log target.
     if (g_crashWriter != nullptr) {

@@ -13,6 +13,8 @@
 #include "main/StartupSettings.h"
 
 class CrashDumpWriter;
+class TGraphicsOGL;
+class TOrvaneObject;
 
 // The start directory (the working directory when start-up began) with "/" appended.
 extern wxString g_exeDir;
@@ -35,12 +37,20 @@ void SetPlayerCrashDumpWriter(CrashDumpWriter* writer);
 // Runs the start-up; true when the game runs. The window size and the game size receive what
 // the window and the game picture got.
 bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv);
+// The renderer for the game record's picture settings (nearest scaling of the game picture,
+// picture buffer, preloader threads and their buffers) and the user's settings (wide-screen
+// texture, texture compression and its quality, colour reduction, full screen). Its preloader
+// threads start at once. The caller owns it; the start-up keeps it in g_graphics.
+TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettings& settings);
 // Asks SDL for the game window's OpenGL attributes: a compatibility context, 8 bits for red,
 // green, blue and alpha, a 16-bit depth buffer, double buffering and an accelerated visual.
 void RequestGameWindowAttributes();
 // Creates the window and its OpenGL context and initialises the renderer for them; the renderer
 // reports where the game picture lies in the window (g_drawOffset, g_drawSize).
 bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);
+// Deletes the renderer in g_graphics (its sprite cache first) while its GL context is current,
+// then the context and the window; whatever does not exist is skipped.
+void DestroyGameWindow();
 // Releases what start-up created: the game control, scripting, the data model's global state,
 // the project, the renderer, the window, the log file and the wxWidgets base library.
 void ShutdownPlayer();

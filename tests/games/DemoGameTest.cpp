@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,6 +85,26 @@ TOrvaneObject Find(const TOrvane& project, int32_t tableId, const char* name)
     return record;
 }
 
+// Calls the visitor with the path of every picture the project names: those of its sprites and
+// the particle textures of its path fields. A path the visitor changed is written back.
+void VisitPicturePaths(TOrvane& project, const std::function<void(wxFileName&)>& visit)
+{
+    VisitPictureSprites(project, [&](TSprite& sprite) {
+        if (sprite.HasNoPath()) {
+            return;
+        }
+        wxFileName path = sprite.GetPath();
+        visit(path);
+        sprite.SetPath(path);
+    });
+    VisitPathFields(project, [&](wxFileName& path) {
+        if (path.GetFullPath().empty()) {
+            return;
+        }
+        visit(path);
+    });
+}
+
 // Turns the packed game's file references back into the plain paths of the pictures they were
 // made from and returns how many there were. Every picture path of the packed game must be a
 // reference to a picture entry of the main container, whose last entry is the project.
@@ -91,17 +112,12 @@ int32_t UsePlainPicturePaths(TOrvane& packed)
 {
     const int32_t pictureEntries = GetMainContainer().GetEntryCount() - 1;
     int32_t references = 0;
-    VisitPictureSprites(packed, [&](TSprite& sprite) {
-        if (sprite.HasNoPath()) {
-            return;
-        }
-        wxFileName path = sprite.GetPath();
+    VisitPicturePaths(packed, [&](wxFileName& path) {
         TParsedFileReference reference;
         EXPECT_TRUE(ParseFileReference(path, reference) && reference.kind == eContainerMain &&
                     reference.containerNumber == -1 && reference.entryIndex < pictureEntries)
             << path.GetFullPath();
         path.SetExt(path.GetExt().BeforeFirst('#'));
-        sprite.SetPath(path);
         ++references;
     });
     return references;
@@ -190,6 +206,23 @@ std::vector<TExpectedPicture> ExpectedPictures()
           {100, 431, {120, 100, 80, 255}},
           {159, 431, kClear}}},
     };
+    // The font: the top of its "a" (the second dot row of its letter) and the empty corner.
+    pictures.push_back({"font.png", 192, 90, 0, {{5, 8, {250, 250, 240, 255}}, {0, 0, kClear}}});
+    // The particle textures: the spark on black without alpha, two puffs of mist side by side.
+    pictures.push_back(
+        {"spark.png",
+         16,
+         16,
+         0,
+         {{0, 0, {0, 0, 0, 255}}, {4, 4, {90, 70, 20, 255}}, {7, 7, {255, 230, 150, 255}}}});
+    pictures.push_back({"mist.png",
+                        64,
+                        32,
+                        0,
+                        {{1, 1, kClear},
+                         {6, 6, {235, 240, 245, 80}},
+                         {15, 15, {245, 248, 250, 160}},
+                         {40, 5, {235, 240, 245, 80}}}});
     // The gull's frames: each has a leg band of its own colour; wing, body and the transparent
     // corner are the same in all.
     const TRgba legBands[] = {{255, 0, 0, 255},   {255, 128, 0, 255}, {255, 255, 0, 255},
@@ -222,6 +255,24 @@ void ExpectPicture(const TPictureMEM& picture, const TExpectedPicture& expected)
             << expected.name << " at (" << probe.x << ", " << probe.y << "): " << pixel
             << " instead of " << probe.color;
     }
+}
+
+// Every picture the project names: its sprites and, as sprites of their own, the particle
+// textures of its path fields.
+std::vector<TSprite> PictureSprites(TOrvane& project)
+{
+    std::vector<TSprite> sprites;
+    VisitPictureSprites(project, [&](TSprite& sprite) {
+        if (!sprite.HasNoPath()) {
+            sprites.push_back(sprite);
+        }
+    });
+    VisitPathFields(project, [&](wxFileName& path) {
+        if (!path.GetFullPath().empty()) {
+            sprites.emplace_back(path);
+        }
+    });
+    return sprites;
 }
 
 // The name of the picture file a sprite names, without a reference suffix.
@@ -301,9 +352,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fourteen sprites name the pictures: the backgrounds and objects of both scenes
-            // and the gull's eight frames.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 14);
+            // Seventeen paths name the pictures: the backgrounds and objects of both scenes, the
+            // gull's eight frames, the font and the two particle textures.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 17);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -388,10 +439,7 @@ TEST_F(DemoGameTest, EveryPictureDecodesFromBothForms)
         EXPECT_EQ(record.GetPoint(kGameResolution), (TPoint{1024, 768}));
 
         std::set<std::string> decoded;
-        VisitPictureSprites(game, [&](TSprite& sprite) {
-            if (sprite.HasNoPath()) {
-                return;
-            }
+        for (const TSprite& sprite : PictureSprites(game)) {
             const std::string name = PictureFileName(sprite);
             const auto found = std::find_if(
                 expected.begin(), expected.end(),
@@ -402,7 +450,7 @@ TEST_F(DemoGameTest, EveryPictureDecodesFromBothForms)
             ASSERT_TRUE(DecodePicture(picture)) << sprite.GetPath().GetFullPath();
             ExpectPicture(picture, *found);
             decoded.insert(name);
-        });
+        }
         EXPECT_EQ(decoded.size(), expected.size());
     }
 }
@@ -419,10 +467,7 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     // The first 8 characters of the MD5 text of "door".
     const std::string doorKey = "2feaaf89";
     std::set<int32_t> pictureEntries;
-    VisitPictureSprites(packed, [&](TSprite& sprite) {
-        if (sprite.HasNoPath()) {
-            return;
-        }
+    for (const TSprite& sprite : PictureSprites(packed)) {
         TParsedFileReference reference;
         ASSERT_TRUE(ParseFileReference(sprite.GetPath(), reference));
         ASSERT_LT(static_cast<size_t>(reference.entryIndex) + 1, entries.size());
@@ -444,7 +489,7 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
         }
         EXPECT_TRUE(storedBytes == expectedBytes) << name;
         pictureEntries.insert(reference.entryIndex);
-    });
+    }
     EXPECT_EQ(pictureEntries.size() + 1, entries.size());
 }
 

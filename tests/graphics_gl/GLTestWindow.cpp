@@ -56,21 +56,7 @@ void TRendererTest::DropRenderer()
 
 TImage ReadWindow()
 {
-    TImage image;
-    image.width = kWindowWidth;
-    image.height = kWindowHeight;
-    std::vector<uint8_t> rows(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    image.pixels.resize(rows.size());
-    const size_t rowBytes = static_cast<size_t>(kWindowWidth) * 3;
-    for (int32_t y = 0; y < kWindowHeight; ++y) {
-        std::copy_n(rows.data() + (kWindowHeight - 1 - y) * rowBytes, rowBytes,
-                    image.pixels.data() + y * rowBytes);
-    }
-    return image;
+    return ReadWindowImage(kWindowWidth, kWindowHeight);
 }
 
 std::vector<uint8_t> MakePattern(int32_t width, int32_t height, int32_t bytesPerPixel,

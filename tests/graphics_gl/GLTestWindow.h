@@ -11,26 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "TestImage.h"
 #include "graphics/GraphicsOGL.h"
 
 constexpr int32_t kWindowWidth = 640;
 constexpr int32_t kWindowHeight = 360;
-
-using TRgb = std::array<uint8_t, 3>;
-
-// Pixels of 3 bytes, top row first.
-struct TImage
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> pixels;
-
-    TRgb At(int32_t x, int32_t y) const
-    {
-        const size_t offset = (static_cast<size_t>(y) * width + x) * 3;
-        return {pixels[offset], pixels[offset + 1], pixels[offset + 2]};
-    }
-};
 
 struct TRendererOptions
 {

@@ -96,18 +96,8 @@ protected:
     // The last frame of the offscreen target, top row first.
     TImage ReadLastFrame()
     {
-        TImage image;
-        const uint8_t* rows = m_renderer->ReadFrame(image.width, image.height);
-        EXPECT_NE(rows, nullptr);
-        if (rows == nullptr) {
-            return {};
-        }
-        const size_t rowBytes = static_cast<size_t>(image.width) * 3;
-        image.pixels.resize(rowBytes * image.height);
-        for (int32_t y = 0; y < image.height; ++y) {
-            std::copy_n(rows + (image.height - 1 - y) * rowBytes, rowBytes,
-                        image.pixels.data() + y * rowBytes);
-        }
+        TImage image = ReadRendererFrame(*m_renderer);
+        EXPECT_GT(image.width, 0);
         return image;
     }
 

@@ -1,0 +1,157 @@
+#include "DemoGameWindow.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <wx/filefn.h>
+
+#include "PictureFixtures.h"
+#include "graphics/PaintControl.h"
+#include "main/PlayerStartup.h"
+#include "main/StartupSettings.h"
+#include "storage/XMLNames.h"
+
+namespace {
+
+constexpr int32_t kGameResolution = 126;
+
+} // namespace
+
+std::string Describe(const TRgb& rgb)
+{
+    return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " +
+           std::to_string(rgb[2]) + ")";
+}
+
+bool IsNear(const TRgb& actual, const TRgb& expected, int32_t tolerance)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(int32_t{actual[i]} - int32_t{expected[i]}) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TImage ReadPngFrame(const std::string& path)
+{
+    const TPngContents png = ReadPngWithLibpng(path);
+    TImage frame;
+    if (!png.readable) {
+        return frame;
+    }
+    frame.width = static_cast<int32_t>(png.width);
+    frame.height = static_cast<int32_t>(png.height);
+    frame.pixels.reserve(png.rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+        frame.pixels.insert(frame.pixels.end(), png.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                            png.rgba.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    return frame;
+}
+
+const std::vector<TProbe>& BeachProbes()
+{
+    static const std::vector<TProbe> probes = {
+        {"sky", 100, 100, {110, 170, 230}, 6},
+        {"sea", 100, 430, {20, 80, 160}, 6},
+        {"sand", 100, 700, {230, 200, 120}, 6},
+        {"red band of the tower", 928, 192, {200, 40, 40}, 6},
+        {"hull", 336, 640, {120, 70, 30}, 0},
+        {"mast", 333, 544, {70, 45, 25}, 0},
+        // Alpha 192 of (250, 248, 235) over the sand.
+        {"sail over the sand", 392, 580, {245, 236, 207}, 6},
+        {"sea through the boat's clear corner", 202, 490, {20, 80, 160}, 6},
+        // The door's PNG has its sizes scrambled in the packed game.
+        {"door", 906, 410, {150, 90, 40}, 0},
+        {"door knob", 959, 491, {220, 180, 60}, 0},
+        {"gull", 702, 345, {240, 240, 240}, 0},
+        {"gull's leg band in the first frame", kLegBandX, kLegBandY, kLegBands[0], 0},
+    };
+    return probes;
+}
+
+void ExpectProbes(const TImage& frame, const std::vector<TProbe>& probes, bool scaled)
+{
+    for (const TProbe& probe : probes) {
+        // The scaling mixes neighbours only at the edges of areas, which the probes keep away
+        // from.
+        const int32_t x = scaled ? 160 + probe.x * 15 / 16 : probe.x;
+        const int32_t y = scaled ? probe.y * 15 / 16 : probe.y;
+        ASSERT_TRUE(x < frame.width && y < frame.height) << probe.what;
+        const TRgb pixel = frame.At(x, y);
+        EXPECT_TRUE(IsNear(pixel, probe.colour, probe.tolerance + (scaled ? 2 : 0)))
+            << probe.what << " at (" << x << ", " << y << ") is " << Describe(pixel)
+            << ", expected " << Describe(probe.colour);
+    }
+}
+
+void TDemoGameWindowTest::SetUp()
+{
+    m_startDirectory = wxGetCwd();
+    // SDL's X11 driver: its offscreen driver uses EGL, where GLEW cannot initialise.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0)
+        << "The demo's window needs an X server (Xvfb): " << SDL_GetError();
+    // The player's order: the start-up part of the game, the renderer from its fields, the
+    // window, then the rest of the game data.
+    SetTableSortingEnabled(true);
+    m_control = std::make_unique<TGameControl>();
+    m_project.reset(m_control->GetProject());
+    wxString name = wxString(DEMO_GAME_DIR) + "/demo.orv";
+    wxString passPhrase;
+    ASSERT_TRUE(m_control->OpenGameFile(name, passPhrase, true));
+
+    TStartupSettings settings;
+    settings.fullScreen = false;
+    m_renderer = CreateGameRenderer(Game(), settings);
+    g_graphics = m_renderer;
+    g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    const TPoint resolution = Game().GetPoint(kGameResolution);
+    ASSERT_TRUE(CreateGameWindow(TWindowSize{kWindowWidth, kWindowHeight},
+                                 TWindowSize{resolution.x, resolution.y}));
+    ASSERT_TRUE(m_control->LoadGameData(name, passPhrase, ""));
+}
+
+void TDemoGameWindowTest::TearDown()
+{
+    DropPictures();
+    // The fonts' pictures go with the game control, before the renderer that holds their
+    // textures.
+    m_control.reset();
+    m_project.reset();
+    DestroyGameWindow();
+    m_renderer = nullptr;
+    g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    wxSetWorkingDirectory(m_startDirectory);
+}
+
+TOrvaneObject TDemoGameWindowTest::Game() const
+{
+    TOrvaneObject game;
+    m_control->GetProject()->GetGameObject(game);
+    return game;
+}
+
+TOrvaneObject TDemoGameWindowTest::Find(int32_t tableId, const char* name) const
+{
+    TOrvaneObject record;
+    EXPECT_TRUE(m_control->GetProject()->FindObjectByName(name, tableId, record)) << name;
+    return record;
+}
+
+std::string TDemoGameWindowTest::StartFile(const std::string& name) const
+{
+    return m_startDirectory.utf8_string() + "/" + name;
+}
+
+TImage TDemoGameWindowTest::ReadFrame()
+{
+    TImage frame = ReadRendererFrame(*m_renderer);
+    EXPECT_GT(frame.width, 0);
+    return frame;
+}
+
+TImage TDemoGameWindowTest::ReadWindow()
+{
+    return ReadWindowImage(kWindowWidth, kWindowHeight);
+}

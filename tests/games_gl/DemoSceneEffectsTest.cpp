@@ -1,0 +1,242 @@
+// The demo's first scene with its particles and a line of the keeper's text, and the crossfade to
+// the second scene that the game record asks for, on the OpenGL renderer: the two frames are
+// written as demo-scene.png and demo-crossfade.png in the directory the test was started in and
+// checked as they are read back. The particles change only their own parts of the scene, the
+// text's glyphs are the font's, kerning included, and the crossfade halfway is the mean of both
+// scenes.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoGameWindow.h"
+#include "SceneFromRecords.h"
+#include "data/SignalMessage.h"
+#include "data/TableIds.h"
+#include "demo/DemoEffects.h"
+#include "demo/DemoFont.h"
+#include "graphics/FontManager.h"
+#include "graphics/TextAlignment.h"
+#include "graphics/Transition.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+constexpr int32_t kGameFadeDuration = 234;
+constexpr int32_t kGameSceneChangeEffect = 547;
+constexpr int32_t kCharacterFont = 275;
+
+// The keeper's line, with the kerning pair "t." at its end, and where its first line's top-left
+// corner is drawn: in the sky, clear of the probes.
+const wxString kLine = "An old rowing boat.";
+constexpr TPoint kLinePlace{32, 24};
+
+// The test's sound object: at each step of the sound fade it moves the clock on by half the
+// fade, so that the crossfade draws two frames, the second and last one halfway.
+class THalfwaySound : public TSignalSlot
+{
+public:
+    THalfwaySound(TManualClock& clock, int32_t halfMs) : m_clock(clock), m_halfMs(halfMs) {}
+
+    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    {
+        reply = 0;
+        if (message.code == kTransitionSignalSoundFade && message.param1 == 0) {
+            ++m_steps;
+            m_clock.Advance(m_halfMs);
+        }
+    }
+
+    int32_t GetSteps() const { return m_steps; }
+
+private:
+    TManualClock& m_clock;
+    int32_t m_halfMs;
+    int32_t m_steps = 0;
+};
+
+// Where the line's glyphs are ink, in game pixels, as the font's metrics place them: glyphs 12
+// pixels apart, spaces 8, and the full stop after "t" 2 pixels closer. The box receives the
+// rectangle of the whole line.
+std::vector<bool> LineInk(int32_t width, TRect& box)
+{
+    std::vector<bool> ink(static_cast<size_t>(width) * 768, false);
+    int32_t x = kLinePlace.x;
+    char32_t previous = 0;
+    for (const wxUniChar character : kLine) {
+        const auto code = static_cast<char32_t>(character.GetValue());
+        if (previous == U't' && code == U'.') {
+            x -= 2;
+        }
+        if (code != U' ') {
+            for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+                for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
+                    if (IsDemoGlyphInk(code, column, y)) {
+                        ink[static_cast<size_t>(kLinePlace.y + y) * width + x + column] = true;
+                    }
+                }
+            }
+        }
+        x += code == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
+        previous = code;
+    }
+    box = {kLinePlace.x, kLinePlace.y, x - kLinePlace.x, kDemoGlyphHeight};
+    return ink;
+}
+
+bool Contains(const TRect& rect, int32_t x, int32_t y)
+{
+    return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
+
+class DemoSceneEffectsTest : public TDemoGameWindowTest
+{
+protected:
+    void DropPictures() override
+    {
+        m_beach.reset();
+        m_lighthouse.reset();
+    }
+
+    // Writes the last frame as a PNG file in the start directory and reads it back.
+    TImage SaveFrame(const std::string& name)
+    {
+        TPictureIO screenshot;
+        EXPECT_TRUE(Renderer().CaptureScreenshot(&screenshot));
+        const std::string path = StartFile(name);
+        EXPECT_TRUE(screenshot.SaveAsPng(wxFileName(wxString::FromUTF8(path))));
+        return ReadPngFrame(path);
+    }
+
+    std::unique_ptr<TSceneFromRecords> m_beach;
+    std::unique_ptr<TSceneFromRecords> m_lighthouse;
+};
+
+TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene)
+{
+    const TOrvaneObject game = Game();
+    ASSERT_EQ(game.GetInt(kGameSceneChangeEffect), kTransitionCrossfade);
+    m_beach = std::make_unique<TSceneFromRecords>(Find(eScenes, "Beach"), 1024, 768);
+    m_lighthouse = std::make_unique<TSceneFromRecords>(Find(eScenes, "Lighthouse"), 1024, 768);
+    // Sparks and mist, a second into their flow.
+    TGParticleSystem& particles = m_beach->GetParticles();
+    ASSERT_EQ(particles.GetEmitterCount(), 2u);
+    for (size_t i = 0; i < particles.GetEmitterCount(); ++i) {
+        EXPECT_GT(particles.GetEmitter(i)->GetLiveCount(), 0) << i;
+        ASSERT_NE(particles.GetPicture(i)->GetTexture(), nullptr) << i;
+    }
+    EXPECT_EQ(particles.GetEmitter(0)->GetKind(), 1);
+    EXPECT_EQ(particles.GetEmitter(1)->GetKind(), 3);
+    TFontManager& fonts = *Control().GetFontManager();
+    fonts.SelectFont(Find(eCharacters, "Keeper").GetLink(kCharacterFont));
+    ASSERT_NE(fonts.GetCurrentFont(), nullptr);
+
+    // The scene alone, to compare with.
+    Renderer().BeginFrame();
+    m_beach->Paint(0, false);
+    Renderer().EndFrame();
+    const TImage plain = ReadFrame();
+
+    Renderer().BeginFrame();
+    m_beach->Paint(0, true);
+    fonts.DrawText(kLine, eAlignLeft, kLinePlace, 1.0f);
+    Renderer().EndFrame();
+    TSpriteTexture* beach = nullptr;
+    ASSERT_TRUE(Renderer().CaptureScreenToTexture(beach));
+    const TImage scene = SaveFrame("demo-scene.png");
+
+    Renderer().BeginFrame();
+    m_lighthouse->Paint(0, true);
+    Renderer().EndFrame();
+    const TImage lighthouse = ReadFrame();
+    TSpriteTexture* inside = nullptr;
+    ASSERT_TRUE(Renderer().CaptureScreenToTexture(inside));
+    {
+        TManualClock clock;
+        const int32_t duration = game.GetInt(kGameFadeDuration);
+        THalfwaySound sound(clock, duration / 2);
+        // The transition takes both captures and frees them.
+        Renderer().PlayTransition(game.GetInt(kGameSceneChangeEffect), duration, beach, inside,
+                                  &sound, nullptr);
+        EXPECT_EQ(sound.GetSteps(), 2);
+    }
+    const TImage crossfade = SaveFrame("demo-crossfade.png");
+
+    ASSERT_EQ(scene.width, 1024);
+    ASSERT_EQ(scene.height, 768);
+    ExpectProbes(scene, BeachProbes(), false);
+    ExpectProbes(lighthouse,
+                 {{"bricks", 100, 100, {160, 80, 60}, 0},
+                  {"lamp's flame", 510, 135, {255, 250, 220}, 0},
+                  {"step", 37, 520, {120, 100, 80}, 0},
+                  {"bricks around the stairs' colour key", 182, 330, {160, 80, 60}, 0}},
+                 false);
+
+    // The glyphs' ink over the sky; elsewhere in the line the sky shows through.
+    TRect line;
+    const std::vector<bool> ink = LineInk(scene.width, line);
+    const TRgb inkColour = {kDemoFontInk.r, kDemoFontInk.g, kDemoFontInk.b};
+    int64_t lineMismatches = 0;
+    for (int32_t y = line.y; y < line.y + line.height; ++y) {
+        for (int32_t x = line.x; x < line.x + line.width; ++x) {
+            const bool isInk = ink[static_cast<size_t>(y) * scene.width + x];
+            const TRgb expected = isInk ? inkColour : plain.At(x, y);
+            if (scene.At(x, y) != expected && lineMismatches++ == 0) {
+                ADD_FAILURE() << "text pixel (" << x << ", " << y << ") is "
+                              << Describe(scene.At(x, y)) << ", expected " << Describe(expected);
+            }
+        }
+    }
+    EXPECT_EQ(lineMismatches, 0);
+
+    // The sparks only add light, the mist changes its own area, and nothing else changes.
+    int64_t sparkPixels = 0;
+    int64_t mistPixels = 0;
+    int64_t strayPixels = 0;
+    for (int32_t y = 0; y < scene.height; ++y) {
+        for (int32_t x = 0; x < scene.width; ++x) {
+            const TRgb before = plain.At(x, y);
+            const TRgb after = scene.At(x, y);
+            if (before == after || Contains(line, x, y)) {
+                continue;
+            }
+            if (Contains(kLampSparksArea, x, y)) {
+                ++sparkPixels;
+                EXPECT_TRUE(after[0] >= before[0] && after[1] >= before[1] && after[2] >= before[2])
+                    << "spark pixel (" << x << ", " << y << ") is " << Describe(after)
+                    << ", darker than " << Describe(before);
+            } else if (Contains(kSeaMistArea, x, y)) {
+                ++mistPixels;
+            } else if (strayPixels++ == 0) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed from "
+                              << Describe(before) << " to " << Describe(after);
+            }
+        }
+    }
+    EXPECT_GT(sparkPixels, 0);
+    EXPECT_GT(mistPixels, 0);
+    EXPECT_EQ(strayPixels, 0);
+
+    // Halfway through the crossfade each pixel is the mean of both scenes.
+    ASSERT_EQ(crossfade.width, scene.width);
+    ASSERT_EQ(crossfade.height, scene.height);
+    int64_t fadeMismatches = 0;
+    for (int32_t y = 0; y < scene.height; ++y) {
+        for (int32_t x = 0; x < scene.width; ++x) {
+            const TRgb from = scene.At(x, y);
+            const TRgb to = lighthouse.At(x, y);
+            TRgb mean;
+            for (size_t c = 0; c < 3; ++c) {
+                mean[c] = static_cast<uint8_t>((from[c] + to[c] + 1) / 2);
+            }
+            if (!IsNear(crossfade.At(x, y), mean, 2) && fadeMismatches++ == 0) {
+                ADD_FAILURE() << "crossfade pixel (" << x << ", " << y << ") is "
+                              << Describe(crossfade.At(x, y)) << ", expected about "
+                              << Describe(mean);
+            }
+        }
+    }
+    EXPECT_EQ(fadeMismatches, 0);
+}
+
+} // namespace

@@ -327,8 +327,11 @@ void TGraphicsOGL::DrawTextureSet(const TSpriteTexture* texture, const TRect& so
     for (const TSpriteTile& tile : texture->GetTiles()) {
         const int32_t ix = std::max(tile.source.x0, source.x);
         const int32_t iy = std::max(tile.source.y0, source.y);
-        const int32_t ixEnd = std::min(tile.source.x1, source.x + source.width);
-        const int32_t iyEnd = std::min(tile.source.y1, source.y + source.height);
+        // Rectangles may come from game data; their far edges are summed in 64 bits.
+        const int32_t ixEnd = static_cast<int32_t>(
+            std::min<int64_t>(tile.source.x1, int64_t{source.x} + source.width));
+        const int32_t iyEnd = static_cast<int32_t>(
+            std::min<int64_t>(tile.source.y1, int64_t{source.y} + source.height));
         if (ixEnd <= ix || iyEnd <= iy || tile.pageIndex < 0 ||
             tile.pageIndex >= GetTexturePageCount()) {
             continue;
@@ -338,10 +341,10 @@ void TGraphicsOGL::DrawTextureSet(const TSpriteTexture* texture, const TRect& so
         if (record == nullptr) {
             continue;
         }
-        const double x0 = destination.x + (ix - source.x) * scaleX;
-        const double x1 = destination.x + (ixEnd - source.x) * scaleX;
-        const double y0 = destination.y + (iy - source.y) * scaleY;
-        const double y1 = destination.y + (iyEnd - source.y) * scaleY;
+        const double x0 = destination.x + (static_cast<double>(ix) - source.x) * scaleX;
+        const double x1 = destination.x + (static_cast<double>(ixEnd) - source.x) * scaleX;
+        const double y0 = destination.y + (static_cast<double>(iy) - source.y) * scaleY;
+        const double y1 = destination.y + (static_cast<double>(iyEnd) - source.y) * scaleY;
         const int32_t left = (tile.borders & kBorderLeft) != 0 ? 1 : 0;
         const int32_t top = (tile.borders & kBorderTop) != 0 ? 1 : 0;
         const double s0 = (tile.pageX + left + ix - tile.source.x0) / page.width;

@@ -22,6 +22,11 @@ constexpr std::chrono::milliseconds kQueuePoll(5);
 
 std::atomic<TPictureIO::TLoadStateObserver> g_loadStateObserver{nullptr};
 
+int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // A rectangle of 64-bit coordinates for the placement arithmetic, so that sums of 32-bit
 // positions, scroll offsets and sizes cannot overflow.
 struct TWideRect
@@ -462,8 +467,10 @@ void TPictureIO::DrawPlaced(const TRect* part, float alpha, int32_t tint)
         SetImageSize(part->width, part->height);
         placed = ComputeDrawRects(source, destination);
         SetImageSize(width, height);
-        source.x += part->x;
-        source.y += part->y;
+        // A part's origin may come from game data (font glyph rectangles); the sum is held
+        // within 32 bits.
+        source.x = ClampToInt32(int64_t{source.x} + part->x);
+        source.y = ClampToInt32(int64_t{source.y} + part->y);
     } else {
         placed = ComputeDrawRects(source, destination);
     }

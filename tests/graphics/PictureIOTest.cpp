@@ -171,6 +171,20 @@ TEST_F(PictureIOTest, DrawsWholeInPartAndStretchedThroughTheRenderer)
               "The picture sprite.png was not drawn because no paint control is current.");
 }
 
+TEST_F(PictureIOTest, PartsFromGameDataFarOutsideThePictureStayWithin32Bits)
+{
+    // Font glyph rectangles come from game data; a part whose origin lies near the 32-bit limit
+    // must not overflow when the view clips the part's left and top edges.
+    TPictureIO picture;
+    picture.SetPath(WritePng("glyphs.png", 16, 16));
+    picture.SetPosition({-5, -6}, 100);
+    m_control.SetViewSize({640, 480});
+    picture.DrawPart({INT32_MAX - 2, INT32_MAX - 2, 8, 8}, 1.0f, kWhite);
+    ASSERT_EQ(m_renderer.drawnTextures.size(), 1u);
+    EXPECT_EQ(m_renderer.drawnTextures[0].source.x, INT32_MAX);
+    EXPECT_EQ(m_renderer.drawnTextures[0].source.y, INT32_MAX);
+}
+
 TEST_F(PictureIOTest, TwoPicturesOfOneFileShareOneTexture)
 {
     const wxFileName path = WritePng("shared.png", 16, 16);

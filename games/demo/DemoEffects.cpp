@@ -95,8 +95,8 @@ void SetMotion(TOrvaneObject& emitter, float sizeMinimum, float sizeMaximum, flo
     emitter.SetInt(kEmitterLifeMaximum, lifeMaximum, kWriteSilently);
 }
 
-// Sparks from the lamp at the top of the lighthouse: up to 50 pixels up and 21 to either side
-// (a spread of 25 degrees each way), at most 6 pixels from their centre.
+// Sparks from the lamp at the top of the lighthouse: up to 60 pixels up and 39 to either side
+// (a spread of 40 degrees each way), at most 4 pixels from their centre.
 void AddLampSparks(TOrvaneGame& project, const TOrvaneObject& container)
 {
     TOrvaneObject sparks =
@@ -106,12 +106,12 @@ void AddLampSparks(TOrvaneGame& project, const TOrvaneObject& container)
     sparks.SetInt(kEmitterKind, kKindSprite, kWriteSilently);
     sparks.SetInt(kEmitterShape, kShapePoint, kWriteSilently);
     sparks.SetInt(kEmitterX, 928, kWriteSilently);
-    sparks.SetInt(kEmitterY, 56, kWriteSilently);
+    sparks.SetInt(kEmitterY, 60, kWriteSilently);
     sparks.SetInt(kEmitterCapacity, 80, kWriteSilently);
     sparks.SetFloat(kEmitterRate, 1.0f, kWriteSilently);
     sparks.SetInt(kEmitterSpreadA, 0, kWriteSilently);
-    sparks.SetInt(kEmitterSpreadB, 50, kWriteSilently);
-    SetMotion(sparks, 3.0f, 6.0f, 0.5f, 1.0f, 30, 50);
+    sparks.SetInt(kEmitterSpreadB, 80, kWriteSilently);
+    SetMotion(sparks, 2.0f, 4.0f, 1.0f, 2.0f, 20, 30);
     // Orange to pale yellow (0x00BBGGRR), no colour curves.
     sparks.SetInt(kEmitterColorStart, 0x40C0FF, kWriteSilently);
     sparks.SetInt(kEmitterColorEnd, 0x80E0FF, kWriteSilently);

@@ -11,7 +11,7 @@ class TOrvaneObject;
 
 // The scene pixels each effect's particles stay within, whatever their random start: the tests
 // check the rest of the scene unchanged by them.
-inline constexpr TRect kLampSparksArea{896, 0, 64, 64};
+inline constexpr TRect kLampSparksArea{880, 0, 96, 64};
 inline constexpr TRect kSeaMistArea{456, 340, 208, 116};
 
 // Adds the container with its two emitters to the game record's particle containers and starts

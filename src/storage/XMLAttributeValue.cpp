@@ -1,5 +1,6 @@
 #include "storage/XMLAttributeValue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -342,12 +343,21 @@ void GetXMLPathText(const wxFileName& path, wxString& text)
 
 void AppendEscapedXMLText(const wxString& text, std::string& utf8)
 {
-    const size_t start = utf8.size();
-    utf8.resize(start + text.length() * kMaxEscapedCharacterBytes);
+    // The room for the worst case is taken slice by slice, so a long text does not take six
+    // times its length at once.
+    constexpr size_t kSlice = 4096;
+    const wxStringCharType* characters = text.wx_str();
+    size_t rest = text.length();
     unsigned replaced = 0;
-    const char* end =
-        EscapeXMLCharacters(text.wx_str(), text.length(), utf8.data() + start, replaced);
-    utf8.resize(static_cast<size_t>(end - utf8.data()));
+    while (rest > 0) {
+        const size_t slice = std::min(rest, kSlice);
+        const size_t start = utf8.size();
+        utf8.resize(start + slice * kMaxEscapedCharacterBytes);
+        const char* end = EscapeXMLCharacters(characters, slice, utf8.data() + start, replaced);
+        utf8.resize(static_cast<size_t>(end - utf8.data()));
+        characters += slice;
+        rest -= slice;
+    }
     WarnAboutReplacedXMLCharacters(replaced);
 }
 

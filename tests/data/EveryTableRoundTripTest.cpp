@@ -4,12 +4,11 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "GameProjectFixture.h"
 #include "ProjectComparison.h"
-#include "TypeGroupTestSupport.h"
-#include "data/FieldIndex.h"
+#include "SavedText.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -19,11 +18,6 @@
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
 #include "data/ValueSlot.h"
-#include "storage/MemoryBuffer.h"
-#include "storage/ProjectFileReader.h"
-#include "storage/XMLNames.h"
-#include "storage/XMLStringWriter.h"
-#include "support/TestFiles.h"
 
 namespace {
 
@@ -37,19 +31,6 @@ constexpr int32_t kValueInteger = 328;
 constexpr int32_t kValueRandom = 345;
 constexpr int32_t kValueRandomMin = 346;
 constexpr int32_t kValueRandomMax = 347;
-
-std::string SaveText(TOrvane& project, bool savegame)
-{
-    TXMLStringWriter writer;
-    if (savegame) {
-        EXPECT_TRUE(project.SaveSavegame(writer));
-    } else {
-        EXPECT_TRUE(project.Save(writer, nullptr));
-        EXPECT_TRUE(writer.Finish());
-    }
-    const TMemoryBuffer& buffer = writer.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-}
 
 // A value of the field's type that differs from field to field and from the defaults.
 class TFieldFiller
@@ -177,14 +158,11 @@ private:
     int32_t m_count = 0;
 };
 
-class EveryTableRoundTripTest : public testing::Test
+class EveryTableRoundTripTest : public TGameProjectFixture
 {
 protected:
-    EveryTableRoundTripTest() : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
+    EveryTableRoundTripTest()
     {
-        ClearFieldIndex();
-        // The start-up of the game enables table sorting.
-        SetTableSortingEnabled(true);
         m_project = std::make_unique<TOrvaneGame>();
         // The load reads the game record's name as empty.
         TOrvaneObject game;
@@ -202,20 +180,9 @@ protected:
 
     ~EveryTableRoundTripTest() override
     {
+        // The records go before the fixture puts the type groups back.
         m_loose.clear();
         m_project.reset();
-        wxSetWorkingDirectory(m_directory);
-        SetTableSortingEnabled(m_sorting);
-        for (TTypeGroup& group : GetAllTypeGroups()) {
-            group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
-        }
-        ClearFieldIndex();
-    }
-
-    wxFileName Write(const std::string& name, const std::string& text)
-    {
-        WriteWholeFile(m_scratch.File(name), TBytes(text.begin(), text.end()));
-        return wxFileName(m_scratch.File(name));
     }
 
     // Saves the project, loads the file into a fresh project as the game does (start-up pass,
@@ -227,9 +194,7 @@ protected:
         const std::string project = SaveText(*m_project, false);
         const wxFileName projectFile = Write("every.gpf", project);
         TOrvaneGame loaded;
-        ASSERT_TRUE(loaded.LoadFile(projectFile, "", kFileKindProject, eReadStartup, nullptr,
-                                    nullptr, nullptr));
-        ASSERT_TRUE(loaded.LoadGame(projectFile, "", eReadMain, true, nullptr, nullptr));
+        ASSERT_TRUE(LoadGame(loaded, projectFile));
         EXPECT_THAT(CompareProjects(*m_project, loaded), testing::IsEmpty());
         EXPECT_EQ(FirstDifferentLine(project, SaveText(loaded, false)), "");
 
@@ -241,10 +206,6 @@ protected:
         EXPECT_EQ(FirstDifferentLine(savegame, SaveText(loaded, true)), "");
     }
 
-    TXMLNamesForTest m_names;
-    bool m_sorting;
-    wxString m_directory;
-    TScratchDirectory m_scratch;
     std::unique_ptr<TOrvaneGame> m_project;
     std::vector<TOrvaneObject> m_loose;
 };

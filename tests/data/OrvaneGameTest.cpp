@@ -7,9 +7,10 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "TypeGroupTestSupport.h"
+#include "GameProjectFixture.h"
+#include "ProjectComparison.h"
+#include "SavedText.h"
 #include "data/DataGroup.h"
-#include "data/FieldIndex.h"
 #include "data/LoadSaveProgressEvent.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -54,44 +55,6 @@ constexpr int32_t kCharacterDirection = 599;
 constexpr int32_t kOutfitWalkAnimations = 267;
 constexpr int32_t kAnimationDirection = 285;
 constexpr int32_t kInterfaceLegacyList = 608; // savegames of versions 100 to 113 only
-
-// The first line where two documents differ, with its number; empty when they are equal. Keeps
-// the failure messages of whole-document comparisons readable.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    size_t start = 0;
-    for (int line = 1;; ++line) {
-        const size_t endA = a.find('\n', start);
-        const size_t endB = b.find('\n', start);
-        const std::string lineA = a.substr(start, endA == std::string::npos ? endA : endA - start);
-        const std::string lineB = b.substr(start, endB == std::string::npos ? endB : endB - start);
-        if (lineA != lineB || endA != endB) {
-            return "line " + std::to_string(line) + ":\n  " + lineA + "\n  " + lineB;
-        }
-        if (endA == std::string::npos) {
-            return std::string();
-        }
-        start = endA + 1;
-    }
-}
-
-std::string BufferText(TXMLStringWriter& writer)
-{
-    const TMemoryBuffer& buffer = writer.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-}
-
-std::string SaveText(TOrvane& project, bool savegame, wxEvtHandler* receiver = nullptr)
-{
-    TXMLStringWriter writer;
-    if (savegame) {
-        EXPECT_TRUE(project.SaveSavegame(writer));
-    } else {
-        EXPECT_TRUE(project.Save(writer, receiver));
-        EXPECT_TRUE(writer.Finish());
-    }
-    return BufferText(writer);
-}
 
 TOrvaneObject Create(TOrvane& project, int32_t tableId, const TOrvaneObject& parent,
                      int32_t parentField, const wxString& name)
@@ -220,47 +183,11 @@ const std::vector<int32_t> kSaveOrder = {3,  16, 0,  25, 1,  2,  4,  5,  6,  7, 
                                          10, 11, 12, 13, 31, 14, 15, 17, 18, 19, 20, 21,
                                          34, 22, 23, 24, 26, 35, 27, 28, 29, 30, 32, 33};
 
-class OrvaneGameTest : public testing::Test
+class OrvaneGameTest : public TGameProjectFixture
 {
 protected:
-    OrvaneGameTest() : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
-    {
-        ClearFieldIndex();
-        // The start-up of the game enables the sorting of tables.
-        SetTableSortingEnabled(true);
-        m_project = std::make_unique<TOrvaneGame>();
-    }
+    OrvaneGameTest() { m_project = std::make_unique<TOrvaneGame>(); }
 
-    ~OrvaneGameTest() override
-    {
-        m_project.reset();
-        wxSetWorkingDirectory(m_directory);
-        SetTableSortingEnabled(m_sorting);
-        for (TTypeGroup& group : GetAllTypeGroups()) {
-            group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
-        }
-        ClearFieldIndex();
-    }
-
-    wxFileName Write(const std::string& name, const std::string& text)
-    {
-        WriteWholeFile(m_scratch.File(name), TBytes(text.begin(), text.end()));
-        return wxFileName(m_scratch.File(name));
-    }
-
-    // The game's two passes over its project.
-    static bool LoadGame(TOrvaneGame& project, const wxFileName& file, TSignalSlot* slot = nullptr,
-                         wxEvtHandler* receiver = nullptr)
-    {
-        return project.LoadFile(file, "", kFileKindProject, eReadStartup, nullptr, nullptr,
-                                nullptr) &&
-               project.LoadGame(file, "", eReadMain, true, slot, receiver);
-    }
-
-    TXMLNamesForTest m_names;
-    bool m_sorting;
-    wxString m_directory;
-    TScratchDirectory m_scratch;
     std::unique_ptr<TOrvaneGame> m_project;
 };
 
@@ -362,7 +289,7 @@ TEST_F(OrvaneGameTest, ProjectSaveLoadSaveIsByteIdentical)
 
     TOrvaneGame loaded;
     ASSERT_TRUE(LoadGame(loaded, file));
-    EXPECT_EQ(FirstDifference(SaveText(loaded, false), first), "");
+    EXPECT_EQ(FirstDifferentLine(first, SaveText(loaded, false)), "");
     EXPECT_EQ(loaded.GetRootAttribute53(), 3);
     EXPECT_FALSE(loaded.IsModified());
 
@@ -425,7 +352,7 @@ TEST_F(OrvaneGameTest, ProgressArrivesOncePerTableInOrder)
     TOrvaneGame loaded;
     TRecordingSlot slot;
     TRecordingReceiver loadEvents;
-    ASSERT_TRUE(LoadGame(loaded, file, &slot, &loadEvents));
+    ASSERT_TRUE(LoadGame(loaded, file, "", &slot, &loadEvents));
 
     // One signal per table element of the file, counting the tables begun before it, with the
     // table count.
@@ -489,8 +416,8 @@ TEST_F(OrvaneGameTest, SavegameSaveRestoreSaveIsByteIdentical)
     m_project->CreateObject(variable, eScriptVariables, TOrvaneObject(), -1);
 
     ASSERT_TRUE(m_project->LoadSavegame(file, ""));
-    EXPECT_EQ(FirstDifference(SaveText(*m_project, true), saved), "");
-    EXPECT_EQ(FirstDifference(SaveText(*m_project, false), project), "");
+    EXPECT_EQ(FirstDifferentLine(saved, SaveText(*m_project, true)), "");
+    EXPECT_EQ(FirstDifferentLine(project, SaveText(*m_project, false)), "");
     EXPECT_EQ(hero.GetPoint(kCharacterPosition), (TPoint{320, 200}));
     EXPECT_EQ(m_project->GetObjectCount(eActiveTexts), activeTexts);
     EXPECT_EQ(m_project->GetObjectCount(eScriptVariables), 1) << "the loose one of Populate";
@@ -530,8 +457,8 @@ TEST_F(OrvaneGameTest, FailedSavegameLoadLeavesTheProjectAsItWas)
             EXPECT_FALSE(m_project->LoadSavegame(file, ""));
             EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to load gpf file broken"));
         }
-        EXPECT_EQ(FirstDifference(SaveText(*m_project, true), savegameBefore), "");
-        EXPECT_EQ(FirstDifference(SaveText(*m_project, false), projectBefore), "");
+        EXPECT_EQ(FirstDifferentLine(savegameBefore, SaveText(*m_project, true)), "");
+        EXPECT_EQ(FirstDifferentLine(projectBefore, SaveText(*m_project, false)), "");
         EXPECT_EQ(RecordCounts(*m_project), countsBefore);
         EXPECT_EQ(hero.GetPoint(kCharacterPosition), (TPoint{1, 2}));
         EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));

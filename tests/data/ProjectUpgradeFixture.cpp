@@ -1,32 +1,9 @@
 #include "ProjectUpgradeFixture.h"
 
 #include <utility>
-#include <wx/filefn.h>
 
-#include "data/FieldIndex.h"
 #include "data/ObjectVector.h"
-#include "data/StaticTypeGroups.h"
-#include "data/TypeGroup.h"
-#include "storage/ProjectFileReader.h"
 #include "support/LogCapture.h"
-
-TProjectUpgradeFixture::TProjectUpgradeFixture()
-    : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
-{
-    ClearFieldIndex();
-    // The start-up of the game enables table sorting.
-    SetTableSortingEnabled(true);
-}
-
-TProjectUpgradeFixture::~TProjectUpgradeFixture()
-{
-    wxSetWorkingDirectory(m_directory);
-    SetTableSortingEnabled(m_sorting);
-    for (TTypeGroup& group : GetAllTypeGroups()) {
-        group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
-    }
-    ClearFieldIndex();
-}
 
 wxFileName TProjectUpgradeFixture::FixtureFile(const std::string& name)
 {
@@ -35,18 +12,6 @@ wxFileName TProjectUpgradeFixture::FixtureFile(const std::string& name)
     file.AppendDir("upgrade");
     file.SetFullName(wxString::FromUTF8(name));
     return file;
-}
-
-wxFileName TProjectUpgradeFixture::Write(const std::string& name, const std::string& text) const
-{
-    WriteWholeFile(m_scratch.File(name), TBytes(text.begin(), text.end()));
-    return wxFileName(wxString::FromUTF8(m_scratch.File(name)));
-}
-
-bool TProjectUpgradeFixture::LoadGame(TOrvaneGame& project, const wxFileName& file)
-{
-    return project.LoadFile(file, "", kFileKindProject, eReadStartup, nullptr, nullptr, nullptr) &&
-           project.LoadGame(file, "", eReadMain, true, nullptr, nullptr);
 }
 
 std::vector<std::string> TProjectUpgradeFixture::UpgradeDifferences(

@@ -1,38 +1,26 @@
 // The fixture of the upgrade tests: project files of older versions written by hand and kept in
 // tests/data/upgrade, each beside the version-158 file it must turn into, loaded the way the
-// game loads a project (start-up pass, then main pass) and compared field by field. The fixture
-// leaves the process-wide type groups, field index, table sorting and current directory as it
-// found them. Test code only; one thread.
+// game loads a project (start-up pass, then main pass) and compared field by field. The game
+// project fixture below it leaves the process-wide state as it found it. Test code only; one
+// thread.
 #pragma once
 
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "GameProjectFixture.h"
 #include "ProjectComparison.h"
-#include "TypeGroupTestSupport.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
-#include "support/TestFiles.h"
 
-class TProjectUpgradeFixture : public testing::Test
+class TProjectUpgradeFixture : public TGameProjectFixture
 {
 protected:
-    TProjectUpgradeFixture();
-    ~TProjectUpgradeFixture() override;
-
     // The fixture file of that name in tests/data/upgrade.
     static wxFileName FixtureFile(const std::string& name);
-    // A file of that name and text in the scratch directory.
-    wxFileName Write(const std::string& name, const std::string& text) const;
-
-    // Loads the project as the game does; the result of the main pass (false also when the
-    // start-up pass failed).
-    static bool LoadGame(TOrvaneGame& project, const wxFileName& file);
     // Loads the fixture of an older version and the version-158 fixture it must become and
     // returns the differences, one line each, and the warnings and errors the loads logged;
     // empty when they agree. In the lines "expected" is the upgraded project's value and "found"
@@ -40,11 +28,6 @@ protected:
     std::vector<std::string> UpgradeDifferences(const std::string& oldFile,
                                                 const std::string& expectedFile,
                                                 const TProjectComparison& options = {});
-
-    TXMLNamesForTest m_names;
-    bool m_sorting;
-    wxString m_directory;
-    TScratchDirectory m_scratch;
 };
 
 // The record of the table with exactly this name; null (with a test failure) when there is none.

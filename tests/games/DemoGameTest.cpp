@@ -12,15 +12,13 @@
 #include <wx/filename.h>
 
 #include "PictureFixtures.h"
-#include "data/FieldIndex.h"
+#include "data/GameProjectFixture.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectComparison.h"
+#include "data/SavedText.h"
 #include "data/Sprite.h"
-#include "data/StaticTypeGroups.h"
 #include "data/TableIds.h"
-#include "data/TypeGroup.h"
-#include "data/TypeGroupTestSupport.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
@@ -31,8 +29,6 @@
 #include "storage/MemoryBuffer.h"
 #include "storage/ProjectFileReader.h"
 #include "storage/StorageFlags.h"
-#include "storage/XMLNames.h"
-#include "storage/XMLStringWriter.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -58,19 +54,6 @@ constexpr int32_t kVariableKeyType = 694;
 constexpr int32_t kVariableText = 696;
 constexpr int32_t kVariableGlobal = 697;
 constexpr int32_t kVariableEntries = 698;
-
-std::string SaveText(TOrvane& project, bool savegame)
-{
-    TXMLStringWriter writer;
-    if (savegame) {
-        EXPECT_TRUE(project.SaveSavegame(writer));
-    } else {
-        EXPECT_TRUE(project.Save(writer, nullptr));
-        EXPECT_TRUE(writer.Finish());
-    }
-    const TMemoryBuffer& buffer = writer.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-}
 
 std::string ReadText(const wxFileName& file)
 {
@@ -289,28 +272,10 @@ enum class TForm
     Packed
 };
 
-class DemoGameTest : public testing::Test
+class DemoGameTest : public TGameProjectFixture
 {
 protected:
-    DemoGameTest() : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
-    {
-        ClearFieldIndex();
-        // The start-up of the game enables table sorting.
-        SetTableSortingEnabled(true);
-    }
-
-    ~DemoGameTest() override
-    {
-        wxSetWorkingDirectory(m_directory);
-        SetTableSortingEnabled(m_sorting);
-        for (TTypeGroup& group : GetAllTypeGroups()) {
-            group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
-        }
-        ClearFieldIndex();
-    }
-
     static wxFileName BuiltFile(const char* name) { return wxFileName(DEMO_GAME_DIR, name); }
-    wxFileName ScratchFile(const char* name) const { return wxFileName(m_scratch.File(name)); }
 
     // The name under which the player loads the game from the directory: the plain project file,
     // or the container's last entry through its file reference.
@@ -326,7 +291,8 @@ protected:
         return container;
     }
 
-    // The start-up pass and the main pass of the game's load.
+    // The start-up pass and the main pass of the game's load, from either form. The packed game
+    // is named by a file reference, which is no file whose directory could become current.
     static bool LoadGame(TOrvaneGame& project, const wxString& directory, TForm form)
     {
         const wxFileName name = OpenGame(directory, form);
@@ -335,11 +301,8 @@ protected:
                project.LoadGame(name, kDemoPassPhrase, eReadMain, form == TForm::Plain, nullptr,
                                 nullptr);
     }
-
-    TXMLNamesForTest m_names;
-    bool m_sorting;
-    wxString m_directory;
-    TScratchDirectory m_scratch;
+    // A single project file, loaded the same way.
+    using TGameProjectFixture::LoadGame;
 };
 
 TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
@@ -395,9 +358,7 @@ TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
     // The packed project, as stored in the container, saves again to the same bytes.
     TMemoryBuffer stored;
     ASSERT_TRUE(GetMainContainer().UnpackEntry(GetMainContainer().GetEntryCount() - 1, "", stored));
-    const std::string packedFile(reinterpret_cast<const char*>(stored.GetData()),
-                                 stored.GetLength());
-    EXPECT_EQ(FirstDifferentLine(packedFile, SaveText(packed, false)), "");
+    EXPECT_EQ(FirstDifferentLine(BufferText(stored), SaveText(packed, false)), "");
     // With its pictures named by their plain paths it is the plain project.
     UsePlainPicturePaths(packed);
     EXPECT_THAT(CompareProjects(plain, packed), testing::IsEmpty());
@@ -412,12 +373,8 @@ TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
     const std::string file = ReadText(BuiltFile(kDemoProjectFileName));
     const std::string resaved = SaveText(plain, false);
     EXPECT_EQ(FirstDifferentLine(file, resaved), "");
-    WriteWholeFile(m_scratch.File("resaved.gpf"), TBytes(resaved.begin(), resaved.end()));
     TOrvaneGame reloaded;
-    ASSERT_TRUE(reloaded.LoadFile(ScratchFile("resaved.gpf"), "", kFileKindProject, eReadStartup,
-                                  nullptr, nullptr, nullptr));
-    ASSERT_TRUE(
-        reloaded.LoadGame(ScratchFile("resaved.gpf"), "", eReadMain, true, nullptr, nullptr));
+    ASSERT_TRUE(LoadGame(reloaded, Write("resaved.gpf", resaved)));
     EXPECT_EQ(FirstDifferentLine(file, SaveText(reloaded, false)), "");
 }
 
@@ -561,7 +518,7 @@ TEST_F(DemoGameTest, SavegameSaveRestoreSaveIsByteIdentical)
     PlayALittle(game);
     const std::string project = SaveText(game, false);
     const std::string saved = SaveText(game, true);
-    WriteWholeFile(m_scratch.File("slot1.sav"), TBytes(saved.begin(), saved.end()));
+    const wxFileName slot = Write("slot1.sav", saved);
 
     // The game goes on: values change, the running records come and go.
     Find(game, eValues, "Boat looks").SetInt(kValueInteger, 9, kWriteSilently);
@@ -571,7 +528,7 @@ TEST_F(DemoGameTest, SavegameSaveRestoreSaveIsByteIdentical)
     TOrvaneObject another;
     game.CreateSaveGameObject(another, eActiveActions, Find(game, eActions, "Use lamp"));
 
-    ASSERT_TRUE(game.LoadSavegame(ScratchFile("slot1.sav"), ""));
+    ASSERT_TRUE(game.LoadSavegame(slot, ""));
     EXPECT_EQ(FirstDifferentLine(saved, SaveText(game, true)), "");
     EXPECT_EQ(FirstDifferentLine(project, SaveText(game, false)), "");
     EXPECT_EQ(Find(game, eScriptVariables, "1").GetParent().GetName(), "pockets");

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "data/FieldIndex.h"
+#include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectComparison.h"
-#include "data/StaticTypeGroups.h"
+#include "data/SavedText.h"
 #include "data/TableIds.h"
-#include "data/TypeGroup.h"
-#include "data/TypeGroupTestSupport.h"
 #include "demo/DemoProject.h"
-#include "storage/MemoryBuffer.h"
-#include "storage/ProjectFileReader.h"
-#include "storage/XMLStringWriter.h"
 #include "support/LogCapture.h"
-#include "support/TestFiles.h"
 
 namespace {
 
@@ -34,19 +27,6 @@ constexpr int32_t kActiveTextOwner = 684;
 constexpr int32_t kActiveTextSavegame744 = 744;
 constexpr int32_t kActiveAnimationFrame = 494;
 constexpr int32_t kActiveAnimationStandAlone = 691;
-
-std::string SaveText(TOrvane& project, bool savegame)
-{
-    TXMLStringWriter writer;
-    if (savegame) {
-        EXPECT_TRUE(project.SaveSavegame(writer));
-    } else {
-        EXPECT_TRUE(project.Save(writer, nullptr));
-        EXPECT_TRUE(writer.Finish());
-    }
-    const TMemoryBuffer& buffer = writer.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-}
 
 std::string Id(const TOrvane& project, int32_t tableId, const char* name)
 {
@@ -68,29 +48,13 @@ TOrvaneObject Only(const TOrvane& project, int32_t tableId)
     return record;
 }
 
-class DemoSavegameUpgradeTest : public testing::Test
+class DemoSavegameUpgradeTest : public TGameProjectFixture
 {
 protected:
-    DemoSavegameUpgradeTest() : m_sorting(IsTableSortingEnabled()), m_directory(wxGetCwd())
+    DemoSavegameUpgradeTest() : m_project(std::make_unique<TOrvaneGame>())
     {
-        ClearFieldIndex();
-        SetTableSortingEnabled(true);
-        m_project = std::make_unique<TOrvaneGame>();
-        const wxFileName name(DEMO_GAME_DIR, kDemoProjectFileName);
-        m_loaded = m_project->LoadFile(name, kDemoPassPhrase, kFileKindProject, eReadStartup,
-                                       nullptr, nullptr, nullptr) &&
-                   m_project->LoadGame(name, kDemoPassPhrase, eReadMain, true, nullptr, nullptr);
-    }
-
-    ~DemoSavegameUpgradeTest() override
-    {
-        m_project.reset();
-        wxSetWorkingDirectory(m_directory);
-        SetTableSortingEnabled(m_sorting);
-        for (TTypeGroup& group : GetAllTypeGroups()) {
-            group.BeginBuild(kGameCurrentVersion, kGameCurrentVersion);
-        }
-        ClearFieldIndex();
+        m_loaded =
+            LoadGame(*m_project, wxFileName(DEMO_GAME_DIR, kDemoProjectFileName), kDemoPassPhrase);
     }
 
     // A savegame of the version: the game's description, a text on screen with its owner (in the
@@ -117,16 +81,6 @@ protected:
                Id(*m_project, eAnimations, "front") + "\" T19=\"9\"/></T535></T536>\n</T33>\n";
     }
 
-    wxFileName Write(const std::string& text) const
-    {
-        WriteWholeFile(m_scratch.File("old.sav"), TBytes(text.begin(), text.end()));
-        return wxFileName(wxString::FromUTF8(m_scratch.File("old.sav")));
-    }
-
-    TXMLNamesForTest m_names;
-    bool m_sorting;
-    wxString m_directory;
-    TScratchDirectory m_scratch;
     std::unique_ptr<TOrvaneGame> m_project;
     bool m_loaded = false;
 };
@@ -159,7 +113,7 @@ TEST_F(DemoSavegameUpgradeTest, OlderSavegamesGetTheFieldsTheyLack)
         game.SetBool(kGameFollowScrolling, false, kWriteSilently);
         game.SetInt(kGameTextOutput, 2, kWriteSilently);
         TLogCapture log;
-        ASSERT_TRUE(m_project->LoadSavegame(Write(Savegame(c.version)), ""));
+        ASSERT_TRUE(m_project->LoadSavegame(Write("old.sav", Savegame(c.version)), ""));
         EXPECT_EQ(game.GetString(kGameDescription), "Version " + std::to_string(c.version));
         EXPECT_EQ(game.GetBool(kGameFollowScrolling), c.followScrolling);
         EXPECT_EQ(game.GetInt(kGameTextOutput), c.textOutput);
@@ -188,7 +142,7 @@ TEST_F(DemoSavegameUpgradeTest, CurrentSavegameKeepsWhatItStores)
     text.replace(text.find(shown), shown.size(), shown + " T744=\"3\"");
     const std::string standAlone = "T494=\"1\"";
     text.replace(text.find(standAlone), standAlone.size(), standAlone + " T691=\"F\"");
-    ASSERT_TRUE(m_project->LoadSavegame(Write(text), ""));
+    ASSERT_TRUE(m_project->LoadSavegame(Write("old.sav", text), ""));
     EXPECT_EQ(Only(*m_project, eActiveTexts).GetInt(kActiveTextSavegame744), 3);
     EXPECT_FALSE(Only(*m_project, eActiveAnimations).GetBool(kActiveAnimationStandAlone));
 }
@@ -197,7 +151,7 @@ TEST_F(DemoSavegameUpgradeTest, SavegamesOutsideTheVersionsTheUpgradeHandlesAreR
 {
     ASSERT_TRUE(m_loaded);
     // A game in progress, which a refused savegame must leave as it is.
-    ASSERT_TRUE(m_project->LoadSavegame(Write(Savegame(130)), ""));
+    ASSERT_TRUE(m_project->LoadSavegame(Write("old.sav", Savegame(130)), ""));
     const std::string project = SaveText(*m_project, false);
     const std::string savegame = SaveText(*m_project, true);
     struct TCase
@@ -212,7 +166,7 @@ TEST_F(DemoSavegameUpgradeTest, SavegamesOutsideTheVersionsTheUpgradeHandlesAreR
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.version);
         TLogCapture log;
-        EXPECT_FALSE(m_project->LoadSavegame(Write(Savegame(c.version)), ""));
+        EXPECT_FALSE(m_project->LoadSavegame(Write("old.sav", Savegame(c.version)), ""));
         EXPECT_TRUE(log.ContainsPart(wxLOG_Error, c.message));
         EXPECT_EQ(FirstDifferentLine(savegame, SaveText(*m_project, true)), "");
         EXPECT_EQ(FirstDifferentLine(project, SaveText(*m_project, false)), "");

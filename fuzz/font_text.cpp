@@ -13,6 +13,7 @@
 #include <memory>
 #include <wx/log.h>
 
+#include "FuzzFieldReader.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
@@ -20,37 +21,6 @@
 #include "graphics/FontManager.h"
 
 namespace {
-
-class TFieldReader
-{
-public:
-    TFieldReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    int32_t Int()
-    {
-        uint32_t value = 0;
-        for (int32_t i = 0; i < 4; ++i) {
-            value |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return static_cast<int32_t>(value);
-    }
-    wxString Text()
-    {
-        wxString text;
-        const uint8_t length = Byte();
-        for (uint8_t i = 0; i < length; ++i) {
-            const uint8_t byte = Byte();
-            text += static_cast<wchar_t>(byte == 0xFF ? Int() : byte);
-        }
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
 
 bool IsBreak(wchar_t character)
 {
@@ -132,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static wxLogNull s_quiet;
     // One project for the whole run: each input adds its font record and deletes it again.
     static TOrvaneGame s_project;
-    TFieldReader in(data, size);
+    TFuzzFieldReader in(data, size);
     TOrvaneObject record;
     s_project.CreateObject(record, eFonts, TOrvaneObject(), -1);
     record.SetInt(TCFont::kFieldSpacing, in.Int(), kWriteAlways);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <wx/log.h>
 
+#include "FuzzFieldReader.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
@@ -16,34 +16,6 @@
 #include "platform/Clock.h"
 
 namespace {
-
-class TFieldReader
-{
-public:
-    TFieldReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    int32_t Int()
-    {
-        uint32_t value = 0;
-        for (int32_t i = 0; i < 4; ++i) {
-            value |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return static_cast<int32_t>(value);
-    }
-    float Float()
-    {
-        const uint32_t bits = static_cast<uint32_t>(Int());
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
 
 // The clock the emitter's Allocate seeds the generator from, so that every run of an input
 // emits the same particles.
@@ -72,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
     SetPerformanceCounterSource(&FixedClock);
-    TFieldReader in(data, size);
+    TFuzzFieldReader in(data, size);
     // A project of its own for each input: a project left alive would keep record values
     // behind unaligned pointers, which the leak checker cannot follow.
     TOrvaneGame project;

@@ -88,7 +88,15 @@ run_thread_tests()
 run_fuzzers()
 {
     build_preset fuzz
-    local total_budget=300 per_target=30 started
+    # Every target gets an equal share of the five minutes, at most 30 s, so that the loaders
+    # late in the alphabet are fuzzed too.
+    local total_budget=300 per_target=30 started count=0
+    for target in build/fuzz/fuzz/fuzz_*; do
+        [ -x "$target" ] && count=$(( count + 1 ))
+    done
+    if [ "$count" -gt 0 ] && [ $(( total_budget / count )) -lt "$per_target" ]; then
+        per_target=$(( total_budget / count ))
+    fi
     started=$(date +%s)
     for target in build/fuzz/fuzz/fuzz_*; do
         [ -x "$target" ] || continue

@@ -44,129 +44,64 @@ protected:
 
 TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHides)
 {
+    // The state of the frame: each case changes what it names from a frame with the action text
+    // at the cursor.
+    struct TState
+    {
+        bool present = true;
+        bool cursor = true;
+        bool sceneVisible = true;
+        bool blockingText = false;
+        bool dialog = false;
+        int32_t actionTextMode = 1;
+        bool interfacesHidden = false;
+        bool menuHidesInterfaces = false;
+    };
     struct TCase
     {
         const char* name;
-        bool present;
-        bool cursor;
-        bool sceneVisible;
-        bool blockingText;
-        bool dialog;
-        int32_t actionTextMode;
-        bool interfacesHidden;
-        bool menuHidesInterfaces;
+        TState state;
         TCallLog expected;
     };
+    const TCallLog everything = {"begin",  "scene 0,0", "interface A", "interface B", "texts",
+                                 "dialog", "console",   "cursor",      "end"};
+    const TCallLog withoutInterfaces = {"begin",   "scene 0,0", "texts", "dialog",
+                                        "console", "cursor",    "end"};
     const TCase cases[] = {
-        {"action text at the cursor",
-         true,
-         true,
-         true,
-         false,
-         false,
-         1,
-         false,
-         false,
-         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
-          "cursor", "end"}},
+        {"action text at the cursor", {}, everything},
         {"painted into the caller's frame",
-         false,
-         true,
-         true,
-         false,
-         false,
-         1,
-         false,
-         false,
+         {.present = false},
          {"scene 0,0", "interface A", "interface B", "texts", "dialog", "console", "cursor"}},
-        {"no action text",
-         true,
-         true,
-         true,
-         false,
-         false,
-         0,
-         false,
-         false,
-         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
-          "cursor", "end"}},
-        {"dialog shown",
-         true,
-         true,
-         true,
-         false,
-         true,
-         1,
-         false,
-         false,
-         {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console",
-          "cursor", "end"}},
+        {"no action text", {.actionTextMode = 0}, everything},
+        {"dialog shown", {.dialog = true}, everything},
         {"blocking text: no dialog, no action text",
-         true,
-         true,
-         true,
-         true,
-         false,
-         1,
-         false,
-         false,
+         {.blockingText = true},
          {"begin", "scene 0,0", "interface A", "interface B", "texts", "console", "cursor", "end"}},
         {"hidden scene: neither texts nor dialog",
-         true,
-         true,
-         false,
-         false,
-         false,
-         1,
-         false,
-         false,
+         {.sceneVisible = false},
          {"begin", "scene 0,0", "interface A", "interface B", "console", "cursor", "end"}},
         {"without a cursor",
-         true,
-         false,
-         true,
-         false,
-         false,
-         1,
-         false,
-         false,
+         {.cursor = false},
          {"begin", "scene 0,0", "interface A", "interface B", "texts", "dialog", "console", "end"}},
-        {"interfaces hidden",
-         true,
-         true,
-         true,
-         false,
-         false,
-         1,
-         true,
-         false,
-         {"begin", "scene 0,0", "texts", "dialog", "console", "cursor", "end"}},
-        {"menu scene hides interfaces",
-         true,
-         true,
-         true,
-         false,
-         false,
-         1,
-         false,
-         true,
-         {"begin", "scene 0,0", "texts", "dialog", "console", "cursor", "end"}},
+        {"interfaces hidden", {.interfacesHidden = true}, withoutInterfaces},
+        {"menu scene hides interfaces", {.menuHidesInterfaces = true}, withoutInterfaces},
     };
     auto* cursor = new TRecordingPaintControl(m_log, "cursor");
     Control().SetCursorControl(cursor);
     TOrvaneObject game = m_holder.Game();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        cursor->SetVisible(c.cursor);
-        m_scene->SetVisible(c.sceneVisible);
-        Control().blockingTextShown = c.blockingText;
-        Control().dialogShown = c.dialog;
-        game.SetInt(kGameActionTextMode, c.actionTextMode, kWriteSilently);
-        game.SetBool(kGameInterfacesHidden, c.interfacesHidden, kWriteSilently);
-        game.SetBool(kGameHideInterfacesOnMenus, c.menuHidesInterfaces, kWriteSilently);
-        m_sceneRecord.SetBool(kSceneIsMenu, c.menuHidesInterfaces, kWriteSilently);
+        const TState& state = c.state;
+        cursor->SetVisible(state.cursor);
+        m_scene->SetVisible(state.sceneVisible);
+        Control().blockingTextShown = state.blockingText;
+        Control().dialogShown = state.dialog;
+        game.SetInt(kGameActionTextMode, state.actionTextMode, kWriteSilently);
+        game.SetBool(kGameInterfacesHidden, state.interfacesHidden, kWriteSilently);
+        game.SetBool(kGameHideInterfacesOnMenus, state.menuHidesInterfaces, kWriteSilently);
+        m_sceneRecord.SetBool(kSceneIsMenu, state.menuHidesInterfaces, kWriteSilently);
         m_log.clear();
-        Control().PaintFrame(c.present);
+        Control().PaintFrame(state.present);
         EXPECT_EQ(m_log, c.expected);
     }
 }

@@ -5,9 +5,12 @@
 // synchronous load or a preloader worker does; the raw side opens the container with fopen,
 // seeks to the entry and lets libpng or libjpeg decode it into a preallocated RGBA buffer. GIF
 // and PCX have no library to compare with: their output rate is reported. The PNG writer writes
-// a 1920 x 1080 screenshot against libpng writing the same RGB rows.
+// a 1920 x 1080 screenshot against libpng encoding the same RGB rows (through the picture
+// encoders, which add nothing but a memory sink) and writing them to a file. The pictures are
+// made by the same encoders.
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
+#include "pictures/PictureEncoders.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/TemporaryFiles.h"
@@ -35,9 +39,9 @@ constexpr uint32_t kShotHeight = 1080;
 
 // A scene-like picture: smooth gradients with a little noise and a few hard edges, so the
 // files compress as painted game art does rather than as flat colour.
-std::vector<uint8_t> MakeArt(uint32_t width, uint32_t height, int channels, uint32_t seed)
+TBytes MakeArt(uint32_t width, uint32_t height, int channels, uint32_t seed)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+    TBytes pixels(static_cast<size_t>(width) * height * channels);
     uint32_t state = seed;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
@@ -61,83 +65,44 @@ std::vector<uint8_t> MakeArt(uint32_t width, uint32_t height, int channels, uint
     return pixels;
 }
 
-void WritePngFile(const wxFileName& path, uint32_t width, uint32_t height, int channels,
-                  const std::vector<uint8_t>& pixels)
+bool WriteBytes(const wxFileName& path, const TBytes& bytes)
 {
     FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
     if (stream == nullptr) {
-        return;
+        return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, stream);
-        png_set_IHDR(png, info, width, height, 8,
-                     channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (uint32_t y = 0; y < height; ++y) {
-            png_write_row(png, &pixels[static_cast<size_t>(y) * width * channels]);
-        }
-        png_write_end(png, info);
-    }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(stream);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fclose(stream) == 0 && written;
 }
 
-void WriteJpegFile(const wxFileName& path, uint32_t width, uint32_t height,
-                   const std::vector<uint8_t>& pixels)
+// The rows of 8-bit RGB or RGBA pixels, as libpng takes them.
+TPngSource PngSource(uint32_t width, uint32_t height, int channels, const TBytes& pixels)
 {
-    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
-    if (stream == nullptr) {
-        return;
+    TPngSource source;
+    source.width = width;
+    source.height = height;
+    source.colorType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto row = pixels.begin() + static_cast<ptrdiff_t>(y * rowBytes);
+        source.rows.emplace_back(row, row + static_cast<ptrdiff_t>(rowBytes));
     }
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, stream);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * width * 3]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(stream);
+    return source;
 }
 
 // An LZW stream of literal codes only, with a clear code before the table would grow: valid
 // GIF data that makes the decoder do its full work per pixel.
-std::vector<uint8_t> WriteGifFile(const wxFileName& path, uint32_t width, uint32_t height)
+TBytes MakeGif(uint32_t width, uint32_t height)
 {
-    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
-    const auto put16 = [&](uint32_t value) {
-        bytes.push_back(static_cast<uint8_t>(value));
-        bytes.push_back(static_cast<uint8_t>(value >> 8));
-    };
-    put16(width);
-    put16(height);
-    bytes.insert(bytes.end(), {0xF7, 0, 0});
+    TGifSource source;
+    source.width = static_cast<uint16_t>(width);
+    source.height = static_cast<uint16_t>(height);
     for (int i = 0; i < 256; ++i) {
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
-                                   static_cast<uint8_t>(i * 3)});
+        source.palette.insert(
+            source.palette.end(),
+            {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)});
     }
-    bytes.push_back(0x2C);
-    put16(0);
-    put16(0);
-    put16(width);
-    put16(height);
-    bytes.push_back(0);
-    bytes.push_back(8);
-    std::vector<uint8_t> packed;
+    TBytes packed;
     uint32_t bits = 0;
     int count = 0;
     const auto emit = [&](uint32_t code) {
@@ -151,7 +116,7 @@ std::vector<uint8_t> WriteGifFile(const wxFileName& path, uint32_t width, uint32
     };
     uint32_t sinceClear = 0;
     emit(256);
-    const std::vector<uint8_t> art = MakeArt(width, height, 3, 5);
+    const TBytes art = MakeArt(width, height, 3, 5);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
         // Nine-bit codes hold until the next free code reaches 512: 254 codes after a clear.
         if (sinceClear == 254) {
@@ -165,63 +130,29 @@ std::vector<uint8_t> WriteGifFile(const wxFileName& path, uint32_t width, uint32
     if (count > 0) {
         packed.push_back(static_cast<uint8_t>(bits));
     }
+    // The data sub-blocks and their terminator.
     for (size_t i = 0; i < packed.size(); i += 255) {
         const size_t length = std::min<size_t>(255, packed.size() - i);
-        bytes.push_back(static_cast<uint8_t>(length));
-        bytes.insert(bytes.end(), packed.begin() + i, packed.begin() + i + length);
+        source.data.push_back(static_cast<uint8_t>(length));
+        source.data.insert(source.data.end(), packed.begin() + static_cast<ptrdiff_t>(i),
+                           packed.begin() + static_cast<ptrdiff_t>(i + length));
     }
-    bytes.push_back(0);
-    bytes.push_back(0x3B);
-    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
-    if (stream != nullptr) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-        std::fclose(stream);
-    }
-    return bytes;
+    source.data.push_back(0);
+    return EncodeGif(source);
 }
 
-// A 24-bit PCX, run-length coded as the format's writers do.
-void WritePcxFile(const wxFileName& path, uint32_t width, uint32_t height)
+// A 24-bit PCX. Values are quantised so that runs occur, as in painted art.
+TBytes MakePcx(uint32_t width, uint32_t height)
 {
-    std::vector<uint8_t> bytes(128, 0);
-    bytes[0] = 10;
-    bytes[2] = 1;
-    bytes[3] = 8;
-    bytes[8] = static_cast<uint8_t>(width - 1);
-    bytes[9] = static_cast<uint8_t>((width - 1) >> 8);
-    bytes[10] = static_cast<uint8_t>(height - 1);
-    bytes[11] = static_cast<uint8_t>((height - 1) >> 8);
-    bytes[65] = 3;
-    bytes[66] = static_cast<uint8_t>(width);
-    bytes[67] = static_cast<uint8_t>(width >> 8);
-    const std::vector<uint8_t> art = MakeArt(width, height, 3, 9);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (int plane = 0; plane < 3; ++plane) {
-            uint32_t x = 0;
-            while (x < width) {
-                // Values are quantised so that runs occur, as in painted art.
-                const auto value = [&](uint32_t column) {
-                    return static_cast<uint8_t>(
-                        art[(static_cast<size_t>(y) * width + column) * 3 + plane] & 0xF0);
-                };
-                const uint8_t v = value(x);
-                uint32_t run = 1;
-                while (x + run < width && run < 63 && value(x + run) == v) {
-                    ++run;
-                }
-                if (run > 1 || v >= 0xC0) {
-                    bytes.push_back(static_cast<uint8_t>(0xC0 | run));
-                }
-                bytes.push_back(v);
-                x += run;
-            }
-        }
+    TPcxSource source;
+    source.width = static_cast<uint16_t>(width);
+    source.height = static_cast<uint16_t>(height);
+    source.planes = 3;
+    source.pixels = MakeArt(width, height, 3, 9);
+    for (uint8_t& value : source.pixels) {
+        value &= 0xF0;
     }
-    FILE* stream = std::fopen(path.GetFullPath().utf8_string().c_str(), "wb");
-    if (stream != nullptr) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-        std::fclose(stream);
-    }
+    return EncodePcx(source);
 }
 
 struct TBenchPictures
@@ -244,22 +175,26 @@ const TBenchPictures& BenchPictures()
     static const std::unique_ptr<TBenchPictures> bench = [] {
         auto made = std::make_unique<TBenchPictures>();
         const wxFileName alpha = MakeTemporaryFilePath("sprite", "png");
-        WritePngFile(alpha, kWidth, kHeight, 4, MakeArt(kWidth, kHeight, 4, 1));
         const wxFileName rgb = MakeTemporaryFilePath("background", "png");
-        WritePngFile(rgb, kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 2));
         const wxFileName photo = MakeTemporaryFilePath("photo", "jpg");
-        WriteJpegFile(photo, kWidth, kHeight, MakeArt(kWidth, kHeight, 3, 3));
         made->gifPath = MakeTemporaryFilePath("frames", "gif");
-        WriteGifFile(made->gifPath, kWidth, kHeight);
         made->pcxPath = MakeTemporaryFilePath("scan", "pcx");
-        WritePcxFile(made->pcxPath, kWidth, kHeight);
         made->screenshot = MakeArt(kShotWidth, kShotHeight, 3, 4);
+        const bool written =
+            WriteBytes(alpha,
+                       EncodePng(PngSource(kWidth, kHeight, 4, MakeArt(kWidth, kHeight, 4, 1)))) &&
+            WriteBytes(rgb,
+                       EncodePng(PngSource(kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 2)))) &&
+            WriteBytes(photo,
+                       EncodeJpeg(kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 3), false, 90)) &&
+            WriteBytes(made->gifPath, MakeGif(kWidth, kHeight)) &&
+            WriteBytes(made->pcxPath, MakePcx(kWidth, kHeight));
 
         TComposedFile builder;
         builder.Reset(-1, eContainerMain, true);
         TReferenceMap references;
         const wxFileName output = MakeTemporaryFilePath("bench-pictures", "orv");
-        if (!builder.AddFile(alpha, made->pngAlphaReference, references, 0, false) ||
+        if (!written || !builder.AddFile(alpha, made->pngAlphaReference, references, 0, false) ||
             !builder.AddFile(rgb, made->pngRgbReference, references, 0, false) ||
             !builder.AddFile(photo, made->jpegReference, references, 0, false) ||
             !builder.Build(output, "", nullptr) || !OpenMainContainer(output, "")) {
@@ -420,9 +355,13 @@ void BM_WriteScreenshotPng(benchmark::State& state)
 void BM_RawLibpngWriteScreenshot(benchmark::State& state)
 {
     const TBenchPictures& bench = BenchPictures();
+    const TPngSource rows = PngSource(kShotWidth, kShotHeight, 3, bench.screenshot);
     const wxFileName path = MakeTemporaryFilePath("screenshot-raw", "png");
     for (auto _ : state) {
-        WritePngFile(path, kShotWidth, kShotHeight, 3, bench.screenshot);
+        if (!WriteBytes(path, EncodePng(rows))) {
+            state.SkipWithError("libpng failed");
+            break;
+        }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kShotWidth * kShotHeight);
 }

@@ -3,7 +3,6 @@
 // picture of its own; render targets are plain RGBA even with compression on.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "GLTestWindow.h"
 #include "graphics/PaintControl.h"
@@ -90,17 +89,12 @@ TEST_F(TRendererTest, PlacedPicturesShowUprightInTheScreenshotPng)
         TScratchDirectory directory;
         const std::string path = directory.File("screenshot.png");
         ASSERT_TRUE(shot.SaveAsPng(wxFileName(path)));
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
-        ASSERT_EQ(static_cast<int32_t>(image.width), test.renderWidth);
-        ASSERT_EQ(static_cast<int32_t>(image.height), test.renderHeight);
-        EXPECT_EQ(
-            CountMismatches(decoded, test.renderWidth, test.renderHeight, 20, 35, kWidth, kHeight),
-            0);
+        const TImage decoded = ReadPngFile(path);
+        ASSERT_EQ(decoded.width, test.renderWidth);
+        ASSERT_EQ(decoded.height, test.renderHeight);
+        EXPECT_EQ(CountMismatches(decoded.pixels, test.renderWidth, test.renderHeight, 20, 35,
+                                  kWidth, kHeight),
+                  0);
     }
 }
 

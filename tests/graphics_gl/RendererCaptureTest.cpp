@@ -2,7 +2,6 @@
 // savegame screenshot and its lock) and the video texture, checked by reading pixels back.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 
 #include "GLTestWindow.h"
@@ -100,15 +99,11 @@ TEST_P(Screenshot, CapturesTheFrameUprightAndSavesItAsPng)
     TPicturePNG writer;
     ASSERT_TRUE(
         writer.Write(wxFileName(path), picture, picture.GetWidth(), picture.GetHeight(), 3, false));
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
-    ASSERT_EQ(static_cast<int32_t>(image.width), test.renderWidth);
-    ASSERT_EQ(static_cast<int32_t>(image.height), test.renderHeight);
-    EXPECT_EQ(CountQuarterMismatches(decoded.data(), test.renderWidth, test.renderHeight), 0);
+    const TImage decoded = ReadPngFile(path);
+    ASSERT_EQ(decoded.width, test.renderWidth);
+    ASSERT_EQ(decoded.height, test.renderHeight);
+    EXPECT_EQ(CountQuarterMismatches(decoded.pixels.data(), test.renderWidth, test.renderHeight),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Screenshot,

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <png.h>
 
 #include "graphics/GraphicsOGL.h"
 
@@ -40,4 +42,24 @@ TImage ReadRendererFrame(TGraphicsOGL& renderer)
     int32_t height = 0;
     const uint8_t* rows = renderer.ReadFrame(width, height);
     return rows != nullptr ? FlipRows(rows, width, height) : TImage{};
+}
+
+TImage ReadPngFile(const std::string& path)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        ADD_FAILURE() << "libpng cannot read " << path << ": " << png.message;
+        return TImage{};
+    }
+    png.format = PNG_FORMAT_RGB;
+    TImage image;
+    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        ADD_FAILURE() << "libpng cannot decode " << path << ": " << png.message;
+        return TImage{};
+    }
+    image.width = static_cast<int32_t>(png.width);
+    image.height = static_cast<int32_t>(png.height);
+    return image;
 }

@@ -1,10 +1,12 @@
-// Frames read back in the GL tests: RGB pixels top row first, from the window's back buffer or
-// from the renderer's last frame. Test code only; main thread, with the GL context current.
+// Frames read back in the GL tests: RGB pixels top row first, from the window's back buffer, from
+// the renderer's last frame or from a PNG file written from a frame. Test code only; main thread,
+// with the GL context current.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TGraphicsOGL;
@@ -29,3 +31,6 @@ struct TImage
 TImage ReadWindowImage(int32_t width, int32_t height);
 // The renderer's last frame in game pixels (TGraphicsOGL::ReadFrame); empty when it has none.
 TImage ReadRendererFrame(TGraphicsOGL& renderer);
+// The PNG file's pixels as RGB, decoded by libpng; empty, with a test failure, when libpng cannot
+// read the file.
+TImage ReadPngFile(const std::string& path);

@@ -21,8 +21,6 @@
 namespace {
 
 constexpr size_t kSourceBufferSize = 64 * 1024;
-// Scanlines are read at most this many at a time.
-constexpr int32_t kScanlineBatch = 10;
 
 struct TJpegError
 {

@@ -6,19 +6,19 @@
 #include "graphics/Font.h"
 #include "graphics/PictureIO.h"
 
-TFontSpec MakeSheetFontSpec()
+TFontDescription MakeSheetFontDescription()
 {
-    TFontSpec spec;
-    spec.alphabet = "abcdW";
+    TFontDescription description;
+    description.alphabet = "abcdW";
     int32_t x = 0;
     for (int32_t width : {10, 12, 8, 6, 140}) {
-        spec.rectangles.push_back({x, 0, width, kSheetGlyphHeight});
+        description.rectangles.push_back({x, 0, width, kSheetGlyphHeight});
         x += width;
     }
-    spec.spacing = 2;
-    spec.lineSpacing = kSheetLineStep - kSheetGlyphHeight;
-    spec.spaceWidth = 7;
-    return spec;
+    description.spacing = 2;
+    description.lineSpacing = kSheetLineStep - kSheetGlyphHeight;
+    description.spaceWidth = 7;
+    return description;
 }
 
 std::array<uint8_t, 3> SheetGlyphColour(size_t index)
@@ -28,11 +28,11 @@ std::array<uint8_t, 3> SheetGlyphColour(size_t index)
     return kColours[index % std::size(kColours)];
 }
 
-bool WriteFontSheet(const std::string& path, const TFontSpec& spec)
+bool WriteFontSheet(const std::string& path, const TFontDescription& description)
 {
     int32_t width = 1;
     int32_t height = 1;
-    for (const TRect& rect : spec.rectangles) {
+    for (const TRect& rect : description.rectangles) {
         width = std::max(width, rect.x + rect.width);
         height = std::max(height, rect.y + rect.height);
     }
@@ -48,8 +48,8 @@ bool WriteFontSheet(const std::string& path, const TFontSpec& spec)
             pixel = sheet.WritePixel(pixel, 0, 0, 0, 0);
         }
     }
-    for (size_t i = 0; i < spec.rectangles.size(); ++i) {
-        const TRect& rect = spec.rectangles[i];
+    for (size_t i = 0; i < description.rectangles.size(); ++i) {
+        const TRect& rect = description.rectangles[i];
         const std::array<uint8_t, 3> colour = SheetGlyphColour(i);
         for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
             uint8_t* pixel = sheet.GetRow(y) + static_cast<size_t>(rect.x) * 4;
@@ -65,21 +65,21 @@ TFontProject::TFontProject() : m_project(std::make_unique<TOrvaneGame>()) {}
 
 TFontProject::~TFontProject() = default;
 
-TOrvaneObject TFontProject::AddFont(const TFontSpec& spec)
+TOrvaneObject TFontProject::AddFont(const TFontDescription& description)
 {
     TOrvaneObject font;
     m_project->CreateObject(font, eFonts, TOrvaneObject(), -1);
     font.SetName(wxString::Format("Font %d", ++m_count));
-    font.SetString(TCFont::kFieldAlphabet, spec.alphabet, kWriteAlways);
-    font.SetRectList(TCFont::kFieldRectangles, spec.rectangles, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpacing, spec.spacing, kWriteAlways);
-    font.SetInt(TCFont::kFieldLineSpacing, spec.lineSpacing, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpaceWidth, spec.spaceWidth, kWriteAlways);
-    font.SetBool(TCFont::kFieldAutoLineBreak, spec.autoLineBreak, kWriteAlways);
-    font.SetInt(TCFont::kFieldLineBreakWidth, spec.lineBreakWidth, kWriteAlways);
-    font.SetString(TCFont::kFieldKerning, spec.kerning, kWriteAlways);
-    if (!spec.picturePath.empty()) {
-        TSprite sprite(wxFileName(wxString::FromUTF8(spec.picturePath)));
+    font.SetString(TCFont::kFieldAlphabet, description.alphabet, kWriteAlways);
+    font.SetRectList(TCFont::kFieldRectangles, description.rectangles, kWriteAlways);
+    font.SetInt(TCFont::kFieldSpacing, description.spacing, kWriteAlways);
+    font.SetInt(TCFont::kFieldLineSpacing, description.lineSpacing, kWriteAlways);
+    font.SetInt(TCFont::kFieldSpaceWidth, description.spaceWidth, kWriteAlways);
+    font.SetBool(TCFont::kFieldAutoLineBreak, description.autoLineBreak, kWriteAlways);
+    font.SetInt(TCFont::kFieldLineBreakWidth, description.lineBreakWidth, kWriteAlways);
+    font.SetString(TCFont::kFieldKerning, description.kerning, kWriteAlways);
+    if (!description.picturePath.empty()) {
+        TSprite sprite(wxFileName(wxString::FromUTF8(description.picturePath)));
         font.SetSprite(TCFont::kFieldPicture, sprite, kWriteAlways);
     }
     return font;

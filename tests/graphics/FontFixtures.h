@@ -16,7 +16,7 @@
 #include "data/ValueTypes.h"
 
 // The Fonts fields of one record.
-struct TFontSpec
+struct TFontDescription
 {
     wxString alphabet;
     TRectList rectangles;
@@ -33,7 +33,7 @@ struct TFontSpec
 // The sheet font: glyphs a (10 wide), b (12), c (8), d (6) and W (140), all 16 high, side by
 // side in one row of 176 x 16 pixels; spacing 2, extra line spacing 4 (a line step of 20) and
 // a space 7 wide.
-TFontSpec MakeSheetFontSpec();
+TFontDescription MakeSheetFontDescription();
 // The sheet font's glyphs by their place in its alphabet, which is also their place in the
 // rectangle list.
 enum TSheetGlyph : size_t
@@ -50,10 +50,10 @@ constexpr int32_t kSheetLineStep = 20;
 // The colour of glyph i of a sheet as red, green, blue; every glyph's differs.
 std::array<uint8_t, 3> SheetGlyphColour(size_t index);
 
-// Writes the picture of the spec's rectangles: each filled with its glyph's colour, opaque, the
-// rest transparent black; the sheet is as large as the rectangles need. False when the file
+// Writes the picture of the description's rectangles: each filled with its glyph's colour, opaque,
+// the rest transparent black; the sheet is as large as the rectangles need. False when the file
 // could not be written.
-bool WriteFontSheet(const std::string& path, const TFontSpec& spec);
+bool WriteFontSheet(const std::string& path, const TFontDescription& description);
 
 // A game project to hold font records.
 class TFontProject
@@ -62,8 +62,8 @@ public:
     TFontProject();
     ~TFontProject();
 
-    // A new font record named after the count so far, filled from the spec.
-    TOrvaneObject AddFont(const TFontSpec& spec);
+    // A new font record named after the count so far, filled from the description.
+    TOrvaneObject AddFont(const TFontDescription& description);
     TOrvaneGame& Project() { return *m_project; }
 
 private:

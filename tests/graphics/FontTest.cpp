@@ -28,13 +28,13 @@ std::string Joined(const TStringList& lines)
 }
 
 // Glyphs of equal advance 10 for the wrapping cases: a, b, c and a space of 10, no spacing.
-TFontSpec MakeEvenFontSpec()
+TFontDescription MakeEvenFontDescription()
 {
-    TFontSpec spec;
-    spec.alphabet = "abc";
-    spec.rectangles = {{0, 0, 10, 12}, {10, 0, 10, 12}, {20, 0, 10, 12}};
-    spec.spaceWidth = 10;
-    return spec;
+    TFontDescription description;
+    description.alphabet = "abc";
+    description.rectangles = {{0, 0, 10, 12}, {10, 0, 10, 12}, {20, 0, 10, 12}};
+    description.spaceWidth = 10;
+    return description;
 }
 
 class FontTest : public testing::Test
@@ -100,11 +100,11 @@ TEST_F(FontTest, GlyphsPairAlphabetAndRectanglesAndEndWithTheSpace)
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.name);
-        TFontSpec spec;
-        spec.alphabet = test.alphabet;
-        spec.rectangles = test.rectangles;
-        spec.spaceWidth = 7;
-        const TOrvaneObject record = m_fonts.AddFont(spec);
+        TFontDescription description;
+        description.alphabet = test.alphabet;
+        description.rectangles = test.rectangles;
+        description.spaceWidth = 7;
+        const TOrvaneObject record = m_fonts.AddFont(description);
         TLogCapture log;
         const TCFont font(record);
         std::u32string codes;
@@ -127,11 +127,12 @@ TEST_F(FontTest, GlyphsPairAlphabetAndRectanglesAndEndWithTheSpace)
 
 TEST_F(FontTest, FindGlyphTakesTheFirstOfACodeAndFallsBackToTheFirstGlyph)
 {
-    TFontSpec spec;
-    spec.alphabet = wxString::FromUTF8("xa\xC3\xA9x\xE2\x82\xAC");
-    spec.rectangles = {{0, 0, 1, 5}, {1, 0, 2, 5}, {3, 0, 3, 5}, {6, 0, 4, 5}, {10, 0, 5, 5}};
-    spec.spaceWidth = 6;
-    const TCFont font(m_fonts.AddFont(spec));
+    TFontDescription description;
+    description.alphabet = wxString::FromUTF8("xa\xC3\xA9x\xE2\x82\xAC");
+    description.rectangles = {
+        {0, 0, 1, 5}, {1, 0, 2, 5}, {3, 0, 3, 5}, {6, 0, 4, 5}, {10, 0, 5, 5}};
+    description.spaceWidth = 6;
+    const TCFont font(m_fonts.AddFont(description));
     struct TCase
     {
         char32_t code;
@@ -146,7 +147,7 @@ TEST_F(FontTest, FindGlyphTakesTheFirstOfACodeAndFallsBackToTheFirstGlyph)
             << std::hex << static_cast<uint32_t>(test.code);
     }
     // Without rectangles every character is the space.
-    TFontSpec empty;
+    TFontDescription empty;
     empty.alphabet = "ab";
     empty.spaceWidth = 4;
     TLogCapture quiet;
@@ -225,10 +226,10 @@ TEST_F(FontTest, KerningTextReplacesTheSpacingForItsPairs)
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.kerning);
         TFontProject fonts;
-        TFontSpec spec = MakeSheetFontSpec();
-        spec.spacing = 3;
-        spec.kerning = wxString::FromUTF8(test.kerning);
-        const TOrvaneObject record = fonts.AddFont(spec);
+        TFontDescription description = MakeSheetFontDescription();
+        description.spacing = 3;
+        description.kerning = wxString::FromUTF8(test.kerning);
+        const TOrvaneObject record = fonts.AddFont(description);
         TLogCapture log;
         const TCFont font(record);
         EXPECT_EQ(font.GetKerningCount(), test.entries);
@@ -279,9 +280,9 @@ TEST_F(FontTest, AlignXPlacesLinesInTheirBlock)
 
 TEST_F(FontTest, MeasureCountsLineBreaksAndTheWidestLine)
 {
-    TFontSpec spec = MakeSheetFontSpec();
-    spec.kerning = "ab=5";
-    const TCFont font(m_fonts.AddFont(spec));
+    TFontDescription description = MakeSheetFontDescription();
+    description.kerning = "ab=5";
+    const TCFont font(m_fonts.AddFont(description));
     struct TCase
     {
         const char* name;
@@ -321,8 +322,8 @@ TEST_F(FontTest, MeasureCountsLineBreaksAndTheWidestLine)
 
 TEST_F(FontTest, SpacingAndLineSpacingAreReadAtEachUseKerningOnlyAtBuilding)
 {
-    TFontSpec spec = MakeSheetFontSpec();
-    TOrvaneObject record = m_fonts.AddFont(spec);
+    TFontDescription description = MakeSheetFontDescription();
+    TOrvaneObject record = m_fonts.AddFont(description);
     const TCFont font(record);
     TSize before;
     font.Measure("ab", before);
@@ -341,11 +342,11 @@ TEST_F(FontTest, SpacingAndLineSpacingAreReadAtEachUseKerningOnlyAtBuilding)
 // and GetKerning, character by character, for Latin-1 and other characters alike.
 TEST_F(FontTest, MeasureAgreesWithAdvancesAndKerning)
 {
-    TFontSpec spec = MakeSheetFontSpec();
-    spec.alphabet = wxString::FromUTF8("abcd\xE2\x82\xAC");
-    spec.kerning = wxString::FromUTF8("\xE2\x82\xAC"
-                                      "a=2|a\xE2\x82\xAC=3|\xE2\x82\xAC=1|b=4|bc=-6");
-    TOrvaneObject record = m_fonts.AddFont(spec);
+    TFontDescription description = MakeSheetFontDescription();
+    description.alphabet = wxString::FromUTF8("abcd\xE2\x82\xAC");
+    description.kerning = wxString::FromUTF8("\xE2\x82\xAC"
+                                             "a=2|a\xE2\x82\xAC=3|\xE2\x82\xAC=1|b=4|bc=-6");
+    TOrvaneObject record = m_fonts.AddFont(description);
     const TCFont font(record);
     const char* texts[] = {"abcd", "bcbdba",
                            "a\xE2\x82\xAC"
@@ -380,7 +381,7 @@ TEST_F(FontTest, MeasureAgreesWithAdvancesAndKerning)
 
 TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)
 {
-    const TCFont font(m_fonts.AddFont(MakeEvenFontSpec()));
+    const TCFont font(m_fonts.AddFont(MakeEvenFontDescription()));
     struct TCase
     {
         const char* name;
@@ -418,8 +419,8 @@ TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)
     EXPECT_EQ(Joined(own), "[abc][abc][abc]");
 
     // The record's own setting: off wraps at breaks only, on at its width.
-    TFontSpec spec = MakeEvenFontSpec();
-    TOrvaneObject record = m_fonts.AddFont(spec);
+    TFontDescription description = MakeEvenFontDescription();
+    TOrvaneObject record = m_fonts.AddFont(description);
     const TCFont setting(record);
     TStringList lines;
     setting.WrapByFontSetting("abc abc abc", lines);
@@ -454,9 +455,9 @@ protected:
         m_control.Reset(640, 480);
         m_control.SetViewSize({640, 480});
         m_control.MakeCurrent();
-        m_spec = MakeSheetFontSpec();
-        m_spec.picturePath = m_scratch.File("sheet.png");
-        ASSERT_TRUE(WriteFontSheet(m_spec.picturePath, m_spec));
+        m_description = MakeSheetFontDescription();
+        m_description.picturePath = m_scratch.File("sheet.png");
+        ASSERT_TRUE(WriteFontSheet(m_description.picturePath, m_description));
     }
     void TearDown() override { m_renderer.ClearSpriteCache(); }
 
@@ -468,10 +469,10 @@ protected:
         for (const TRecordingRenderer::TTextureDraw& draw : m_renderer.drawnTextures) {
             EXPECT_EQ(draw.tint, -1);
             const auto sheet =
-                std::find(m_spec.rectangles.begin(), m_spec.rectangles.end(), draw.source);
-            EXPECT_NE(sheet, m_spec.rectangles.end()) << "source x " << draw.source.x;
+                std::find(m_description.rectangles.begin(), m_description.rectangles.end(), draw.source);
+            EXPECT_NE(sheet, m_description.rectangles.end()) << "source x " << draw.source.x;
             placed.push_back(
-                {static_cast<size_t>(sheet - m_spec.rectangles.begin()), draw.destination});
+                {static_cast<size_t>(sheet - m_description.rectangles.begin()), draw.destination});
         }
         m_renderer.drawnTextures.clear();
         return placed;
@@ -480,13 +481,13 @@ protected:
     TScratchDirectory m_scratch;
     TRecordingRenderer m_renderer{64, 1, 1};
     TPaintControl m_control;
-    TFontSpec m_spec;
+    TFontDescription m_description;
 };
 
 TEST_F(FontDrawTest, DrawTextPlacesEveryGlyphAtThePen)
 {
-    m_spec.kerning = "ca=3";
-    TCFont font(m_fonts.AddFont(m_spec));
+    m_description.kerning = "ca=3";
+    TCFont font(m_fonts.AddFont(m_description));
     struct TCase
     {
         const char* name;
@@ -554,7 +555,7 @@ TEST_F(FontDrawTest, DrawTextPlacesEveryGlyphAtThePen)
 
 TEST_F(FontDrawTest, DrawLinesAlignsByTheGivenWidths)
 {
-    TCFont font(m_fonts.AddFont(m_spec));
+    TCFont font(m_fonts.AddFont(m_description));
     struct TCase
     {
         const char* name;
@@ -612,8 +613,8 @@ TEST_F(FontDrawTest, DrawLinesAlignsByTheGivenWidths)
 
 TEST_F(FontDrawTest, GlyphsFollowThePaintControlAndTheSpriteScaleButNotThePen)
 {
-    TFontSpec spec = m_spec;
-    TOrvaneObject record = m_fonts.AddFont(spec);
+    TFontDescription description = m_description;
+    TOrvaneObject record = m_fonts.AddFont(description);
     TSprite sprite = record.GetSprite(TCFont::kFieldPicture);
     sprite.SetPosition({0, 0}, 200);
     record.SetSprite(TCFont::kFieldPicture, sprite, kWriteAlways);
@@ -627,8 +628,8 @@ TEST_F(FontDrawTest, GlyphsFollowThePaintControlAndTheSpriteScaleButNotThePen)
 
 TEST_F(FontDrawTest, AFontPictureThatCannotLoadDrawsNothing)
 {
-    m_spec.picturePath = m_scratch.File("missing.png");
-    TCFont font(m_fonts.AddFont(m_spec));
+    m_description.picturePath = m_scratch.File("missing.png");
+    TCFont font(m_fonts.AddFont(m_description));
     TLogCapture log;
     font.DrawText("abc", eAlignLeft, {0, 0}, 1.0f);
     font.DrawText("abc", eAlignLeft, {0, 0}, 1.0f);
@@ -652,10 +653,10 @@ protected:
 
 TEST_F(FontManagerTest, SelectionByRecordAndByIndex)
 {
-    const TOrvaneObject first = m_fonts.AddFont(m_spec);
-    const TOrvaneObject second = m_fonts.AddFont(MakeEvenFontSpec());
-    const TOrvaneObject third = m_fonts.AddFont(m_spec);
-    const TOrvaneObject other = m_fonts.AddFont(m_spec);
+    const TOrvaneObject first = m_fonts.AddFont(m_description);
+    const TOrvaneObject second = m_fonts.AddFont(MakeEvenFontDescription());
+    const TOrvaneObject third = m_fonts.AddFont(m_description);
+    const TOrvaneObject other = m_fonts.AddFont(m_description);
     TFontManager manager;
 
     // No fonts: nothing selected and the index left alone.
@@ -694,7 +695,7 @@ TEST_F(FontManagerTest, SelectionByRecordAndByIndex)
 TEST_F(FontManagerTest, WithoutCurrentFontEverythingIsZeroOrNothing)
 {
     TFontManager manager;
-    Load(manager, {m_fonts.AddFont(m_spec)});
+    Load(manager, {m_fonts.AddFont(m_description)});
     TSize size{5, 5};
     manager.MeasureText("ab", size);
     EXPECT_EQ(size, (TSize{0, 0}));
@@ -720,10 +721,10 @@ TEST_F(FontManagerTest, WithoutCurrentFontEverythingIsZeroOrNothing)
 TEST_F(FontManagerTest, ForwardsToTheCurrentFont)
 {
     TFontManager manager;
-    TFontSpec even = MakeEvenFontSpec();
+    TFontDescription even = MakeEvenFontDescription();
     even.autoLineBreak = true;
     even.lineBreakWidth = 70;
-    Load(manager, {m_fonts.AddFont(m_spec), m_fonts.AddFont(even)});
+    Load(manager, {m_fonts.AddFont(m_description), m_fonts.AddFont(even)});
     int32_t index = 0;
     manager.SelectFontByIndex(index);
     TSize size;
@@ -754,7 +755,7 @@ TEST_F(FontManagerTest, ForwardsToTheCurrentFont)
 TEST_F(FontManagerTest, SignalsDrawCentredTextAndLines)
 {
     TFontManager manager;
-    Load(manager, {m_fonts.AddFont(m_spec)});
+    Load(manager, {m_fonts.AddFont(m_description)});
     int32_t index = 0;
     manager.SelectFontByIndex(index);
     struct TCase

@@ -27,7 +27,7 @@ struct TBox
 // The box of a sheet glyph drawn at (x, y).
 TBox Box(size_t glyph, int32_t x, int32_t y)
 {
-    const TRect sheet = MakeSheetFontSpec().rectangles[glyph];
+    const TRect sheet = MakeSheetFontDescription().rectangles[glyph];
     return {glyph, {x, y, sheet.width, sheet.height}};
 }
 
@@ -40,11 +40,11 @@ protected:
         m_control.Reset(kWindowWidth, kWindowHeight);
         m_control.SetViewSize({kWindowWidth, kWindowHeight});
         m_control.MakeCurrent();
-        TFontSpec spec = MakeSheetFontSpec();
-        spec.picturePath = m_scratch.File("sheet.png");
-        ASSERT_TRUE(WriteFontSheet(spec.picturePath, spec));
+        TFontDescription description = MakeSheetFontDescription();
+        description.picturePath = m_scratch.File("sheet.png");
+        ASSERT_TRUE(WriteFontSheet(description.picturePath, description));
         TObjectVector records;
-        ObjectVectorAppendCopy(records, m_fonts.AddFont(spec));
+        ObjectVectorAppendCopy(records, m_fonts.AddFont(description));
         m_manager->LoadFonts(records);
         OwnedPointerVectorClear(records);
         int32_t index = 0;

@@ -18,6 +18,7 @@ bool OpenHiddenGLWindow(int32_t width, int32_t height, std::string& error)
         error = SDL_GetError();
         return false;
     }
+    KeepOpenGLLibraryLoaded();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -51,4 +52,11 @@ void CloseHiddenGLWindow()
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
     }
+}
+
+void KeepOpenGLLibraryLoaded()
+{
+    // One more load than any window undoes; the count is never given back.
+    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
 }

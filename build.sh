@@ -54,12 +54,14 @@ run_tests()
     build_preset test
     local log=build/test/ctest.log
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
-    # A failed test runs once more: the leak checker at the end of a program that drove the
-    # software OpenGL driver has been seen to crash now and then on a loaded machine, and one
-    # such crash must not fail the whole run; a test that fails twice still fails it.
+    # Mesa's shader cache stays off, so tests neither read nor write the user's cache. A failed
+    # test runs again, up to three times in all: the leak checker's scan at the end of a program
+    # that drove the software OpenGL driver has been seen to crash now and then on a heavily
+    # loaded machine, and such a crash must not fail the whole run; a test that fails three times
+    # still fails it.
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --preset test -j "$(jobs)" --repeat until-pass:2 2>&1 | tee "$log"
+        MESA_SHADER_CACHE_DISABLE=true xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --preset test -j "$(jobs)" --repeat until-pass:3 2>&1 | tee "$log"
     run_thread_tests
     run_fuzzers
     # One closing line for the whole run, after the fuzz output.

@@ -144,23 +144,15 @@ bool ListsEqual(const TPathList& a, const TPathList& b)
     return true;
 }
 
-// Link lists are equal when they have the same count and every link of the slot's list equals
-// some link of the given one. Order is ignored and repeats are not counted, so the test is not
-// symmetric; the write modes that skip unchanged values rely on exactly this rule.
-bool ListsEqual(const TLinkList& slot, const TLinkList& value)
+// Link lists are equal when they hold equal links (with the any rule of TLink::Equals) in the
+// same order. A looser "each link has some equal link" test would call [A, A] and [A, B] equal.
+bool ListsEqual(const TLinkList& a, const TLinkList& b)
 {
-    if (slot.size() != value.size()) {
+    if (a.size() != b.size()) {
         return false;
     }
-    for (const TLink& link : slot) {
-        bool found = false;
-        for (const TLink& candidate : value) {
-            if (link.Equals(candidate)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a[i].Equals(b[i])) {
             return false;
         }
     }

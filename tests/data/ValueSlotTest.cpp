@@ -336,7 +336,7 @@ TEST(ValueSlotTest, LinksCompareWithTheAnyRule)
     EXPECT_EQ(CompareValues(16, block.Slot(16), &plain), -1);
 }
 
-TEST(ValueSlotTest, LinkListsCompareAsSetsFromTheSlotsSide)
+TEST(ValueSlotTest, LinkListsCompareLinkByLinkInOrder)
 {
     const TLink a = MakeLink(1, 4, 500);
     const TLink b = MakeLink(2, 4, 500);
@@ -351,10 +351,10 @@ TEST(ValueSlotTest, LinkListsCompareAsSetsFromTheSlotsSide)
     } cases[] = {
         {"same links", {a, b}, {a, b}, true},
         {"both empty", {}, {}, true},
-        // Each link of the slot needs some equal link in the value; the reverse is not checked.
-        {"repeated link against two links", {a, a}, {a, b}, true},
+        // Equality holds both ways: repeated links and another order make a difference.
+        {"repeated link against two links", {a, a}, {a, b}, false},
         {"two links against a repeated link", {a, b}, {a, a}, false},
-        {"same links in another order", {a, b}, {b, a}, true},
+        {"same links in another order", {a, b}, {b, a}, false},
         {"different counts", {a}, {a, a}, false},
         {"any links match each other", {any, a}, {anyOther, a}, true},
         {"any link against a plain one", {any}, {a}, false},

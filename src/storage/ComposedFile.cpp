@@ -369,8 +369,13 @@ bool TComposedFile::UnpackStored(const TEntryView& view, int index, const wxStri
 
     if (chunked) {
         // Containers written by older builders recorded 0 as the unpacked size of files; such
-        // entries are bounded by the general limit only.
-        const uint64_t limit = entry.unpackedSize != 0 ? entry.unpackedSize : kMaximumUnpackedSize;
+        // entries are bounded by what their stored bytes can inflate to.
+        const uint64_t limit =
+            entry.unpackedSize != 0
+                ? entry.unpackedSize
+                : std::min<uint64_t>(kMaximumUnpackedSize,
+                                     uint64_t{entry.storedSize} * kMaximumInflateRatio +
+                                         kInflateAllowance);
         contents.Reset(std::min<uint32_t>(entry.unpackedSize, kLargestUpFrontReservation));
         TChunkedStreamReader reader(file, view.passPhrase, scrambled);
         TMemoryBuffer chunk;
@@ -381,6 +386,7 @@ bool TComposedFile::UnpackStored(const TEntryView& view, int index, const wxStri
             }
             if (result != TChunkReadResult::Chunk ||
                 uint64_t{contents.GetLength()} + chunk.GetLength() > limit ||
+                !contents.ReserveMore(chunk.GetLength()) ||
                 !contents.Append(chunk.GetData(), chunk.GetLength())) {
                 wxLogError("Entry %d of the composed file '%s' could not be unpacked.", index,
                            fullPath);

@@ -1,10 +1,7 @@
-#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
+#include "ContainerRegistryFixture.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/File.h"
@@ -17,22 +14,11 @@
 
 namespace {
 
-const wxString kPassPhrase = wxString::FromUTF8("gr\xc3\xbc\xc3\x9f dich");
-
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
+const wxString& kPassPhrase = kRegistryPassPhrase;
 
 std::string FullPath(const wxFileName& path)
 {
     return path.GetFullPath().utf8_string();
-}
-
-// One byte per entry that names the container and the entry: tag * 16 + index.
-TBytes EntryBytes(int tag, int index)
-{
-    return TBytes(10 + index, static_cast<uint8_t>(tag * 16 + index));
 }
 
 TBytes ReadAll(TFile& file)
@@ -41,40 +27,6 @@ TBytes ReadAll(TFile& file)
     bytes.resize(file.Read(bytes.data(), 1000));
     return bytes;
 }
-
-class ContainerRegistryTest : public ::testing::Test
-{
-protected:
-    // A container of `count` entries with EntryBytes(tag, i), built with the pass phrase.
-    void MakeContainer(const std::string& name, int tag, int count, uint32_t flags = 0)
-    {
-        std::vector<TMemoryBuffer> buffers(static_cast<size_t>(count));
-        TComposedFile container;
-        container.Reset(-1, eContainerSavegame, true);
-        for (int i = 0; i < count; ++i) {
-            const TBytes bytes = EntryBytes(tag, i);
-            buffers[static_cast<size_t>(i)].Append(bytes.data(),
-                                                   static_cast<uint32_t>(bytes.size()));
-            wxFileName reference;
-            container.AddBuffer(buffers[static_cast<size_t>(i)], PathOf("e.bin"), reference, flags);
-        }
-        ASSERT_TRUE(container.Build(PathOf(File(name)), kPassPhrase, nullptr));
-    }
-
-    std::string File(const std::string& name) const { return m_scratch.File(name); }
-
-    void OpenGame(const TExtraContainers& extra)
-    {
-        MakeContainer("game.orv", 1, 3);
-        ASSERT_TRUE(OpenMainContainer(PathOf(File("game.orv")), kPassPhrase));
-        ASSERT_TRUE(IsMainFileComposed());
-        SetupContainers(kPassPhrase, extra);
-    }
-
-    void TearDown() override { FreeContainers(); }
-
-    TScratchDirectory m_scratch;
-};
 
 TEST_F(ContainerRegistryTest, IsComposedFileLooksAtTheMagicOnly)
 {
@@ -268,56 +220,6 @@ TEST_F(ContainerRegistryTest, VideoReferencesNameSeparateFilesWhoseHeaderIsReadI
     EXPECT_FALSE(
         DecryptVideoFileHeader(PathOf("intro.avi#m#003#00000#"), path, kPassPhrase, header));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Could not open file '" + File("movies.vv003") + "'"));
-}
-
-// Worker threads read savegame entries while the main thread reopens the savegame container on
-// one file after another, as the savegame slots are read.
-TEST_F(ContainerRegistryTest, EntriesCanBeReadWhileTheSavegameContainerIsReopened)
-{
-    MakeContainer("slot1.sav", 1, 2, eStorageScrambled);
-    MakeContainer("slot2.sav", 2, 5, eStorageCompressed);
-    ASSERT_TRUE(OpenSavegameContainer(PathOf(File("slot1.sav")), kPassPhrase));
-
-    std::atomic<bool> stop{false};
-    std::atomic<int> reads{0};
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t) {
-        workers.emplace_back([&] {
-            while (!stop) {
-                TFile file;
-                if (!OpenReferencedFile(file, PathOf("thumb.png#g#-01#00001#"))) {
-                    ++wrong;
-                    continue;
-                }
-                TMemoryBuffer bytes;
-                file.ReadToBuffer(bytes);
-                // Undo whichever form the file's flags say, as a picture reader would.
-                if (file.IsEncrypted()) {
-                    bytes.Decrypt(file.GetPassPhrase());
-                } else if (file.IsCompressed()) {
-                    bytes.Decompress(11);
-                }
-                const TBytes read(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-                if (read != EntryBytes(1, 1) && read != EntryBytes(2, 1)) {
-                    ++wrong;
-                }
-                ++reads;
-            }
-        });
-    }
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(OpenSavegameContainer(PathOf(File(i % 2 == 0 ? "slot2.sav" : "slot1.sav")),
-                                          kPassPhrase));
-    }
-    while (reads < 100) {
-        std::this_thread::yield();
-    }
-    stop = true;
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

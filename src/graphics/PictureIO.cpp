@@ -54,6 +54,9 @@ TPictureIO::TPictureIO(const TSprite& sprite, bool makeHitMask) : m_makeHitMask(
 
 TPictureIO::~TPictureIO()
 {
+    // A picture taken for upload and destroyed before it was uploaded still holds its worker,
+    // which would otherwise wait for it for ever.
+    FinishTakenLoad();
     ReleaseTexture();
     SetImageSize(0, 0);
     m_loadFailed = false;
@@ -320,16 +323,22 @@ bool TPictureIO::Upload(bool keepPixels)
         FreePixels();
         SetExternalBuffer(nullptr);
     }
-    if (GetLoadState() == ePictureTaken) {
-        if (g_graphics != nullptr) {
-            g_graphics->GetPictureLoadQueue().ReleaseWorker(this);
-        } else {
-            ForgetExternalBuffer();
-            m_worker = nullptr;
-            SetLoadState(ePictureDone);
-        }
-    }
+    FinishTakenLoad();
     return result;
+}
+
+void TPictureIO::FinishTakenLoad()
+{
+    if (GetLoadState() != ePictureTaken) {
+        return;
+    }
+    if (g_graphics != nullptr) {
+        g_graphics->GetPictureLoadQueue().ReleaseWorker(this);
+    } else {
+        ForgetExternalBuffer();
+        m_worker = nullptr;
+        SetLoadState(ePictureDone);
+    }
 }
 
 bool TPictureIO::ReadFile(TFile& file, std::unique_ptr<TPictureFormat>& format)

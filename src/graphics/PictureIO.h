@@ -147,6 +147,9 @@ private:
     void DropTexture();
     // Takes the texture and holds a reference on it; the previous one is dropped.
     void TakeTexture(TSpriteTexture* texture);
+    // Hands a picture taken from the load queue back to its worker (state 4 to 5); nothing in
+    // other states.
+    void FinishTakenLoad();
     // Places the picture (or only the part, when given) and draws it; shared by Draw and
     // DrawPart.
     void DrawPlaced(const TRect* part, float alpha, int32_t tint);

@@ -138,6 +138,24 @@ TEST_F(TPreloaderTest, OneWorkerHandsItsPictureOverBeforeDecodingTheNext)
     EXPECT_EQ(m_recorder.Path(&second), (TPath{0, 1, 2, 3, 5}));
 }
 
+// A picture taken for upload and destroyed before its upload lets its worker go on to the next.
+TEST_F(TPreloaderTest, DestroyingATakenPictureReleasesItsWorker)
+{
+    MakeRenderer(1);
+    auto first = std::make_unique<TPictureIO>(TSprite(WritePicture("first.png", 64, 48, 1)), false);
+    TPictureIO second(TSprite(WritePicture("second.png", 64, 48, 2)), false);
+    Queue().Enqueue({first.get(), &second});
+    ASSERT_TRUE(WaitFor([&] { return first->GetLoadState() == ePictureDecoded; }));
+    const std::vector<TPictureIO*> taken = Queue().TakeLoaded();
+    ASSERT_EQ(taken, std::vector<TPictureIO*>{first.get()});
+    EXPECT_EQ(first->GetLoadState(), ePictureTaken);
+
+    first.reset();
+    ASSERT_TRUE(WaitFor([&] { return second.GetLoadState() == ePictureDecoded; }));
+    EXPECT_TRUE(HoldsPattern(second, 2));
+    ExpectQueuesConsistent();
+}
+
 // Cancelling a picture that a worker decodes returns once the decode is over; the worker is
 // released and the picture is in neither queue. Destroying such a picture is safe too.
 TEST_F(TPreloaderTest, CancellingWaitsForADecodeInProgress)

@@ -124,9 +124,9 @@ bool TGraphicsOGL::InitGlew(bool report)
     }
     m_glewReady = true;
     // Presenting waits for the vertical retrace where the driver allows it; a virtual display
-    // refuses, which changes nothing else.
+    // refuses, which changes nothing else and is no error: it shows in debug logs only.
     if (SDL_GL_GetCurrentContext() != nullptr && SDL_GL_SetSwapInterval(1) != 0 && report) {
-        wxLogMessage("Presenting does not wait for the vertical retrace: %s", SDL_GetError());
+        wxLogDebug("Presenting does not wait for the vertical retrace: %s", SDL_GetError());
     }
     return true;
 }

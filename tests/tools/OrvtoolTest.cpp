@@ -10,6 +10,8 @@
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
+#include "storage/ComposedFile.h"
+#include "storage/MemoryBuffer.h"
 #include "storage/XMLNames.h"
 #include "storage/XMLStringWriter.h"
 #include "support/TestFiles.h"
@@ -288,6 +290,46 @@ TEST(OrvtoolTest, ResaveWritesProjectsAndSavegamesBackInEveryForm)
             RunOrvtool(scratch, {"resave", scratch.File("out.xml"), scratch.File("again.xml")});
         ASSERT_EQ(second.status, 0) << c.input << second.errors;
         EXPECT_EQ(ReadWholeFile(scratch.File("again.xml")), ReadWholeFile(scratch.File("out.xml")))
+            << c.input;
+    }
+}
+
+// The demo game as the build makes it, in both of its forms: the plain project file beside its
+// pictures and the packed game, whose project is its last entry. Resaving either writes the
+// project back as it is stored, and resaving that output writes it again unchanged.
+TEST(OrvtoolTest, ResaveWritesBothFormsOfTheDemoGameBackUnchanged)
+{
+    TScratchDirectory scratch;
+    const std::string plain = std::string(DEMO_GAME_DIR) + "/demo.gpf";
+    const std::string packed = std::string(DEMO_GAME_DIR) + "/demo.orv";
+    const std::string passPhrase = "T7R4N1K";
+    TComposedFile container;
+    ASSERT_TRUE(container.Open(wxFileName::FileName(packed), passPhrase, -1));
+    ASSERT_GT(container.GetEntryCount(), 0);
+    TMemoryBuffer packedProject;
+    ASSERT_TRUE(container.UnpackEntry(container.GetEntryCount() - 1, wxString(), packedProject));
+
+    struct TCase
+    {
+        std::string input;
+        TBytes expected;
+    };
+    const TCase cases[] = {
+        {plain, ReadWholeFile(plain)},
+        {packed,
+         TBytes(packedProject.GetData(), packedProject.GetData() + packedProject.GetLength())},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_FALSE(c.expected.empty()) << c.input;
+        const TRunResult first =
+            RunOrvtool(scratch, {"resave", c.input, scratch.File("out.xml"), "--pass", passPhrase});
+        ASSERT_EQ(first.status, 0) << c.input << first.errors;
+        EXPECT_TRUE(ReadWholeFile(scratch.File("out.xml")) == c.expected) << c.input;
+        const TRunResult second =
+            RunOrvtool(scratch, {"resave", scratch.File("out.xml"), scratch.File("again.xml")});
+        ASSERT_EQ(second.status, 0) << c.input << second.errors;
+        EXPECT_TRUE(ReadWholeFile(scratch.File("again.xml")) ==
+                    ReadWholeFile(scratch.File("out.xml")))
             << c.input;
     }
 }

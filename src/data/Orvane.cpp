@@ -426,6 +426,14 @@ TOrvaneObject& TOrvane::DuplicateObjectTree(TOrvaneObject& copy, const TOrvaneOb
                                             const TOrvaneObject& parent, int32_t parentField,
                                             bool keepSortIndex)
 {
+    TDuplication duplication;
+    return DuplicateInto(copy, source, parent, parentField, keepSortIndex, duplication);
+}
+
+TOrvaneObject& TOrvane::DuplicateInto(TOrvaneObject& copy, const TOrvaneObject& source,
+                                      const TOrvaneObject& parent, int32_t parentField,
+                                      bool keepSortIndex, TDuplication& duplication)
+{
     // Copies, because the out handle may be the source or the parent.
     const TOrvaneObject original(source);
     const TOrvaneObject parentRecord(parent);
@@ -438,15 +446,31 @@ TOrvaneObject& TOrvane::DuplicateObjectTree(TOrvaneObject& copy, const TOrvaneOb
     // is not duplicated again.
     TObjectVector children;
     original.GetChildRecords(children);
+    duplication.sources.push_back(original.GetObjectLink());
 
     table->CreateObject(copy, parentRecord, parentField, false);
+    duplication.copies.push_back(copy.GetObjectLink());
     if (keepSortIndex) {
         copy.SetSortIndex(original.GetSortIndex());
     }
     copy.CopyValuesFrom(original, true, nullptr);
     for (const TOrvaneObject* child : children) {
+        const TObjectLink childLink = child->GetObjectLink();
+        if (std::find(duplication.copies.begin(), duplication.copies.end(), childLink) !=
+            duplication.copies.end()) {
+            continue;
+        }
+        if (std::find(duplication.sources.begin(), duplication.sources.end(), childLink) !=
+            duplication.sources.end()) {
+            wxLogWarning("Record '%s' (id: %d) of table %s is reached again through the child "
+                         "links of record '%s' (id: %d); the duplicate holds only its first copy.",
+                         child->GetName(), childLink.objectId,
+                         GetTableEName(childLink.tableId, false), original.GetName(),
+                         original.GetObjectLink().objectId);
+            continue;
+        }
         TOrvaneObject childCopy;
-        DuplicateObjectTree(childCopy, *child, copy, child->GetParentField(), true);
+        DuplicateInto(childCopy, *child, copy, child->GetParentField(), true, duplication);
     }
     OwnedPointerVectorClear(children);
     return copy;

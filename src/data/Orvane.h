@@ -173,8 +173,21 @@ private:
         bool m_previous;
     };
 
+    // What one duplication has done so far: the records it copied and the copies it made. Each
+    // record is copied at most once, so that child links that lead back up the tree or to a
+    // record twice (only a damaged file has such links) neither recurse without end nor multiply
+    // the copies, and a copy made inside the tree it copies is never copied again.
+    struct TDuplication
+    {
+        std::vector<TObjectLink> sources;
+        std::vector<TObjectLink> copies;
+    };
+
     TTable* FindTable(int32_t tableId) const;
     const TTableNames* FindNames(int32_t tableId, bool report) const;
+    TOrvaneObject& DuplicateInto(TOrvaneObject& copy, const TOrvaneObject& source,
+                                 const TOrvaneObject& parent, int32_t parentField,
+                                 bool keepSortIndex, TDuplication& duplication);
 
     int32_t m_currentVersion;
     int32_t m_rootAttribute53 = -1;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -148,6 +149,75 @@ TEST_F(OrvaneTest, AChildLoopFromADamagedFileDoesNotHangTheDeletion)
     EXPECT_TRUE(room.IsNull());
     EXPECT_TRUE(item.IsNull());
     ExpectLinkIndexConsistent();
+}
+
+TEST_F(OrvaneTest, DuplicatingCopiesEveryRecordOfAChildLoopOrSharedChildOnce)
+{
+    // A room holding an item holding a part, with child links that a damaged file may add, and
+    // the parent the duplicate goes under: duplicating into the tree itself makes a loop too.
+    struct TTree
+    {
+        TOrvaneObject room;
+        TOrvaneObject item;
+        TOrvaneObject part;
+    };
+    struct TCase
+    {
+        const char* what;
+        std::function<void(TTree&)> damage;
+        bool underTheItem;
+        size_t warnings;
+    };
+    const TCase cases[] = {
+        {"a record is its own child",
+         [](TTree& tree) {
+             tree.item.GetDataGroup()->SetChildLink(kItemFriends, tree.item.GetObjectLink(), false);
+         },
+         false, 1},
+        {"a part holds the room as its child",
+         [](TTree& tree) {
+             tree.part.GetDataGroup()->SetChildLink(kPartTarget, tree.room.GetObjectLink(), false);
+         },
+         false, 1},
+        {"the item holds its part twice",
+         [](TTree& tree) {
+             tree.item.GetDataGroup()->SetChildLink(kItemFriends, tree.part.GetObjectLink(), false);
+         },
+         false, 1},
+        {"the copy goes into the room's own item", [](TTree&) {}, true, 0},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_project->ClearAll();
+        TTree tree;
+        tree.room = NewRoom("Hall");
+        tree.item = NewItem(tree.room, "Box");
+        tree.part = NewPart(tree.item, "Bolt");
+        test.damage(tree);
+        TLogCapture log;
+
+        TOrvaneObject copy;
+        m_project->DuplicateObject(copy, tree.room, test.underTheItem ? tree.item : TOrvaneObject(),
+                                   kItemFriends);
+
+        ASSERT_FALSE(copy.IsNull());
+        EXPECT_EQ(m_project->GetObjectCount(kRooms), 2);
+        EXPECT_EQ(m_project->GetObjectCount(kItems), 2);
+        EXPECT_EQ(m_project->GetObjectCount(kParts), 2);
+        EXPECT_EQ(log.Count(), test.warnings);
+        if (test.warnings > 0) {
+            EXPECT_TRUE(
+                log.ContainsPart(wxLOG_Warning, "is reached again through the child links"));
+        }
+        TObjectVector items;
+        copy.GetLinkList(kRoomItems, 0, items);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->GetName(), "Box");
+        EXPECT_FALSE(items[0]->Equals(tree.item));
+        EXPECT_EQ(items[0]->GetListSize(kItemParts), 1);
+        OwnedPointerVectorClear(items);
+        ExpectLinkIndexConsistent();
+    }
 }
 
 TEST_F(OrvaneTest, DuplicatingCopiesTheTreeWithItsValuesAndPlainLinks)

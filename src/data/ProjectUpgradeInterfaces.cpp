@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 #include <vector>
+#include <wx/log.h>
 
 #include "data/ObjectLink.h"
 #include "data/ObjectVector.h"
@@ -190,6 +191,13 @@ void TProjectUpgrade::MoveCharacterInterfacesToTheGame()
         for (const TOrvaneObject* original : interfaces) {
             // An interface listed twice was moved at its first place already.
             if (original->IsNull()) {
+                continue;
+            }
+            // A damaged file may list other records there; they are no interfaces to move.
+            if (original->GetObjectLink().tableId != eInterfaces) {
+                wxLogWarning("The character '%s' lists the record '%s', which is no interface, "
+                             "among its interfaces; it was left out.",
+                             character->GetName(), original->GetName());
                 continue;
             }
             TOrvaneObject interface(*original);

@@ -208,9 +208,12 @@ TEST_F(ProjectUpgradeTest, CharacterInterfacesMoveToTheGameWithEveryReferenceInt
 {
     // Below 114 the interfaces a character holds are copied to the game and linked to the class
     // of their place in the character's list, references into them follow the copies, and the
-    // commands 56 and 112 then name the classes.
+    // commands 56 and 112 then name the classes. A record of another table in the list is no
+    // interface: it is left out with a warning, and the interfaces after it keep their places.
     EXPECT_THAT(UpgradeDifferences("v113-interfaces.xml", "v113-interfaces-expected.xml"),
-                testing::IsEmpty());
+                testing::ElementsAre("logged: The character 'Hero' lists the record 'Hero', "
+                                     "which is no interface, among its interfaces; it was left "
+                                     "out."));
 }
 
 TEST_F(ProjectUpgradeTest, NeighboursScratchAnimationsAndFrameEventsOfMissingFrames)

@@ -1,10 +1,11 @@
 // Decoding pictures from container entries and writing screenshots, against the raw libraries
 // doing the same work. One container is built once by the player's own builder with a
-// 1024 x 768 PNG with alpha, a 1024 x 768 RGB PNG and a 1024 x 768 JPEG, all stored as they are.
+// 1024 x 768 PNG with alpha, a 1024 x 768 RGB PNG, a 1024 x 768 JPEG, a GIF and a 24-bit and an
+// 8-bit PCX of the same size, all stored as they are.
 // Our side decodes an entry through its file reference into a preallocated picture buffer, as a
 // synchronous load or a preloader worker does; the raw side opens the container with fopen,
 // seeks to the entry and lets libpng or libjpeg decode it into a preallocated RGBA buffer. GIF
-// and PCX have no library to compare with: their output rate is reported. The PNG writer writes
+// and PCX have no library to compare with: their output rate (pixels per second) is reported. The PNG writer writes
 // a 1920 x 1080 screenshot against libpng encoding the same RGB rows (through the picture
 // encoders, which add nothing but a memory sink) and writing them to a file. The pictures are
 // made by the same encoders.
@@ -155,6 +156,24 @@ TBytes MakePcx(uint32_t width, uint32_t height)
     return EncodePcx(source);
 }
 
+// An 8-bit PCX with a palette: values quantised to 16 levels, so that runs occur.
+TBytes MakePcx8(uint32_t width, uint32_t height)
+{
+    TPcxSource source;
+    source.width = static_cast<uint16_t>(width);
+    source.height = static_cast<uint16_t>(height);
+    source.planes = 1;
+    source.pixels = MakeArt(width, height, 1, 10);
+    for (uint8_t& value : source.pixels) {
+        value &= 0xF0;
+    }
+    for (int index = 0; index < 256; ++index) {
+        const uint8_t grey = static_cast<uint8_t>(index);
+        source.palette.insert(source.palette.end(), {grey, grey, grey});
+    }
+    return EncodePcx(source);
+}
+
 struct TBenchPictures
 {
     std::string containerPath;
@@ -164,8 +183,9 @@ struct TBenchPictures
     wxFileName pngAlphaReference;
     wxFileName pngRgbReference;
     wxFileName jpegReference;
-    wxFileName gifPath;
-    wxFileName pcxPath;
+    wxFileName gifReference;
+    wxFileName pcxReference;
+    wxFileName pcx8Reference;
     std::vector<uint8_t> screenshot;
     bool ready = false;
 };
@@ -177,8 +197,9 @@ const TBenchPictures& BenchPictures()
         const wxFileName alpha = MakeTemporaryFilePath("sprite", "png");
         const wxFileName rgb = MakeTemporaryFilePath("background", "png");
         const wxFileName photo = MakeTemporaryFilePath("photo", "jpg");
-        made->gifPath = MakeTemporaryFilePath("frames", "gif");
-        made->pcxPath = MakeTemporaryFilePath("scan", "pcx");
+        const wxFileName gif = MakeTemporaryFilePath("frames", "gif");
+        const wxFileName pcx = MakeTemporaryFilePath("scan", "pcx");
+        const wxFileName pcx8 = MakeTemporaryFilePath("scan8", "pcx");
         made->screenshot = MakeArt(kShotWidth, kShotHeight, 3, 4);
         const bool written =
             WriteBytes(alpha,
@@ -187,8 +208,9 @@ const TBenchPictures& BenchPictures()
                        EncodePng(PngSource(kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 2)))) &&
             WriteBytes(photo,
                        EncodeJpeg(kWidth, kHeight, 3, MakeArt(kWidth, kHeight, 3, 3), false, 90)) &&
-            WriteBytes(made->gifPath, MakeGif(kWidth, kHeight)) &&
-            WriteBytes(made->pcxPath, MakePcx(kWidth, kHeight));
+            WriteBytes(gif, MakeGif(kWidth, kHeight)) &&
+            WriteBytes(pcx, MakePcx(kWidth, kHeight)) &&
+            WriteBytes(pcx8, MakePcx8(kWidth, kHeight));
 
         TComposedFile builder;
         builder.Reset(-1, eContainerMain, true);
@@ -197,6 +219,9 @@ const TBenchPictures& BenchPictures()
         if (!written || !builder.AddFile(alpha, made->pngAlphaReference, references, 0, false) ||
             !builder.AddFile(rgb, made->pngRgbReference, references, 0, false) ||
             !builder.AddFile(photo, made->jpegReference, references, 0, false) ||
+            !builder.AddFile(gif, made->gifReference, references, 0, false) ||
+            !builder.AddFile(pcx, made->pcxReference, references, 0, false) ||
+            !builder.AddFile(pcx8, made->pcx8Reference, references, 0, false) ||
             !builder.Build(output, "", nullptr) || !OpenMainContainer(output, "")) {
             std::fprintf(stderr, "Could not build the container.\n");
             return made;
@@ -261,14 +286,19 @@ void BM_DecodeJpegFromContainer(benchmark::State& state)
     DecodeOurs(state, BenchPictures().jpegReference, kWidth, kHeight);
 }
 
-void BM_DecodeGif(benchmark::State& state)
+void BM_DecodeGifFromContainer(benchmark::State& state)
 {
-    DecodeOurs(state, BenchPictures().gifPath, kWidth, kHeight);
+    DecodeOurs(state, BenchPictures().gifReference, kWidth, kHeight);
 }
 
-void BM_DecodePcx24(benchmark::State& state)
+void BM_DecodePcx24FromContainer(benchmark::State& state)
 {
-    DecodeOurs(state, BenchPictures().pcxPath, kWidth, kHeight);
+    DecodeOurs(state, BenchPictures().pcxReference, kWidth, kHeight);
+}
+
+void BM_DecodePcx8FromContainer(benchmark::State& state)
+{
+    DecodeOurs(state, BenchPictures().pcx8Reference, kWidth, kHeight);
 }
 
 void RawPng(benchmark::State& state, const TComposedFileEntry& entry)
@@ -372,8 +402,9 @@ BENCHMARK(BM_DecodeRgbPngFromContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibpngRgbPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJpegFromContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodePcx24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGifFromContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePcx24FromContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePcx8FromContainer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteScreenshotPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibpngWriteScreenshot)->Unit(benchmark::kMillisecond);
 

@@ -449,6 +449,10 @@ TOrvaneObject& TOrvane::DuplicateInto(TOrvaneObject& copy, const TOrvaneObject& 
     duplication.sources.push_back(original.GetObjectLink());
 
     table->CreateObject(copy, parentRecord, parentField, false);
+    if (copy.IsNull()) {
+        OwnedPointerVectorClear(children);
+        return copy;
+    }
     duplication.copies.push_back(copy.GetObjectLink());
     if (keepSortIndex) {
         copy.SetSortIndex(original.GetSortIndex());

@@ -110,6 +110,17 @@ TTable::~TTable()
 TOrvaneObject& TTable::CreateObject(TOrvaneObject& record, const TOrvaneObject& parent,
                                     int32_t parentField, bool runDefaults)
 {
+    // The next free id stops at the largest id; once a record holds that one, no id is left
+    // that would keep the ids unique and in ascending order.
+    if (m_nextFreeObjectId == INT32_MAX &&
+        std::any_of(m_records.begin(), m_records.end(), [](const TOrvaneObject* stored) {
+            return stored->m_link.objectId == INT32_MAX;
+        })) {
+        wxLogError("Table %s (id: %d) has no free object id left; no record was created.",
+                   GetXMLName(m_tagId), m_tagId);
+        record.Assign(nullptr);
+        return record;
+    }
     int32_t sortIndex = m_nextFreeObjectId;
     if (parent.GetFieldType(parentField) == eValueLinkList) {
         // Sort indices come from files; the largest one must not wrap around to the smallest.
@@ -118,7 +129,9 @@ TOrvaneObject& TTable::CreateObject(TOrvaneObject& record, const TOrvaneObject& 
     }
     auto* stored =
         new TOrvaneObject(m_nextFreeObjectId, sortIndex, m_tableId, m_project, m_typeGroup);
-    ++m_nextFreeObjectId;
+    if (m_nextFreeObjectId < INT32_MAX) {
+        ++m_nextFreeObjectId;
+    }
     stored->SetParent(parent, parentField);
     m_records.push_back(stored);
     if (m_nameListBuilt) {
@@ -157,7 +170,8 @@ TOrvaneObject* TTable::AppendNewObject()
 void TTable::NoteObjectId(int32_t objectId)
 {
     if (objectId >= m_nextFreeObjectId) {
-        m_nextFreeObjectId = objectId + 1;
+        // Saturates: CreateObject refuses to make a record once the largest id is taken.
+        m_nextFreeObjectId = objectId < INT32_MAX ? objectId + 1 : INT32_MAX;
     }
 }
 

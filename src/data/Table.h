@@ -28,7 +28,8 @@ public:
 
     // Creates a record with the next free object id under the parent (a null parent adds no
     // link) and makes the out handle refer to it. Children of a link list get the next sort
-    // index among their siblings, other records their object id.
+    // index among their siblings, other records their object id. When a record holds the largest
+    // object id no id is left: nothing is created and the out handle is made null.
     TOrvaneObject& CreateObject(TOrvaneObject& record, const TOrvaneObject& parent,
                                 int32_t parentField, bool runDefaults);
     // Creates an active record (with defaults, without parent) linked to the data record through
@@ -37,7 +38,8 @@ public:
     // An empty record for the reader (object id -1 until the reader sets its identity), appended
     // to the id list. The table owns it.
     TOrvaneObject* AppendNewObject();
-    // Keeps the next free object id above every id read.
+    // Keeps the next free object id above every id read; it stays at the largest id when that
+    // one is read.
     void NoteObjectId(int32_t objectId);
     // After a table was read: puts records that came out of id order back in order (stable) and
     // deletes all but the first record of each object id, with a warning. Files this program

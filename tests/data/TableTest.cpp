@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -55,6 +57,70 @@ TEST_F(TableTest, ObjectIdsGrowFromZeroAndRestartAfterClearing)
     EXPECT_EQ(Table(kRooms).ObjectCount(), 0);
     EXPECT_EQ(NewRoom("e").GetObjectLink().objectId, 0);
     EXPECT_EQ(NewRoom("e").GetInt(kRoomLevel), 1); // the defaults ran
+}
+
+TEST_F(TableTest, TheLargestObjectIdIsTheLastOneGivenOut)
+{
+    // The ids read, the next free id after them and the ids that new records can still take.
+    struct TCase
+    {
+        std::vector<int32_t> readIds;
+        int32_t nextFreeId;
+        std::vector<int32_t> createdIds;
+    };
+    const TCase cases[] = {
+        {{INT32_MAX}, INT32_MAX, {}},
+        {{4, INT32_MAX, 9}, INT32_MAX, {}},
+        {{INT32_MAX - 1}, INT32_MAX, {INT32_MAX}},
+        {{INT32_MAX - 2, 3}, INT32_MAX - 1, {INT32_MAX - 1, INT32_MAX}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.readIds));
+        m_project->ClearAll();
+        for (int32_t id : test.readIds) {
+            ReadRecord(kRooms, id, "read");
+        }
+        EXPECT_EQ(Table(kRooms).GetNextFreeObjectId(), test.nextFreeId);
+        Table(kRooms).EnsureIdOrder();
+        std::vector<int32_t> expected = test.readIds;
+        std::sort(expected.begin(), expected.end());
+        for (int32_t id : test.createdIds) {
+            EXPECT_EQ(NewRoom("new").GetObjectLink().objectId, id);
+            expected.push_back(id);
+        }
+        EXPECT_EQ(Table(kRooms).GetNextFreeObjectId(), INT32_MAX);
+
+        TLogCapture log;
+        EXPECT_TRUE(NewRoom("refused").IsNull());
+        Table(kRooms).NoteObjectId(INT32_MAX);
+        EXPECT_EQ(Table(kRooms).GetNextFreeObjectId(), INT32_MAX);
+        EXPECT_TRUE(NewRoom("refused").IsNull());
+        EXPECT_EQ(Ids(kRooms), expected);
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.Contains(wxLOG_Error, "Table T601 (id: 601) has no free object id left; "
+                                              "no record was created."));
+    }
+}
+
+TEST_F(TableTest, WithNoIdLeftDuplicatesLackTheTablesRecordsAndActiveRecordsAreNull)
+{
+    TOrvaneObject room = NewRoom("Hall");
+    NewItem(room, "Box");
+    ReadRecord(kItems, INT32_MAX, "last");
+    ReadRecord(kActive, INT32_MAX, "last");
+    TLogCapture log;
+
+    TOrvaneObject copy;
+    m_project->DuplicateObject(copy, room, TOrvaneObject(), -1);
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_EQ(copy.GetListSize(kRoomItems), 0);
+    TOrvaneObject active = NewRoom("kept");
+    m_project->CreateSaveGameObject(active, kActive, room);
+    EXPECT_TRUE(active.IsNull());
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "Table T602 (id: 602) has no free object id left"));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "Table T604 (id: 604) has no free object id left"));
+    ExpectLinkIndexConsistent();
 }
 
 TEST_F(TableTest, NewRecordsTakeTheNextSortIndexAmongTheirSiblings)

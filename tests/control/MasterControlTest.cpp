@@ -8,6 +8,8 @@
 #include "control/GameFields.h"
 #include "control/MouseCodes.h"
 #include "data/TableIds.h"
+#include "graphics/Font.h"
+#include "graphics/FontManager.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -63,17 +65,29 @@ TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHide
         TState state;
         TCallLog expected;
     };
-    const TCallLog everything = {"begin",  "scene 0,0", "interface A", "interface B", "texts",
-                                 "dialog", "console",   "cursor",      "end"};
-    const TCallLog withoutInterfaces = {"begin",   "scene 0,0", "texts", "dialog",
-                                        "console", "cursor",    "end"};
+    // Only a frame that shows the action text selects its font, before the console paints.
+    const TCallLog everything = {"begin",
+                                 "scene 0,0",
+                                 "interface A",
+                                 "interface B",
+                                 "texts",
+                                 "dialog",
+                                 "console in Action text",
+                                 "cursor",
+                                 "end"};
+    const TCallLog withoutActionText = {"begin",       "scene 0,0", "interface A",
+                                        "interface B", "texts",     "dialog",
+                                        "console",     "cursor",    "end"};
+    const TCallLog withoutInterfaces = {
+        "begin", "scene 0,0", "texts", "dialog", "console in Action text", "cursor", "end"};
     const TCase cases[] = {
         {"action text at the cursor", {}, everything},
         {"painted into the caller's frame",
          {.present = false},
-         {"scene 0,0", "interface A", "interface B", "texts", "dialog", "console", "cursor"}},
-        {"no action text", {.actionTextMode = 0}, everything},
-        {"dialog shown", {.dialog = true}, everything},
+         {"scene 0,0", "interface A", "interface B", "texts", "dialog", "console in Action text",
+          "cursor"}},
+        {"no action text", {.actionTextMode = 0}, withoutActionText},
+        {"dialog shown", {.dialog = true}, withoutActionText},
         {"blocking text: no dialog, no action text",
          {.blockingText = true},
          {"begin", "scene 0,0", "interface A", "interface B", "texts", "console", "cursor", "end"}},
@@ -89,9 +103,18 @@ TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHide
     auto* cursor = new TRecordingPaintControl(m_log, "cursor");
     Control().SetCursorControl(cursor);
     TOrvaneObject game = m_holder.Game();
+    TOrvaneObject font;
+    m_holder.project->CreateObject(font, eFonts, TOrvaneObject(), -1);
+    font.SetName("Action text");
+    font.SetString(TCFont::kFieldAlphabet, "a", kWriteAlways);
+    font.SetRectList(TCFont::kFieldRectangles, {TRect{0, 0, 8, 8}}, kWriteAlways);
+    Control().GetFontManager()->LoadFonts({&font});
+    game.SetLink(kGameActionTextFont, font, false);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TState& state = c.state;
+        // No font is current when the frame starts.
+        Control().GetFontManager()->SelectFont(TOrvaneObject());
         cursor->SetVisible(state.cursor);
         m_scene->SetVisible(state.sceneVisible);
         Control().blockingTextShown = state.blockingText;

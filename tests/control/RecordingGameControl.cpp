@@ -2,6 +2,9 @@
 
 #include <wx/string.h>
 
+#include "graphics/Font.h"
+#include "graphics/FontManager.h"
+
 namespace {
 
 std::string Point(const TPoint& position)
@@ -46,7 +49,11 @@ bool TRecordingGameControl::PaintTexts()
 
 void TRecordingGameControl::PaintConsole()
 {
-    m_log.push_back("console");
+    // The console paints after the frame has chosen the action text's font, so the font current
+    // here tells which way the frame went.
+    const TCFont* font = GetFontManager()->GetCurrentFont();
+    m_log.push_back(font == nullptr ? std::string("console")
+                                    : "console in " + font->GetName().utf8_string());
 }
 
 void TRecordingGameControl::OnMouseDown(const TPoint& position, int32_t kind)

@@ -44,9 +44,10 @@ private:
     TCallLog& m_log;
 };
 
-// The player's game control with its slots logged: "update", "texts", "dialog", "console",
-// "down K", "move X,Y", "up K", "holding X,Y", "key TEXT CODE MODIFIERS". The texts and dialog
-// slots answer what the test sets.
+// The player's game control with its slots logged: "update", "texts", "dialog", "console" (or
+// "console in NAME" while the font manager has the font NAME selected), "down K", "move X,Y",
+// "up K", "holding X,Y", "key TEXT CODE MODIFIERS". The texts and dialog slots answer what the
+// test sets.
 class TRecordingGameControl : public THGameControl
 {
 public:

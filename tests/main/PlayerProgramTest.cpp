@@ -18,6 +18,8 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "demo/DemoProject.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 
@@ -220,17 +222,28 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     const std::string shot = m_user.File("shot.png");
     const std::string report = m_user.File("report.txt");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-r", "1280x720", kDemo},
-                                      "shot=" + shot + "@2;report=" + report + ";frames=3"),
+                                      "shot=" + shot + "@1;report=" + report + ";frames=3"),
                            0))
         << m_user.Output();
-    const TBytes png = ReadWholeFile(shot);
-    ASSERT_GE(png.size(), 24u);
-    const auto bigEndian = [&png](size_t at) {
-        return (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
-               (uint32_t{png[at + 2]} << 8) | png[at + 3];
-    };
-    EXPECT_EQ(bigEndian(16), static_cast<uint32_t>(m_demo.width));
-    EXPECT_EQ(bigEndian(20), static_cast<uint32_t>(m_demo.height));
+    // The start frame in game pixels, not in the window's: black until scenes are painted.
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(shot)));
+    ASSERT_TRUE(DecodePicture(picture));
+    EXPECT_EQ(picture.GetWidth(), m_demo.width);
+    EXPECT_EQ(picture.GetHeight(), m_demo.height);
+    int64_t litPixels = 0;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* pixel = picture.GetRow(y);
+        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
+            uint8_t a = 0;
+            pixel = picture.ReadPixel(pixel, r, g, b, a);
+            litPixels += (r | g | b) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(litPixels, 0);
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");

@@ -1,6 +1,7 @@
 #include "control/MasterControl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "control/GameFields.h"
@@ -10,6 +11,19 @@
 #include "graphics/GraphicsInterface.h"
 #include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
+
+namespace {
+
+// A scroll coordinate moved against the quake's offset. The scroll position follows the scene's
+// size, which the game gives, so it may lie near the end of the 32-bit range; the result stays
+// within it.
+int32_t ShiftScroll(int32_t scroll, int32_t offset)
+{
+    return static_cast<int32_t>(
+        std::clamp(int64_t{scroll} - offset, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+}
+
+} // namespace
 
 TMasterControl::TMasterControl()
 {
@@ -100,14 +114,17 @@ void TMasterControl::StartQuake(int32_t strength, int32_t interval)
 void TMasterControl::DrawQuakeOffsets()
 {
     // The offsets lie in [-strength, strength - 1]. A game may write a strength of 0 (or less),
-    // for which the modulus would be 0: such a quake stays on without moving the picture.
-    if (m_quakeStrength <= 0) {
+    // for which the modulus would be 0: such a quake stays on without moving the picture. A
+    // strength beyond the game's larger side moves the picture no further out of sight, so it is
+    // cut down to that side; a game may write any strength up to the largest integer.
+    const int32_t strength = std::min(m_quakeStrength, std::max(m_gameWidth, m_gameHeight));
+    if (strength <= 0) {
         m_quakeOffset = TPoint{0, 0};
         return;
     }
-    const int64_t range = int64_t{m_quakeStrength} * 2;
-    const int32_t x = static_cast<int32_t>(std::rand() % range - m_quakeStrength);
-    const int32_t y = static_cast<int32_t>(std::rand() % range - m_quakeStrength);
+    const int64_t range = int64_t{strength} * 2;
+    const int32_t x = static_cast<int32_t>(std::rand() % range - strength);
+    const int32_t y = static_cast<int32_t>(std::rand() % range - strength);
     m_quakeOffset = TPoint{x, y};
 }
 
@@ -202,8 +219,8 @@ void TMasterControl::PaintFrame(bool present)
         }
         if (m_scene != nullptr) {
             savedScroll = m_scene->GetScrollPosition();
-            m_scene->SetScrollPosition(
-                TPoint{savedScroll.x - m_quakeOffset.x, savedScroll.y - m_quakeOffset.y});
+            m_scene->SetScrollPosition(TPoint{ShiftScroll(savedScroll.x, m_quakeOffset.x),
+                                              ShiftScroll(savedScroll.y, m_quakeOffset.y)});
         }
     }
     if (present && g_graphics != nullptr) {

@@ -98,8 +98,9 @@ public:
     std::vector<TPaintControl*> GetAllInterfaces() const { return m_allInterfaces; }
     std::vector<TPaintControl*> GetShownInterfaces() const { return m_shownInterfaces; }
 
-    // Shakes the picture by up to strength pixels, with new offsets every interval ms (at
-    // least 1). A strength of 0 or less shakes by 0 while the quake is on.
+    // Shakes the picture by up to strength pixels, but no more than the game's larger side, with
+    // new offsets every interval ms (at least 1). A strength of 0 or less shakes by 0 while the
+    // quake is on.
     void StartQuake(int32_t strength, int32_t interval);
     void StopQuake() { m_quakeOn = false; }
     bool IsQuakeOn() const { return m_quakeOn; }

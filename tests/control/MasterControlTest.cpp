@@ -1,8 +1,11 @@
 // The master control: the paint order of a frame and which parts a game's state leaves out, the
 // signals of the loader and the scene transitions, the earthquake's offsets and their undoing,
 // the action text's placement and the dispatch of mouse codes.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "RecordingGameControl.h"
 #include "control/GameFields.h"
@@ -204,17 +207,48 @@ TEST_F(MasterControlTest, QuakeShiftsTheSceneForOneFrameWithNewOffsetsAfterEachI
     EXPECT_EQ(m_log[0], "scene 100,50");
 }
 
-TEST_F(MasterControlTest, QuakeWithoutStrengthStaysOnWithoutMoving)
+TEST_F(MasterControlTest, QuakeStrengthStaysWithinTheGameAndTheShiftWithinRange)
 {
-    // A game may write a strength of 0; the modulus of its offsets would then be 0.
-    for (const int32_t strength : {0, -5}) {
-        Control().StartQuake(strength, 0);
+    struct TCase
+    {
+        const char* name;
+        int32_t strength;
+        TPoint scroll;
+        // The strength the offsets are drawn with.
+        int32_t used;
+    };
+    const TCase cases[] = {
+        // The modulus of the offsets would be 0: the quake stays on without moving.
+        {"no strength", 0, {100, 50}, 0},
+        {"negative strength", -5, {100, 50}, 0},
+        // Cut down to the game's larger side; unclamped, 100 - offset would overflow.
+        {"largest strength", INT32_MAX, {100, 50}, 640},
+        {"strength just beyond the game", 641, {100, 50}, 640},
+        // The shifted position stays a 32-bit coordinate.
+        {"scroll at the ends of the range", 640, {INT32_MAX - 5, INT32_MIN + 5}, 640},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene->SetScrollPosition(c.scroll);
+        std::srand(11);
+        TPoint offset;
+        if (c.used > 0) {
+            offset.x = std::rand() % (2 * c.used) - c.used;
+            offset.y = std::rand() % (2 * c.used) - c.used;
+        }
+        std::srand(11);
+        Control().StartQuake(c.strength, 1000);
         EXPECT_TRUE(Control().IsQuakeOn());
-        EXPECT_EQ(Control().GetQuakeOffset(), (TPoint{0, 0}));
-        m_clock.Advance(5);
+        EXPECT_EQ(Control().GetQuakeOffset(), offset);
         m_log.clear();
         Control().PaintFrame(false);
-        EXPECT_EQ(m_log[0], "scene 0,0");
+        const auto shifted = [](int32_t scroll, int32_t by) {
+            return std::to_string(
+                std::clamp(int64_t{scroll} - by, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+        };
+        EXPECT_EQ(m_log.at(0),
+                  "scene " + shifted(c.scroll.x, offset.x) + "," + shifted(c.scroll.y, offset.y));
+        EXPECT_EQ(m_scene->GetScrollPosition(), c.scroll);
     }
 }
 

@@ -15,6 +15,15 @@ constexpr int32_t kDefaultWorkerBufferKB = 16384;
 // The light map of a scene decodes into a buffer of its own of this fixed size.
 constexpr uint64_t kLightMapBytes = 16777216;
 constexpr int32_t kWhite = 0x00FFFFFF;
+// The game gives the sizes below; larger values only come from damaged or hostile games. More
+// preloader threads than this would only wait for the main thread's uploads.
+constexpr int32_t kMaxPreloadWorkers = 64;
+// A buffer holds one picture, and no picture may claim more pixel memory than this.
+constexpr int32_t kMaxBufferKB = static_cast<int32_t>(TPictureMEM::kMaximumPixelBytes / 1024);
+// Preallocated pages hold at most as many texels as the largest picture has bytes: 4096 pages of
+// 256 x 256 RGBA texels.
+constexpr int32_t kMaxPreallocatedPages =
+    static_cast<int32_t>(TPictureMEM::kMaximumPixelBytes / (uint64_t{kPageSide} * kPageSide * 4));
 
 // Allocates an uninitialised block for a picture buffer; on failure the buffer stays empty and
 // the failure is logged.
@@ -56,6 +65,23 @@ TGraphicsInterface::TGraphicsInterface(int32_t pictureBufferKB, int32_t workers,
     }
     if (workerBufferKB <= 0) {
         workerBufferKB = kDefaultWorkerBufferKB;
+    }
+    if (pictureBufferKB > kMaxBufferKB) {
+        wxLogWarning("The game asks for a picture buffer of %d KB; %d KB, enough for the largest "
+                     "picture, are reserved.",
+                     pictureBufferKB, kMaxBufferKB);
+        pictureBufferKB = kMaxBufferKB;
+    }
+    if (workers > kMaxPreloadWorkers) {
+        wxLogWarning("The game asks for %d picture preloader threads; %d are started.", workers,
+                     kMaxPreloadWorkers);
+        workers = kMaxPreloadWorkers;
+    }
+    if (workerBufferKB > kMaxBufferKB) {
+        wxLogWarning("The game asks for a buffer of %d KB per picture preloader thread; %d KB, "
+                     "enough for the largest picture, are reserved.",
+                     workerBufferKB, kMaxBufferKB);
+        workerBufferKB = kMaxBufferKB;
     }
     AllocateBuffer(m_pictureBufferPixels, m_pictureBuffer, uint64_t{1024} * pictureBufferKB,
                    "picture buffer");
@@ -424,6 +450,11 @@ void TGraphicsInterface::PreallocateTexturePages(int32_t count)
 {
     if (count <= 0) {
         return;
+    }
+    if (count > kMaxPreallocatedPages) {
+        wxLogWarning("The game asks for %d preallocated texture pages; %d are made.", count,
+                     kMaxPreallocatedPages);
+        count = kMaxPreallocatedPages;
     }
     m_preallocated = true;
     for (int32_t i = 0; i < count; ++i) {

@@ -26,8 +26,9 @@ class TGraphicsInterface
 {
 public:
     // Sizes of 0 or less stand for 40000 KB of picture buffer, 1 preloader thread and 16384 KB of
-    // buffer per preloader thread. The preloader threads start here, so wxWidgets must be
-    // initialised before a renderer is made.
+    // buffer per preloader thread. More than 64 threads, and buffers larger than the largest
+    // picture (1 GiB), are cut down to those with one warning each. The preloader threads start
+    // here, so wxWidgets must be initialised before a renderer is made.
     TGraphicsInterface(int32_t pictureBufferKB, int32_t workers, int32_t workerBufferKB,
                        bool fullscreen);
     TGraphicsInterface(const TGraphicsInterface&) = delete;
@@ -157,7 +158,8 @@ public:
 
     // Appends count pages of 256 x 256 RGBA texels with their textures and switches preallocation
     // on for good: pages then keep their textures when their last tile goes, and making a further
-    // page is warned about. Nothing for a count of 0 or less.
+    // page is warned about. Nothing for a count of 0 or less; a count above 4096 (the texels of
+    // the largest picture) makes 4096 pages, with a warning.
     void PreallocateTexturePages(int32_t count);
     bool IsPreallocating() const { return m_preallocated; }
     // Appends five lines about the pages: pages with a texture and unused records, the bytes they

@@ -6,6 +6,12 @@
 #                            also under ThreadSanitizer) and the short fuzz runs
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
+# A game named on the command line is relative to where the script was called from, so its path
+# is made full before the script changes to its own directory.
+game=""
+if [ "${1:-play}" = play ] && [ -n "${2:-}" ]; then
+    game=$(realpath "$2")
+fi
 cd "$(dirname "$0")"
 
 PACKAGES=(
@@ -130,7 +136,9 @@ case "$command" in
         build_preset release
         # By default the demo game in its packed form, as the build made it; in a window.
         # The player looks for a relative game name beside itself, so it gets a full path.
-        game=$(realpath "${2:-build/release/games/demo/demo.orv}")
+        if [ -z "$game" ]; then
+            game=$(realpath build/release/games/demo/demo.orv)
+        fi
         exec build/release/src/main/orplayer -w "$game"
         ;;
     test)

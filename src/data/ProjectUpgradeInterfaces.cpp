@@ -188,6 +188,7 @@ void TProjectUpgrade::MoveCharacterInterfacesToTheGame()
         std::vector<TOrvaneObject> kept;
         kept.reserve(interfaces.size());
         int32_t place = 1;
+        bool allMoved = true;
         for (const TOrvaneObject* original : interfaces) {
             // An interface listed twice was moved at its first place already.
             if (original->IsNull()) {
@@ -202,9 +203,16 @@ void TProjectUpgrade::MoveCharacterInterfacesToTheGame()
             }
             TOrvaneObject interface(*original);
             if (original->GetParentLink() == character->GetObjectLink()) {
-                m_project.DuplicateObject(interface, *original, game, kGameInterfaces);
-                RedirectReferences(m_project, *original, interface);
-                m_project.DeleteObject(*original);
+                // Where no copy could be made (the table has no id left), the character keeps
+                // its own interface rather than losing it.
+                if (m_project.DuplicateObject(interface, *original, game, kGameInterfaces)
+                        .IsNull()) {
+                    interface = *original;
+                    allMoved = false;
+                } else {
+                    RedirectReferences(m_project, *original, interface);
+                    m_project.DeleteObject(*original);
+                }
             }
             const TOrvaneObject& interfaceClass = place == 1   ? m_classes.main
                                                   : place == 2 ? m_classes.inventory
@@ -212,6 +220,13 @@ void TProjectUpgrade::MoveCharacterInterfacesToTheGame()
             interface.SetLink(kInterfaceClass, interfaceClass, true);
             kept.push_back(interface);
             ++place;
+        }
+        if (!allMoved) {
+            // The list keeps its links, child links to the interfaces left in place among them.
+            wxLogError("Not every interface of the character '%s' could be moved to the game; "
+                       "the character keeps the others.",
+                       character->GetName());
+            continue;
         }
         TObjectVector list;
         for (TOrvaneObject& interface : kept) {

@@ -216,6 +216,36 @@ TEST_F(ProjectUpgradeTest, CharacterInterfacesMoveToTheGameWithEveryReferenceInt
                                      "out."));
 }
 
+TEST_F(ProjectUpgradeTest, CharacterInterfacesStayWhereTheGameHasNoIdLeftForTheirCopies)
+{
+    // With the game's interface at the largest object id no copy can be made: the character
+    // keeps its own interfaces, which still get their classes, rather than losing them.
+    const TBytes bytes = ReadWholeFile(FixtureFile("v113-interfaces.xml").GetFullPath().utf8_string());
+    std::string text(bytes.begin(), bytes.end());
+    for (const std::string from : {"T12=\"Options\" T13=\"2\"", "T13=\"2\" T19=\"1\""}) {
+        std::string to = from;
+        to.replace(to.find("\"2\""), 3, "\"2147483647\"");
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    TOrvaneGame project;
+    TLogCapture log;
+    ASSERT_TRUE(LoadGame(project, Write("full.xml", text)));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "has no free object id left"));
+    EXPECT_TRUE(log.Contains(wxLOG_Error, "Not every interface of the character 'Hero' could be "
+                                          "moved to the game; the character keeps the others."));
+    const TOrvaneObject hero = FindRecord(project, eCharacters, "Hero");
+    // The list stays as it was read.
+    EXPECT_THAT(NamesInList(hero, 585, false),
+                testing::ElementsAre("Panel", "Hero", "Pockets", "Options"));
+    for (const char* name : {"Panel", "Pockets"}) {
+        const TOrvaneObject interface = FindRecord(project, eInterfaces, name);
+        EXPECT_EQ(interface.GetParentLink(), hero.GetObjectLink()) << name;
+        EXPECT_FALSE(interface.GetLink(659).IsNull()) << name;
+    }
+}
+
 TEST_F(ProjectUpgradeTest, NeighboursScratchAnimationsAndFrameEventsOfMissingFrames)
 {
     // Below 127 way points keep only way points as neighbours, each once; below 129 the

@@ -124,7 +124,7 @@ run_fuzzers()
         echo "Fuzzing $name for ${seconds} s on $corpus"
         mkdir -p build/fuzz/artifacts
         "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            -artifact_prefix=build/fuzz/artifacts/ "$work" "$corpus" 2>&1 | tail -n 12
+            -artifact_prefix="$PWD/build/fuzz/artifacts/" "$work" "$corpus" 2>&1 | tail -n 12
         rm -rf "$work"
     done
 }

@@ -9,6 +9,7 @@
 #include "data/ValueTypes.h"
 #include "storage/GpfFile.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -437,6 +438,16 @@ TEST_F(TypeGroupTest, AppliesToFileUsesTheVersionInUse)
         EXPECT_EQ(group.AppliesToFile(file), c.expected)
             << "savegame " << c.savegame << " version " << c.readVersion;
     }
+
+    // Open for writing, the write version counts: a savegame read in an old version is written
+    // in the current one, with the fields of that one.
+    TScratchDirectory scratch;
+    ASSERT_TRUE(file.OpenWrite(wxFileName(scratch.File("out.xml"))));
+    file.SetSavegame(true);
+    file.SetVersions(99, kCurrent);
+    EXPECT_TRUE(group.AppliesToFile(file));
+    file.SetVersions(kCurrent, 99);
+    EXPECT_FALSE(group.AppliesToFile(file));
 }
 
 } // namespace

@@ -163,9 +163,11 @@ TBytes MakePcx8(uint32_t width, uint32_t height)
     source.width = static_cast<uint16_t>(width);
     source.height = static_cast<uint16_t>(height);
     source.planes = 1;
-    source.pixels = MakeArt(width, height, 1, 10);
-    for (uint8_t& value : source.pixels) {
-        value &= 0xF0;
+    // The indices are the art's second channel.
+    const TBytes art = MakeArt(width, height, 3, 10);
+    source.pixels.resize(art.size() / 3);
+    for (size_t i = 0; i < source.pixels.size(); ++i) {
+        source.pixels[i] = art[i * 3 + 1] & 0xF0;
     }
     for (int index = 0; index < 256; ++index) {
         const uint8_t grey = static_cast<uint8_t>(index);

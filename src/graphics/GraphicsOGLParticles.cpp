@@ -47,6 +47,19 @@ constexpr float kCameraNear = 1.0f;
 constexpr float kCameraFar = 1000.0f;
 constexpr float kCameraTangent = 2.0f / 3.0f;
 
+// The vertices of one batch of particles, `perParticle` for each; null, with an error, when the
+// memory is not there.
+template <typename TVertex>
+std::unique_ptr<TVertex[]> AllocateBatch(int64_t batch, int64_t perParticle)
+{
+    std::unique_ptr<TVertex[]> vertices(new (std::nothrow) TVertex[batch * perParticle]);
+    if (!vertices) {
+        wxLogError("Could not reserve memory for drawing %lld particles.",
+                   static_cast<long long>(batch));
+    }
+    return vertices;
+}
+
 int32_t ReadInt(const float* slot)
 {
     int32_t value;
@@ -181,10 +194,8 @@ bool DrawQuads(TParticleEmitter& emitter, bool textured, bool sorted)
     const float dv = 1.0f / static_cast<float>(std::max(p.frameRows, 1));
     const float aspect = emitter.GetFrameAspect();
     const int64_t batch = std::min(live, kParticlesPerBatch);
-    std::unique_ptr<TQuadVertex[]> vertices(new (std::nothrow) TQuadVertex[batch * 4]);
+    const std::unique_ptr<TQuadVertex[]> vertices = AllocateBatch<TQuadVertex>(batch, 4);
     if (!vertices) {
-        wxLogError("Could not reserve memory for drawing %lld particles.",
-                   static_cast<long long>(batch));
         return false;
     }
     glEnableClientState(GL_COLOR_ARRAY);
@@ -234,10 +245,8 @@ bool DrawStreaks(TParticleEmitter& emitter)
 {
     const int64_t live = emitter.GetLiveCount();
     const int64_t batch = std::min(live, kParticlesPerBatch);
-    std::unique_ptr<TLineVertex[]> vertices(new (std::nothrow) TLineVertex[batch * 2]);
+    const std::unique_ptr<TLineVertex[]> vertices = AllocateBatch<TLineVertex>(batch, 2);
     if (!vertices) {
-        wxLogError("Could not reserve memory for drawing %lld particles.",
-                   static_cast<long long>(batch));
         return false;
     }
     glEnableClientState(GL_COLOR_ARRAY);

@@ -60,13 +60,18 @@ run_tests()
     build_preset test
     local log=build/test/ctest.log
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
-    # Mesa's shader cache stays off, so tests neither read nor write the user's cache. A failed
-    # test runs again, up to three times in all: the leak checker's scan at the end of a program
-    # that drove the software OpenGL driver has been seen to crash now and then on a heavily
-    # loaded machine, and such a crash must not fail the whole run; a test that fails three times
-    # still fails it.
+    # Mesa's shader cache stays off, so tests neither read nor write the user's cache.
+    # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: this compiler's
+    # runtime guesses the size of each such block from the 16 bytes in front of it, and where the
+    # block lies 16 bytes into a page it reads the allocator's own header instead, after which
+    # the leak check crashes. The blocks stay reachable through each thread's block table, which
+    # the leak checker scans all the same. A failed test runs again, up to three times in all: on
+    # a heavily loaded machine the player's leak check at exit now and then finds two blocks the
+    # software OpenGL driver leaves behind when the player unloads it, which cannot be suppressed
+    # by name once the driver is gone. A test that fails three times still fails the run.
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
-        MESA_SHADER_CACHE_DISABLE=true xvfb-run -a -s "-screen 0 1280x1024x24" \
+        MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0 \
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --preset test -j "$(jobs)" --repeat until-pass:3 2>&1 | tee "$log"
     run_thread_tests
     run_fuzzers

@@ -117,8 +117,12 @@ bool TAutoRun::Parse(const wxString& text)
         } else if (name == "shot") {
             understood = SplitAtFrame(value, m_shotPath, m_shotFrame);
         } else if (name == "report") {
-            understood = !value.empty();
-            m_reportPath = value;
+            // The frame is optional; without one the report follows the first frame.
+            if (!SplitAtFrame(value, m_reportPath, m_reportFrame)) {
+                m_reportPath = value;
+                m_reportFrame = 1;
+            }
+            understood = !m_reportPath.empty();
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -158,7 +162,7 @@ void TAutoRun::OnFrameBeforePresent(int64_t frame)
 
 void TAutoRun::OnFramePainted(int64_t frame)
 {
-    if (frame == 1 && !m_reportPath.empty()) {
+    if (frame == m_reportFrame && !m_reportPath.empty()) {
         WriteReport(m_reportPath);
     }
     if (frame == m_faultFrame) {

@@ -3,7 +3,8 @@
 //   frames=N      quit after frame N,
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
-//   report=PATH   write the window size and the game picture's rectangle after the first frame,
+//   report=PATH@F write the window size and the game picture's rectangle after frame F (the
+//                 first frame when "@F" is left out),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
 // It watches the main loop as its observer and quits through the game control. Main thread only.
 #pragma once
@@ -36,6 +37,7 @@ private:
     wxString m_shotPath;
     int64_t m_shotFrame = -1;
     wxString m_reportPath;
+    int64_t m_reportFrame = 1;
     int64_t m_faultFrame = -1;
 };
 

@@ -138,6 +138,9 @@ void TMainLoop::HandleEvent(const SDL_Event& event)
             g_hasFocus = 0;
             // Seam (sound): every sound is muted here once the sound object exists.
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            FitPictureIntoWindow(event.window.data1, event.window.data2);
+            break;
         default:
             break;
         }
@@ -208,6 +211,24 @@ void TMainLoop::HandleEvent(const SDL_Event& event)
         break;
     default:
         break;
+    }
+}
+
+void TMainLoop::FitPictureIntoWindow(int32_t width, int32_t height)
+{
+    // The window may get its size after it was made (a window manager applying full screen
+    // late, or the user resizing it): the picture is fitted into what the window has now.
+    if (g_window != nullptr) {
+        SDL_GL_GetDrawableSize(g_window, &width, &height);
+    }
+    if (g_graphics == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    TRect letterbox;
+    g_graphics->ResizeOutput(width, height, m_gameWidth, m_gameHeight, letterbox);
+    if (letterbox.width > 0 && letterbox.height > 0) {
+        g_drawOffset = TPoint{letterbox.x, letterbox.y};
+        g_drawSize = TSize{letterbox.width, letterbox.height};
     }
 }
 

@@ -1,10 +1,10 @@
 // The player's event loop, one pass at a time: it drains SDL's event queue, turns mouse and key
 // events into calls on the game control (mouse codes 1 to 13 with the hold and double-click
-// timing, focus and visibility, the pointer kept inside the game picture), runs one update and
-// paints one frame per pass, and paces the passes. Time comes from the platform clock (through
-// TStopwatch), so tests drive it by hand; the sleep between passes, the wait of a hidden window
-// and the pointer warp are replaceable for the same reason. The loop does not own the game control.
-// Main thread only.
+// timing, focus and visibility, the pointer kept inside the game picture, the picture refitted
+// when the window changes size), runs one update and paints one frame per pass, and paces the
+// passes. Time comes from the platform clock (through TStopwatch), so tests drive it by hand;
+// the sleep between passes, the wait of a hidden window and the pointer warp are replaceable for
+// the same reason. The loop does not own the game control. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,9 @@ public:
 private:
     void HandleEvent(const SDL_Event& event);
     void HandleMotion(int32_t windowX, int32_t windowY);
+    // Fits the game picture into a window of the new size (SDL's size when there is no GL
+    // drawable to ask) and takes the renderer's letterbox as g_drawOffset and g_drawSize.
+    void FitPictureIntoWindow(int32_t width, int32_t height);
     void Dispatch(int32_t code);
     void PaintFrame();
 

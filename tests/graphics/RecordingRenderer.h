@@ -26,6 +26,15 @@ public:
         int32_t tint;
         std::vector<TSpriteTile> tiles;
     };
+    struct TOutputResize
+    {
+        int32_t windowWidth;
+        int32_t windowHeight;
+        int32_t renderWidth;
+        int32_t renderHeight;
+
+        bool operator==(const TOutputResize&) const = default;
+    };
     struct TRectFill
     {
         TRect rect;
@@ -54,6 +63,9 @@ public:
     std::vector<const TSpriteTexture*> freedTextures;
     std::vector<TTextureDraw> drawnTextures;
     std::vector<TRectFill> filledRects;
+    // The sizes of each ResizeOutput, and the letterbox it reports.
+    std::vector<TOutputResize> resizedOutputs;
+    TRect resizeLetterbox;
     // When 0 or more, the number of page textures that can still be made; the next fails.
     int32_t pageCreationsLeft = -1;
 
@@ -62,7 +74,13 @@ public:
     bool Init(int32_t, int32_t, int32_t, int32_t, TRect&) override { return true; }
     void InitExtensions() override {}
     void SetClearColor(int32_t) override {}
-    void ResizeOutput(int32_t, int32_t, int32_t, int32_t, TRect&) override {}
+    // Records the sizes and reports resizeLetterbox.
+    void ResizeOutput(int32_t windowWidth, int32_t windowHeight, int32_t renderWidth,
+                      int32_t renderHeight, TRect& letterbox) override
+    {
+        resizedOutputs.push_back({windowWidth, windowHeight, renderWidth, renderHeight});
+        letterbox = resizeLetterbox;
+    }
     void BeginFrame() override {}
     void EndFrame() override {}
     // Places the tiles as the real renderer does; nothing is staged.

@@ -29,6 +29,7 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"shot=/tmp/a.png", false},
         {"shot=@3", false},
         {"report=", false},
+        {"report=/tmp/r.txt@2", true},
         {"fault=bus@1", false},
         {"quit", false},
     };

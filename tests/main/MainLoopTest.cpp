@@ -1,7 +1,7 @@
 // The main loop on SDL's real event queue (an X server is needed) with a clock that moves only
 // when the test says: the mouse codes of event scripts, the pointer kept in the game picture and
 // scaled to the game, keys and text, the discard flag, pacing with and without focus, the hidden
-// window's wait and the two ways of ending.
+// window's wait, the picture refitted to a new window size and the two ways of ending.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -258,6 +258,25 @@ TEST_F(MainLoopTest, PointerIsKeptInThePictureWarpedBackAndScaledToTheGame)
             EXPECT_EQ(m_log.front(), c.warp);
         }
     }
+}
+
+TEST_F(MainLoopTest, ASizeChangeRefitsThePictureAndThePointerFollowsIt)
+{
+    // The window was made at the game's size and gets the screen's later, as when a window
+    // manager applies full screen after the window exists.
+    TRecordingRenderer renderer;
+    renderer.resizeLetterbox = TRect{160, 0, 960, 720};
+    m_loop.SetGameSize(640, 480);
+    SDL_Event resized = Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    resized.window.data1 = 1280;
+    resized.window.data2 = 720;
+    ASSERT_TRUE(Pass(10, {resized}));
+    const std::vector<TRecordingRenderer::TOutputResize> expected = {{1280, 720, 640, 480}};
+    EXPECT_EQ(renderer.resizedOutputs, expected);
+    EXPECT_EQ(g_drawOffset, (TPoint{160, 0}));
+    EXPECT_EQ(g_drawSize, (TSize{960, 720}));
+    ASSERT_TRUE(Pass(10, {Motion(640, 360)}));
+    EXPECT_EQ(m_loop.GetMousePosition(), (TPoint{320, 240}));
 }
 
 TEST_F(MainLoopTest, KeysAndTextGoToTheGameControl)

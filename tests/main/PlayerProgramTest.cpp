@@ -281,9 +281,11 @@ TEST_F(PlayerProgramTest, SettingsOfTheStartDirectoryNameTheGameWhenTheCommandLi
 TEST_F(PlayerProgramTest, FullScreenFitsThePictureIntoTheWholeScreen)
 {
     // The game's size is asked for as the window size; the full-screen window covers the screen
-    // all the same, and the picture is fitted into it.
+    // all the same, and the picture is fitted into it. The X server may give the window its
+    // full-screen size a few frames after it was made, so the report comes later.
     const std::string report = m_user.File("report.txt");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-r", "game", kDemo}, "report=" + report + ";frames=2"), 0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-r", "game", kDemo}, "report=" + report + "@30;frames=30"), 0))
         << m_user.Output();
     int width = 0;
     int height = 0;

@@ -65,14 +65,15 @@ run_tests()
     # runtime guesses the size of each such block from the 16 bytes in front of it, and where the
     # block lies 16 bytes into a page it reads the allocator's own header instead, after which
     # the leak check crashes. The blocks stay reachable through each thread's block table, which
-    # the leak checker scans all the same. A failed test runs again, up to three times in all: on
-    # a heavily loaded machine the player's leak check at exit now and then finds two blocks the
-    # software OpenGL driver leaves behind when the player unloads it, which cannot be suppressed
-    # by name once the driver is gone. A test that fails three times still fails the run.
+    # the leak checker scans all the same, since the test programs and the player keep the driver
+    # mapped until they exit.
+    # The X server must not reset when its last client goes: a program that connects while it
+    # resets is refused ("x11 not available"), which happens now and then when two test programs
+    # end at once.
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
         MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --preset test -j "$(jobs)" --repeat until-pass:3 2>&1 | tee "$log"
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+        ctest --preset test -j "$(jobs)" 2>&1 | tee "$log"
     run_thread_tests
     run_fuzzers
     # One closing line for the whole run, after the fuzz output.
@@ -156,7 +157,7 @@ case "$command" in
         # The renderer's benchmark draws on a virtual X server with software OpenGL.
         for bench in build/release/bench/bench_*; do
             [ -x "$bench" ] && SDL_VIDEODRIVER=x11 \
-                xvfb-run -a -s "-screen 0 1280x1024x24" "$bench"
+                xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$bench"
         done
         ;;
     *)

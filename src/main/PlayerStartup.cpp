@@ -16,6 +16,7 @@
 #include "main/MainLoop.h"
 #include "platform/BuildInfo.h"
 #include "platform/CrashDumpWriter.h"
+#include "platform/LoadedLibraries.h"
 #include "platform/Log.h"
 #include "platform/PlatformChecks.h"
 #include "platform/UserDirectory.h"
@@ -287,6 +288,9 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     }
     g_drawOffset = TPoint{letterbox.x, letterbox.y};
     g_drawSize = TSize{letterbox.width, letterbox.height};
+    // The OpenGL driver and all it loaded are mapped now; in builds with the leak checker they
+    // stay mapped, so that what the driver keeps until exit is named in the check at exit.
+    KeepLoadedLibrariesMapped();
 
     int red = 0;
     int green = 0;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <wx/filefn.h>
 
-#include "HiddenGLWindow.h"
 #include "PictureFixtures.h"
 #include "graphics/PaintControl.h"
 #include "main/PlayerStartup.h"
@@ -93,7 +92,6 @@ void TDemoGameWindowTest::SetUp()
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0)
         << "The demo's window needs an X server (Xvfb): " << SDL_GetError();
-    KeepOpenGLLibraryLoaded();
     // The player's order: the start-up part of the game, the renderer from its fields, the
     // window, then the rest of the game data.
     SetTableSortingEnabled(true);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/GraphicsOGL.h"
+#include "platform/LoadedLibraries.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ bool OpenHiddenGLWindow(int32_t width, int32_t height, std::string& error)
         error = SDL_GetError();
         return false;
     }
-    KeepOpenGLLibraryLoaded();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -38,6 +38,9 @@ bool OpenHiddenGLWindow(int32_t width, int32_t height, std::string& error)
         SDL_DestroyWindow(window);
         return false;
     }
+    // The driver stays mapped after the window goes, so that the leak check at exit sees the
+    // blocks it keeps by name.
+    KeepLoadedLibrariesMapped();
     g_window = window;
     return true;
 }
@@ -52,11 +55,4 @@ void CloseHiddenGLWindow()
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
     }
-}
-
-void KeepOpenGLLibraryLoaded()
-{
-    // One more load than any window undoes; the count is never given back.
-    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)kept;
 }

@@ -87,11 +87,11 @@ public:
             "SDL_VIDEODRIVER=x11",
             "SDL_AUDIODRIVER=dummy",
             "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
-            // The player unloads the OpenGL driver before its leak check at exit, and the driver
-            // leaves blocks behind that only its freed thread-local storage pointed to. The
-            // sanitizer still scans that storage when it follows the driver's thread-local
-            // blocks, so the player's runs do, whatever the test run chose.
-            "ASAN_OPTIONS=intercept_tls_get_addr=1",
+            // The player keeps the OpenGL driver mapped until its leak check at exit, so the
+            // driver's thread-local blocks are found through each thread's block table, as in
+            // the test programs; the sanitizer's own following of those blocks misreads their
+            // sizes and can crash the check.
+            "ASAN_OPTIONS=intercept_tls_get_addr=0",
         };
         if (!autoRun.empty()) {
             environment.push_back("ORPLAYER_AUTORUN=" + autoRun);

@@ -164,11 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         message.text = text;
         message.param1 = width;
         message.param2 = alignment;
-        int32_t reply = 0;
+        TSignalMessage answer;
         for (int32_t code :
              {TFontManager::kSignalDrawCentredText, TFontManager::kSignalDrawCentredLines}) {
             message.code = code;
-            manager.ReceiveSignal(message, reply);
+            manager.ReceiveSignal(message, answer);
         }
     }
     record.Delete();

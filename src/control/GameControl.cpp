@@ -50,7 +50,7 @@ void TGameControl::UpdateFrame()
     // action, the removal of stopped actions (not during a scene change), edge scrolling and
     // the scene's objects and overlay fade are updated here once they exist.
     if (m_sound != nullptr) {
-        // Seam (sound): finished sounds are removed here before the fade advances.
+        m_sound->RemoveFinished();
         m_sound->UpdateFade(false);
     }
     if (g_graphics != nullptr) {

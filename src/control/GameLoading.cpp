@@ -11,6 +11,7 @@
 #include "data/TableIds.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsInterface.h"
+#include "media/SoundInterface.h"
 #include "platform/ExecutablePath.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
@@ -305,7 +306,9 @@ void TGameControl::RunDefinitionScripts()
 
 void TGameControl::ShowStartScene()
 {
-    // Seam (sound): every sound is stopped and deleted here once the sound object exists.
+    if (m_sound != nullptr) {
+        m_sound->StopAll();
+    }
     // Seam (scene): the runtime scene shows its record without fade here once scenes exist.
 }
 

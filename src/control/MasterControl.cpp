@@ -11,6 +11,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
+#include "media/SoundSFML.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TMasterControl::TMasterControl()
     // Seam (cursor and loading screen): the cursor painter and the loading-screen painter are
     // created here, in this order, once they exist.
     m_videosEnabled = true;
-    // Seam (sound): the sound object is created here once the sound backend exists.
+    m_sound = std::make_unique<TSoundSFML>();
     m_fontManager = std::make_unique<TFontManager>();
     // Seam (Steam): the Steam wrapper is created here once it exists.
     m_mouseAtScreenEdge = true;
@@ -50,9 +51,9 @@ TMasterControl::~TMasterControl()
     m_shownInterfaces.clear();
 }
 
-void TMasterControl::ReceiveSignal(const TSignalMessage& message, int32_t& reply)
+void TMasterControl::ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer)
 {
-    reply = 0;
+    answer.code = 0;
     switch (message.code) {
     case kSignalLoadProgress:
         if (m_loadingControl != nullptr && g_graphics != nullptr) {

@@ -44,8 +44,9 @@ public:
     ~TMasterControl() override;
 
     // 256 repaints the loading screen with the progress, 4113 runs one update, 8193 paints the
-    // overlays, 8194 paints a frame into the frame the caller has begun; reply is always 0.
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override;
+    // overlays, 8194 paints a frame into the frame the caller has begun; the answer's code is
+    // always 0.
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override;
 
     // The operations the concrete game control implements, in their fixed order.
     virtual void UpdateFrame() = 0;

@@ -28,6 +28,7 @@ class TSignalSlot
 {
 public:
     virtual ~TSignalSlot() = default;
-    // Handles one message; the receiver may answer through reply.
-    virtual void ReceiveSignal(const TSignalMessage& message, int32_t& reply) = 0;
+    // Handles one message. The receiver sets the answer's code to 0 first; a query answers
+    // through the answer's code and integers. Senders that ask nothing pass a scratch record.
+    virtual void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) = 0;
 };

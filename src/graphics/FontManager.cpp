@@ -112,15 +112,15 @@ void TFontManager::WrapLines(TStringList& lines, int32_t width) const
     }
 }
 
-void TFontManager::ReceiveSignal(const TSignalMessage& message, int32_t& reply)
+void TFontManager::ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer)
 {
-    reply = 0;
+    answer.code = 0;
     const TPoint position{message.param1, message.param2};
     if (message.code == kSignalDrawCentredText) {
-        reply = kSignalDrawCentredText;
+        answer.code = kSignalDrawCentredText;
         DrawText(message.text, eAlignCentered, position, 1.0f);
     } else if (message.code == kSignalDrawCentredLines) {
-        reply = kSignalDrawCentredLines;
+        answer.code = kSignalDrawCentredLines;
         // Successive line feeds give empty pieces, which are dropped.
         TStringList lines;
         size_t begin = 0;

@@ -55,8 +55,8 @@ public:
     // by its pieces.
     void WrapLines(TStringList& lines, int32_t width) const;
 
-    // Answers 0, or the code of the two drawing signals above after drawing.
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override;
+    // The answer's code is 0, or the code of the two drawing signals above after drawing.
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override;
 
 private:
     std::vector<std::unique_ptr<TCFont>> m_fonts;

@@ -68,7 +68,8 @@ private:
     const int32_t m_width;
     const int32_t m_height;
     TSignalMessage m_message;
-    int32_t m_reply = 0;
+    // The receivers' answers are not used.
+    TSignalMessage m_answer;
 };
 
 template <typename TPass> void TTransitionPlayer::RunPasses(const TPass& pass)
@@ -93,7 +94,7 @@ void TTransitionPlayer::Signal(TSignalSlot* slot, int32_t code)
         return;
     }
     m_message.code = code;
-    slot->ReceiveSignal(m_message, m_reply);
+    slot->ReceiveSignal(m_message, m_answer);
 }
 
 void TTransitionPlayer::SignalGameControl()

@@ -7,6 +7,7 @@
 #include "control/MouseCodes.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/GraphicsOGL.h"
+#include "media/SoundInterface.h"
 
 uint8_t g_windowVisible = 1;
 uint8_t g_hasFocus = 1;
@@ -132,11 +133,15 @@ void TMainLoop::HandleEvent(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             g_hasFocus = 1;
-            // Seam (sound): every sound is unmuted here once the sound object exists.
+            if (m_control.GetSound() != nullptr) {
+                m_control.GetSound()->SetMuted(false);
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             g_hasFocus = 0;
-            // Seam (sound): every sound is muted here once the sound object exists.
+            if (m_control.GetSound() != nullptr) {
+                m_control.GetSound()->SetMuted(true);
+            }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             FitPictureIntoWindow(event.window.data1, event.window.data2);

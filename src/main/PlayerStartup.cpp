@@ -14,6 +14,7 @@
 #include "main/CommandLine.h"
 #include "main/ConfigFile.h"
 #include "main/MainLoop.h"
+#include "media/SoundInterface.h"
 #include "platform/BuildInfo.h"
 #include "platform/CrashDumpWriter.h"
 #include "platform/LoadedLibraries.h"
@@ -162,8 +163,12 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     }
 
     g_graphics = CreateGameRenderer(game, settings);
-    if (control->GetSound() != nullptr) {
-        // Seam (sound): the five volumes go to the sound object, and "ns" disables it, here.
+    if (TSoundInterface* sound = control->GetSound()) {
+        sound->SetVolumes(settings.musicVolume, settings.soundVolume, settings.speechVolume,
+                          settings.movieVolume, settings.globalVolume);
+        if (settings.noSounds) {
+            sound->SetDisabled(true);
+        }
     }
     if (settings.noVideos) {
         control->SetVideosEnabled(false);
@@ -335,9 +340,11 @@ void ShutdownPlayer()
 {
     TOrvaneGame* project = nullptr;
     if (g_gameControl != nullptr) {
-        if (g_gameControl->GetSound() != nullptr) {
-            // Seam (sound): the five volumes (music, sound, speech, movie, global) are written
-            // back to the settings file of the user directory here.
+        if (const TSoundInterface* sound = g_gameControl->GetSound()) {
+            // Only a settings file the user directory already holds gets them.
+            WriteConfigVolumes(g_userDir, sound->GetMusicVolume(), sound->GetSoundVolume(),
+                               sound->GetSpeechVolume(), sound->GetMovieVolume(),
+                               sound->GetGlobalVolume());
         }
         project = g_gameControl->GetProject();
         delete g_gameControl;

@@ -356,10 +356,10 @@ void TProjectReaderState::StartRoot(int32_t elementId, const char* localName)
         m_project.GetGameObject(game);
         // The main pass skips the game record, whose legacy values the start-up pass of the same
         // file read; they stay for the upgrade as long as the groups describe that version.
-        const bool keepGameLegacyValues =
-            !m_savegame && m_mode == eReadMain && !game.IsNull() &&
-            game.GetDataGroup()->HasLegacyValues() && m_project.GetGameTypeGroup() != nullptr &&
-            m_project.GetGameTypeGroup()->GetFileVersion() == version;
+        const bool keepGameLegacyValues = !m_savegame && m_mode == eReadMain && !game.IsNull() &&
+                                          game.GetDataGroup()->HasLegacyValues() &&
+                                          m_project.GetGameTypeGroup() != nullptr &&
+                                          m_project.GetGameTypeGroup()->GetFileVersion() == version;
         m_project.BuildTypeGroups(version);
         if (m_savegame) {
             m_project.CreateLegacyValues();
@@ -427,8 +427,8 @@ void TProjectReaderState::StartTable(int32_t elementId, const char* localName)
         message.code = kProgressSignalCode;
         message.param1 = m_tablesBegun + 1;
         message.param2 = m_tableCount;
-        int32_t reply = 0;
-        m_signalReceiver->ReceiveSignal(message, reply);
+        TSignalMessage answer;
+        m_signalReceiver->ReceiveSignal(message, answer);
     }
     PostProgress(tableId);
     ++m_tablesBegun;

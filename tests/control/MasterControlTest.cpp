@@ -164,10 +164,11 @@ TEST_F(MasterControlTest, SignalsOfTheLoaderAndTheTransitions)
         message.code = c.code;
         message.param1 = 3;
         message.param2 = 10;
-        int32_t reply = 99;
+        TSignalMessage answer;
+        answer.code = 99;
         m_log.clear();
-        Control().ReceiveSignal(message, reply);
-        EXPECT_EQ(reply, 0);
+        Control().ReceiveSignal(message, answer);
+        EXPECT_EQ(answer.code, 0);
         EXPECT_EQ(m_log, c.expected);
         delete Control().GetLoadingControl();
         Control().SetLoadingControl(nullptr);

@@ -138,10 +138,10 @@ std::vector<int32_t> RecordCounts(const TOrvane& project)
 class TRecordingSlot : public TSignalSlot
 {
 public:
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
         messages.push_back(message);
-        reply = 0;
+        answer.code = 0;
     }
     std::vector<TSignalMessage> messages;
 };

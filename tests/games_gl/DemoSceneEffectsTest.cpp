@@ -38,9 +38,9 @@ class THalfwaySound : public TSignalSlot
 public:
     THalfwaySound(TManualClock& clock, int32_t halfMs) : m_clock(clock), m_halfMs(halfMs) {}
 
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
-        reply = 0;
+        answer.code = 0;
         if (message.code == kTransitionSignalSoundFade && message.param1 == 0) {
             ++m_steps;
             m_clock.Advance(m_halfMs);

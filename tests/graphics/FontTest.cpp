@@ -712,9 +712,9 @@ TEST_F(FontManagerTest, WithoutCurrentFontEverythingIsZeroOrNothing)
     TSignalMessage message;
     message.code = TFontManager::kSignalDrawCentredText;
     message.text = "ab";
-    int32_t reply = 0;
-    manager.ReceiveSignal(message, reply);
-    EXPECT_EQ(reply, TFontManager::kSignalDrawCentredText);
+    TSignalMessage answer;
+    manager.ReceiveSignal(message, answer);
+    EXPECT_EQ(answer.code, TFontManager::kSignalDrawCentredText);
     EXPECT_TRUE(TakeDrawn().empty());
 }
 
@@ -797,9 +797,10 @@ TEST_F(FontManagerTest, SignalsDrawCentredTextAndLines)
         message.text = test.text;
         message.param1 = 320;
         message.param2 = 100;
-        int32_t reply = -5;
-        manager.ReceiveSignal(message, reply);
-        EXPECT_EQ(reply, test.reply) << test.name;
+        TSignalMessage answer;
+        answer.code = -5;
+        manager.ReceiveSignal(message, answer);
+        EXPECT_EQ(answer.code, test.reply) << test.name;
         EXPECT_EQ(TakeDrawn(), test.glyphs) << test.name;
     }
 }

@@ -98,10 +98,10 @@ class TRecordingSlot : public TSignalSlot
 public:
     TRecordingSlot(TLog& log, const char* name) : m_log(log), m_name(name) {}
 
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
         m_log.push_back(Format("%s %d %d", m_name, message.code, message.param1));
-        reply = 0;
+        answer.code = 0;
     }
 
 private:
@@ -310,7 +310,7 @@ TEST(TransitionTest, LoopEndsWhenTheTimeReadAfterAPassReachesTheDuration)
         TManualClock& clock;
         int32_t passes = 0;
         explicit TAdvancingSlot(TManualClock& manualClock) : clock(manualClock) {}
-        void ReceiveSignal(const TSignalMessage& message, int32_t&) override
+        void ReceiveSignal(const TSignalMessage& message, TSignalMessage&) override
         {
             if (message.code == kTransitionSignalUpdate) {
                 ++passes;

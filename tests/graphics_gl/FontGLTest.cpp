@@ -98,9 +98,9 @@ protected:
         message.text = text;
         message.param1 = position.x;
         message.param2 = position.y;
-        int32_t reply = 0;
-        m_manager->ReceiveSignal(message, reply);
-        return reply;
+        TSignalMessage answer;
+        m_manager->ReceiveSignal(message, answer);
+        return answer.code;
     }
 
     TScratchDirectory m_scratch;

@@ -51,9 +51,9 @@ public:
         : m_renderer(renderer), m_clock(clock), m_advanceCode(advanceCode), m_advanceMs(advanceMs)
     {}
 
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
-        reply = 0;
+        answer.code = 0;
         if (message.code == kTransitionSignalPaintFrame) {
             m_renderer.FillRect({0, 0, kWidth, kHeight}, kWhite, 1.0f);
         }

@@ -1,7 +1,7 @@
 // The main loop on SDL's real event queue (an X server is needed) with a clock that moves only
 // when the test says: the mouse codes of event scripts, the pointer kept in the game picture and
-// scaled to the game, keys and text, the discard flag, pacing with and without focus, the hidden
-// window's wait, the picture refitted to a new window size and the two ways of ending.
+// scaled to the game, keys and text, the discard flag, pacing and muting with and without focus,
+// the hidden window's wait, the picture refitted to a new window size and the two ways of ending.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "RecordingGameControl.h"
 #include "control/MouseCodes.h"
 #include "main/MainLoop.h"
+#include "media/SoundInterface.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -323,6 +324,9 @@ TEST_F(MainLoopTest, PassesArePacedToFiveMillisecondsWithFocusAndFiftyWithout)
         ASSERT_TRUE(
             Pass(0, {Window(c.focus ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST)}));
         EXPECT_EQ(g_hasFocus, c.focus ? 1 : 0);
+        // Without focus every sound is muted.
+        ASSERT_NE(m_holder.control->GetSound(), nullptr);
+        EXPECT_EQ(m_holder.control->GetSound()->IsMuted(), !c.focus);
         // Unfocused passes still update and paint.
         EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "update"), 1);
         EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "console"), 1);

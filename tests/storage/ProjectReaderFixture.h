@@ -80,10 +80,10 @@ private:
 class TRecordingSignalSlot : public TSignalSlot
 {
 public:
-    void ReceiveSignal(const TSignalMessage& message, int32_t& reply) override
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
         messages.push_back(message);
-        reply = 1;
+        answer.code = 1;
     }
     std::vector<TSignalMessage> messages;
 };

@@ -1,0 +1,152 @@
+#include "media/SndfileReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+sf::InputStream& StreamOf(void* user)
+{
+    return *static_cast<sf::InputStream*>(user);
+}
+
+sf_count_t GetLength(void* user)
+{
+    return StreamOf(user).getSize();
+}
+
+sf_count_t Seek(sf_count_t offset, int whence, void* user)
+{
+    sf::InputStream& stream = StreamOf(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = stream.tell();
+    } else if (whence == SEEK_END) {
+        base = stream.getSize();
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    if (base < 0 || (offset > 0 && base > INT64_MAX - offset) || base + offset < 0) {
+        return -1;
+    }
+    return stream.seek(base + offset);
+}
+
+sf_count_t Read(void* buffer, sf_count_t count, void* user)
+{
+    const sf::Int64 read = StreamOf(user).read(buffer, count);
+    return read < 0 ? 0 : read;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t Tell(void* user)
+{
+    return StreamOf(user).tell();
+}
+
+SF_VIRTUAL_IO g_virtualIo = {&GetLength, &Seek, &Read, &Write, &Tell};
+
+SNDFILE* OpenVirtual(sf::InputStream& stream, SF_INFO& info)
+{
+    info = SF_INFO{};
+    if (stream.seek(0) != 0) {
+        return nullptr;
+    }
+    return sf_open_virtual(&g_virtualIo, SFM_READ, &info, &stream);
+}
+
+// Ogg Vorbis and FLAC are told by their first bytes, before libsndfile reads anything.
+bool IsSFMLHeader(const unsigned char* header, size_t length)
+{
+    if (length >= 4 && std::memcmp(header, "fLaC", 4) == 0) {
+        return true;
+    }
+    if (length >= 4 && std::memcmp(header, "OggS", 4) == 0) {
+        const unsigned char* end = header + length;
+        static constexpr unsigned char kVorbis[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+        return std::search(header, end, std::begin(kVorbis), std::end(kVorbis)) != end;
+    }
+    return false;
+}
+
+// SFML's own readers decode integer PCM WAV, Ogg Vorbis and FLAC.
+bool IsSFMLFormat(int format)
+{
+    const int major = format & SF_FORMAT_TYPEMASK;
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) {
+        return subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_16 ||
+               subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+    }
+    return (major == SF_FORMAT_OGG && subtype == SF_FORMAT_VORBIS) || major == SF_FORMAT_FLAC;
+}
+
+} // namespace
+
+TSndfileReader::~TSndfileReader()
+{
+    if (m_file != nullptr) {
+        sf_close(m_file);
+    }
+}
+
+bool TSndfileReader::check(sf::InputStream& stream)
+{
+    unsigned char header[64];
+    const sf::Int64 length = stream.read(header, sizeof(header));
+    if (length <= 0 || IsSFMLHeader(header, static_cast<size_t>(length))) {
+        return false;
+    }
+    SF_INFO info;
+    SNDFILE* file = OpenVirtual(stream, info);
+    if (file == nullptr) {
+        return false;
+    }
+    sf_close(file);
+    return !IsSFMLFormat(info.format);
+}
+
+bool TSndfileReader::open(sf::InputStream& stream, Info& info)
+{
+    SF_INFO fileInfo;
+    m_file = OpenVirtual(stream, fileInfo);
+    if (m_file == nullptr) {
+        return false;
+    }
+    if (fileInfo.channels <= 0 || fileInfo.samplerate <= 0 || fileInfo.frames < 0 ||
+        static_cast<sf::Uint64>(fileInfo.frames) > UINT64_MAX / fileInfo.channels) {
+        sf_close(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    m_channelCount = static_cast<unsigned int>(fileInfo.channels);
+    info.channelCount = m_channelCount;
+    info.sampleRate = static_cast<unsigned int>(fileInfo.samplerate);
+    info.sampleCount = static_cast<sf::Uint64>(fileInfo.frames) * m_channelCount;
+    return true;
+}
+
+void TSndfileReader::seek(sf::Uint64 sampleOffset)
+{
+    if (m_file == nullptr) {
+        return;
+    }
+    const sf::Uint64 frame = sampleOffset / m_channelCount;
+    sf_seek(m_file, static_cast<sf_count_t>(std::min<sf::Uint64>(frame, INT64_MAX)), SEEK_SET);
+}
+
+sf::Uint64 TSndfileReader::read(sf::Int16* samples, sf::Uint64 maxCount)
+{
+    if (m_file == nullptr) {
+        return 0;
+    }
+    const sf::Uint64 count = std::min<sf::Uint64>(maxCount - maxCount % m_channelCount, INT64_MAX);
+    const sf_count_t read = sf_read_short(m_file, samples, static_cast<sf_count_t>(count));
+    return read > 0 ? static_cast<sf::Uint64>(read) : 0;
+}

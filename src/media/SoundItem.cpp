@@ -1,0 +1,3 @@
+#include "media/SoundItem.h"
+
+TSoundItem::~TSoundItem() = default;

@@ -1,0 +1,63 @@
+// The sound object's backend: every sound, piece of music and speech line is an SFML music
+// stream over a memory copy of its file (TSFMLSoundItem), scaled by its category's volume and
+// panned by its balance; the global volume is the SFML listener's. OpenAL is reached only
+// through SFML. The game control creates the one object and owns it for the whole run.
+// Main thread only (see TSoundInterface for message 4097); SFML's streaming threads never call
+// into it.
+#pragma once
+
+#include <SFML/Audio/Music.hpp>
+#include <cstdint>
+#include <vector>
+#include <wx/filename.h>
+
+#include "media/SFMLSoundItem.h"
+#include "media/SoundBase.h"
+
+class TSoundSFML : public TSoundBase
+{
+public:
+    // Sets SFML up for the player's sounds (SoundLibrary.h); the listener is left alone until
+    // the first ApplyVolumes.
+    TSoundSFML();
+    // Stops and deletes every sound.
+    ~TSoundSFML() override;
+
+    // Sound ids count up from 0 for every file that could be read; a file that could not be
+    // read takes none, one that was read but not decoded has taken one. A waiting fade-in runs
+    // silently from here on, so that RemoveFinished does not take it for ended.
+    int32_t Play(const wxFileName& name, int32_t volume, int32_t balance, bool loop, bool reuse,
+                 bool fadeIn, int32_t category, int32_t offsetMs) override;
+    // Deletes the sounds marked finished a frame ago, then marks those whose streams have
+    // stopped since (reusable sounds stay).
+    void RemoveFinished() override;
+    // Categories 4 and 5 are never rescaled; the global volume goes to the listener unless
+    // muted.
+    void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie,
+                      int32_t global) override;
+    // Unmuting also gives the listener its volume back.
+    void SetMuted(bool muted) override;
+
+    // The volume last given to the SFML listener (0 to 100).
+    float GetListenerVolume() const { return m_listenerVolume; }
+
+protected:
+    bool SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance, int32_t category,
+                           bool loop, int32_t offsetMs) override;
+
+private:
+    // The first stopped, unfinished sound whose name equals the sound name exactly; null for
+    // none.
+    TSFMLSoundItem* FindReusable(const wxString& soundName) const;
+    // Deletes the items whose streams are on the ended list.
+    void PurgeEnded();
+    // Marks every stopped, non-reusable item finished and puts its stream on the ended list.
+    void CollectEnded();
+
+    // The global volume at construction (100).
+    int32_t m_globalBase = 100;
+    float m_listenerVolume = 100.0f;
+    // The streams of the items marked finished and not yet deleted.
+    std::vector<const sf::Music*> m_endedStreams;
+    int32_t m_nextId = 0;
+};

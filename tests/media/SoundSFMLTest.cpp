@@ -1,0 +1,313 @@
+// The SFML backend on real streams over OpenAL Soft's null device (ALSOFT_DRIVERS=null), with
+// tone files written by libsndfile: sound ids over every format SFML or libsndfile decodes, the
+// failures and the ids they take, durations and offsets, reuse, waiting fade-ins, ended sounds,
+// volumes, balance and the listener, pausing, and sounds from a container's entries.
+#include <SFML/Audio/Listener.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include "SoundFixtures.h"
+#include "media/SoundSFML.h"
+#include "storage/ComposedFile.h"
+#include "storage/ContainerRegistry.h"
+#include "storage/StorageFlags.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+const std::string kFailure = "Failed to open soundfile '%s'. Audio format is probably not "
+                             "supported or file is corrupt.";
+
+std::string FailureFor(const std::string& name)
+{
+    std::string text = kFailure;
+    return text.replace(text.find("%s"), 2, name);
+}
+
+// Polls until the condition holds; false after the time limit. The null device plays in real
+// time, so ends of sounds are waited for.
+bool WaitUntil(const std::function<bool()>& condition, int32_t limitMs = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The backend with its streams open to inspection.
+class TInspectableSound : public TSoundSFML
+{
+public:
+    const sf::Music* Stream(int32_t id) const
+    {
+        for (const auto& item : m_items) {
+            if (item->id == id) {
+                return static_cast<const TSFMLSoundItem*>(item.get())->GetStream();
+            }
+        }
+        return nullptr;
+    }
+    size_t Count() const { return m_items.size(); }
+};
+
+class SoundSFMLTest : public testing::Test
+{
+protected:
+    // A tone file in the scratch directory; its full path.
+    wxFileName Tone(const std::string& name, int format = SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                    int channels = 1, int32_t milliseconds = 500)
+    {
+        const std::string path = m_scratch.File(name);
+        EXPECT_TRUE(WriteToneFile(path, format, channels, milliseconds));
+        return wxFileName(wxString::FromUTF8(path));
+    }
+
+    int32_t PlaySound(const wxFileName& file, bool reuse = false, bool fadeIn = false,
+                      int32_t offsetMs = 0)
+    {
+        return m_sound.Play(file, 100, 0, false, reuse, fadeIn, reuse ? 3 : 1, offsetMs);
+    }
+
+    TScratchDirectory m_scratch;
+    TLogCapture m_log;
+    TInspectableSound m_sound;
+};
+
+TEST_F(SoundSFMLTest, EveryFormatPlaysWithItsLengthAndTheNextId)
+{
+    int32_t expectedId = 0;
+    for (const TToneFormat& format : kToneFormats) {
+        SCOPED_TRACE(format.name);
+        const wxFileName file = Tone(std::to_string(expectedId) + "." + format.extension,
+                                     format.format, expectedId % 2 + 1);
+        const int32_t id = PlaySound(file);
+        ASSERT_EQ(id, expectedId);
+        ++expectedId;
+        EXPECT_TRUE(m_sound.IsPlayingById(id));
+        EXPECT_NEAR(m_sound.GetDuration(id), 500, 20);
+        EXPECT_FALSE(m_sound.GetLoop(id));
+    }
+    EXPECT_EQ(m_log.Count(), 0u);
+}
+
+TEST_F(SoundSFMLTest, UnreadableFilesTakeNoIdButUndecodableOnesDo)
+{
+    const wxFileName tone = Tone("tone.ogg");
+    const std::string missing = m_scratch.File("missing.ogg");
+    EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(missing))), -1);
+    EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(missing)));
+    // Nothing was read: the id is still free.
+    EXPECT_EQ(PlaySound(tone), 0);
+
+    const std::string text = m_scratch.File("notes.txt");
+    const std::string words = "These are no sounds, only words.\n";
+    WriteWholeFile(text, TBytes(words.begin(), words.end()));
+    const std::string empty = m_scratch.File("empty.wav");
+    WriteWholeFile(empty, TBytes());
+    // A file of 15 MiB is never held in memory.
+    const std::string large = m_scratch.File("large.wav");
+    WriteWholeFile(large, TBytes(15 * 1024 * 1024));
+    m_log.Clear();
+    EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(empty))), -1);
+    EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(large))), -1);
+    EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(empty)));
+    EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(large)));
+    EXPECT_EQ(PlaySound(tone), 1);
+
+    // The text was read, so it took id 2 before SFML refused it; SFML's own word is logged too.
+    m_log.Clear();
+    EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(text))), -1);
+    EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(text)));
+    EXPECT_TRUE(m_log.ContainsPart(wxLOG_Warning, "Audio library: Failed to open sound file"));
+    EXPECT_EQ(PlaySound(tone), 3);
+    EXPECT_EQ(m_sound.Count(), 3u);
+}
+
+TEST_F(SoundSFMLTest, OffsetStartsTheStreamThereAtOnce)
+{
+    const wxFileName file = Tone("long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 3000);
+    const int32_t id = PlaySound(file, false, false, 1500);
+    EXPECT_GE(m_sound.GetOffset(id), 1500);
+    EXPECT_LT(m_sound.GetOffset(id), 2500);
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+    // Moved again while it plays, it plays on from there.
+    ASSERT_TRUE(m_sound.SetPropertiesById(id, 100, 0, 1, false, 500));
+    EXPECT_GE(m_sound.GetOffset(id), 500);
+    EXPECT_LT(m_sound.GetOffset(id), 1500);
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+}
+
+TEST_F(SoundSFMLTest, ReusedSoundKeepsItsIdAndBytesAfterTheFileIsGone)
+{
+    const wxFileName file = Tone("click.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const int32_t id = PlaySound(file, true);
+    ASSERT_EQ(id, 0);
+    ASSERT_TRUE(m_sound.StopById(id));
+    EXPECT_FALSE(m_sound.IsPlayingById(id));
+    std::filesystem::remove(file.GetFullPath().utf8_string());
+    EXPECT_EQ(PlaySound(file, true), id);
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+    EXPECT_EQ(m_sound.Count(), 1u);
+    // Without reuse the file is read again, and it is gone.
+    EXPECT_EQ(PlaySound(file), -1);
+    // A reusable sound is never collected as ended.
+    ASSERT_TRUE(WaitUntil([&] { return !m_sound.IsPlayingById(id); }));
+    m_sound.RemoveFinished();
+    m_sound.RemoveFinished();
+    EXPECT_EQ(m_sound.Count(), 1u);
+}
+
+TEST_F(SoundSFMLTest, WaitingFadeInRunsSilentlyUntilTheFadeRaisesIt)
+{
+    const int32_t id =
+        PlaySound(Tone("new.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 2000), false, true);
+    ASSERT_EQ(id, 0);
+    m_sound.RemoveFinished();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    m_sound.RemoveFinished();
+    ASSERT_NE(m_sound.Stream(id), nullptr);
+    EXPECT_EQ(m_sound.Stream(id)->getStatus(), sf::SoundSource::Playing);
+    EXPECT_EQ(m_sound.Stream(id)->getVolume(), 0.0f);
+    EXPECT_EQ(m_sound.GetVolume(id), 100);
+    m_sound.StartFade(1, 1000, false);
+    m_sound.FinishFade();
+    EXPECT_EQ(m_sound.Stream(id)->getVolume(), 100.0f);
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+}
+
+TEST_F(SoundSFMLTest, EndedSoundIsMarkedOnOneFrameAndDeletedOnTheNext)
+{
+    const int32_t id = PlaySound(Tone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 300));
+    ASSERT_EQ(id, 0);
+    m_sound.RemoveFinished();
+    EXPECT_EQ(m_sound.GetSoundFile(id), m_scratch.File("short.wav"));
+    ASSERT_TRUE(WaitUntil([&] { return !m_sound.IsPlayingById(id); }));
+    m_sound.RemoveFinished();
+    // Marked finished: listed no more and found by nothing, but not yet deleted.
+    EXPECT_EQ(m_sound.Count(), 1u);
+    EXPECT_EQ(m_sound.GetVolume(id), -1);
+    TStringList lines;
+    m_sound.GetDebugText(lines);
+    EXPECT_EQ(lines, TStringList{"Loaded Sounds:"});
+    m_sound.RemoveFinished();
+    EXPECT_EQ(m_sound.Count(), 0u);
+}
+
+TEST_F(SoundSFMLTest, VolumeBalanceAndCategoryGiveTheStreamItsGainAndPosition)
+{
+    m_sound.SetVolumes(100, 80, 100, 100, 100);
+    const int32_t id = m_sound.Play(Tone("mono.ogg"), 50, -100, true, false, false, 1, 0);
+    const sf::Music* stream = m_sound.Stream(id);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(m_sound.GetVolume(id), 40);
+    EXPECT_EQ(m_sound.GetBalance(id), -100);
+    EXPECT_FLOAT_EQ(stream->getVolume(), 40.0f);
+    EXPECT_EQ(stream->getPosition(), sf::Vector3f(-1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(stream->getLoop());
+
+    // Out of range values are clamped; the category given only scales this gain.
+    ASSERT_TRUE(m_sound.SetPropertiesById(id, 150, 350, 2, false, 0));
+    EXPECT_EQ(m_sound.GetVolume(id), 100);
+    EXPECT_EQ(m_sound.GetBalance(id), 100);
+    EXPECT_EQ(stream->getPosition(), sf::Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(stream->getLoop());
+    ASSERT_TRUE(m_sound.SetPropertiesById(id, 50, 50, 1, false, 0));
+    EXPECT_EQ(m_sound.GetBalance(id), 50);
+
+    // A new sound volume rescales sounds only; speech keeps its gain.
+    const int32_t speech = m_sound.Play(Tone("line.ogg"), 90, 0, false, false, false, 2, 0);
+    m_sound.ApplyVolumes(-1, 60, -1, -1, -1);
+    EXPECT_FLOAT_EQ(stream->getVolume(), 30.0f);
+    EXPECT_EQ(m_sound.GetVolume(speech), 90);
+    // A volume that is not stored is not applied.
+    m_sound.SetVolumes(-1, 150, -5, 100, 100);
+    EXPECT_FLOAT_EQ(stream->getVolume(), 30.0f);
+    EXPECT_EQ(m_sound.GetVolume(speech), 90);
+    EXPECT_EQ(m_sound.GetSoundVolume(), 80);
+}
+
+TEST_F(SoundSFMLTest, MutingSilencesTheStreamsAndLeavesTheListener)
+{
+    m_sound.SetVolumes(100, 100, 100, 100, 70);
+    EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 70.0f);
+    EXPECT_FLOAT_EQ(m_sound.GetListenerVolume(), 70.0f);
+    const int32_t id = m_sound.Play(Tone("tone.ogg"), 60, 0, true, false, false, 1, 0);
+    m_sound.SetMuted(true);
+    EXPECT_EQ(m_sound.Stream(id)->getVolume(), 0.0f);
+    // Started or changed while muted, a sound stays silent; volumes change the listener only
+    // when not muted.
+    const int32_t other = m_sound.Play(Tone("other.ogg"), 60, 0, true, false, false, 1, 0);
+    EXPECT_EQ(m_sound.Stream(other)->getVolume(), 0.0f);
+    m_sound.SetPropertiesById(id, 80, 0, 1, true, 0);
+    EXPECT_EQ(m_sound.Stream(id)->getVolume(), 0.0f);
+    m_sound.SetVolumes(100, 100, 100, 100, 40);
+    EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 70.0f);
+    sf::Listener::setGlobalVolume(20.0f);
+    m_sound.SetMuted(false);
+    EXPECT_FLOAT_EQ(m_sound.Stream(id)->getVolume(), 80.0f);
+    EXPECT_FLOAT_EQ(m_sound.Stream(other)->getVolume(), 60.0f);
+    EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 40.0f);
+    m_sound.SetVolumes(100, 100, 100, 100, 100);
+}
+
+TEST_F(SoundSFMLTest, TogglePauseContinuesAndPauseAllStartsAgainFromTheBeginning)
+{
+    const int32_t id =
+        PlaySound(Tone("long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 3000), false, false, 1000);
+    ASSERT_TRUE(m_sound.TogglePause(id));
+    EXPECT_EQ(m_sound.Stream(id)->getStatus(), sf::SoundSource::Paused);
+    const int32_t pausedAt = m_sound.GetOffset(id);
+    EXPECT_GE(pausedAt, 1000);
+    ASSERT_TRUE(m_sound.TogglePause(id));
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+    EXPECT_GE(m_sound.GetOffset(id), pausedAt);
+
+    m_sound.PauseAll();
+    EXPECT_EQ(m_sound.Stream(id)->getStatus(), sf::SoundSource::Stopped);
+    m_sound.ResumeAll();
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+    EXPECT_LT(m_sound.GetOffset(id), 1000);
+
+    // Not resumed before the next frame, a paused sound is taken for ended.
+    m_sound.PauseAll();
+    m_sound.RemoveFinished();
+    m_sound.RemoveFinished();
+    EXPECT_EQ(m_sound.Count(), 0u);
+}
+
+TEST_F(SoundSFMLTest, ContainerEntriesPlayOnlyWhenStoredAsTheyAre)
+{
+    const wxFileName tone = Tone("theme.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 500);
+    TComposedFile container;
+    container.Reset(-1, eContainerMain, true);
+    TReferenceMap added;
+    wxFileName plain;
+    wxFileName packed;
+    ASSERT_TRUE(container.AddFile(tone, plain, added, 0, false));
+    ASSERT_TRUE(container.AddFile(tone, packed, added, eStorageCompressed, false));
+    const wxFileName path(wxString::FromUTF8(m_scratch.File("sounds.orv")));
+    ASSERT_TRUE(container.Build(path, "T7R4N1K", nullptr));
+    ASSERT_TRUE(OpenMainContainer(path, "T7R4N1K"));
+
+    const int32_t id = PlaySound(plain);
+    ASSERT_EQ(id, 0);
+    EXPECT_TRUE(m_sound.IsPlayingById(id));
+    // The sound goes by its plain file name.
+    EXPECT_EQ(m_sound.GetSoundFile(id), m_scratch.File("theme.ogg"));
+    EXPECT_TRUE(m_sound.IsPlayingByName(tone));
+    // SFML gets the stored bytes, which are compressed here.
+    EXPECT_EQ(PlaySound(packed), -1);
+    EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(m_scratch.File("theme.ogg"))));
+    FreeContainers();
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The sound object beside the threads that touch its sounds: SFML's streaming threads (decoding
+// through SFML's readers and through libsndfile's) while the main thread starts, pauses, stops,
+// reuses, fades and deletes sounds, and the video's audio thread asking whether sound is muted
+// while the main thread mutes and unmutes. Run under ThreadSanitizer as well.
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SoundFixtures.h"
+#include "media/SoundSFML.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+void Sleep(int32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+TEST(SoundThreadsTest, StreamsRunWhileTheMainThreadChangesTwentySounds)
+{
+    TScratchDirectory scratch;
+    // Ogg and FLAC stream through SFML's readers, AIFF and ADPCM through libsndfile's.
+    const int formats[] = {SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
+                           SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, SF_FORMAT_FLAC | SF_FORMAT_PCM_16};
+    std::vector<wxFileName> files;
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        const std::string path = scratch.File("tone" + std::to_string(i));
+        ASSERT_TRUE(WriteToneFile(path, formats[i], static_cast<int>(i % 2) + 1,
+                                  200 + 100 * static_cast<int32_t>(i)));
+        files.emplace_back(wxString::FromUTF8(path));
+    }
+
+    TSoundSFML sound;
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < 20; ++k) {
+        const wxFileName& file = files[static_cast<size_t>(k) % files.size()];
+        const bool reuse = k % 5 == 0;
+        const int32_t id = sound.Play(file, 80, k * 10 - 100, k % 7 == 0, reuse, k % 4 == 1,
+                                      reuse ? 3 : 1, k % 3 == 0 ? 100 : 0);
+        ASSERT_GE(id, 0) << k;
+        ids.push_back(id);
+        switch (k % 6) {
+        case 1:
+            sound.TogglePause(id);
+            break;
+        case 2:
+            sound.StopById(ids[static_cast<size_t>(k) - 2]);
+            break;
+        case 3:
+            sound.SetPropertiesById(id, 50, 0, 1, false, 50);
+            break;
+        case 4:
+            sound.PauseAll();
+            sound.ResumeAll();
+            break;
+        default:
+            sound.StartFade(k % 5, 40, k % 2 == 0);
+            break;
+        }
+        sound.RemoveFinished();
+        sound.UpdateFade(false);
+        Sleep(15);
+    }
+    // The reusable sounds the fades left are stopped and taken up again while the rest play on
+    // and end.
+    for (const int32_t id : {ids[0], ids[5], ids[10], ids[15]}) {
+        sound.StopById(id);
+    }
+    for (const wxFileName& file : files) {
+        EXPECT_GE(sound.Play(file, 100, 0, false, true, false, 3, 0), 0);
+    }
+    sound.SetVolumes(70, 60, 50, 40, 30);
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        sound.RemoveFinished();
+        sound.UpdateFade(frame % 10 == 0);
+        Sleep(10);
+    }
+    sound.StopAll();
+    TStringList lines;
+    sound.GetDebugText(lines);
+    EXPECT_EQ(lines, TStringList{"No Loaded Sounds"});
+}
+
+TEST(SoundThreadsTest, AudioThreadAsksForMutedWhileTheMainThreadMutes)
+{
+    TScratchDirectory scratch;
+    const std::string path = scratch.File("tone.ogg");
+    ASSERT_TRUE(WriteToneFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 1000));
+    TSoundSFML sound;
+    ASSERT_GE(sound.Play(wxFileName(wxString::FromUTF8(path)), 100, 0, true, false, false, 1, 0),
+              0);
+
+    std::atomic<bool> running{true};
+    std::atomic<int32_t> mutedAnswers{0};
+    std::atomic<int32_t> answers{0};
+    std::thread audio([&] {
+        // The records are made before the loop: the audio thread allocates nothing per ask.
+        TSignalMessage message;
+        message.code = TSoundInterface::kSignalGetMuted;
+        TSignalMessage answer;
+        while (running.load()) {
+            sound.ReceiveSignal(message, answer);
+            if (answer.code == TSoundInterface::kSignalGetMuted) {
+                answers.fetch_add(1);
+                mutedAnswers.fetch_add(answer.param1);
+            }
+        }
+    });
+    for (int32_t k = 0; k < 400; ++k) {
+        sound.SetMuted(k % 2 == 0);
+        if (k % 50 == 0) {
+            sound.RemoveFinished();
+        }
+    }
+    sound.SetMuted(false);
+    while (answers.load() < 100) {
+        Sleep(1);
+    }
+    running.store(false);
+    audio.join();
+    EXPECT_GE(answers.load(), 100);
+    EXPECT_LE(mutedAnswers.load(), answers.load());
+    EXPECT_FALSE(sound.IsMuted());
+}
+
+} // namespace

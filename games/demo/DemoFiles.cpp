@@ -1,7 +1,8 @@
-// The demo game's files. The plain form is the project file with the pictures beside it, named by
-// paths relative to it (the player makes the game file's directory current before it loads). The
-// packed form holds the same pictures as container entries; its project names them by file
-// references, so it is saved a second time with the sprite paths swapped for the references.
+// The demo game's files. The plain form is the project file with the pictures and sounds beside
+// it, named by paths relative to it (the player makes the game file's directory current before it
+// loads). The packed form holds the same files as container entries; its project names them by
+// file references, so it is saved a second time with the sprite and path fields swapped for the
+// references.
 
 #include "demo/DemoFiles.h"
 
@@ -21,6 +22,7 @@
 #include "data/TypeGroup.h"
 #include "data/ValueTypes.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoSounds.h"
 #include "storage/ComposedFile.h"
 #include "storage/FileReference.h"
 #include "storage/MemoryBuffer.h"
@@ -164,18 +166,18 @@ bool WriteProjectFile(TOrvaneGame& project, const wxFileName& path)
            WriteFileReplacing(path, text.GetData(), text.GetLength());
 }
 
-// The picture's file beside the project file, as an absolute name.
-wxFileName PictureFile(const wxString& directory, const TDemoPictureFile& picture)
+// The picture's or sound's file beside the project file, as an absolute name.
+wxFileName MediaFile(const wxString& directory, const TDemoPictureFile& picture)
 {
     wxFileName file(picture.path, wxPATH_UNIX);
     file.MakeAbsolute(directory);
     return file;
 }
 
-bool WritePictures(const std::vector<TDemoPictureFile>& pictures, const wxString& directory)
+bool WriteMediaFiles(const std::vector<TDemoPictureFile>& pictures, const wxString& directory)
 {
     for (const TDemoPictureFile& picture : pictures) {
-        const wxFileName file = PictureFile(directory, picture);
+        const wxFileName file = MediaFile(directory, picture);
         if (!wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
             wxLogError("Could not create the directory '%s'.", file.GetPath());
             return false;
@@ -187,15 +189,15 @@ bool WritePictures(const std::vector<TDemoPictureFile>& pictures, const wxString
     return true;
 }
 
-// Adds the pictures, already written beside the project file, as the first entries of the
-// container; the map receives each picture's reference, relative to the directory like its path.
-bool AddPictures(TComposedFile& container, const std::vector<TDemoPictureFile>& pictures,
-                 const wxString& directory, TPathMap& references)
+// Adds the pictures and sounds, already written beside the project file, as the first entries of
+// the container; the map receives each file's reference, relative to the directory like its path.
+bool AddMediaFiles(TComposedFile& container, const std::vector<TDemoPictureFile>& pictures,
+                   const wxString& directory, TPathMap& references)
 {
     TReferenceMap added;
     for (const TDemoPictureFile& picture : pictures) {
         wxFileName reference;
-        if (!container.AddFile(PictureFile(directory, picture), reference, added,
+        if (!container.AddFile(MediaFile(directory, picture), reference, added,
                                picture.storageFlags, true)) {
             return false;
         }
@@ -211,7 +213,7 @@ bool WriteContainer(TOrvaneGame& project, const std::vector<TDemoPictureFile>& p
     TComposedFile container;
     container.Reset(-1, eContainerMain, true);
     TPathMap references;
-    if (!AddPictures(container, pictures, directory, references)) {
+    if (!AddMediaFiles(container, pictures, directory, references)) {
         return false;
     }
     const wxFileName projectFile(directory, kPackedProjectFileName);
@@ -264,8 +266,14 @@ bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
     wxFileName absolute = wxFileName::DirName(directory);
     absolute.MakeAbsolute();
     const wxString base = absolute.GetPath();
-    const std::vector<TDemoPictureFile> pictures = MakeDemoPictures();
-    return !pictures.empty() && WritePictures(pictures, base) &&
+    // The sounds are written and packed as the pictures are, after them.
+    std::vector<TDemoPictureFile> files = MakeDemoPictures();
+    const std::vector<TDemoPictureFile> sounds = MakeDemoSounds();
+    if (files.empty() || sounds.empty()) {
+        return false;
+    }
+    files.insert(files.end(), sounds.begin(), sounds.end());
+    return WriteMediaFiles(files, base) &&
            WriteProjectFile(project, wxFileName(base, kDemoProjectFileName)) &&
-           WriteContainer(project, pictures, base);
+           WriteContainer(project, files, base);
 }

@@ -1,6 +1,6 @@
-// Writing the demo game's files: its pictures, the plain project file that names them by path,
-// and the packed game, a container that holds the pictures and, as its last entry, the project
-// naming them by file references. The project passed in stays the caller's and is unchanged
+// Writing the demo game's files: its pictures and sounds, the plain project file that names them
+// by path, and the packed game, a container that holds the same files and, as its last entry, the
+// project naming them by file references. The project passed in stays the caller's and is unchanged
 // afterwards. The builder program and the tests call these on the main thread.
 #pragma once
 
@@ -14,11 +14,11 @@ class TOrvane;
 class TOrvaneGame;
 class TSprite;
 
-// Writes into the directory, which must exist: the pictures under their relative paths,
-// demo.gpf (the plain project file) and demo.orv (the pictures stored as they are, the PNG of
-// the door with its sizes scrambled, then the project, chunked and scrambled with
-// kDemoPassPhrase). Each file is written under a temporary name beside it and renamed over it
-// once complete.
+// Writes into the directory, which must exist: the pictures and sounds under their relative
+// paths, demo.gpf (the plain project file) and demo.orv (the pictures stored as they are, the PNG
+// of the door with its sizes scrambled, the sounds as they are, then the project, chunked and
+// scrambled with kDemoPassPhrase). Each file is written under a temporary name beside it and
+// renamed over it once complete.
 bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory);
 
 // Calls the visitor with a copy of every sprite value of the project's records: the sprite

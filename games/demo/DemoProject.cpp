@@ -26,6 +26,7 @@
 #include "demo/DemoEffects.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoSounds.h"
 
 namespace {
 
@@ -53,9 +54,11 @@ constexpr int32_t kGameName = 701;
 constexpr int32_t kScriptCode = 652;
 constexpr int32_t kScriptType = 653;
 // Scenes.
+constexpr int32_t kSceneMusic = 132;
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kSceneMusicVolume = 315;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 // Objects.
@@ -403,6 +406,8 @@ private:
         SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
         m_beach.SetSprite(kSceneBackground, Picture(kBeachPicture, {0, 0}, eTransparencyNone),
                           kWriteSilently);
+        m_beach.SetPath(kSceneMusic, wxFileName(kThemeSound, wxPATH_UNIX), kWriteSilently);
+        m_beach.SetInt(kSceneMusicVolume, kThemeVolume, kWriteSilently);
         m_boatLooks = Add(eValues, m_beach, kSceneValues, "Boat looks");
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.

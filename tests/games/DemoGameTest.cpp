@@ -21,6 +21,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
+#include "demo/DemoSounds.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
 #include "storage/ComposedFile.h"
@@ -68,8 +69,16 @@ TOrvaneObject Find(const TOrvane& project, int32_t tableId, const char* name)
     return record;
 }
 
-// Calls the visitor with the path of every picture the project names: those of its sprites and
-// the particle textures of its path fields. A path the visitor changed is written back.
+// True for the path of one of the demo's sounds, plain or as a file reference.
+bool IsSoundPath(const wxFileName& path)
+{
+    const wxString extension = path.GetExt().BeforeFirst('#');
+    return extension == "ogg" || extension == "wav" || extension == "aiff";
+}
+
+// Calls the visitor with the path of every picture and sound the project names: those of its
+// sprites and the particle textures and the music of its path fields. A path the visitor changed
+// is written back.
 void VisitPicturePaths(TOrvane& project, const std::function<void(wxFileName&)>& visit)
 {
     VisitPictureSprites(project, [&](TSprite& sprite) {
@@ -88,9 +97,9 @@ void VisitPicturePaths(TOrvane& project, const std::function<void(wxFileName&)>&
     });
 }
 
-// Turns the packed game's file references back into the plain paths of the pictures they were
-// made from and returns how many there were. Every picture path of the packed game must be a
-// reference to a picture entry of the main container, whose last entry is the project.
+// Turns the packed game's file references back into the plain paths of the pictures and sounds
+// they were made from and returns how many there were. Every such path of the packed game must be
+// a reference to an entry of the main container, whose last entry is the project.
 int32_t UsePlainPicturePaths(TOrvane& packed)
 {
     const int32_t pictureEntries = GetMainContainer().GetEntryCount() - 1;
@@ -241,7 +250,7 @@ void ExpectPicture(const TPictureMEM& picture, const TExpectedPicture& expected)
 }
 
 // Every picture the project names: its sprites and, as sprites of their own, the particle
-// textures of its path fields.
+// textures of its path fields (the music's path is no picture).
 std::vector<TSprite> PictureSprites(TOrvane& project)
 {
     std::vector<TSprite> sprites;
@@ -251,7 +260,7 @@ std::vector<TSprite> PictureSprites(TOrvane& project)
         }
     });
     VisitPathFields(project, [&](wxFileName& path) {
-        if (!path.GetFullPath().empty()) {
+        if (!path.GetFullPath().empty() && !IsSoundPath(path)) {
             sprites.emplace_back(path);
         }
     });
@@ -315,9 +324,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Seventeen paths name the pictures: the backgrounds and objects of both scenes, the
-            // gull's eight frames, the font and the two particle textures.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 17);
+            // Eighteen paths name the pictures and sounds: the backgrounds and objects of both
+            // scenes, the gull's eight frames, the font, the two particle textures and the
+            // beach's music.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 18);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -447,7 +457,22 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
         EXPECT_TRUE(storedBytes == expectedBytes) << name;
         pictureEntries.insert(reference.entryIndex);
     }
-    EXPECT_EQ(pictureEntries.size() + 1, entries.size());
+    // The sounds follow the pictures, stored as their files are; the beach's music names the
+    // theme's entry. The project is the last entry.
+    const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound};
+    ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 1, entries.size());
+    for (size_t k = 0; k < std::size(sounds); ++k) {
+        const TComposedFileEntry& entry = entries[pictureEntries.size() + k];
+        EXPECT_EQ(entry.flags, 0u) << sounds[k];
+        ASSERT_LE(uint64_t{entry.offset} + entry.storedSize, container.size());
+        const TBytes storedBytes(container.begin() + entry.offset,
+                                 container.begin() + entry.offset + entry.storedSize);
+        EXPECT_TRUE(storedBytes == ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + sounds[k]))
+            << sounds[k];
+    }
+    TParsedFileReference music;
+    ASSERT_TRUE(ParseFileReference(Find(packed, eScenes, "Beach").GetPath(132), music));
+    EXPECT_EQ(static_cast<size_t>(music.entryIndex), pictureEntries.size());
 }
 
 TEST_F(DemoGameTest, StartupPassReadsOnlyTheGameRecordAndTheLoadings)

@@ -1,0 +1,155 @@
+#include "demo/DemoSounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sndfile.h>
+#include <wx/log.h>
+
+namespace {
+
+constexpr int kSampleRate = 22050;
+constexpr float kPi = 3.14159265f;
+
+// An encoder's output, growing as libsndfile writes and seeks.
+struct TMemorySink
+{
+    TBytes bytes;
+    sf_count_t position = 0;
+};
+
+TMemorySink& SinkOf(void* user)
+{
+    return *static_cast<TMemorySink*>(user);
+}
+
+sf_count_t SinkLength(void* user)
+{
+    return static_cast<sf_count_t>(SinkOf(user).bytes.size());
+}
+
+sf_count_t SinkSeek(sf_count_t offset, int whence, void* user)
+{
+    TMemorySink& sink = SinkOf(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = sink.position;
+    } else if (whence == SEEK_END) {
+        base = static_cast<sf_count_t>(sink.bytes.size());
+    }
+    if (base + offset < 0) {
+        return -1;
+    }
+    sink.position = base + offset;
+    return sink.position;
+}
+
+sf_count_t SinkRead(void* buffer, sf_count_t count, void* user)
+{
+    TMemorySink& sink = SinkOf(user);
+    const sf_count_t size = static_cast<sf_count_t>(sink.bytes.size());
+    const sf_count_t available = std::max<sf_count_t>(0, std::min(count, size - sink.position));
+    if (available > 0) {
+        std::memcpy(buffer, sink.bytes.data() + sink.position, static_cast<size_t>(available));
+    }
+    sink.position += available;
+    return available;
+}
+
+sf_count_t SinkWrite(const void* buffer, sf_count_t count, void* user)
+{
+    TMemorySink& sink = SinkOf(user);
+    const size_t end = static_cast<size_t>(sink.position + count);
+    if (end > sink.bytes.size()) {
+        sink.bytes.resize(end);
+    }
+    std::memcpy(sink.bytes.data() + sink.position, buffer, static_cast<size_t>(count));
+    sink.position += count;
+    return count;
+}
+
+sf_count_t SinkTell(void* user)
+{
+    return SinkOf(user).position;
+}
+
+// Encodes interleaved samples; empty when libsndfile refuses.
+TBytes Encode(int format, int channels, const std::vector<float>& samples)
+{
+    SF_VIRTUAL_IO io = {&SinkLength, &SinkSeek, &SinkRead, &SinkWrite, &SinkTell};
+    TMemorySink sink;
+    SF_INFO info{};
+    info.samplerate = kSampleRate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+    if (file == nullptr) {
+        return {};
+    }
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    if (sf_close(file) != 0 || !written) {
+        return {};
+    }
+    return std::move(sink.bytes);
+}
+
+// A slow swell of two notes, one in each channel, a fifth apart.
+std::vector<float> ComposeTheme()
+{
+    const int frames = 4 * kSampleRate;
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        const float swell = 0.3f + 0.2f * std::sin(2.0f * kPi * 0.5f * t);
+        samples[static_cast<size_t>(i) * 2] = swell * std::sin(2.0f * kPi * 220.0f * t);
+        samples[static_cast<size_t>(i) * 2 + 1] = swell * std::sin(2.0f * kPi * 330.0f * t);
+    }
+    return samples;
+}
+
+// A short decaying tick.
+std::vector<float> ComposeClick()
+{
+    const int frames = kSampleRate / 20;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        samples[static_cast<size_t>(i)] =
+            0.6f * std::exp(-60.0f * t) * std::sin(2.0f * kPi * 1800.0f * t);
+    }
+    return samples;
+}
+
+// A low creak falling in pitch.
+std::vector<float> ComposeDoor()
+{
+    const int frames = kSampleRate * 6 / 10;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    float phase = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        phase += 2.0f * kPi * (180.0f - 100.0f * t) / kSampleRate;
+        samples[static_cast<size_t>(i)] = 0.4f * (1.0f - t / 0.6f) * std::sin(phase);
+    }
+    return samples;
+}
+
+} // namespace
+
+std::vector<TDemoPictureFile> MakeDemoSounds()
+{
+    std::vector<TDemoPictureFile> sounds = {
+        {kThemeSound, Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, ComposeTheme()), 0},
+        {kClickSound, Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, ComposeClick()), 0},
+        {kDoorSound, Encode(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, ComposeDoor()), 0},
+    };
+    for (const TDemoPictureFile& sound : sounds) {
+        if (sound.bytes.empty()) {
+            wxLogError("The demo sound '%s' could not be encoded.", sound.path);
+            return {};
+        }
+    }
+    return sounds;
+}

@@ -12,6 +12,7 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
+#include "media/SoundInterface.h"
 
 namespace {
 
@@ -44,6 +45,19 @@ void RequestQuit()
     }
 }
 
+// Writes the text as UTF-8; a failure is a warning.
+void WriteTextFile(const wxString& path, const wxString& text)
+{
+    std::FILE* file = std::fopen(path.utf8_string().c_str(), "w");
+    const std::string bytes = text.utf8_string();
+    const bool written =
+        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) {
+        wxLogWarning("Could not write the file '%s' of the scripted run.", path);
+    }
+}
+
 void WriteReport(const wxString& path)
 {
     int width = 0;
@@ -51,17 +65,27 @@ void WriteReport(const wxString& path)
     if (g_window != nullptr) {
         SDL_GetWindowSize(g_window, &width, &height);
     }
-    const wxString text =
-        wxString::Format("window %d %d\ndraw %d %d %d %d\n", width, height, g_drawOffset.x,
-                         g_drawOffset.y, g_drawSize.width, g_drawSize.height);
-    std::FILE* file = std::fopen(path.utf8_string().c_str(), "w");
-    const std::string bytes = text.utf8_string();
-    const bool written =
-        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = file != nullptr && std::fclose(file) == 0;
-    if (!written || !closed) {
-        wxLogWarning("Could not write the report of the scripted run to '%s'.", path);
+    WriteTextFile(path, wxString::Format("window %d %d\ndraw %d %d %d %d\n", width, height,
+                                         g_drawOffset.x, g_drawOffset.y, g_drawSize.width,
+                                         g_drawSize.height));
+}
+
+TSoundInterface* Sound()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
+}
+
+void WriteSoundList(const wxString& path)
+{
+    TStringList lines;
+    if (TSoundInterface* sound = Sound()) {
+        sound->GetDebugText(lines);
     }
+    wxString text;
+    for (const wxString& line : lines) {
+        text += line + "\n";
+    }
+    WriteTextFile(path, text);
 }
 
 void SaveShot(const wxString& path)
@@ -123,6 +147,10 @@ bool TAutoRun::Parse(const wxString& text)
                 m_reportFrame = 1;
             }
             understood = !m_reportPath.empty();
+        } else if (name == "sound") {
+            understood = SplitAtFrame(value, m_soundFile, m_soundFrame);
+        } else if (name == "soundlist") {
+            understood = SplitAtFrame(value, m_soundListPath, m_soundListFrame);
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -164,6 +192,13 @@ void TAutoRun::OnFramePainted(int64_t frame)
 {
     if (frame == m_reportFrame && !m_reportPath.empty()) {
         WriteReport(m_reportPath);
+    }
+    if (frame == m_soundFrame && Sound() != nullptr) {
+        Sound()->StartSound(wxFileName(m_soundFile), 100, 0, false, TSoundInterface::kCategorySound,
+                            false, 0);
+    }
+    if (frame == m_soundListFrame) {
+        WriteSoundList(m_soundListPath);
     }
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();

@@ -5,6 +5,8 @@
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
+//   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
+//   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
 // It watches the main loop as its observer and quits through the game control. Main thread only.
 #pragma once
@@ -38,6 +40,10 @@ private:
     int64_t m_shotFrame = -1;
     wxString m_reportPath;
     int64_t m_reportFrame = 1;
+    wxString m_soundFile;
+    int64_t m_soundFrame = -1;
+    wxString m_soundListPath;
+    int64_t m_soundListFrame = -1;
     int64_t m_faultFrame = -1;
 };
 

@@ -31,6 +31,9 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"report=", false},
         {"report=/tmp/r.txt@2", true},
         {"fault=bus@1", false},
+        {"sound=sounds/theme.ogg@2;soundlist=/tmp/sounds.txt@30", true},
+        {"sound=sounds/theme.ogg", false},
+        {"soundlist=/tmp/sounds.txt@0", false},
         {"quit", false},
     };
     for (const TCase& c : cases) {

@@ -1,7 +1,7 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
-// letterbox report and a crash report.
+// letterbox report, sounds and their volumes in the settings file, and a crash report.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +27,7 @@ namespace {
 
 const std::string kPlayer = ORPLAYER_PATH;
 const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
+const std::string kPlainDemo = std::string(DEMO_GAME_DIR) + "/demo.gpf";
 // Start-up under the sanitizers takes about a second; the limit only catches a hang.
 constexpr double kTimeLimit = 60.0;
 
@@ -86,6 +87,8 @@ public:
             "TMPDIR=" + m_root.File("tmp"),
             "SDL_VIDEODRIVER=x11",
             "SDL_AUDIODRIVER=dummy",
+            // Sounds play on OpenAL Soft's device that hears nothing.
+            "ALSOFT_DRIVERS=null",
             "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
             // The player keeps the OpenGL driver mapped until its leak check at exit, so the
             // driver's thread-local blocks are found through each thread's block table, as in
@@ -324,6 +327,50 @@ TEST_F(PlayerProgramTest, CrashLeavesTheDumpAndTheReportLines)
                                   "orplayer.dmp'"))
         << log;
     EXPECT_TRUE(Contains(log, "Executable: Orvane ")) << log;
+}
+
+TEST_F(PlayerProgramTest, ScriptedSoundPlaysFromTheGameDirectoryUnlessSoundIsOff)
+{
+    const std::string list = m_user.File("sounds.txt");
+    const std::string items = "sound=sounds/theme.ogg@2;soundlist=" + list + "@30;frames=30";
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kPlainDemo}, items), 0)) << m_user.Output();
+    const std::string playing = ReadText(list);
+    EXPECT_TRUE(Contains(playing, "Loaded Sounds:\nSound File: sounds/theme.ogg\n")) << playing;
+    EXPECT_TRUE(Contains(playing, "Paused: False, Streamed: True, Stopped: False\n")) << playing;
+
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ns", kPlainDemo}, items), 0)) << m_user.Output();
+    EXPECT_EQ(ReadText(list), "No Loaded Sounds\n");
+}
+
+TEST_F(PlayerProgramTest, SoundThatIsNoSoundIsLoggedAndThePlayerGoesOn)
+{
+    const std::string text = m_user.File("notes.txt");
+    const std::string words = "Only words, no sound.\n";
+    WriteWholeFile(text, TBytes(words.begin(), words.end()));
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kPlainDemo}, "sound=" + text + "@2;frames=4"), 0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Failed to open soundfile '" + text +
+                                  "'. Audio format is probably not supported or file is corrupt."))
+        << log;
+}
+
+TEST_F(PlayerProgramTest, VolumesGoBackOnlyIntoTheUsersOwnSettingsFile)
+{
+    const std::string directory = m_user.UserDirectory(m_demo);
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=2"), 0)) << m_user.Output();
+    EXPECT_FALSE(std::filesystem::exists(directory + "config.ini"));
+
+    const std::string settings = "# The player's volumes\nGlobalVolume = 70\nSoundVolume = 150\n";
+    WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=2"), 0)) << m_user.Output();
+    // 150 is no volume: the sound volume stays 100.
+    EXPECT_EQ(ReadText(directory + "config.ini"), "# The player's volumes\n"
+                                                  "MusicVolume = 100\n"
+                                                  "SoundVolume = 100\n"
+                                                  "SpeechVolume = 100\n"
+                                                  "MovieVolume = 100\n"
+                                                  "GlobalVolume = 70\n");
 }
 
 } // namespace

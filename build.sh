@@ -154,9 +154,10 @@ case "$command" in
     bench)
         install_packages
         build_preset release
-        # The renderer's benchmark draws on a virtual X server with software OpenGL.
+        # The renderer's benchmark draws on a virtual X server with software OpenGL; the sound
+        # benchmark plays on OpenAL Soft's device that hears nothing.
         for bench in build/release/bench/bench_*; do
-            [ -x "$bench" ] && SDL_VIDEODRIVER=x11 \
+            [ -x "$bench" ] && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null \
                 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$bench"
         done
         ;;

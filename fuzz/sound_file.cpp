@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxLogNull quiet;
     PrepareSoundLibrary();
     sf::InputSoundFile file;
-    if (!file.openFromMemory(data, size)) {
+    // The player refuses a file without channels or sample rate: SFML divides by them when it
+    // seeks.
+    if (!file.openFromMemory(data, size) || file.getChannelCount() == 0 ||
+        file.getSampleRate() == 0) {
         return 0;
     }
     // A few bytes may declare hours of sound; reading stops after about a minute of it.

@@ -1,5 +1,6 @@
 #include "media/SFMLSoundItem.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <cmath>
 
 #include "storage/ContainerRegistry.h"
@@ -106,8 +107,21 @@ bool TSFMLSoundItem::OpenStream()
     if (m_bytes.GetLength() <= 0) {
         return false;
     }
+    const void* bytes = m_bytes.GetBuffer();
+    const size_t length = static_cast<size_t>(m_bytes.GetLength());
+    // SFML opens a file that declares no channels or no sample rate (a FLAC file without its
+    // stream information, say), and then divides by the channel count whenever the stream is
+    // moved, its destructor included: such a file is looked at first and never reaches a stream.
+    {
+        sf::InputSoundFile file;
+        if (!file.openFromMemory(bytes, length) || file.getChannelCount() == 0 ||
+            file.getSampleRate() == 0) {
+            return false;
+        }
+    }
+    // A stream whose channel count OpenAL cannot play has none.
     m_stream = std::make_unique<sf::Music>();
-    if (!m_stream->openFromMemory(m_bytes.GetBuffer(), static_cast<size_t>(m_bytes.GetLength()))) {
+    if (!m_stream->openFromMemory(bytes, length) || m_stream->getChannelCount() == 0) {
         m_stream.reset();
         return false;
     }

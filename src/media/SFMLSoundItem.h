@@ -37,7 +37,8 @@ public:
     // Reads the whole file (a file reference into a container or a plain path) into the item's
     // bytes; true when at least one byte was read. A read failure is logged by the storage layer.
     bool LoadFile(const wxFileName& file);
-    // Opens a stream over the bytes; false, with no stream, when SFML cannot decode them.
+    // Opens a stream over the bytes; false, with no stream, when SFML cannot decode them or the
+    // file has no channels or sample rate that OpenAL can play.
     bool OpenStream();
     // The stream; null when the file could not be opened.
     sf::Music* GetStream() const { return m_stream.get(); }

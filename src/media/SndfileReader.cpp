@@ -75,6 +75,42 @@ bool IsSFMLHeader(const unsigned char* header, size_t length)
     return false;
 }
 
+uint32_t ReadU32LE(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool IsRiffWave(const unsigned char* header, size_t length)
+{
+    return length >= 12 && std::memcmp(header, "RIFF", 4) == 0 &&
+           std::memcmp(header + 8, "WAVE", 4) == 0;
+}
+
+// Walks the chunks of a RIFF WAVE file as SFML's WAV reader does (no padding between chunks) and
+// tells whether the sound data comes before the format: SFML then divides by a sample size it
+// has not read yet.
+bool HasDataBeforeFormat(sf::InputStream& stream)
+{
+    if (stream.seek(12) != 12) {
+        return false;
+    }
+    unsigned char chunk[8];
+    while (stream.read(chunk, sizeof(chunk)) == static_cast<sf::Int64>(sizeof(chunk))) {
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            return false;
+        }
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            return true;
+        }
+        const sf::Int64 next = stream.tell() + ReadU32LE(chunk + 4);
+        if (stream.seek(next) != next) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // SFML's own readers decode integer PCM WAV, Ogg Vorbis and FLAC.
 bool IsSFMLFormat(int format)
 {
@@ -102,6 +138,11 @@ bool TSndfileReader::check(sf::InputStream& stream)
     const sf::Int64 length = stream.read(header, sizeof(header));
     if (length <= 0 || IsSFMLHeader(header, static_cast<size_t>(length))) {
         return false;
+    }
+    // SFML's WAV reader takes every RIFF WAVE file; one it would crash on is taken here, whether
+    // libsndfile can read it or not.
+    if (IsRiffWave(header, static_cast<size_t>(length)) && HasDataBeforeFormat(stream)) {
+        return true;
     }
     SF_INFO info;
     SNDFILE* file = OpenVirtual(stream, info);

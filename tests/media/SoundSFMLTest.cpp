@@ -132,6 +132,27 @@ TEST_F(SoundSFMLTest, UnreadableFilesTakeNoIdButUndecodableOnesDo)
     EXPECT_EQ(m_sound.Count(), 3u);
 }
 
+TEST_F(SoundSFMLTest, FilesSFMLWouldCrashOnOrCannotPlayAreRefused)
+{
+    // SFML opens a FLAC file without stream information as one of no channels, and would divide
+    // by that count when the stream is moved or deleted.
+    const std::string flac = m_scratch.File("empty.flac");
+    WriteWholeFile(flac, TBytes{'f', 'L', 'a', 'C', 0xA4, 0, 0, 0});
+    // SFML's WAV reader would divide by the sample size of a format it has not met yet.
+    const std::string wave = m_scratch.File("formatless.wav");
+    WriteWholeFile(wave, TBytes{'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                'd', 'a', 't', 'a', 4,  0, 0, 0, 1,   2,   3,   4});
+    // OpenAL plays no three-channel sound.
+    const std::string three = m_scratch.File("three.wav");
+    ASSERT_TRUE(WriteToneFile(three, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 200));
+    for (const std::string& file : {flac, wave, three}) {
+        EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(file))), -1) << file;
+        EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(file))) << file;
+    }
+    // All were read, so each took an id.
+    EXPECT_EQ(PlaySound(Tone("tone.ogg")), 3);
+}
+
 TEST_F(SoundSFMLTest, OffsetStartsTheStreamThereAtOnce)
 {
     const wxFileName file = Tone("long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 3000);
@@ -222,6 +243,11 @@ TEST_F(SoundSFMLTest, VolumeBalanceAndCategoryGiveTheStreamItsGainAndPosition)
     EXPECT_FALSE(stream->getLoop());
     ASSERT_TRUE(m_sound.SetPropertiesById(id, 50, 50, 1, false, 0));
     EXPECT_EQ(m_sound.GetBalance(id), 50);
+    // Play clamps before it scales: no amplified gain reaches the stream.
+    const int32_t loud = m_sound.Play(Tone("loud.ogg"), 150, -300, false, false, false, 1, 0);
+    EXPECT_EQ(m_sound.GetVolume(loud), 80);
+    EXPECT_EQ(m_sound.GetBalance(loud), -100);
+    EXPECT_FLOAT_EQ(m_sound.Stream(loud)->getVolume(), 80.0f);
 
     // A new sound volume rescales sounds only; speech keeps its gain.
     const int32_t speech = m_sound.Play(Tone("line.ogg"), 90, 0, false, false, false, 2, 0);

@@ -13,6 +13,16 @@
 #include "media/SoundSFML.h"
 #include "support/TestFiles.h"
 
+// OpenAL Soft, which is not built with ThreadSanitizer, hands source properties and buffers
+// between the calling thread and its mixer thread through lock-free atomics that
+// ThreadSanitizer does not see; the library's own copies, which it sees through the allocator and
+// memcpy, would look unordered. What the library does inside itself is overlooked; the player's
+// code and SFML's locking are checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libopenal.so.1\n";
+}
+
 namespace {
 
 void Sleep(int32_t milliseconds)

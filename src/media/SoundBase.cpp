@@ -109,34 +109,31 @@ void TSoundBase::StopAll()
     m_items.clear();
 }
 
-bool TSoundBase::StopById(int32_t id)
+void TSoundBase::StopItem(TSoundItem* item)
 {
-    const TLock lock(m_lock);
-    TSoundItem* item = FindById(id);
-    if (item == nullptr) {
-        return false;
-    }
     if (item->reusable) {
         item->Stop();
         item->stopped = true;
     } else {
         RemoveItem(item);
     }
-    return true;
+}
+
+bool TSoundBase::StopById(int32_t id)
+{
+    const TLock lock(m_lock);
+    TSoundItem* item = FindById(id);
+    if (item != nullptr) {
+        StopItem(item);
+    }
+    return item != nullptr;
 }
 
 void TSoundBase::StopByName(const wxFileName& name)
 {
     const TLock lock(m_lock);
-    TSoundItem* item = FindByName(name);
-    if (item == nullptr) {
-        return;
-    }
-    if (item->reusable) {
-        item->Stop();
-        item->stopped = true;
-    } else {
-        RemoveItem(item);
+    if (TSoundItem* item = FindByName(name)) {
+        StopItem(item);
     }
 }
 
@@ -169,12 +166,9 @@ int32_t TSoundBase::GetSoundId(const wxFileName& name)
 
 wxString TSoundBase::GetSoundFile(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    if (item != nullptr && (item->IsPlaying() || item->paused)) {
-        return item->name;
-    }
-    return wxString();
+    return QueryById(id, wxString(), [](const TSoundItem& item) {
+        return item.IsPlaying() || item.paused ? item.name : wxString();
+    });
 }
 
 bool TSoundBase::SetPropertiesById(int32_t id, int32_t volume, int32_t balance, int32_t category,
@@ -201,9 +195,8 @@ void TSoundBase::SetValueByName(const wxFileName& name, int32_t value)
 
 bool TSoundBase::IsPlayingById(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr && !item->paused && item->IsPlaying();
+    return QueryById(id, false,
+                     [](const TSoundItem& item) { return !item.paused && item.IsPlaying(); });
 }
 
 bool TSoundBase::IsPlayingByName(const wxFileName& name)
@@ -215,44 +208,32 @@ bool TSoundBase::IsPlayingByName(const wxFileName& name)
 
 bool TSoundBase::IsPaused(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr && item->paused;
+    return QueryById(id, false, [](const TSoundItem& item) { return item.paused; });
 }
 
 int32_t TSoundBase::GetVolume(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr ? item->GetVolume() : -1;
+    return QueryById(id, -1, [](const TSoundItem& item) { return item.GetVolume(); });
 }
 
 int32_t TSoundBase::GetBalance(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr ? item->GetBalance() : 0;
+    return QueryById(id, 0, [](const TSoundItem& item) { return item.GetBalance(); });
 }
 
 int32_t TSoundBase::GetOffset(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr ? item->GetOffset() : -1;
+    return QueryById(id, -1, [](const TSoundItem& item) { return item.GetOffset(); });
 }
 
 int32_t TSoundBase::GetDuration(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr ? item->GetDuration() : -1;
+    return QueryById(id, -1, [](const TSoundItem& item) { return item.GetDuration(); });
 }
 
 bool TSoundBase::GetLoop(int32_t id)
 {
-    const TLock lock(m_lock);
-    const TSoundItem* item = FindById(id);
-    return item != nullptr && item->GetLoop();
+    return QueryById(id, false, [](const TSoundItem& item) { return item.GetLoop(); });
 }
 
 void TSoundBase::StartFadeIns()

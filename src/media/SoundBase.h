@@ -69,6 +69,16 @@ protected:
     TSoundItem* FindById(int32_t id) const;
     // Stops the item, takes it out of the list and deletes it.
     void RemoveItem(TSoundItem* item);
+    // A reusable item is stopped and kept for a later Play with reuse; any other is removed.
+    void StopItem(TSoundItem* item);
+    // Asks the sound with the id under the lock; the fallback when there is none.
+    template <typename TValue, typename TQuery>
+    TValue QueryById(int32_t id, TValue fallback, TQuery query) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const TSoundItem* item = FindById(id);
+        return item != nullptr ? query(*item) : fallback;
+    }
     // Every sound waiting to fade in is played (silenced first while muted).
     void StartFadeIns();
     // The waiting sounds get their gain (unless muted) and become idle, as do the kept ones;

@@ -127,7 +127,6 @@ public:
 
     // The no-sound switch: while set, StartSound starts nothing.
     void SetDisabled(bool disabled) { m_disabled = disabled; }
-    bool IsDisabled() const { return m_disabled; }
     bool IsMuted() const { return m_muted.load(); }
     // Starts a sound of the category; music (category 0) follows the music rules: the current
     // music is not started again, and with fade the old music fades out with the next fade

@@ -128,7 +128,7 @@ void TimeProcesses(benchmark::State& state, const std::string& program,
 
 void BM_PlayerToFirstFrame(benchmark::State& state)
 {
-    TimeProcesses(state, kPlayer, {"-w", kDemo}, true);
+    TimeProcesses(state, kPlayer, {"-w", "-nv", kDemo}, true);
 }
 
 void BM_LoadGameOnly(benchmark::State& state)
@@ -241,11 +241,12 @@ int RunFrameChild(const std::string& path, bool loopPass)
     }
     std::string program = "orplayer";
     std::string window = "-w";
+    std::string noVideos = "-nv";
     std::string game = path;
-    char* argv[] = {program.data(), window.data(), game.data(), nullptr};
+    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
     TWindowSize windowSize;
     TWindowSize gameSize;
-    if (!InitPlayer(windowSize, gameSize, 3, argv)) {
+    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
         ShutdownPlayer();
         return 1;
     }

@@ -1,8 +1,8 @@
-// The demo game's files. The plain form is the project file with the pictures and sounds beside
-// it, named by paths relative to it (the player makes the game file's directory current before it
-// loads). The packed form holds the same files as container entries; its project names them by
-// file references, so it is saved a second time with the sprite and path fields swapped for the
-// references.
+// The demo game's files. The plain form is the project file with the pictures, sounds and videos
+// beside it, named by paths relative to it (the player makes the game file's directory current
+// before it loads). The packed form holds the same pictures and sounds as container entries and
+// the videos as separate video files beside it; its project names them by file references, so it
+// is saved a second time with the sprite and path fields swapped for the references.
 
 #include "demo/DemoFiles.h"
 
@@ -23,7 +23,9 @@
 #include "data/ValueTypes.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoVideo.h"
 #include "storage/ComposedFile.h"
+#include "storage/FileHeaderScrambling.h"
 #include "storage/FileReference.h"
 #include "storage/MemoryBuffer.h"
 #include "storage/StorageFlags.h"
@@ -207,13 +209,36 @@ bool AddMediaFiles(TComposedFile& container, const std::vector<TDemoPictureFile>
     return true;
 }
 
+// The packed game ships its videos beside the container as separate video files, numbered in
+// their order, with their headers scrambled; its project names each by a reference of kind 'm'.
+bool WriteSeparateVideos(const std::vector<TDemoPictureFile>& videos, const wxString& directory,
+                         TPathMap& references)
+{
+    for (size_t number = 0; number < videos.size(); ++number) {
+        const TDemoPictureFile& video = videos[number];
+        wxFileName file(directory, kDemoVideoBasePath);
+        file.SetExt("vv" + FormatContainerNumber(static_cast<int32_t>(number)));
+        if (!WriteFileReplacing(file, video.bytes.data(), video.bytes.size()) ||
+            !EncryptFileHeader(file, kDemoVideoHeaderKey)) {
+            wxLogError("Could not write the separate video file '%s'.", file.GetFullPath());
+            return false;
+        }
+        wxFileName reference(video.path, wxPATH_UNIX);
+        reference.SetExt(FormatReferenceExtension(reference.GetExt(), eContainerVideo,
+                                                  static_cast<int32_t>(number), 0));
+        references[video.path] = reference.GetFullPath(wxPATH_UNIX);
+    }
+    return true;
+}
+
 bool WriteContainer(TOrvaneGame& project, const std::vector<TDemoPictureFile>& pictures,
-                    const wxString& directory)
+                    const std::vector<TDemoPictureFile>& videos, const wxString& directory)
 {
     TComposedFile container;
     container.Reset(-1, eContainerMain, true);
     TPathMap references;
-    if (!AddMediaFiles(container, pictures, directory, references)) {
+    if (!AddMediaFiles(container, pictures, directory, references) ||
+        !WriteSeparateVideos(videos, directory, references)) {
         return false;
     }
     const wxFileName projectFile(directory, kPackedProjectFileName);
@@ -273,7 +298,11 @@ bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
         return false;
     }
     files.insert(files.end(), sounds.begin(), sounds.end());
-    return WriteMediaFiles(files, base) &&
+    const std::vector<TDemoPictureFile> videos = MakeDemoVideos();
+    if (videos.empty()) {
+        return false;
+    }
+    return WriteMediaFiles(files, base) && WriteMediaFiles(videos, base) &&
            WriteProjectFile(project, wxFileName(base, kDemoProjectFileName)) &&
-           WriteContainer(project, files, base);
+           WriteContainer(project, files, videos, base);
 }

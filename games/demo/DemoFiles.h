@@ -14,10 +14,11 @@ class TOrvane;
 class TOrvaneGame;
 class TSprite;
 
-// Writes into the directory, which must exist: the pictures and sounds under their relative
-// paths, demo.gpf (the plain project file) and demo.orv (the pictures stored as they are, the PNG
-// of the door with its sizes scrambled, the sounds as they are, then the project, chunked and
-// scrambled with kDemoPassPhrase). Each file is written under a temporary name beside it and
+// Writes into the directory, which must exist: the pictures, sounds and videos under their
+// relative paths, demo.gpf (the plain project file), demo.orv (the pictures stored as they are,
+// the PNG of the door with its sizes scrambled, the sounds as they are, then the project, chunked
+// and scrambled with kDemoPassPhrase) and the videos as demo.vv000 and on, their headers
+// scrambled with kDemoVideoHeaderKey. Each file is written under a temporary name beside it and
 // renamed over it once complete.
 bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory);
 

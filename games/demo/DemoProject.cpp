@@ -3,9 +3,9 @@
 // frames), sparks and mist on the beach, one character with an outfit, a command bar, a pixel
 // font, a cursor, a dialog with the gull, and actions whose parts show texts, count, test and set
 // values and conditions, change the scene and start the dialog; the scenes crossfade, the space
-// key skips texts, and a definition script runs at the start. Every text exists in English and
-// German. The pictures of the cursor, the buttons and the keeper, and sounds come later; those
-// fields stay empty.
+// key skips texts, a definition script runs at the start, and an intro video with German sound
+// and subtitles plays before it all. Every text exists in English and German. The pictures of the
+// cursor, the buttons and the keeper, and sounds come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -27,6 +27,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoVideo.h"
 
 namespace {
 
@@ -48,6 +49,13 @@ constexpr int32_t kGameScripts = 651;
 constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kGameSceneChangeEffect = 547;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
+constexpr int32_t kGameIntroVideo = 224;
+constexpr int32_t kGameVideoFileCount = 621;
+constexpr int32_t kGameVideoFilePath = 622;
+constexpr int32_t kGameVideoHeaderScrambled = 699;
+constexpr int32_t kGameVideoSubtitleFont = 735;
+constexpr int32_t kGameVideoSubtitleLanguage = 737;
+constexpr int32_t kGameVideoAudioLanguage = 738;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -205,6 +213,7 @@ public:
         AddStartAction();
         AddKeyAction();
         AddDefinitionScript();
+        AddIntroVideo();
     }
 
 private:
@@ -321,6 +330,21 @@ private:
     }
 
     void AddCursor() { m_cursor = Add(eCursors, m_game, kGameCursors, "Pointer"); }
+
+    // The intro plays before the start scene with its German sound and subtitles, in the main
+    // font. The packed game ships it as the separate video file 0 of kDemoVideoBasePath, its header
+    // scrambled.
+    void AddIntroVideo()
+    {
+        m_game.SetPath(kGameIntroVideo, wxFileName(kIntroVideo, wxPATH_UNIX), kWriteSilently);
+        m_game.SetBool(kGameVideoHeaderScrambled, true, kWriteSilently);
+        m_game.SetLink(kGameVideoSubtitleFont, m_font, false);
+        m_game.SetString(kGameVideoSubtitleLanguage, "deu", kWriteSilently);
+        m_game.SetString(kGameVideoAudioLanguage, "German", kWriteSilently);
+        m_game.SetInt(kGameVideoFileCount, 1, kWriteSilently);
+        m_game.SetPath(kGameVideoFilePath, wxFileName(kDemoVideoBasePath, wxPATH_UNIX),
+                       kWriteSilently);
+    }
 
     void AddCommandBar()
     {

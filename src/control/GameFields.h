@@ -55,10 +55,15 @@ inline constexpr int32_t kGameOContainerCount = 682;
 inline constexpr int32_t kGameOContainerPath = 683;
 inline constexpr int32_t kGameCompanyName = 700;
 inline constexpr int32_t kGameName = 701;
+inline constexpr int32_t kGameVideoHeaderScrambled = 699;
 inline constexpr int32_t kGameItemInUse = 730;
 inline constexpr int32_t kGamePreloadWorkers = 731;
 inline constexpr int32_t kGamePreloadWorkerBufferKB = 732;
 inline constexpr int32_t kGamePictureBufferKB = 733;
+inline constexpr int32_t kGameVideoSubtitleFont = 735;
+inline constexpr int32_t kGameVideoSubtitlePosition = 736;
+inline constexpr int32_t kGameVideoSubtitleLanguage = 737;
+inline constexpr int32_t kGameVideoAudioLanguage = 738;
 inline constexpr int32_t kGamePreallocatedPages = 743;
 inline constexpr int32_t kGameNearestScaling = 745;
 

@@ -12,6 +12,7 @@
 #include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
 #include "media/SoundSFML.h"
+#include "media/VideoPlayer.h"
 
 namespace {
 
@@ -278,13 +279,55 @@ void TMasterControl::PaintFrame(bool present)
 
 bool TMasterControl::PlayVideo(const wxFileName& file, bool value, int32_t kind)
 {
+    // The bool and the game size are handed on to nothing.
     (void)value;
-    (void)kind;
     if (!m_videosEnabled || !file.IsOk()) {
         return false;
     }
-    // Seam (video): the video player is prepared, the current picture painted under it, the
-    // subtitle font selected, the sounds stopped (kind 2), left (3) or paused (others) and the
-    // video played here once the video player exists; kind 1 then resumes the sounds.
-    return false;
+    InitVideoPlayer();
+    // The video starts over the current picture.
+    if (g_graphics != nullptr) {
+        g_graphics->BeginFrame();
+    }
+    if (m_scene != nullptr) {
+        m_scene->Paint();
+    }
+    PaintOverlays();
+    MakeCurrent();
+
+    TOrvaneObject game;
+    if (m_project != nullptr) {
+        m_project->GetGameObject(game);
+    }
+    TPoint subtitlePosition{-1, -1};
+    wxString subtitleLanguage;
+    wxString audioLanguage;
+    bool scrambledHeader = false;
+    if (!game.IsNull()) {
+        // The subtitles are drawn in the video's font, or else in the action text's.
+        TOrvaneObject font = game.GetLink(kGameVideoSubtitleFont);
+        if (font.IsNull()) {
+            font = game.GetLink(kGameActionTextFont);
+        }
+        m_fontManager->SelectFont(font);
+        subtitlePosition = game.GetPoint(kGameVideoSubtitlePosition);
+        subtitleLanguage = game.GetString(kGameVideoSubtitleLanguage);
+        audioLanguage = game.GetString(kGameVideoAudioLanguage);
+        scrambledHeader = game.GetBool(kGameVideoHeaderScrambled);
+    }
+
+    if (m_sound != nullptr) {
+        if (kind == 2) {
+            m_sound->StopAll();
+        } else if (kind != 3) {
+            m_sound->PauseAll();
+        }
+    }
+    const bool played =
+        PlayVideoFile(file, m_sound.get(), m_fontManager.get(), subtitlePosition.x,
+                      subtitlePosition.y, subtitleLanguage, audioLanguage, scrambledHeader);
+    if (kind == 1 && m_sound != nullptr) {
+        m_sound->ResumeAll();
+    }
+    return played;
 }

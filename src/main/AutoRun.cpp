@@ -38,6 +38,24 @@ bool SplitAtFrame(const wxString& text, wxString& value, int64_t& frame)
     return ParseFrame(text.Mid(static_cast<size_t>(at) + 1), frame);
 }
 
+// Splits "NAME@F" into the SDL key of the name and the frame; both stay as they were unless the
+// name is a key.
+bool SplitKeyAtFrame(const wxString& text, int32_t& key, int64_t& frame)
+{
+    wxString name;
+    int64_t at = 0;
+    if (!SplitAtFrame(text, name, at)) {
+        return false;
+    }
+    const SDL_Keycode code = SDL_GetKeyFromName(name.utf8_string().c_str());
+    if (code == SDLK_UNKNOWN) {
+        return false;
+    }
+    key = code;
+    frame = at;
+    return true;
+}
+
 void RequestQuit()
 {
     if (g_gameControl != nullptr) {
@@ -103,6 +121,23 @@ void SaveShot(const wxString& path)
     }
 }
 
+// A failure is a warning.
+bool PushKeyDown(int32_t key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    if (SDL_PushEvent(&event) != 1) {
+        wxLogWarning("Could not push the key of the scripted run: %s",
+                     wxString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
 [[noreturn]] void WriteToUnmappedAddress()
 {
     // A page that was mapped and given back: writing to it faults, and it is not address 0.
@@ -151,6 +186,10 @@ bool TAutoRun::Parse(const wxString& text)
             understood = SplitAtFrame(value, m_soundFile, m_soundFrame);
         } else if (name == "soundlist") {
             understood = SplitAtFrame(value, m_soundListPath, m_soundListFrame);
+        } else if (name == "videoshot") {
+            understood = SplitAtFrame(value, m_videoShotPath, m_videoShotPicture);
+        } else if (name == "videokey") {
+            understood = SplitKeyAtFrame(value, m_videoKey, m_videoKeyPicture);
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -204,21 +243,27 @@ void TAutoRun::OnFramePainted(int64_t frame)
         WriteToUnmappedAddress();
     }
     if (frame == m_keyFrame) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
-        event.key.keysym.sym = m_key;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(m_key);
-        m_keyPushed = SDL_PushEvent(&event) == 1;
+        m_keyPushed = PushKeyDown(m_key);
         if (!m_keyPushed) {
-            wxLogWarning("Could not push the key of the scripted run: %s",
-                         wxString::FromUTF8(SDL_GetError()));
             RequestQuit();
         }
     }
     if (m_quitFrame > 0 && frame >= m_quitFrame) {
         RequestQuit();
+    }
+}
+
+void TAutoRun::OnVideoPictureDrawn(int64_t number)
+{
+    if (number == m_videoShotPicture) {
+        SaveShot(m_videoShotPath);
+    }
+}
+
+void TAutoRun::OnVideoPicturePresented(int64_t number)
+{
+    if (number == m_videoKeyPicture) {
+        PushKeyDown(m_videoKey);
     }
 }
 

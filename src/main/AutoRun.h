@@ -7,16 +7,21 @@
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
-//   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
-// It watches the main loop as its observer and quits through the game control. Main thread only.
+//   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
+//   videoshot=PATH@N save the N-th picture shown of a video as a PNG file, read back before it is
+//                 presented,
+//   videokey=NAME@N push a key-down of the SDL key NAME after the N-th picture of a video.
+// It watches the main loop and the video player as their observer and quits through the game
+// control. The start-up plays the intro, so the run is read before it. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <wx/string.h>
 
 #include "main/MainLoop.h"
+#include "media/VideoPlayer.h"
 
-class TAutoRun : public TMainLoop::TObserver
+class TAutoRun : public TMainLoop::TObserver, public TVideoObserver
 {
 public:
     // False when an item is not understood; that item is passed over with a warning naming it,
@@ -29,6 +34,8 @@ public:
     bool WantsFrameBeforePresent(int64_t frame) const override;
     void OnFrameBeforePresent(int64_t frame) override;
     void OnFramePainted(int64_t frame) override;
+    void OnVideoPictureDrawn(int64_t number) override;
+    void OnVideoPicturePresented(int64_t number) override;
 
 private:
     bool m_active = false;
@@ -45,6 +52,10 @@ private:
     wxString m_soundListPath;
     int64_t m_soundListFrame = -1;
     int64_t m_faultFrame = -1;
+    wxString m_videoShotPath;
+    int64_t m_videoShotPicture = -1;
+    int32_t m_videoKey = 0;
+    int64_t m_videoKeyPicture = -1;
 };
 
 // The scripted run of ORPLAYER_AUTORUN; inactive when the variable is not set.

@@ -22,12 +22,14 @@
 #include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
 #include "storage/MemoryBuffer.h"
+#include "storage/PassPhraseKey.h"
 #include "storage/ProjectFileReader.h"
 #include "storage/StorageFlags.h"
 #include "support/TestFiles.h"
@@ -76,6 +78,18 @@ bool IsSoundPath(const wxFileName& path)
     return extension == "ogg" || extension == "wav" || extension == "aiff";
 }
 
+// True for the intro's path, plain or as a reference to a separate video file.
+bool IsVideoPath(const wxFileName& path)
+{
+    return path.GetExt().BeforeFirst('#') == "mkv";
+}
+
+// The base path of the separate video files names no file of its own.
+bool IsVideoBasePath(const wxFileName& path)
+{
+    return path.GetFullPath(wxPATH_UNIX) == kDemoVideoBasePath;
+}
+
 // Calls the visitor with the path of every picture and sound the project names: those of its
 // sprites and the particle textures and the music of its path fields. A path the visitor changed
 // is written back.
@@ -90,25 +104,33 @@ void VisitPicturePaths(TOrvane& project, const std::function<void(wxFileName&)>&
         sprite.SetPath(path);
     });
     VisitPathFields(project, [&](wxFileName& path) {
-        if (path.GetFullPath().empty()) {
+        if (path.GetFullPath().empty() || IsVideoBasePath(path)) {
             return;
         }
         visit(path);
     });
 }
 
-// Turns the packed game's file references back into the plain paths of the pictures and sounds
-// they were made from and returns how many there were. Every such path of the packed game must be
-// a reference to an entry of the main container, whose last entry is the project.
+// Turns the packed game's file references back into the plain paths of the pictures, sounds and
+// videos they were made from and returns how many there were. Every such path of the packed game
+// must be a reference to an entry of the main container, whose last entry is the project, or for
+// the intro to the separate video file 0.
 int32_t UsePlainPicturePaths(TOrvane& packed)
 {
     const int32_t pictureEntries = GetMainContainer().GetEntryCount() - 1;
     int32_t references = 0;
     VisitPicturePaths(packed, [&](wxFileName& path) {
         TParsedFileReference reference;
-        EXPECT_TRUE(ParseFileReference(path, reference) && reference.kind == eContainerMain &&
-                    reference.containerNumber == -1 && reference.entryIndex < pictureEntries)
-            << path.GetFullPath();
+        const bool parsed = ParseFileReference(path, reference);
+        if (IsVideoPath(path)) {
+            EXPECT_TRUE(parsed && reference.kind == eContainerVideo &&
+                        reference.containerNumber == 0)
+                << path.GetFullPath();
+        } else {
+            EXPECT_TRUE(parsed && reference.kind == eContainerMain &&
+                        reference.containerNumber == -1 && reference.entryIndex < pictureEntries)
+                << path.GetFullPath();
+        }
         path.SetExt(path.GetExt().BeforeFirst('#'));
         ++references;
     });
@@ -260,7 +282,8 @@ std::vector<TSprite> PictureSprites(TOrvane& project)
         }
     });
     VisitPathFields(project, [&](wxFileName& path) {
-        if (!path.GetFullPath().empty() && !IsSoundPath(path)) {
+        if (!path.GetFullPath().empty() && !IsSoundPath(path) && !IsVideoPath(path) &&
+            !IsVideoBasePath(path)) {
             sprites.emplace_back(path);
         }
     });
@@ -324,10 +347,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Eighteen paths name the pictures and sounds: the backgrounds and objects of both
-            // scenes, the gull's eight frames, the font, the two particle textures and the
-            // beach's music.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 18);
+            // Nineteen paths name the pictures, sounds and the video: the backgrounds and objects
+            // of both scenes, the gull's eight frames, the font, the two particle textures, the
+            // beach's music and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 19);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -473,6 +496,13 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     TParsedFileReference music;
     ASSERT_TRUE(ParseFileReference(Find(packed, eScenes, "Beach").GetPath(132), music));
     EXPECT_EQ(static_cast<size_t>(music.entryIndex), pictureEntries.size());
+
+    // The intro is no entry: it lies beside the container as separate video file 0, its first
+    // 300 bytes scrambled with the video header key.
+    TBytes intro = ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + kIntroVideo);
+    ASSERT_GT(intro.size(), kScrambledHeaderSize);
+    ScrambleBytes(intro.data(), kScrambledHeaderSize, kDemoVideoHeaderKey);
+    EXPECT_TRUE(ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000") == intro);
 }
 
 TEST_F(DemoGameTest, StartupPassReadsOnlyTheGameRecordAndTheLoadings)
@@ -486,6 +516,10 @@ TEST_F(DemoGameTest, StartupPassReadsOnlyTheGameRecordAndTheLoadings)
         TOrvaneGame startup;
         ASSERT_TRUE(startup.LoadFile(OpenGame(DEMO_GAME_DIR, form), kDemoPassPhrase,
                                      kFileKindProject, eReadStartup, nullptr, nullptr, nullptr));
+        if (form == TForm::Packed) {
+            // The game record names the intro by its reference.
+            UsePlainPicturePaths(startup);
+        }
         EXPECT_THAT(CompareProjects(full, startup, gameAndLoadings), testing::IsEmpty());
         for (int32_t tableId = 0; tableId < kTableCount; ++tableId) {
             if (tableId != eLoadings) {

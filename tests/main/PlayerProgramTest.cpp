@@ -1,7 +1,10 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
-// letterbox report, sounds and their volumes in the settings file, and a crash report.
+// letterbox report, sounds and their volumes in the settings file, a crash report, and the intro
+// video that plays before every run that does not switch videos off.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +15,17 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "demo/DemoProject.h"
+#include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "support/DiskAudio.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 
@@ -152,14 +158,14 @@ protected:
 TEST_F(PlayerProgramTest, ScriptedRunLogsStartUpAtInfoLevelOnly)
 {
     const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, "frames=3"), 0))
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo}, "frames=3"), 0))
         << m_user.Output();
     const std::string infoLog = ReadText(log);
     EXPECT_TRUE(Contains(infoLog, "Engine Version: ")) << infoLog;
     EXPECT_TRUE(Contains(infoLog, "Time needed for loading game: ")) << infoLog;
     EXPECT_TRUE(Contains(infoLog, "red, green, blue, alpha, depth size: <")) << infoLog;
 
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=3"), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "frames=3"), 0)) << m_user.Output();
     const std::string quietLog = ReadText(log);
     EXPECT_FALSE(Contains(quietLog, "Engine Version: ")) << quietLog;
     EXPECT_FALSE(Contains(quietLog, "Time needed for loading game: ")) << quietLog;
@@ -172,7 +178,7 @@ TEST_F(PlayerProgramTest, UserSettingsFileMayRaiseTheLogLevelForTheRestOfTheStar
     std::filesystem::create_directories(directory);
     const std::string settings = "LogLevel = Info\n";
     WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=1"), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "frames=1"), 0)) << m_user.Output();
     const std::string log = ReadText(directory + "messages.log");
     // The file is read after the version line was logged at the command line's level.
     EXPECT_FALSE(Contains(log, "Engine Version: ")) << log;
@@ -181,12 +187,12 @@ TEST_F(PlayerProgramTest, UserSettingsFileMayRaiseTheLogLevelForTheRestOfTheStar
 
 TEST_F(PlayerProgramTest, KeyOrTerminationSignalQuitsNormally)
 {
-    EXPECT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "key=Escape@2"), 0)) << m_user.Output();
+    EXPECT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "key=Escape@2"), 0)) << m_user.Output();
 
     const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
     std::filesystem::remove(log);
     const pid_t player =
-        StartProgram(kPlayer, {"-w", "-ll", "info", kDemo}, m_user.Environment(), "");
+        StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, m_user.Environment(), "");
     ASSERT_GT(player, 0);
     ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
     ::kill(player, SIGTERM);
@@ -197,14 +203,14 @@ TEST_F(PlayerProgramTest, SecondInstanceEndsAtOnceSilentlyAndAfterAKillTheGuardI
 {
     const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
     const pid_t first =
-        StartProgram(kPlayer, {"-w", "-ll", "info", kDemo}, m_user.Environment(), "");
+        StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, m_user.Environment(), "");
     ASSERT_GT(first, 0);
     ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
 
     TPlayerUser second;
     second.ShareRuntimeWith(m_user);
     const auto start = std::chrono::steady_clock::now();
-    const int status = second.Run({"-w", kDemo}, "frames=3");
+    const int status = second.Run({"-w", "-nv", kDemo}, "frames=3");
     EXPECT_TRUE(ExitedWith(status, 255)) << status;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(second.Output(), "");
@@ -213,13 +219,13 @@ TEST_F(PlayerProgramTest, SecondInstanceEndsAtOnceSilentlyAndAfterAKillTheGuardI
     // A killed player leaves its lock file behind, which the next one takes.
     ::kill(first, SIGKILL);
     WaitForProgram(first, kTimeLimit);
-    EXPECT_TRUE(ExitedWith(second.Run({"-w", kDemo}, "frames=3"), 0)) << second.Output();
+    EXPECT_TRUE(ExitedWith(second.Run({"-w", "-nv", kDemo}, "frames=3"), 0)) << second.Output();
 }
 
 TEST_F(PlayerProgramTest, MissingGameFailsWithBothMessages)
 {
     const std::string missing = m_user.File("nowhere/lost.orv");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", missing}, "frames=3"), 1));
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", missing}, "frames=3"), 1));
     const std::string output = m_user.Output();
     EXPECT_TRUE(Contains(output, "Loading game from file '" + missing + "' failed!")) << output;
     EXPECT_TRUE(Contains(output, "Init failed, could not load game")) << output;
@@ -229,7 +235,7 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
 {
     const std::string shot = m_user.File("shot.png");
     const std::string report = m_user.File("report.txt");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-r", "1280x720", kDemo},
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-r", "1280x720", kDemo},
                                       "shot=" + shot + "@1;report=" + report + ";frames=3"),
                            0))
         << m_user.Output();
@@ -260,8 +266,8 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
 TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)
 {
     const std::string report = m_user.File("report.txt");
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-r", "desktop", kDemo}, "report=" + report + ";frames=1"), 0))
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", "-r", "desktop", kDemo}, "report=" + report + ";frames=1"), 0))
         << m_user.Output();
     EXPECT_TRUE(Contains(m_user.Output(), "The command line parameter 'resolution' can only be "
                                           "used in fullscreen mode. Parameter is ignored."));
@@ -276,7 +282,7 @@ TEST_F(PlayerProgramTest, SettingsOfTheStartDirectoryNameTheGameWhenTheCommandLi
     const std::string settings = "File = " + kDemo + "\nFullscreen = No\nResolution = 800x600\n";
     WriteWholeFile(start + "/config.ini", TBytes(settings.begin(), settings.end()));
     const std::string report = m_user.File("report.txt");
-    ASSERT_TRUE(ExitedWith(m_user.Run({}, "report=" + report + ";frames=1", start), 0))
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-nv"}, "report=" + report + ";frames=1", start), 0))
         << m_user.Output();
     EXPECT_TRUE(Contains(ReadText(report), "window 800 600\n"));
 }
@@ -287,8 +293,8 @@ TEST_F(PlayerProgramTest, FullScreenFitsThePictureIntoTheWholeScreen)
     // all the same, and the picture is fitted into it. The X server may give the window its
     // full-screen size a few frames after it was made, so the report comes later.
     const std::string report = m_user.File("report.txt");
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-r", "game", kDemo}, "report=" + report + "@30;frames=30"), 0))
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-nv", "-r", "game", kDemo}, "report=" + report + "@30;frames=30"), 0))
         << m_user.Output();
     int width = 0;
     int height = 0;
@@ -316,7 +322,7 @@ TEST_F(PlayerProgramTest, CrashLeavesTheDumpAndTheReportLines)
     environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0");
     environment.push_back("UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_abort=0");
     const int status =
-        RunProgram(kPlayer, {"-w", kDemo}, environment, m_user.OutputPath(), kTimeLimit);
+        RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status)) << m_user.Output();
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
@@ -333,12 +339,13 @@ TEST_F(PlayerProgramTest, ScriptedSoundPlaysFromTheGameDirectoryUnlessSoundIsOff
 {
     const std::string list = m_user.File("sounds.txt");
     const std::string items = "sound=sounds/theme.ogg@2;soundlist=" + list + "@30;frames=30";
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kPlainDemo}, items), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kPlainDemo}, items), 0)) << m_user.Output();
     const std::string playing = ReadText(list);
     EXPECT_TRUE(Contains(playing, "Loaded Sounds:\nSound File: sounds/theme.ogg\n")) << playing;
     EXPECT_TRUE(Contains(playing, "Paused: False, Streamed: True, Stopped: False\n")) << playing;
 
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ns", kPlainDemo}, items), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ns", kPlainDemo}, items), 0))
+        << m_user.Output();
     EXPECT_EQ(ReadText(list), "No Loaded Sounds\n");
 }
 
@@ -347,7 +354,8 @@ TEST_F(PlayerProgramTest, SoundThatIsNoSoundIsLoggedAndThePlayerGoesOn)
     const std::string text = m_user.File("notes.txt");
     const std::string words = "Only words, no sound.\n";
     WriteWholeFile(text, TBytes(words.begin(), words.end()));
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kPlainDemo}, "sound=" + text + "@2;frames=4"), 0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kPlainDemo}, "sound=" + text + "@2;frames=4"), 0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_TRUE(Contains(log, "Failed to open soundfile '" + text +
@@ -358,12 +366,12 @@ TEST_F(PlayerProgramTest, SoundThatIsNoSoundIsLoggedAndThePlayerGoesOn)
 TEST_F(PlayerProgramTest, VolumesGoBackOnlyIntoTheUsersOwnSettingsFile)
 {
     const std::string directory = m_user.UserDirectory(m_demo);
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=2"), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "frames=2"), 0)) << m_user.Output();
     EXPECT_FALSE(std::filesystem::exists(directory + "config.ini"));
 
     const std::string settings = "# The player's volumes\nGlobalVolume = 70\nSoundVolume = 150\n";
     WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", kDemo}, "frames=2"), 0)) << m_user.Output();
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "frames=2"), 0)) << m_user.Output();
     // 150 is no volume: the sound volume stays 100.
     EXPECT_EQ(ReadText(directory + "config.ini"), "# The player's volumes\n"
                                                   "MusicVolume = 100\n"
@@ -371,6 +379,156 @@ TEST_F(PlayerProgramTest, VolumesGoBackOnlyIntoTheUsersOwnSettingsFile)
                                                   "SpeechVolume = 100\n"
                                                   "MovieVolume = 100\n"
                                                   "GlobalVolume = 70\n");
+}
+
+// The intro's sound goes to a file instead of the dummy device.
+std::vector<std::string> WithDiskAudio(std::vector<std::string> environment,
+                                       const std::string& soundFile)
+{
+    for (std::string& setting : environment) {
+        if (setting.rfind("SDL_AUDIODRIVER=", 0) == 0) {
+            setting = "SDL_AUDIODRIVER=disk";
+        }
+    }
+    environment.push_back("SDL_DISKAUDIOFILE=" + soundFile);
+    return environment;
+}
+
+void ReadShot(const std::string& path, TPictureMEM& picture)
+{
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    EXPECT_TRUE(DecodePicture(picture)) << path;
+}
+
+bool ShotPixelIs(const TPictureMEM& picture, int32_t x, int32_t y, const TClipColour& colour)
+{
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    picture.ReadPixel(picture.GetRow(y) + static_cast<size_t>(x) * picture.GetBytesPerPixel(), r, g,
+                      b, a);
+    return std::abs(r - colour.red) <= 8 && std::abs(g - colour.green) <= 8 &&
+           std::abs(b - colour.blue) <= 8;
+}
+
+// The lit columns of each text line in the rows from `top` down: first and last column.
+std::vector<std::pair<int32_t, int32_t>> TextLineExtents(const TPictureMEM& picture, int32_t top)
+{
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    bool inLine = false;
+    for (int32_t y = top; y < picture.GetHeight(); ++y) {
+        int32_t first = -1;
+        int32_t last = -1;
+        const uint8_t* pixel = picture.GetRow(y);
+        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
+            uint8_t a = 0;
+            pixel = picture.ReadPixel(pixel, r, g, b, a);
+            if (r + g + b > 300) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) {
+            lines.emplace_back(first, last);
+            inLine = true;
+        }
+        lines.back().first = std::min(lines.back().first, first);
+        lines.back().second = std::max(lines.back().second, last);
+    }
+    return lines;
+}
+
+// The packed demo's intro plays before the game from its separate video file with the scrambled
+// header, which stays as it was, also where it cannot be written; its sound is the German track.
+TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItWas)
+{
+    const std::string game = m_user.File("game");
+    std::filesystem::create_directory(game);
+    for (const char* name : {"demo.orv", "demo.vv000"}) {
+        std::filesystem::copy_file(std::string(DEMO_GAME_DIR) + "/" + name, game + "/" + name);
+        ::chmod((game + "/" + name).c_str(), 0444);
+    }
+    ::chmod(game.c_str(), 0555);
+    const TBytes video = ReadWholeFile(game + "/demo.vv000");
+    const std::string shot = m_user.File("intro.png");
+    const std::string sound = m_user.File("intro.raw");
+    const auto start = std::chrono::steady_clock::now();
+    const int status =
+        RunProgram(kPlayer, {"-w", game + "/demo.orv"},
+                   WithDiskAudio(m_user.Environment("videoshot=" + shot + "@5;frames=2"), sound),
+                   m_user.OutputPath(), kTimeLimit);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::chmod(game.c_str(), 0755);
+    ASSERT_TRUE(ExitedWith(status, 0)) << m_user.Output();
+    EXPECT_GE(seconds, 3.0);
+    TPictureMEM picture;
+    ReadShot(shot, picture);
+    ASSERT_EQ(picture.GetWidth(), m_demo.width);
+    ASSERT_EQ(picture.GetHeight(), m_demo.height);
+    EXPECT_TRUE(ShotPixelIs(picture, m_demo.width / 4, m_demo.height / 3, GetClipLeftColour(0)));
+    EXPECT_TRUE(
+        ShotPixelIs(picture, m_demo.width * 3 / 4, m_demo.height / 3, GetClipRightColour(0)));
+    // The mono 22050 Hz track as the device played it.
+    const TDiskAudio audio = AnalyseDiskAudio(sound, 1, 22050);
+    EXPECT_NEAR(audio.frequency, 880.0, 15.0);
+    EXPECT_GE(audio.audibleSeconds, 2.5);
+    EXPECT_EQ(ReadWholeFile(game + "/demo.vv000"), video);
+    EXPECT_EQ(video, ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000"));
+}
+
+// Picture 15 of the intro lies between 0.5 s and 2.5 s: the German lines "Hallo" and "Welt" are
+// shown, the second narrower than the first; a key skips the rest.
+TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
+{
+    const std::string shot = m_user.File("subtitles.png");
+    const std::string sound = m_user.File("subtitles.raw");
+    ASSERT_TRUE(
+        ExitedWith(RunProgram(kPlayer, {"-w", kDemo},
+                              WithDiskAudio(m_user.Environment("videoshot=" + shot +
+                                                               "@15;videokey=Escape@15;frames=1"),
+                                            sound),
+                              m_user.OutputPath(), kTimeLimit),
+                   0))
+        << m_user.Output();
+    TPictureMEM picture;
+    ReadShot(shot, picture);
+    ASSERT_EQ(picture.GetHeight(), m_demo.height);
+    // Below the picture's bright upper part: the black lower third holds only the subtitles.
+    const std::vector<std::pair<int32_t, int32_t>> lines =
+        TextLineExtents(picture, m_demo.height * 2 / 3 + 8);
+    ASSERT_EQ(lines.size(), 2u);
+    const int32_t firstWidth = lines[0].second - lines[0].first;
+    const int32_t secondWidth = lines[1].second - lines[1].first;
+    EXPECT_LT(secondWidth, firstWidth - 6);
+    EXPECT_LE(std::abs(lines[0].first + lines[0].second - m_demo.width), 12);
+    // Skipped after 1.5 s of the 3 s.
+    EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).totalSeconds, 2.5);
+
+    ASSERT_TRUE(ExitedWith(
+        RunProgram(kPlayer, {"-w", kDemo},
+                   WithDiskAudio(m_user.Environment("videokey=Escape@3;frames=1"), sound),
+                   m_user.OutputPath(), kTimeLimit),
+        0))
+        << m_user.Output();
+    EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).totalSeconds, 1.0);
+}
+
+TEST_F(PlayerProgramTest, NoVideosSwitchSkipsTheIntro)
+{
+    const std::string shot = m_user.File("none.png");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "videoshot=" + shot + "@1;frames=1"), 0))
+        << m_user.Output();
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "main/AutoRun.h"
 #include "main/MainLoop.h"
 #include "main/PlayerStartup.h"
+#include "media/VideoPlayer.h"
 #include "platform/CrashDumpWriter.h"
 #include "platform/SingleInstanceGuard.h"
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     std::atexit(SDL_Quit);
 
+    // The start-up plays the intro, which a scripted run may watch.
+    TAutoRun autoRun = ReadAutoRunFromEnvironment();
+    if (autoRun.IsActive()) {
+        SetVideoObserver(&autoRun);
+    }
     TWindowSize windowSize;
     TWindowSize gameSize;
     if (!InitPlayer(windowSize, gameSize, argc, argv)) {
@@ -43,7 +49,6 @@ int main(int argc, char** argv)
         std::exit(1);
     }
 
-    TAutoRun autoRun = ReadAutoRunFromEnvironment();
     TMainLoop loop(*g_gameControl);
     loop.SetGameSize(gameSize.width, gameSize.height);
     if (autoRun.IsActive()) {
@@ -51,6 +56,7 @@ int main(int argc, char** argv)
     }
     loop.Run();
 
+    SetVideoObserver(nullptr);
     guard.reset();
     ShutdownPlayer();
     return 0;

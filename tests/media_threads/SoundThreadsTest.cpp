@@ -18,9 +18,16 @@
 // ThreadSanitizer does not see; the library's own copies, which it sees through the allocator and
 // memcpy, would look unordered. What the library does inside itself is overlooked; the player's
 // code and SFML's locking are checked.
+// libavcodec's frame threads allocate, copy and free picture buffers and tear their thread pool
+// down in the uninstrumented library, ordered by its atomic reference counts and progress flags,
+// which ThreadSanitizer does not see either. A report is overlooked when one of its accesses is
+// made by libavcodec or libavutil itself (only the allocator, copy and lock calls of those
+// libraries are visible to ThreadSanitizer); accesses of the player's own code are checked.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "called_from_lib:libopenal.so.1\n";
+    return "called_from_lib:libopenal.so.1\n"
+           "race:libavcodec.so.59\n"
+           "race:libavutil.so.57\n";
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // Bytes in as a separate video file, through the video source in both of its views (as stored,
 // and with its first 300 bytes unscrambled with the header key): the input opened as the player
 // opens it, up to 100 packets decoded, the pictures converted to RGB24, the sound converted for a
-// stereo device and the text subtitles taken out of their events.
+// stereo device and the text subtitles taken out of their events. The decoders run on the calling
+// thread, which libFuzzer handles best.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -87,13 +88,13 @@ void DecodeView(TVideoSource& source)
     decoders.audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     decoders.subtitleIndex = av_find_best_stream(format, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     if (decoders.videoIndex >= 0) {
-        decoders.video = OpenVideoDecoder(format->streams[decoders.videoIndex]);
+        decoders.video = OpenVideoDecoder(format->streams[decoders.videoIndex], 1);
     }
     if (decoders.audioIndex >= 0) {
-        decoders.audio = OpenVideoDecoder(format->streams[decoders.audioIndex]);
+        decoders.audio = OpenVideoDecoder(format->streams[decoders.audioIndex], 1);
     }
     if (decoders.subtitleIndex >= 0) {
-        decoders.subtitle = OpenVideoDecoder(format->streams[decoders.subtitleIndex]);
+        decoders.subtitle = OpenVideoDecoder(format->streams[decoders.subtitleIndex], 1);
     }
     TPictureConverter pictures;
     TAudioParams stereo;

@@ -5,6 +5,9 @@
 TPacketQueue::~TPacketQueue()
 {
     Flush();
+    for (AVPacket*& packet : m_spare) {
+        av_packet_free(&packet);
+    }
 }
 
 void TPacketQueue::Start()
@@ -19,7 +22,13 @@ int TPacketQueue::Append(AVPacket* packet, bool flush)
     if (m_abort) {
         return -1;
     }
-    AVPacket* held = av_packet_alloc();
+    AVPacket* held = nullptr;
+    if (!m_spare.empty()) {
+        held = m_spare.back();
+        m_spare.pop_back();
+    } else {
+        held = av_packet_alloc();
+    }
     if (held == nullptr) {
         return -1;
     }
@@ -30,6 +39,7 @@ int TPacketQueue::Append(AVPacket* packet, bool flush)
         ++m_serial;
     }
     m_nodes.push_back(TNode{held, m_serial, flush});
+    m_count = static_cast<int32_t>(m_nodes.size());
     m_size += held->size + kNodeOverhead;
     m_wake.notify_one();
     return 0;
@@ -76,10 +86,15 @@ int TPacketQueue::Get(AVPacket* packet, bool block, TItem& item)
         if (!m_nodes.empty()) {
             TNode node = m_nodes.front();
             m_nodes.pop_front();
+            m_count = static_cast<int32_t>(m_nodes.size());
             m_size -= node.packet->size + kNodeOverhead;
             av_packet_unref(packet);
             av_packet_move_ref(packet, node.packet);
-            av_packet_free(&node.packet);
+            if (m_spare.size() < kSpareCount) {
+                m_spare.push_back(node.packet);
+            } else {
+                av_packet_free(&node.packet);
+            }
             item.serial = node.serial;
             item.flush = node.flush;
             return 1;
@@ -98,6 +113,7 @@ void TPacketQueue::Flush()
         av_packet_free(&node.packet);
     }
     m_nodes.clear();
+    m_count = 0;
     m_size = 0;
 }
 
@@ -106,12 +122,6 @@ void TPacketQueue::Abort()
     const std::lock_guard<std::mutex> lock(m_lock);
     m_abort = true;
     m_wake.notify_all();
-}
-
-int32_t TPacketQueue::GetCount() const
-{
-    const std::lock_guard<std::mutex> lock(m_lock);
-    return static_cast<int32_t>(m_nodes.size());
 }
 
 int64_t TPacketQueue::GetSize() const

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 struct AVPacket;
 
@@ -52,9 +53,10 @@ public:
     // Wakes every waiting Get, which then answers -1, and refuses further packets.
     void Abort();
 
-    int32_t GetCount() const;
     int64_t GetSize() const;
-    // These two without the lock, so that code holding other locks may ask them.
+    // These three without the lock, so that code holding other locks (and the audio callback)
+    // may ask them.
+    int32_t GetCount() const { return m_count.load(); }
     int32_t GetSerial() const { return m_serial.load(); }
     bool IsAborted() const { return m_abort.load(); }
 
@@ -69,11 +71,16 @@ private:
     // Appends under the lock held by the caller.
     int Append(AVPacket* packet, bool flush);
 
+    // Empty packet records of taken nodes, kept for the next ones (at most kSpareCount).
+    static constexpr size_t kSpareCount = 32;
+
     std::deque<TNode> m_nodes;
+    std::vector<AVPacket*> m_spare;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     int64_t m_size = 0;
     // Changed under the lock.
+    std::atomic<int32_t> m_count{0};
     std::atomic<int32_t> m_serial{0};
     std::atomic<bool> m_abort{true};
 };

@@ -2,7 +2,7 @@
 
 #include <wx/log.h>
 
-AVCodecContext* OpenVideoDecoder(const AVStream* stream)
+AVCodecContext* OpenVideoDecoder(const AVStream* stream, int threads)
 {
     const AVCodecParameters* parameters = stream->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
@@ -23,7 +23,11 @@ AVCodecContext* OpenVideoDecoder(const AVStream* stream)
     // The decoder's defaults (bug workarounds, error concealment, full resolution, automatic
     // IDCT) are the player's options.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
+    if (threads > 0) {
+        av_dict_set_int(&options, "threads", threads, 0);
+    } else {
+        av_dict_set(&options, "threads", "auto", 0);
+    }
     const int opened = avcodec_open2(context, codec, &options);
     const AVDictionaryEntry* unused = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     if (opened >= 0 && unused != nullptr) {

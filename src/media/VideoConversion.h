@@ -11,11 +11,11 @@
 
 #include "media/FFmpeg.h"
 
-// Opens the decoder of the stream with the player's options ("threads" "auto", the stream's time
-// base for its packets). Null, with FFmpeg's log "No codec could be found with id %d" or "Option
-// %s not found." or the decoder's own reason, when it cannot be opened. The context is the
-// caller's (avcodec_free_context).
-AVCodecContext* OpenVideoDecoder(const AVStream* stream);
+// Opens the decoder of the stream with the player's options ("threads" "auto", or the given
+// count of threads; the stream's time base for its packets). Null, with FFmpeg's log "No codec
+// could be found with id %d" or "Option %s not found." or the decoder's own reason, when it
+// cannot be opened. The context is the caller's (avcodec_free_context).
+AVCodecContext* OpenVideoDecoder(const AVStream* stream, int threads = 0);
 
 // Pictures as rows of RGB24 without padding, at the picture's own size, scaled fast bilinear by a
 // cached scaler.

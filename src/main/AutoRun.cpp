@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wx/log.h>
@@ -12,6 +13,7 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
+#include "script/LuaCall.h"
 
 namespace {
 
@@ -123,6 +125,13 @@ bool TAutoRun::Parse(const wxString& text)
                 m_reportFrame = 1;
             }
             understood = !m_reportPath.empty();
+        } else if (name == "scriptlimit") {
+            long milliseconds = 0;
+            understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
+                         milliseconds <= std::numeric_limits<int32_t>::max();
+            if (understood) {
+                m_scriptLimitMs = static_cast<int32_t>(milliseconds);
+            }
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -139,6 +148,13 @@ bool TAutoRun::Parse(const wxString& text)
         m_active = true;
     }
     return allUnderstood;
+}
+
+void TAutoRun::ApplyScriptLimit() const
+{
+    if (m_scriptLimitMs > 0) {
+        SetLuaTimeLimit(m_scriptLimitMs);
+    }
 }
 
 void TAutoRun::OnEvent(const SDL_Event& event)

@@ -5,7 +5,8 @@
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
-//   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
+//   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
+//   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most.
 // It watches the main loop as its observer and quits through the game control. Main thread only.
 #pragma once
 
@@ -22,6 +23,8 @@ public:
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }
+    // Gives the scripts the run's time limit, when it has one; before the scripts start.
+    void ApplyScriptLimit() const;
 
     void OnEvent(const SDL_Event& event) override;
     bool WantsFrameBeforePresent(int64_t frame) const override;
@@ -39,6 +42,7 @@ private:
     wxString m_reportPath;
     int64_t m_reportFrame = 1;
     int64_t m_faultFrame = -1;
+    int32_t m_scriptLimitMs = 0;
 };
 
 // The scripted run of ORPLAYER_AUTORUN; inactive when the variable is not set.

@@ -31,6 +31,10 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"report=", false},
         {"report=/tmp/r.txt@2", true},
         {"fault=bus@1", false},
+        {"scriptlimit=500", true},
+        {"scriptlimit=0", false},
+        {"scriptlimit=-5", false},
+        {"scriptlimit=5s", false},
         {"quit", false},
     };
     for (const TCase& c : cases) {

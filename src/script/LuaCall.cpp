@@ -16,6 +16,7 @@ int32_t g_timeLimitMs = kDefaultLuaTimeLimitMs;
 // Entries running now, the outermost one included.
 int g_entryDepth = 0;
 bool g_guardArmed = false;
+bool g_deadlineSet = false;
 int64_t g_deadline = 0;
 int g_handlerReference = LUA_NOREF;
 int g_entryReference = LUA_NOREF;
@@ -26,7 +27,12 @@ void RunawayHook(lua_State* L, lua_Debug* debug)
     if (!g_guardArmed) {
         return;
     }
-    if (ReadPerformanceCounter() < g_deadline) {
+    const int64_t now = ReadPerformanceCounter();
+    if (!g_deadlineSet) {
+        g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
+        g_deadlineSet = true;
+    }
+    if (now < g_deadline) {
         // A thread that raised in an earlier entry may still check at every instruction.
         if (lua_gethookcount(L) != kLuaGuardCheckInterval) {
             lua_sethook(L, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
@@ -112,22 +118,29 @@ public:
     {
         if (g_entryDepth++ == 0) {
             g_guardArmed = g_timeLimitMs > 0;
-            g_deadline = ReadPerformanceCounter() +
-                         int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
-            lua_sethook(m_lua, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+            g_deadlineSet = false;
+            ResetCount();
         }
     }
     ~TGuardScope()
     {
         if (--g_entryDepth == 0) {
             g_guardArmed = false;
-            lua_sethook(m_lua, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+            ResetCount();
         }
     }
     TGuardScope(const TGuardScope&) = delete;
     TGuardScope& operator=(const TGuardScope&) = delete;
 
 private:
+    // After a runaway the hook fires at every instruction; an entry starts with the interval.
+    void ResetCount()
+    {
+        if (lua_gethookcount(m_lua) != kLuaGuardCheckInterval) {
+            lua_sethook(m_lua, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+        }
+    }
+
     lua_State* m_lua;
 };
 
@@ -156,7 +169,7 @@ void InstallLuaCallSupport(lua_State* L)
 int RunLuaProtected(lua_State* L, TLuaBody& body, int results, wxString& message, int arguments)
 {
     const int base = lua_gettop(L) - arguments;
-    if (!lua_checkstack(L, 3 + results)) {
+    if (!lua_checkstack(L, LUA_MINSTACK + results)) {
         lua_settop(L, base);
         message = "stack overflow";
         return LUA_ERRRUN;
@@ -164,11 +177,15 @@ int RunLuaProtected(lua_State* L, TLuaBody& body, int results, wxString& message
     TGuardScope guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, g_handlerReference);
     lua_insert(L, base + 1);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, g_entryReference);
-    lua_insert(L, base + 2);
-    lua_pushlightuserdata(L, &body);
-    lua_insert(L, base + 3);
-    const int status = lua_pcall(L, 1 + arguments, results, base + 1);
+    int callArguments = arguments == 0 ? body.PushCallDirectly(L) : -1;
+    if (callArguments < 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, g_entryReference);
+        lua_insert(L, base + 2);
+        lua_pushlightuserdata(L, &body);
+        lua_insert(L, base + 3);
+        callArguments = 1 + arguments;
+    }
+    const int status = lua_pcall(L, callArguments, results, base + 1);
     if (status != 0) {
         message = ReadLuaErrorText(L, -1);
         lua_settop(L, base);

@@ -2,7 +2,8 @@
 // one lua_pcall, whose message handler adds a stack traceback (at most 20 frames) to the error,
 // so that neither a script's error nor anything a metamethod does can unwind through the
 // engine's frames. Every outermost entry also arms the runaway guard: a count hook looks at the
-// clock every 10,000 instructions and, once the time limit has passed, raises at every
+// clock every 10,000 instructions (the first look starts the entry's time, so a call that ends
+// sooner never reads the clock) and, once the time limit has passed, raises at every
 // instruction until the entry has unwound, whatever pcall the script tries. Nested entries
 // share the outermost one's deadline. Main thread only.
 #pragma once
@@ -27,6 +28,10 @@ class TLuaBody
 {
 public:
     virtual int Run(lua_State* L) = 0;
+    // A body that is one call of a function may push the function and its arguments itself
+    // when that can neither raise nor run script code (nothing allocated, no metamethod), which
+    // saves the entry function; it answers the number of arguments, or -1 to be run by Run.
+    virtual int PushCallDirectly(lua_State* L) { return -1; }
 
 protected:
     ~TLuaBody() = default;

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <unordered_set>
-#include <wx/hashmap.h>
 #include <wx/log.h>
 
 #include "data/Orvane.h"
@@ -20,17 +19,46 @@ lua_State* g_luaState = nullptr;
 namespace {
 
 TOrvane* g_scriptProject = nullptr;
-std::unordered_set<wxString, wxStringHash, wxStringEqual> g_builtinGlobals;
+// Names as Lua holds them, so that a global's key is looked up without a conversion.
+struct TTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_set<std::string, TTextHash, std::equal_to<>> g_builtinGlobals;
 
-// The UTF-8 name of a global, kept for one call.
+// The UTF-8 name of a global, kept for one call. Names are nearly always short and ASCII, which
+// is copied here without a conversion.
 class TGlobalName
 {
 public:
-    explicit TGlobalName(const wxString& name) : m_bytes(StringToLuaText(name)) {}
-    const char* Get() const { return m_bytes.c_str(); }
+    explicit TGlobalName(const wxString& name)
+    {
+        const wchar_t* characters = name.wc_str();
+        const size_t length = name.length();
+        if (length < sizeof(m_ascii)) {
+            size_t i = 0;
+            for (; i < length && characters[i] > 0 && characters[i] < 0x80; ++i) {
+                m_ascii[i] = static_cast<char>(characters[i]);
+            }
+            if (i == length) {
+                m_ascii[i] = '\0';
+                m_name = m_ascii;
+                return;
+            }
+        }
+        m_bytes = StringToLuaText(name);
+        m_name = m_bytes.c_str();
+    }
+    TGlobalName(const TGlobalName&) = delete;
+    TGlobalName& operator=(const TGlobalName&) = delete;
+
+    const char* Get() const { return m_name; }
 
 private:
+    char m_ascii[64];
     std::string m_bytes;
+    const char* m_name = nullptr;
 };
 
 // Calls a global function by name with the arguments PushArguments gives, inside the protected
@@ -48,9 +76,26 @@ public:
         return m_results;
     }
 
+    // Without a metatable on the globals the lookup runs no script code, and arguments that are
+    // plain values allocate nothing: then the call needs no entry function.
+    int PushCallDirectly(lua_State* L) override
+    {
+        if (!HasPlainArguments()) {
+            return -1;
+        }
+        if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+            lua_pop(L, 1);
+            return -1;
+        }
+        lua_getfield(L, LUA_GLOBALSINDEX, m_name);
+        return PushArguments(L);
+    }
+
 protected:
     ~TGlobalCallBody() = default;
     virtual int PushArguments(lua_State* L) = 0;
+    // Whether PushArguments only pushes numbers, booleans or nothing.
+    virtual bool HasPlainArguments() const { return false; }
 
 private:
     const char* m_name;
@@ -65,6 +110,7 @@ public:
     {}
 
 private:
+    bool HasPlainArguments() const override { return m_object == nullptr; }
     int PushArguments(lua_State* L) override
     {
         if (m_object == nullptr) {
@@ -102,6 +148,7 @@ public:
     TIntCallBody(const char* name, int32_t value) : TGlobalCallBody(name, 1), m_value(value) {}
 
 private:
+    bool HasPlainArguments() const override { return true; }
     int PushArguments(lua_State* L) override
     {
         lua_pushinteger(L, m_value);
@@ -353,8 +400,12 @@ void RecordBuiltinGlobals()
     // The walk reads the keys as they are: converting a number key in place would upset next.
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING || lua_type(L, -2) == LUA_TNUMBER) {
-            g_builtinGlobals.insert(ReadLuaText(L, -2));
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            size_t length = 0;
+            const char* name = lua_tolstring(L, -2, &length);
+            g_builtinGlobals.emplace(name, length);
+        } else if (lua_type(L, -2) == LUA_TNUMBER) {
+            g_builtinGlobals.insert(FormatLuaNumber(lua_tonumber(L, -2)));
         }
         lua_pop(L, 1);
     }
@@ -362,5 +413,10 @@ void RecordBuiltinGlobals()
 
 bool IsBuiltinGlobalName(const wxString& name)
 {
-    return g_builtinGlobals.count(name) != 0;
+    return IsBuiltinGlobalText(StringToLuaText(name));
+}
+
+bool IsBuiltinGlobalText(std::string_view name)
+{
+    return g_builtinGlobals.find(name) != g_builtinGlobals.end();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <lua.hpp>
+#include <string_view>
 #include <wx/string.h>
 
 #include "data/ValueTypes.h"
@@ -47,3 +48,5 @@ wxString CallLuaStringHook(const wxString& name, const TPoint& position);
 // savegames nor overwritten from them.
 void RecordBuiltinGlobals();
 bool IsBuiltinGlobalName(const wxString& name);
+// The same for a name in the bytes Lua holds it in.
+bool IsBuiltinGlobalText(std::string_view name);

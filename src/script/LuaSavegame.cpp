@@ -4,6 +4,7 @@
 #include <cmath>
 #include <lua.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <wx/log.h>
 
@@ -58,21 +59,27 @@ private:
     void SavePair(const TOrvaneObject* parent, int level, const wxString& global)
     {
         lua_State* L = m_lua;
+        const bool topLevel = level == 0;
         wxString key;
         const int keyType = lua_type(L, -2);
         if (keyType == LUA_TSTRING) {
-            key = ReadLuaText(L, -2);
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -2, &length);
+            if (topLevel && IsBuiltinGlobalText(std::string_view(text, length))) {
+                return;
+            }
+            key = LuaTextToString(text, length);
         } else if (keyType == LUA_TNUMBER) {
             const double number = lua_tonumber(L, -2);
             if (!std::isfinite(number) || std::fabs(number) >= kLargestSavedKey) {
                 return;
             }
-            key = wxString::Format("%lld", static_cast<long long>(std::trunc(number)));
+            const std::string text = std::to_string(static_cast<long long>(std::trunc(number)));
+            if (topLevel && IsBuiltinGlobalText(text)) {
+                return;
+            }
+            key = wxString::FromUTF8(text);
         } else {
-            return;
-        }
-        const bool topLevel = level == 0;
-        if (topLevel && IsBuiltinGlobalName(key)) {
             return;
         }
         const int valueType = lua_type(L, -1);
@@ -263,7 +270,7 @@ void PushSavedValue(lua_State* L, const TSavedValue& value)
 }
 
 // Sets one global to a value read from the records. The assignment honours a metatable on the
-// globals, which may run script code.
+// globals, which may run script code and refuse it.
 class TRestoreGlobalBody final : public TLuaBody
 {
 public:
@@ -307,14 +314,14 @@ void RestoreLuaGlobals(TOrvane& project)
     project.GetTableObjects(eScriptVariables, records, false);
     TGlobalsReader reader;
     for (const TOrvaneObject* record : records) {
-        if (!record->GetBool(kScriptVariableIsGlobal) || IsBuiltinGlobalName(record->GetName())) {
-            continue;
-        }
-        TSavedValue value;
-        if (!reader.ReadValue(*record, 1, value)) {
+        if (!record->GetBool(kScriptVariableIsGlobal)) {
             continue;
         }
         const std::string name = StringToLuaText(record->GetName());
+        TSavedValue value;
+        if (IsBuiltinGlobalText(name) || !reader.ReadValue(*record, 1, value)) {
+            continue;
+        }
         TRestoreGlobalBody body(name, value);
         wxString message;
         if (RunLuaProtected(L, body, 0, message) != 0) {

@@ -1,13 +1,28 @@
 #include "script/LuaText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 wxString LuaTextToString(const char* text, size_t length)
 {
     if (length == 0) {
         return wxString();
+    }
+    // Names, keys and numbers are nearly always ASCII, which needs no decoder.
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        ++ascii;
+    }
+    if (ascii == length) {
+        wchar_t buffer[64];
+        if (length <= std::size(buffer)) {
+            std::copy(text, text + length, buffer);
+            return wxString(buffer, length);
+        }
+        return wxString(std::wstring(text, text + length));
     }
     wxString result = wxString::FromUTF8(text, length);
     if (result.empty()) {
@@ -18,7 +33,34 @@ wxString LuaTextToString(const char* text, size_t length)
 
 std::string StringToLuaText(const wxString& text)
 {
-    return text.utf8_string();
+    // Scripts and names are mostly ASCII, and the engine converts whole scripts, so the common
+    // code points are encoded here; anything unusual (surrogates, values beyond Unicode) is left
+    // to the library.
+    const wchar_t* characters = text.wc_str();
+    const size_t length = text.length();
+    std::string bytes;
+    bytes.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const auto code = static_cast<uint32_t>(characters[i]);
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000 && (code < 0xD800 || code > 0xDFFF)) {
+            bytes += static_cast<char>(0xE0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code >= 0x10000 && code <= 0x10FFFF) {
+            bytes += static_cast<char>(0xF0 | (code >> 18));
+            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            return text.utf8_string();
+        }
+    }
+    return bytes;
 }
 
 wxFileName LuaTextToPath(const wxString& text)

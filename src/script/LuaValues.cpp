@@ -125,8 +125,10 @@ wxString ReadLuaText(lua_State* L, int index)
         const char* text = lua_tolstring(L, index, &length);
         return LuaTextToString(text, length);
     }
-    case LUA_TNUMBER:
-        return wxString::FromUTF8(FormatLuaNumber(lua_tonumber(L, index)));
+    case LUA_TNUMBER: {
+        const std::string number = FormatLuaNumber(lua_tonumber(L, index));
+        return LuaTextToString(number.data(), number.size());
+    }
     default:
         return wxString();
     }

@@ -102,15 +102,13 @@ run_thread_tests()
 run_fuzzers()
 {
     build_preset fuzz
-    # Every target gets an equal share of the five minutes, at most 30 s, so that the loaders
-    # late in the alphabet are fuzzed too.
-    local total_budget=300 per_target=30 started count=0
+    # Every target gets an equal share of what is left of the five minutes, at most 30 s and at
+    # least 1 s, so that the loaders late in the alphabet are fuzzed too, however long the
+    # earlier ones took to start and stop.
+    local total_budget=300 per_target=30 started left=0
     for target in build/fuzz/fuzz/fuzz_*; do
-        [ -x "$target" ] && count=$(( count + 1 ))
+        [ -x "$target" ] && left=$(( left + 1 ))
     done
-    if [ "$count" -gt 0 ] && [ $(( total_budget / count )) -lt "$per_target" ]; then
-        per_target=$(( total_budget / count ))
-    fi
     started=$(date +%s)
     for target in build/fuzz/fuzz/fuzz_*; do
         [ -x "$target" ] || continue
@@ -119,11 +117,10 @@ run_fuzzers()
         corpus="fuzz/corpus/${name#fuzz_}"
         elapsed=$(( $(date +%s) - started ))
         remaining=$(( total_budget - elapsed ))
-        if [ "$remaining" -le 0 ]; then
-            echo "Fuzzing time is used up; skipping $name."
-            continue
-        fi
-        seconds=$(( remaining < per_target ? remaining : per_target ))
+        seconds=$(( remaining / left ))
+        seconds=$(( seconds < per_target ? seconds : per_target ))
+        seconds=$(( seconds < 1 ? 1 : seconds ))
+        left=$(( left - 1 ))
         local work
         work=$(mktemp -d)
         cp -r "$corpus"/. "$work"/ 2>/dev/null || true

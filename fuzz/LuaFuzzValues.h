@@ -157,4 +157,11 @@ inline void PushValue(lua_State* L, TFuzzFieldReader& input, int depth)
     }
 }
 
+// Collects the input's garbage at once, so that the fuzzer does not take what the collector would
+// free later for a leak and look for one after every input.
+inline void CollectGarbage(lua_State* L)
+{
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 } // namespace lua_fuzz

@@ -105,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     lua_settop(L, 0);
+    lua_fuzz::CollectGarbage(L);
     return 0;
 }

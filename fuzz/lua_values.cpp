@@ -175,5 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     lua_settop(L, 0);
+    lua_fuzz::CollectGarbage(L);
     return 0;
 }

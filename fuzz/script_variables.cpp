@@ -100,8 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     s_project.ClearSavegameOnlyTable(eScriptVariables);
     RemoveGameGlobals(L);
-    // The input's garbage goes now, so that the fuzzer does not take what the collector frees
-    // later for a leak and look for one after every input.
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_fuzz::CollectGarbage(L);
     return 0;
 }

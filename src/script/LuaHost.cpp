@@ -1,6 +1,8 @@
 #include "script/LuaHost.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <wx/log.h>
 
@@ -19,12 +21,14 @@ lua_State* g_luaState = nullptr;
 namespace {
 
 TOrvane* g_scriptProject = nullptr;
-// Names as Lua holds them, so that a global's key is looked up without a conversion.
+
 struct TTextHash
 {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
+// The built-in names as Lua holds them, so that a global's key is looked up without a
+// conversion. Names are only added; the set lives for the whole process.
 std::unordered_set<std::string, TTextHash, std::equal_to<>> g_builtinGlobals;
 
 // The UTF-8 name of a global, kept for one call. Names are nearly always short and ASCII, which

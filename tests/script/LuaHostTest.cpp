@@ -373,6 +373,32 @@ TEST_F(LuaHostTest, ChunksLeaveTheStackAsTheyFoundIt)
     EXPECT_EQ(capture.Messages()[1].text, "String content: this is not Lua");
 }
 
+TEST_F(LuaHostTest, TracebackShowsTwentyFramesAtMost)
+{
+    TLogCapture capture;
+    RunLuaString("local function down(n) if n == 0 then error('deep') end down(n - 1) end "
+                 "down(40)");
+    ASSERT_EQ(capture.Count(), 2u);
+    const std::string& message = capture.Messages()[0].text;
+    const size_t traceback = message.find("\nstack traceback:");
+    ASSERT_NE(traceback, std::string::npos) << message;
+    size_t frames = 0;
+    for (size_t at = message.find("\n\t", traceback); at != std::string::npos;
+         at = message.find("\n\t", at + 1)) {
+        ++frames;
+    }
+    // Twenty frames and the mark that more were cut.
+    EXPECT_EQ(frames, 21u) << message;
+    EXPECT_NE(message.find("in function 'error'"), std::string::npos) << message;
+    EXPECT_EQ(message.substr(message.size() - 5), "\n\t...");
+
+    // Endless recursion ends in Lua's own stack overflow, reported as any other error.
+    capture.Clear();
+    RunLuaString("local function again() return 1 + again() end again()");
+    EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "stack overflow"));
+    EXPECT_EQ(Eval("return 1 + 1"), "2");
+}
+
 TEST_F(LuaHostTest, WithoutAStateEveryEntryGivesItsDefault)
 {
     CloseLua();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <lua.hpp>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,12 @@ BENCHMARK(BM_RawMakeAndReadRecords)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Saving and restoring make and free some megabytes of records per round. Whether the
+    // allocator gives that memory back to the system between rounds, and faults it in again,
+    // depends on where earlier allocations happened to land, and doubled the time of either side
+    // from one build to the next; with the memory kept, both sides measure their own work.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     AddBenchmarkRatio("BM_CallLuaEventHandler", "BM_RawGetGlobalAndPcall", 0.5);
     AddBenchmarkRatio("BM_RunLuaString", "BM_RawLoadBufferAndPcall", 1 / 1.2);
     AddBenchmarkRatio("BM_LoopUnderTheGuard", "BM_RawLoopWithoutHook", 1 / 1.1);

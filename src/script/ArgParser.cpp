@@ -1,8 +1,10 @@
 #include "script/ArgParser.h"
 
+#include <algorithm>
 #include <wx/log.h>
 
 #include "script/ArgSyntax.h"
+#include "script/LuaText.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ bool IsFlagsTable(lua_State* L, int index)
 // Pushes t[name], read raw.
 void PushRawField(lua_State* L, int table, const wxString& name)
 {
-    const std::string key = name.utf8_string();
+    const std::string key = StringToLuaText(name);
     lua_pushlstring(L, key.data(), key.size());
     lua_rawget(L, table);
 }
@@ -40,6 +42,7 @@ bool TArgParser::Parse(lua_State* L, const TArgSyntax& syntax)
         wxLogError("Command has too few arguments.");
         return false;
     }
+    m_arguments.reserve(static_cast<size_t>(std::min(count, declared)));
     for (int index = 1; index <= count; ++index) {
         if (IsFlagsTable(L, index)) {
             if (index <= mandatory) {

@@ -356,9 +356,10 @@ bool TArgValue::ReadFromLua(lua_State* L, int32_t wantedType, int index, TLuaRai
         }
         return false;
     case LUA_TSTRING: {
-        const wxString text = ReadLuaText(L, index);
+        wxString text = ReadLuaText(L, index);
         if (wantedType == eArgString || variant) {
-            SetString(text);
+            m_payload.emplace<wxString>(std::move(text));
+            m_type = eArgString;
             return true;
         }
         if (wantedType == eArgPath) {

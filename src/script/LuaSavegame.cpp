@@ -240,7 +240,17 @@ private:
     std::vector<TObjectLink> m_path;
 };
 
-// Pushes a value read from the records; runs inside the protected call.
+bool HasMetatable(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index)) {
+        return false;
+    }
+    lua_pop(L, 1);
+    return true;
+}
+
+// Pushes a value read from the records; runs inside the protected call, except for numbers and
+// booleans.
 void PushSavedValue(lua_State* L, const TSavedValue& value)
 {
     luaL_checkstack(L, 3, "savegame value too deep");
@@ -320,6 +330,14 @@ void RestoreLuaGlobals(TOrvane& project)
         const std::string name = StringToLuaText(record->GetName());
         TSavedValue value;
         if (IsBuiltinGlobalText(name) || !reader.ReadValue(*record, 1, value)) {
+            continue;
+        }
+        // A number or a boolean is set without allocating, and without a metatable on the
+        // globals no script code runs: that needs no protected call.
+        if ((value.valueType == LUA_TNUMBER || value.valueType == LUA_TBOOLEAN) &&
+            !HasMetatable(L, LUA_GLOBALSINDEX) && lua_checkstack(L, 1)) {
+            PushSavedValue(L, value);
+            lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
             continue;
         }
         TRestoreGlobalBody body(name, value);

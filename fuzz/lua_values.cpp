@@ -2,6 +2,7 @@
 // TArgValue::ReadFromLua for every wanted type. What a read accepts is pushed back and read
 // again: the second and third reads must agree, and for values without paths the first and
 // second too. No reader may raise or leave the stack changed.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,32 +25,6 @@ void Check(bool condition)
 bool SameNumber(double a, double b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-bool SameSprites(const TSpriteList& a, const TSpriteList& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].Equals(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SameObjects(const TObjectVector& a, const TObjectVector& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!a[i]->Equals(*b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool SameValues(const TArgValue& a, const TArgValue& b)
@@ -78,19 +53,8 @@ bool SameValues(const TArgValue& a, const TArgValue& b)
         return a.GetObject().Equals(b.GetObject());
     case eArgIntList:
         return a.GetIntList() == b.GetIntList();
-    case eArgFloatList: {
-        const TFloatList& x = a.GetFloatList();
-        const TFloatList& y = b.GetFloatList();
-        if (x.size() != y.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < x.size(); ++i) {
-            if (!SameNumber(x[i], y[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
+    case eArgFloatList:
+        return std::ranges::equal(a.GetFloatList(), b.GetFloatList(), SameNumber);
     case eArgPointList:
         return a.GetPointList() == b.GetPointList();
     case eArgRectList:
@@ -98,9 +62,12 @@ bool SameValues(const TArgValue& a, const TArgValue& b)
     case eArgStringList:
         return a.GetStringList() == b.GetStringList();
     case eArgSpriteList:
-        return SameSprites(a.GetSpriteList(), b.GetSpriteList());
+        return std::ranges::equal(a.GetSpriteList(), b.GetSpriteList(),
+                                  [](const TSprite& x, const TSprite& y) { return x.Equals(y); });
     case eArgObjectList:
-        return SameObjects(a.GetObjectList(), b.GetObjectList());
+        return std::ranges::equal(
+            a.GetObjectList(), b.GetObjectList(),
+            [](const TOrvaneObject* x, const TOrvaneObject* y) { return x->Equals(*y); });
     default:
         return true;
     }

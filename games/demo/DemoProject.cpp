@@ -526,13 +526,18 @@ private:
         AddPart(skip, kSkipText, "Skip");
     }
 
-    // A definition script, run once when the game starts; its lines are separated by "<br/>".
+    // Two definition scripts, run once when the game starts in their order; lines are separated
+    // by "<br/>". The second uses the globals of the first and writes them to the log.
     void AddDefinitionScript()
     {
         TOrvaneObject script = Add(eScripts, m_game, kGameScripts, "Definitions");
         script.SetString(kScriptCode, "stormWarnings = 0<br/>keeperName = \"Keeper\"",
                          kWriteSilently);
         script.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        TOrvaneObject greeting = Add(eScripts, m_game, kGameScripts, "Greeting");
+        greeting.SetString(kScriptCode, "print(\"Demo scripts loaded\", keeperName, stormWarnings)",
+                           kWriteSilently);
+        greeting.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
     }
 
     TOrvaneGame& m_project;

@@ -8,6 +8,7 @@
 #include "graphics/PictureIO.h"
 #include "graphics/PictureLoadQueue.h"
 #include "media/SoundInterface.h"
+#include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 
 TGameControl* g_gameControl = nullptr;
@@ -64,7 +65,7 @@ void TGameControl::UpdateFrame()
         }
     }
     if (!m_mainLoopHandler.empty()) {
-        // Seam (scripting): the script's "mainLoop" handler is called here without argument.
+        CallLuaEventHandler(m_mainLoopHandler, nullptr);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "media/SoundInterface.h"
 #include "platform/ExecutablePath.h"
+#include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
 #include "storage/ProjectFileReader.h"
@@ -297,10 +298,9 @@ void TGameControl::RunDefinitionScripts()
 {
     TOrvaneObject game;
     m_project->GetGameObject(game);
+    // A failing script is logged by the Lua host and does not stop the initialisation.
     for (const wxString& code : CollectDefinitionScripts(game)) {
-        // Seam (scripting): the code runs in the Lua state here once scripting exists; a
-        // failing script is logged there and does not stop the initialisation.
-        (void)code;
+        RunLuaString(code);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wx/log.h>
@@ -13,6 +14,7 @@
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
 #include "media/SoundInterface.h"
+#include "script/LuaCall.h"
 
 namespace {
 
@@ -151,6 +153,13 @@ bool TAutoRun::Parse(const wxString& text)
             understood = SplitAtFrame(value, m_soundFile, m_soundFrame);
         } else if (name == "soundlist") {
             understood = SplitAtFrame(value, m_soundListPath, m_soundListFrame);
+        } else if (name == "scriptlimit") {
+            long milliseconds = 0;
+            understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
+                         milliseconds <= std::numeric_limits<int32_t>::max();
+            if (understood) {
+                m_scriptLimitMs = static_cast<int32_t>(milliseconds);
+            }
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -167,6 +176,13 @@ bool TAutoRun::Parse(const wxString& text)
         m_active = true;
     }
     return allUnderstood;
+}
+
+void TAutoRun::ApplyScriptLimit() const
+{
+    if (m_scriptLimitMs > 0) {
+        SetLuaTimeLimit(m_scriptLimitMs);
+    }
 }
 
 void TAutoRun::OnEvent(const SDL_Event& event)

@@ -7,7 +7,8 @@
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
-//   fault=segv@F  write to an unmapped address at frame F (builds with tests only).
+//   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
+//   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most.
 // It watches the main loop as its observer and quits through the game control. Main thread only.
 #pragma once
 
@@ -24,6 +25,8 @@ public:
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }
+    // Gives the scripts the run's time limit, when it has one; before the scripts start.
+    void ApplyScriptLimit() const;
 
     void OnEvent(const SDL_Event& event) override;
     bool WantsFrameBeforePresent(int64_t frame) const override;
@@ -45,6 +48,7 @@ private:
     wxString m_soundListPath;
     int64_t m_soundListFrame = -1;
     int64_t m_faultFrame = -1;
+    int32_t m_scriptLimitMs = 0;
 };
 
 // The scripted run of ORPLAYER_AUTORUN; inactive when the variable is not set.

@@ -34,6 +34,10 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"sound=sounds/theme.ogg@2;soundlist=/tmp/sounds.txt@30", true},
         {"sound=sounds/theme.ogg", false},
         {"soundlist=/tmp/sounds.txt@0", false},
+        {"scriptlimit=500", true},
+        {"scriptlimit=0", false},
+        {"scriptlimit=-5", false},
+        {"scriptlimit=5s", false},
         {"quit", false},
     };
     for (const TCase& c : cases) {

@@ -1,7 +1,8 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
-// letterbox report, sounds and their volumes in the settings file, and a crash report.
+// letterbox report, sounds and their volumes in the settings file, a crash report, and the game's
+// scripts with what a broken or endless one leaves in the log.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +18,12 @@
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "storage/XMLNames.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 
@@ -371,6 +375,49 @@ TEST_F(PlayerProgramTest, VolumesGoBackOnlyIntoTheUsersOwnSettingsFile)
                                                   "SpeechVolume = 100\n"
                                                   "MovieVolume = 100\n"
                                                   "GlobalVolume = 70\n");
+}
+
+TEST_F(PlayerProgramTest, DemoScriptsPrintTheirGlobalsIntoTheLog)
+{
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, "frames=2"), 0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo scripts loaded\tKeeper\t0\n")) << log;
+}
+
+TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
+{
+    const std::string game = m_user.File("game");
+    std::filesystem::create_directory(game);
+    {
+        const bool sorting = IsTableSortingEnabled();
+        SetTableSortingEnabled(true);
+        TOrvaneGame project;
+        BuildDemoProject(project);
+        TOrvaneObject record;
+        project.GetGameObject(record);
+        for (const char* code : {"this is not Lua", "while true do end", "afterwards = 1"}) {
+            TOrvaneObject script;
+            project.CreateObject(script, eScripts, record, kGameScripts);
+            script.SetString(kScriptCode, code, kWriteSilently);
+            script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
+        }
+        ASSERT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
+        SetTableSortingEnabled(sorting);
+    }
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", game + "/demo.orv"}, "scriptlimit=500;frames=3;report=" + report + "@3"),
+        0))
+        << m_user.Output();
+    // The game played to its last frame.
+    EXPECT_TRUE(Contains(ReadText(report), "window ")) << ReadText(report);
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Failed to run string in Lua: [string \"this is not Lua\"]:1:"))
+        << log;
+    EXPECT_TRUE(Contains(log, "String content: this is not Lua")) << log;
+    EXPECT_TRUE(Contains(log, "script stopped after running for more than 0.5 seconds")) << log;
+    EXPECT_TRUE(Contains(log, "String content: while true do end")) << log;
 }
 
 } // namespace

@@ -35,6 +35,9 @@ int main(int argc, char** argv)
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     std::atexit(SDL_Quit);
 
+    // The scripted run is read first: its limit for scripts holds from the game's first script.
+    TAutoRun autoRun = ReadAutoRunFromEnvironment();
+    autoRun.ApplyScriptLimit();
     TWindowSize windowSize;
     TWindowSize gameSize;
     if (!InitPlayer(windowSize, gameSize, argc, argv)) {
@@ -43,7 +46,6 @@ int main(int argc, char** argv)
         std::exit(1);
     }
 
-    TAutoRun autoRun = ReadAutoRunFromEnvironment();
     TMainLoop loop(*g_gameControl);
     loop.SetGameSize(gameSize.width, gameSize.height);
     if (autoRun.IsActive()) {

@@ -89,8 +89,9 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         break;
     }
     case kGameFollowedCharacter:
-        // Seam (characters, scrolling): the followed character becomes the runtime character of
-        // the link and the scroll borders are checked for it here.
+        // Seam (characters): the followed character becomes the runtime character of the link
+        // (or the current character for a null or unknown link) here.
+        CheckScrollBorders(game.GetLink(kGameFollowedCharacter));
         break;
     case kGameQuakeOn:
     case kGameQuakeStrength:

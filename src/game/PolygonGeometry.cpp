@@ -1,11 +1,9 @@
 #include "game/PolygonGeometry.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -24,34 +22,130 @@ int32_t Orientation(const TPoint& p, const TPoint& q, const TPoint& r)
     return (value > 0) - (value < 0);
 }
 
-// The crossings of one point-in-polygon test: a few on the stack, more on the heap.
+// The crossings of one point-in-polygon test, counted by where they lie against the point.
+// Sorted and taken in pairs, the point is inside when it lies strictly between the two of a pair;
+// on a crossing, or past an unpaired last one, it is outside. That is so exactly when an odd
+// number of crossings lie left of the point, none on it and at least one right of it, so the
+// crossings need no sorting and no storing.
 class TCrossings
 {
 public:
-    void Add(float x)
+    explicit TCrossings(double x) : m_x(x) {}
+
+    void Add(float crossing, int32_t times)
     {
-        if (m_count < m_inline.size()) {
-            m_inline[m_count++] = x;
-            return;
+        const double at = crossing;
+        if (at < m_x) {
+            m_left += times;
+        } else if (at > m_x) {
+            m_right += times;
+        } else {
+            m_on += times;
         }
-        if (m_heap.empty()) {
-            m_heap.assign(m_inline.begin(), m_inline.end());
-        }
-        m_heap.push_back(x);
-        ++m_count;
     }
-    float* begin() { return m_heap.empty() ? m_inline.data() : m_heap.data(); }
-    float* end() { return begin() + m_count; }
+    bool HoldsPoint() const { return m_left % 2 == 1 && m_on == 0 && m_right > 0; }
 
 private:
-    std::array<float, 32> m_inline{};
-    std::vector<float> m_heap;
-    size_t m_count = 0;
+    double m_x;
+    int64_t m_left = 0;
+    int64_t m_on = 0;
+    int64_t m_right = 0;
 };
 
 uint64_t Magnitude(int64_t value)
 {
     return value < 0 ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value);
+}
+
+// Rises below this make every quotient offset / rise other than 1 round to a float other than 1.
+constexpr uint64_t kExactRise = uint64_t{1} << 24;
+
+// The float nearest to x1 + (x2 - x1) t with t = offset / rise taken exactly: a point on the edge
+// then lies on its crossing, where x1 + (x2 - x1) t evaluated with t rounded to a float would land
+// a little to either side of it for some edges.
+float CrossingX(const TPoint& start, const TPoint& end, int64_t rise, int64_t offset)
+{
+    const __int128 numerator = static_cast<__int128>(start.x) * rise +
+                               static_cast<__int128>(int64_t{end.x} - start.x) * offset;
+    constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
+    if (numerator > -kExactDouble && numerator < kExactDouble) {
+        return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(rise));
+    }
+    return static_cast<float>(static_cast<long double>(numerator) / static_cast<long double>(rise));
+}
+
+// Records the crossing of the edge that ends at points[end], twice when the line only touches
+// the polygon's vertex there: it is a crossing of both edges at the vertex unless the edges lie on
+// the same side of the line, where the second record pairs it off.
+void AddCrossing(const TPoint& point, const TPoint* points, size_t count, size_t start, size_t end,
+                 int64_t rise, int64_t offset, bool atEnd, TCrossings& crossings)
+{
+    int32_t times = 1;
+    if (atEnd) {
+        const int32_t first = points[start].y;
+        const int32_t following = points[end + 1 < count ? end + 1 : 0].y;
+        if ((first < point.y && following < point.y) || (first > point.y && following > point.y)) {
+            times = 2;
+        }
+    }
+    crossings.Add(CrossingX(points[start], points[end], rise, offset), times);
+}
+
+// The crossings of a polygon whose rises are all below 2^24. An edge from y1 to y2 is crossed
+// where t = (y - y1) / (y2 - y1) lies in (0, 1]; for such rises that holds for the float t
+// exactly when it holds for the true quotient. The edges are walked from the closing one on, each
+// from point j to point i.
+void CollectSmallCrossings(const TPoint& point, const TPoint* points, size_t count,
+                           TCrossings& crossings)
+{
+    const int32_t y = point.y;
+    int32_t y1 = points[count - 1].y;
+    for (size_t i = 0, j = count - 1; i < count; j = i++) {
+        const int32_t y2 = points[i].y;
+        // Edges that straddle the line or end on it; those that start on it are passed over
+        // below.
+        if (((y1 < y) != (y2 < y)) | (y2 == y)) {
+            if (y1 == y2) {
+                // A horizontal edge on the line records its start once.
+                crossings.Add(static_cast<float>(points[j].x), 1);
+            } else if (y1 != y) {
+                AddCrossing(point, points, count, j, i, int64_t{y2} - y1, int64_t{y} - y1, y == y2,
+                            crossings);
+            }
+        }
+        y1 = y2;
+    }
+}
+
+// The crossings of any polygon, with t taken as the float the quotient rounds to.
+void CollectCrossings(const TPoint& point, const TPoint* points, size_t count,
+                      TCrossings& crossings)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = i + 1 < count ? i + 1 : 0;
+        const int64_t rise = int64_t{points[next].y} - points[i].y;
+        const int64_t offset = int64_t{point.y} - points[i].y;
+        if (rise == 0) {
+            if (offset == 0) {
+                crossings.Add(static_cast<float>(points[i].x), 1);
+            }
+            continue;
+        }
+        // A quotient of 0 or below stays there; one clearly above 1 cannot round down to it,
+        // so only those near or below 1 are divided.
+        if (offset == 0 || (offset < 0) != (rise < 0)) {
+            continue;
+        }
+        const uint64_t magnitude = Magnitude(rise);
+        if (Magnitude(offset) > magnitude + (magnitude >> 20) + 1) {
+            continue;
+        }
+        const auto t = static_cast<float>(static_cast<double>(offset) / static_cast<double>(rise));
+        if (!(t > 0.0f && t <= 1.0f)) {
+            continue;
+        }
+        AddCrossing(point, points, count, i, next, rise, offset, t == 1.0f, crossings);
+    }
 }
 
 } // namespace
@@ -91,13 +185,23 @@ bool SegmentCrossesPolygon(const TPoint& a, const TPoint& b, const TPointList& p
     if (count == 0) {
         return false;
     }
-    if (SegmentsIntersect(a, b, polygon[0], polygon[count - 1])) {
+    // SegmentsIntersect (a, b, point k, point k - 1) for the closing edge and then each edge in
+    // order; every point's side of the line ab is taken once and kept for the next edge.
+    const TPoint* points = polygon.data();
+    const int32_t first = Orientation(a, b, points[0]);
+    const int32_t last = Orientation(a, b, points[count - 1]);
+    if (first != last && Orientation(points[0], points[count - 1], a) !=
+                             Orientation(points[0], points[count - 1], b)) {
         return true;
     }
+    int32_t previous = first;
     for (size_t k = 1; k < count; ++k) {
-        if (SegmentsIntersect(a, b, polygon[k], polygon[k - 1])) {
+        const int32_t side = Orientation(a, b, points[k]);
+        if (side != previous &&
+            Orientation(points[k], points[k - 1], a) != Orientation(points[k], points[k - 1], b)) {
             return true;
         }
+        previous = side;
     }
     return false;
 }
@@ -177,64 +281,25 @@ bool PointInPolygon(const TPoint& point, const TPointList& polygon)
     if (count < 3) {
         return false;
     }
-    TCrossings crossings;
-    for (size_t i = 0; i < count; ++i) {
-        const TPoint& start = polygon[i];
-        const TPoint& end = polygon[(i + 1) % count];
-        const int64_t rise = int64_t{end.y} - start.y;
-        const int64_t offset = int64_t{point.y} - start.y;
-        if (rise == 0) {
-            if (offset == 0) {
-                crossings.Add(static_cast<float>(start.x));
-            }
-            continue;
-        }
-        // t = offset / rise must come out in (0, 1] once rounded to a float. A quotient of 0 or
-        // below stays there; one clearly above 1 cannot round down to it, so only those near or
-        // below 1 are divided.
-        if (offset == 0 || (offset < 0) != (rise < 0)) {
-            continue;
-        }
-        const uint64_t magnitude = Magnitude(rise);
-        if (Magnitude(offset) > magnitude + (magnitude >> 20) + 1) {
-            continue;
-        }
-        const auto t = static_cast<float>(static_cast<double>(offset) / static_cast<double>(rise));
-        if (!(t > 0.0f && t <= 1.0f)) {
-            continue;
-        }
-        // The crossing is the float nearest to x1 + (x2 - x1) t taken exactly: a point on the
-        // edge then lies on its crossing, where x1 + (x2 - x1) t evaluated with the rounded t
-        // would land a little to either side of it for some edges.
-        const __int128 numerator = static_cast<__int128>(start.x) * rise +
-                                   static_cast<__int128>(int64_t{end.x} - start.x) * offset;
-        const auto crossing = static_cast<float>(static_cast<long double>(numerator) /
-                                                 static_cast<long double>(rise));
-        crossings.Add(crossing);
-        if (t == 1.0f) {
-            // The line runs through the end point: it is a crossing of both edges there unless
-            // the edges lie on the same side of the line, where it only touches the vertex and
-            // the second record pairs it off.
-            const int32_t following = polygon[(i + 2) % count].y;
-            if ((start.y < point.y && following < point.y) ||
-                (start.y > point.y && following > point.y)) {
-                crossings.Add(crossing);
-            }
-        }
+    const TPoint* points = polygon.data();
+    int32_t lowest = points[0].y;
+    int32_t highest = points[0].y;
+    for (size_t i = 1; i < count; ++i) {
+        lowest = std::min(lowest, points[i].y);
+        highest = std::max(highest, points[i].y);
     }
-    std::sort(crossings.begin(), crossings.end());
-    const double x = point.x;
-    size_t j = 0;
-    for (const float* crossing = crossings.begin(); crossing != crossings.end(); ++crossing, ++j) {
-        if (j % 2 == 0) {
-            if (static_cast<double>(*crossing) >= x) {
-                return false;
-            }
-        } else if (static_cast<double>(*crossing) > x) {
-            return true;
+    TCrossings crossings(point.x);
+    if (int64_t{highest} - lowest < static_cast<int64_t>(kExactRise)) {
+        // Every rise is below 2^24: a line that misses the polygon's rows meets no edge, and
+        // the test of each edge needs no division.
+        if (point.y < lowest || point.y > highest) {
+            return false;
         }
+        CollectSmallCrossings(point, points, count, crossings);
+    } else {
+        CollectCrossings(point, points, count, crossings);
     }
-    return false;
+    return crossings.HoldsPoint();
 }
 
 bool PointInPolygons(const TPoint& point, const TPolygonList& polygons)

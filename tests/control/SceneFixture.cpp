@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 
+#include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "pictures/PictureEncoders.h"
 #include "support/TestFiles.h"
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kObjectOpacity = 600;
@@ -56,6 +58,18 @@ TOrvaneObject TSceneFixture::AddScene(const char* name)
     // Savegame fields get their starting values when a project is read; a scene made here is
     // given them as if it had been.
     scene.SetInt(kSceneBrightness, 100, kWriteSilently);
+    return scene;
+}
+
+TOrvaneObject TSceneFixture::AddSceneWithBackground(const char* name, const std::string& path,
+                                                    int32_t width, int32_t height)
+{
+    WritePicture(path, width, height, [](int32_t, int32_t) {
+        return std::array<uint8_t, 3>{1, 1, 1};
+    });
+    TOrvaneObject scene = AddScene(name);
+    scene.SetSprite(kSceneBackground, TSprite(wxFileName(wxString::FromUTF8(path))),
+                    kWriteSilently);
     return scene;
 }
 

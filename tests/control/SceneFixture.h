@@ -29,6 +29,9 @@ protected:
     TOrvaneObject Game() const { return m_holder.Game(); }
 
     TOrvaneObject AddScene(const char* name);
+    // A scene whose background is a picture of one colour and the size, written to the path.
+    TOrvaneObject AddSceneWithBackground(const char* name, const std::string& path, int32_t width,
+                                         int32_t height);
     // An object of the scene with the area and the draw order.
     TOrvaneObject AddObject(const TOrvaneObject& scene, const char* name, const TPointList& polygon,
                             int32_t drawOrder = 0);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kSceneEdgeScrolling = 232;
-constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneIsMenuField = 292;
 constexpr int32_t kSceneLightMap = 550;
 constexpr int32_t kSceneScrollArea = 568;
@@ -275,17 +274,11 @@ TEST_F(SceneTest, CharactersAreTintedByTheLightMapDarkenedByTheBrightness)
     TScratchDirectory scratch;
     TRecordingRenderer renderer(4096, 1, 1);
     // A background of 8 x 4 and a light map of half its size.
-    WritePicture(scratch.File("room.png"), 8, 4, [](int32_t, int32_t) {
-        return std::array<uint8_t, 3>{0, 0, 0};
-    });
+    TOrvaneObject scene = AddSceneWithBackground("Cellar", scratch.File("room.png"), 8, 4);
     WritePicture(scratch.File("light.png"), 4, 2, [](int32_t x, int32_t y) {
         return std::array<uint8_t, 3>{static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 100),
                                       7};
     });
-    TOrvaneObject scene = AddScene("Cellar");
-    scene.SetSprite(kSceneBackground,
-                    TSprite(wxFileName(wxString::FromUTF8(scratch.File("room.png")))),
-                    kWriteSilently);
     scene.SetPath(kSceneLightMap, wxFileName(wxString::FromUTF8(scratch.File("light.png"))),
                   kWriteSilently);
     Show(scene);
@@ -322,13 +315,7 @@ TEST_F(SceneTest, WritesOfTheShownSceneChangeItsSettings)
 {
     TScratchDirectory scratch;
     TRecordingRenderer renderer(8192, 1, 1);
-    WritePicture(scratch.File("wide.png"), 1280, 960, [](int32_t, int32_t) {
-        return std::array<uint8_t, 3>{1, 1, 1};
-    });
-    TOrvaneObject scene = AddScene("Wide");
-    scene.SetSprite(kSceneBackground,
-                    TSprite(wxFileName(wxString::FromUTF8(scratch.File("wide.png")))),
-                    kWriteSilently);
+    TOrvaneObject scene = AddSceneWithBackground("Wide", scratch.File("wide.png"), 1280, 960);
     // A brightness beyond 100 percent is taken as 100 when the scene is set, and left stored.
     scene.SetInt(kSceneBrightness, 150, kWriteSilently);
     Show(scene);
@@ -395,13 +382,7 @@ TEST_F(SceneTest, AMenuRemembersTheLastPlayableSceneAndItsScroll)
 {
     TScratchDirectory scratch;
     TRecordingRenderer renderer(8192, 1, 1);
-    WritePicture(scratch.File("wide.png"), 1280, 480, [](int32_t, int32_t) {
-        return std::array<uint8_t, 3>{1, 1, 1};
-    });
-    TOrvaneObject beach = AddScene("Beach");
-    beach.SetSprite(kSceneBackground,
-                    TSprite(wxFileName(wxString::FromUTF8(scratch.File("wide.png")))),
-                    kWriteSilently);
+    TOrvaneObject beach = AddSceneWithBackground("Beach", scratch.File("wide.png"), 1280, 480);
     TOrvaneObject menu = AddScene("Menu");
     menu.SetBool(kSceneIsMenuField, true, kWriteSilently);
     TOrvaneObject options = AddScene("Options");

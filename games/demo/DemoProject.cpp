@@ -451,7 +451,8 @@ private:
                                          Rectangle(528, 8, 751, 55), TPoint{640, 560}, 90);
         clouds.SetInt(kObjectScrollFactorX, 50, kWriteSilently);
         clouds.SetInt(kObjectScrollFactorY, 50, kWriteSilently);
-        // The fog over the sand is half opaque.
+        // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
+        // read from its files starts the fog opaque.
         TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
                                       Picture(kFogPicture, {512, 608}, eTransparencyNone),
                                       Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);

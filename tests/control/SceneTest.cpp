@@ -309,6 +309,15 @@ TEST_F(SceneTest, CharactersAreTintedByTheLightMapDarkenedByTheBrightness)
     scene.SetPath(kSceneLightMap, wxFileName(), kWriteAlways);
     scene.SetInt(kSceneBrightness, 100, kWriteAlways);
     EXPECT_EQ(Scene().GetCharacterTint({5, 3}), -1);
+
+    // Without a background the light map's scale has no size to go by: every point past the
+    // origin takes the light map's far pixels.
+    TOrvaneObject dark = AddScene("Dark");
+    dark.SetPath(kSceneLightMap, wxFileName(wxString::FromUTF8(scratch.File("light.png"))),
+                 kWriteSilently);
+    Show(dark);
+    EXPECT_EQ(Scene().GetCharacterTint({5, 3}), colour(180, 100, 7));
+    EXPECT_EQ(Scene().GetCharacterTint({0, 0}), colour(0, 0, 7));
 }
 
 TEST_F(SceneTest, WritesOfTheShownSceneChangeItsSettings)

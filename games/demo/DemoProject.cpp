@@ -1,11 +1,12 @@
 // The demo game: a lighthouse keeper on a beach and in his lighthouse, 1024 x 768 pixels. Two
 // scenes with backgrounds and objects with pictures (the gull flies in an animation of eight
-// frames), sparks and mist on the beach, one character with an outfit, a command bar, a pixel
-// font, a cursor, a dialog with the gull, and actions whose parts show texts, count, test and set
-// values and conditions, change the scene and start the dialog; the scenes crossfade, the space
-// key skips texts, and a definition script runs at the start. Every text exists in English and
-// German. The pictures of the cursor, the buttons and the keeper, and sounds come later; those
-// fields stay empty.
+// frames), sparks and mist on the beach, which is half a game wider and scrolls at the screen's
+// edges under clouds that move half as far, a half-opaque fog and a window lit with the lamp, one
+// character with an outfit, a command bar, a pixel font, a cursor, a dialog with the gull, and
+// actions whose parts show texts, count, test and set values and conditions, change the scene and
+// start the dialog; the scenes crossfade, the space key skips texts, and a definition script runs
+// at the start. Every text exists in English and German. The pictures of the cursor, the buttons
+// and the keeper, and sounds come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -48,6 +49,7 @@ constexpr int32_t kGameScripts = 651;
 constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kGameSceneChangeEffect = 547;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
+constexpr int32_t kGameScrollSpeed = 246;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -56,6 +58,8 @@ constexpr int32_t kScriptType = 653;
 // Scenes.
 constexpr int32_t kSceneMusic = 132;
 constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneEdgeScrolling = 232;
+constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneMusicVolume = 315;
@@ -70,6 +74,11 @@ constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectStandPosition = 339;
 constexpr int32_t kObjectPolygons = 341;
+constexpr int32_t kObjectVisibilityCondition = 169;
+constexpr int32_t kObjectScrollFactorX = 538;
+constexpr int32_t kObjectScrollFactorY = 539;
+constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectFadeTarget = 601;
 // Picture records and animations.
 constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kAnimationLoops = 187;
@@ -196,6 +205,7 @@ public:
         // next free id as the builder.
         AddBeach();
         AddLighthouse();
+        AddLitWindow();
         AddFont();
         AddCursor();
         AddCommandBar();
@@ -275,7 +285,19 @@ private:
         object.SetPointList(kObjectPolygons, polygons, kWriteSilently);
         object.SetPoint(kObjectStandPosition, standPosition, kWriteSilently);
         object.SetInt(kObjectArrivalDirection, arrivalDirection, kWriteSilently);
+        // Savegame fields get their starting values when a project is read; the demo made in
+        // memory starts as the one read from its files.
+        object.SetInt(kObjectOpacity, 100, kWriteSilently);
+        object.SetInt(kObjectFadeTarget, 100, kWriteSilently);
         return object;
+    }
+
+    // A scene at full brightness, as a read project starts its scenes.
+    TOrvaneObject AddScene(const char* name)
+    {
+        TOrvaneObject scene = Add(eScenes, m_game, kGameScenes, name);
+        scene.SetInt(kSceneBrightness, 100, kWriteSilently);
+        return scene;
     }
 
     void SetUpGame()
@@ -292,6 +314,8 @@ private:
         m_game.SetInt(kGameMagNearest, 1, kWriteSilently);
         // A scene change crossfades from the old scene to the new one.
         m_game.SetInt(kGameSceneChangeEffect, eFadeToNew, kWriteSilently);
+        // The view crosses the beach's extra half game width in a quarter of a second.
+        m_game.SetInt(kGameScrollSpeed, 2048, kWriteSilently);
     }
 
     void AddLanguages()
@@ -402,12 +426,14 @@ private:
 
     void AddBeach()
     {
-        m_beach = Add(eScenes, m_game, kGameScenes, "Beach");
+        m_beach = AddScene("Beach");
         SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
         m_beach.SetSprite(kSceneBackground, Picture(kBeachPicture, {0, 0}, eTransparencyNone),
                           kWriteSilently);
         m_beach.SetPath(kSceneMusic, wxFileName(kThemeSound, wxPATH_UNIX), kWriteSilently);
         m_beach.SetInt(kSceneMusicVolume, kThemeVolume, kWriteSilently);
+        // The mouse at the screen's edges scrolls along the beach.
+        m_beach.SetBool(kSceneEdgeScrolling, true, kWriteSilently);
         m_boatLooks = Add(eValues, m_beach, kSceneValues, "Boat looks");
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.
@@ -424,6 +450,19 @@ private:
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
                            Rectangle(896, 400, 975, 575), TPoint{936, 608}, 0);
+        // The clouds, above the lighthouse, move half as far as the beach when it scrolls.
+        TOrvaneObject clouds = AddObject(m_beach, "Clouds", {"clouds", "Wolken"},
+                                         Picture(kCloudsPicture, {512, 0}, eTransparencyAlpha),
+                                         Rectangle(528, 8, 751, 55), TPoint{640, 560}, 90);
+        clouds.SetInt(kObjectScrollFactorX, 50, kWriteSilently);
+        clouds.SetInt(kObjectScrollFactorY, 50, kWriteSilently);
+        // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
+        // read from its files starts the fog opaque.
+        TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
+                                      Picture(kFogPicture, {512, 608}, eTransparencyNone),
+                                      Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);
+        fog.SetInt(kObjectOpacity, 50, kWriteSilently);
+        fog.SetInt(kObjectFadeTarget, 50, kWriteSilently);
         AddBeachParticles(m_project, m_game, m_beach);
         m_game.SetLink(kGameStartScene, m_beach, false);
     }
@@ -447,7 +486,7 @@ private:
 
     void AddLighthouse()
     {
-        m_lighthouse = Add(eScenes, m_game, kGameScenes, "Lighthouse");
+        m_lighthouse = AddScene("Lighthouse");
         SetWording(m_lighthouse.GetLink(kSceneNameText), {"In the lighthouse", "Im Leuchtturm"});
         m_lighthouse.SetSprite(kSceneBackground,
                                Picture(kLighthousePicture, {0, 0}, eTransparencyNone),
@@ -462,6 +501,15 @@ private:
             AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
                       Picture(kStairsPicture, {32, 320}, eTransparencyColorKey, kStairsColorKey),
                       Rectangle(32, 320, 191, 751), TPoint{208, 736}, 270);
+    }
+
+    // The lighthouse's window on the beach is lit only while the lamp inside is.
+    void AddLitWindow()
+    {
+        TOrvaneObject window = AddObject(m_beach, "Window", {"lit window", "erleuchtetes Fenster"},
+                                         Picture(kWindowPicture, {912, 96}, eTransparencyNone),
+                                         Rectangle(912, 96, 943, 143), TPoint{936, 608}, 90);
+        window.SetLink(kObjectVisibilityCondition, m_lampLit, false);
     }
 
     void AddObjectActions()

@@ -2,6 +2,7 @@
 // entries. Opening and loading the game are in GameLoading.cpp.
 #include "control/GameControl.h"
 
+#include "control/SceneActionArea.h"
 #include "data/OrvaneGame.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/ModelRegistry.h"
@@ -13,6 +14,7 @@
 
 TGameControl* g_gameControl = nullptr;
 int32_t g_holdThreshold = 600;
+TStopwatch g_pauseStopwatch;
 
 TGameControl::TGameControl()
 {
@@ -37,7 +39,7 @@ TGameControl::~TGameControl()
     }
     m_allInterfaces.clear();
     m_shownInterfaces.clear();
-    // Seam (scene content): the scenes' action areas are freed here once they exist.
+    DestroySceneActionAreas();
     if (g_gameControl == this) {
         g_gameControl = nullptr;
     }
@@ -45,11 +47,24 @@ TGameControl::~TGameControl()
 
 void TGameControl::UpdateFrame()
 {
-    // Seam (scrolling, characters, animations, walking, cursor, texts, actions, scene): in this
-    // order the scrolling, the characters' walk sounds, the random idle animations, the running
-    // animations, walking and following, the cursor's look, the texts, one step of every running
-    // action, the removal of stopped actions (not during a scene change), edge scrolling and
-    // the scene's objects and overlay fade are updated here once they exist.
+    UpdateScrolling();
+    UpdateCharacterSounds();
+    // Seam (characters): the characters on the shown scene start their random idle animations
+    // when due here (UpdateIdleAnimations).
+    // Seam (running animations): the running animations are updated here.
+    // Seam (walking): unless the shown scene is a menu, each runtime character walks and then
+    // follows here (UpdateWalking).
+    // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
+    // its inactive one, here.
+    // Seam (texts): the background texts and the blocking text are updated here; a blocking
+    // text that ends clears game field 477 and is deleted (UpdateTexts).
+    // Seam (actions): every running action runs one step here (StepRunningActions).
+    if (!m_runtimeScene.IsChangingScene()) {
+        // Seam (actions): the stopped actions are removed here (RemoveStoppedActions).
+    }
+    ScrollAtScreenEdges();
+    m_runtimeScene.UpdateObjects();
+    m_runtimeScene.UpdateOverlayFade();
     if (m_sound != nullptr) {
         m_sound->RemoveFinished();
         m_sound->UpdateFade(false);

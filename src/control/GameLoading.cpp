@@ -5,6 +5,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -169,8 +170,8 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
         wxLogError("Failed to initialize game.");
         return false;
     }
-    // Seam (scene, loading screen): the master control's scene becomes the runtime scene and
-    // the loading screen's sound stops here once they exist.
+    m_scene = &m_runtimeScene;
+    // Seam (loading screen): the loading screen's sound stops here once it exists.
     delete m_loadingControl;
     m_loadingControl = nullptr;
     return true;
@@ -182,7 +183,7 @@ bool TGameControl::InitGame()
     m_project->GetGameObject(game);
     // The handler is not registered yet, so none of these writes reaches it.
     const TOrvaneObject startScene = game.GetLink(kGameStartScene);
-    // Seam (scene): the runtime scene takes the start scene's record here.
+    m_runtimeScene.Assign(&startScene);
     game.SetLink(kGameCurrentScene, startScene, true);
 
     game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
@@ -191,10 +192,10 @@ bool TGameControl::InitGame()
     game.SetInt(kGameScrollDirectionX, 0, kWriteSilently);
     game.SetInt(kGameScrollDirectionY, 0, kWriteSilently);
 
-    // Seam (scene): the current character is reset and the master control's scene set to the
-    // runtime scene here.
+    m_currentCharacter = nullptr;
+    m_scene = &m_runtimeScene;
     m_lastPointerPosition = TPoint{-1, -1};
-    // Seam (scene content): the action areas of every scene are built here.
+    BuildSceneActionAreas(*m_project);
     if (!CreateRuntimeCharacters()) {
         return false;
     }
@@ -309,7 +310,12 @@ void TGameControl::ShowStartScene()
     if (m_sound != nullptr) {
         m_sound->StopAll();
     }
-    // Seam (scene): the runtime scene shows its record without fade here once scenes exist.
+    if (!m_runtimeScene.IsNull()) {
+        // The scene is shown anew from its own record: a handle of its own, as the change
+        // reassigns the scene's.
+        const TOrvaneObject scene(static_cast<const TOrvaneObject&>(m_runtimeScene));
+        m_runtimeScene.ShowScene(scene, false);
+    }
 }
 
 void TGameControl::RunStartAction()

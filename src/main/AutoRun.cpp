@@ -1,6 +1,7 @@
 #include "main/AutoRun.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -38,6 +39,57 @@ bool SplitAtFrame(const wxString& text, wxString& value, int64_t& frame)
     }
     value = text.Left(static_cast<size_t>(at));
     return ParseFrame(text.Mid(static_cast<size_t>(at) + 1), frame);
+}
+
+// "X,Y" with two integers.
+bool ParsePoint(const wxString& text, TPoint& point)
+{
+    long x = 0;
+    long y = 0;
+    if (!text.BeforeFirst(',').ToLong(&x) || !text.AfterFirst(',').ToLong(&y) || x < INT32_MIN ||
+        x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+        return false;
+    }
+    point = TPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    return true;
+}
+
+// The window coordinate of one axis that the main loop maps back to the game coordinate: the
+// loop scales the offset into the picture by game / picture size and truncates, so the window
+// point is searched next to the inverse scaling.
+int32_t WindowCoordinate(int32_t game, int32_t offset, int32_t pictureSize, int32_t gameSize)
+{
+    if (pictureSize <= 0 || gameSize <= 0) {
+        return offset + game;
+    }
+    const auto mapped = [&](int64_t x) {
+        return static_cast<int64_t>(static_cast<double>(x) / pictureSize * gameSize);
+    };
+    const auto guess = static_cast<int64_t>(static_cast<double>(game) * pictureSize / gameSize);
+    for (int64_t x = guess - 1; x <= guess + 2; ++x) {
+        if (x >= 0 && x < pictureSize && mapped(x) == game) {
+            return static_cast<int32_t>(offset + x);
+        }
+    }
+    return static_cast<int32_t>(offset + guess);
+}
+
+void PushMouseMotion(const TPoint& game)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetGameSize(width, height);
+    }
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+    event.motion.x = WindowCoordinate(game.x, g_drawOffset.x, g_drawSize.width, width);
+    event.motion.y = WindowCoordinate(game.y, g_drawOffset.y, g_drawSize.height, height);
+    if (SDL_PushEvent(&event) != 1) {
+        wxLogWarning("Could not push the mouse motion of the scripted run: %s",
+                     wxString::FromUTF8(SDL_GetError()));
+    }
 }
 
 void RequestQuit()
@@ -141,7 +193,16 @@ bool TAutoRun::Parse(const wxString& text)
                 m_keyFrame = frame;
             }
         } else if (name == "shot") {
-            understood = SplitAtFrame(value, m_shotPath, m_shotFrame);
+            TShot shot;
+            understood = SplitAtFrame(value, shot.path, shot.frame);
+            if (understood) {
+                m_shots.push_back(shot);
+            }
+        } else if (name == "move") {
+            understood = SplitAtFrame(value, part, frame) && ParsePoint(part, m_movePoint);
+            if (understood) {
+                m_moveFrame = frame;
+            }
         } else if (name == "report") {
             // The frame is optional; without one the report follows the first frame.
             if (!SplitAtFrame(value, m_reportPath, m_reportFrame)) {
@@ -194,13 +255,20 @@ void TAutoRun::OnEvent(const SDL_Event& event)
 
 bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
 {
-    return frame == m_shotFrame;
+    for (const TShot& shot : m_shots) {
+        if (shot.frame == frame) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TAutoRun::OnFrameBeforePresent(int64_t frame)
 {
-    if (frame == m_shotFrame) {
-        SaveShot(m_shotPath);
+    for (const TShot& shot : m_shots) {
+        if (shot.frame == frame) {
+            SaveShot(shot.path);
+        }
     }
 }
 
@@ -218,6 +286,9 @@ void TAutoRun::OnFramePainted(int64_t frame)
     }
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();
+    }
+    if (frame == m_moveFrame) {
+        PushMouseMotion(m_movePoint);
     }
     if (frame == m_keyFrame) {
         SDL_Event event{};

@@ -2,7 +2,9 @@
 // ORPLAYER_AUTORUN only: items separated by ";", each one of
 //   frames=N      quit after frame N,
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
-//   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
+//   shot=PATH@F   save frame F as a PNG file, read back before it is presented (may repeat),
+//   move=X,Y@F    push a mouse motion after frame F to the window point that the loop maps to
+//                 the game point (X, Y),
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <wx/string.h>
 
 #include "main/MainLoop.h"
@@ -39,8 +42,14 @@ private:
     int32_t m_key = 0;
     int64_t m_keyFrame = -1;
     bool m_keyPushed = false;
-    wxString m_shotPath;
-    int64_t m_shotFrame = -1;
+    struct TShot
+    {
+        wxString path;
+        int64_t frame = -1;
+    };
+    std::vector<TShot> m_shots;
+    TPoint m_movePoint;
+    int64_t m_moveFrame = -1;
     wxString m_reportPath;
     int64_t m_reportFrame = 1;
     wxString m_soundFile;

@@ -78,6 +78,12 @@ public:
     }
     // Runs the real per-frame update of the game control instead of logging "update".
     void UseRealUpdate() { m_realUpdate = true; }
+    // The scrolling steps with the values a followed character would give.
+    bool ApplyScrollingForTest(const TScrollInput& input) { return ApplyScrolling(input); }
+    void CenterScrollAtForTest(const TPoint& position, const TRect& rect)
+    {
+        CenterScrollAt(position, rect);
+    }
 
     bool dialogShown = false;
     bool blockingTextShown = false;

@@ -1,8 +1,9 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
-// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
-// letterbox report, sounds and their volumes in the settings file, a crash report, and the game's
-// scripts with what a broken or endless one leaves in the log.
+// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
+// the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
+// in the settings file, a crash report, and the game's scripts with what a broken or endless one
+// leaves in the log.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 #include "demo/DemoFiles.h"
+#include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -129,6 +131,31 @@ private:
     std::string m_runtime = m_root.File("runtime");
 };
 
+// The probes' colours in a shot of the game's size.
+void ExpectProbes(const std::string& path, const std::vector<TDemoProbe>& probes,
+                  const TDemoFacts& demo)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    ASSERT_TRUE(DecodePicture(picture)) << path;
+    ASSERT_EQ(picture.GetWidth(), demo.width);
+    ASSERT_EQ(picture.GetHeight(), demo.height);
+    for (const TDemoProbe& probe : probes) {
+        const uint8_t* row = picture.GetRow(probe.y);
+        ASSERT_NE(row, nullptr) << probe.what;
+        uint8_t rgba[4] = {};
+        picture.ReadPixel(row + static_cast<ptrdiff_t>(probe.x) * picture.GetBytesPerPixel(),
+                          rgba[0], rgba[1], rgba[2], rgba[3]);
+        const uint8_t expected[3] = {probe.r, probe.g, probe.b};
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_LE(std::abs(int32_t{rgba[channel]} - int32_t{expected[channel]}),
+                      probe.tolerance)
+                << path << ": " << probe.what << " at (" << probe.x << ", " << probe.y
+                << "), channel " << channel << " is " << int32_t{rgba[channel]};
+        }
+    }
+}
+
 bool ExitedWith(int status, int code)
 {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
@@ -237,28 +264,24 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
                                       "shot=" + shot + "@1;report=" + report + ";frames=3"),
                            0))
         << m_user.Output();
-    // The start frame in game pixels, not in the window's: black until scenes are painted.
-    TPictureMEM picture;
-    picture.SetPath(wxFileName(wxString::FromUTF8(shot)));
-    ASSERT_TRUE(DecodePicture(picture));
-    EXPECT_EQ(picture.GetWidth(), m_demo.width);
-    EXPECT_EQ(picture.GetHeight(), m_demo.height);
-    int64_t litPixels = 0;
-    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
-        const uint8_t* pixel = picture.GetRow(y);
-        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
-            uint8_t r = 0;
-            uint8_t g = 0;
-            uint8_t b = 0;
-            uint8_t a = 0;
-            pixel = picture.ReadPixel(pixel, r, g, b, a);
-            litPixels += (r | g | b) != 0 ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(litPixels, 0);
+    // The start frame in game pixels, not in the window's: the beach as the game starts.
+    ExpectProbes(shot, GetBeachProbes(), m_demo);
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)
+{
+    const std::string start = m_user.File("start.png");
+    const std::string scrolled = m_user.File("scrolled.png");
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", kDemo}, "shot=" + start + "@1;move=" + std::to_string(m_demo.width - 1) +
+                                      ",384@2;shot=" + scrolled + "@120;frames=120"),
+        0))
+        << m_user.Output();
+    ExpectProbes(start, GetBeachProbes(), m_demo);
+    ExpectProbes(scrolled, GetScrolledBeachProbes(), m_demo);
 }
 
 TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)

@@ -64,6 +64,10 @@ private:
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
+    // Writes the step's current index and skip depth into the active record.
+    void StoreStep(TStep& step);
+    // The parts up to the end of the block (or its ELSE) are skipped.
+    void SkipBlock(TStep& step);
     bool RefusedDuringSceneChange(int32_t command) const;
     void Pause(const TOrvaneObject& part, TStep& step);
     void JumpToPart(const TOrvaneObject& part, TStep& step);

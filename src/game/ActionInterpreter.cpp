@@ -189,6 +189,11 @@ struct TGAction::TStep
     int64_t count = 0;
     // The part being run; the part list's end when the step leaves the list.
     int64_t position = 0;
+    // The current index and skip depth of the active record, kept here while the step runs the
+    // interpreter's own parts and stored before anything else may look at the record.
+    int64_t index = 0;
+    int32_t depth = 0;
+    bool changed = false;
     // The step ends after this part, which stays the current one.
     bool stop = false;
     // The part moved the position itself.
@@ -230,29 +235,26 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
     step.count = static_cast<int64_t>(parts.size());
     // An index beyond the list (the list changed under a stored index) ends the action below.
     const int32_t stored = GetInt(kActivePartIndex);
-    if (stored < 0) {
-        SetInt(kActivePartIndex, 0, kWriteIfChanged);
-        step.position = 0;
-    } else {
-        step.position = stored;
-    }
+    step.index = std::max(stored, 0);
+    step.changed = stored != step.index;
+    step.position = step.index;
+    step.depth = GetInt(kActiveSkipDepth);
 
     int64_t partsRun = 0;
     while (step.position < step.count) {
         const TOrvaneObject& part = *parts[static_cast<size_t>(step.position)];
         const int32_t command = part.GetInt(kPartCommand);
         step.keepIndex = false;
-        const int32_t depth = GetInt(kActiveSkipDepth);
-        if (depth > 0) {
-            const int32_t after = DepthAfterSkippedPart(depth, command);
-            if (after != depth) {
-                SetInt(kActiveSkipDepth, after, kWriteIfChanged);
-            }
+        if (step.depth > 0) {
+            const int32_t after = DepthAfterSkippedPart(step.depth, command);
+            step.changed = step.changed || after != step.depth;
+            step.depth = after;
         } else {
             RunPart(part, command, step);
             if (step.quit) {
                 // Left without the end of the step; only the step itself is over, in case the
                 // quit does not come (a savegame loaded in the same frame).
+                StoreStep(step);
                 OwnedPointerVectorClear(parts);
                 m_executing = false;
                 return;
@@ -271,9 +273,11 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
         }
         if (!step.keepIndex) {
             ++step.position;
-            SetInt(kActivePartIndex, static_cast<int32_t>(step.position), kWriteIfChanged);
+            step.index = step.position;
+            step.changed = true;
         }
     }
+    StoreStep(step);
     if (step.position >= step.count) {
         SetStopped();
     }
@@ -287,6 +291,22 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
     }
     OwnedPointerVectorClear(parts);
     m_executing = false;
+}
+
+void TGAction::StoreStep(TStep& step)
+{
+    if (!step.changed) {
+        return;
+    }
+    SetInt(kActivePartIndex, static_cast<int32_t>(step.index), kWriteIfChanged);
+    SetInt(kActiveSkipDepth, step.depth, kWriteIfChanged);
+    step.changed = false;
+}
+
+void TGAction::SkipBlock(TStep& step)
+{
+    step.depth = 1;
+    step.changed = true;
 }
 
 void TGAction::CloseOpenCutscene()
@@ -401,27 +421,12 @@ bool TGAction::RefusedDuringSceneChange(int32_t command) const
 
 void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
 {
-    if (RefusedDuringSceneChange(command)) {
-        return;
-    }
     switch (command) {
     case ELSE:
         // A block that ran reaches its ELSE: the else branch is skipped.
-        SetInt(kActiveSkipDepth, 1, kWriteIfChanged);
+        SkipBlock(step);
         break;
     case END_IF:
-        break;
-    case IF_VALUE:
-    case IF_CURRENT_CHARACTER:
-    case IF_CHARACTER_ON_SCENE:
-    case IF_LANGUAGE:
-    case IF_COMMAND:
-    case IF_OBJECT_UNDER_CURSOR:
-    case IF_SAVEGAME_EXISTS:
-    case IF_CONDITION:
-        if (!ConditionHolds(part, command)) {
-            SetInt(kActiveSkipDepth, 1, kWriteIfChanged);
-        }
         break;
     case STOP_CURRENT_ACTION:
         SetStopped();
@@ -434,6 +439,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
         Pause(part, step);
         break;
     case QUIT_GAME:
+        StoreStep(step);
         if (g_gameControl != nullptr) {
             g_gameControl->RequestQuit();
         }
@@ -443,18 +449,41 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
         JumpToPart(part, step);
         break;
     case CUTSCENE:
+        StoreStep(step);
         Cutscene(part, step);
         break;
     case START_STOP_ACTION:
+        // The actions it starts or stops may look at this one.
+        StoreStep(step);
         StartOrStopAction(part, step);
+        step.depth = GetInt(kActiveSkipDepth);
         break;
 
     case CHANGE_SCENE:
     case CHANGE_CHARACTER:
+    case SHOW_SCENE:
+    case SHOW_CHARACTER:
+        if (RefusedDuringSceneChange(command)) {
+            break;
+        }
+        StoreStep(step);
+        // Seam (scene commands): changing the scene or the character and showing them run here
+        // (in skip mode recording the scene and character to show in the skip state); until
+        // they exist the part is passed over.
+        break;
+    case LOAD_SAVE_AUTOSAVE:
+    case LOAD_SAVE_GAME:
+        if (RefusedDuringSceneChange(command)) {
+            break;
+        }
+        StoreStep(step);
+        // Seam (value and media commands): loading and saving games run here (a load ends the
+        // step); until they exist the part is passed over.
+        break;
+
     case WALK_TO_OBJECT:
     case WALK_TO_OBJECT_2:
     case WAIT_FOR_CHARACTER:
-    case SHOW_SCENE:
     case WALK_TO_POSITION:
     case WALK_TO_POSITION_2:
     case SCROLL_TO_OBJECT:
@@ -462,7 +491,6 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case CHARACTER_TO_OBJECT:
     case SET_OUTFIT:
     case SET_COMMENT_SET:
-    case SHOW_CHARACTER:
     case TURN_CHARACTER:
     case SCROLL_FOLLOW_CHARACTER:
     case SET_OUTFIT_SPEED:
@@ -487,9 +515,10 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case QUAKE:
     case FADE_OVERLAYS:
     case PRELOAD_UNLOAD_CHARACTER:
-        // Seam (scene commands): the scene, character and walking commands run here, in normal
-        // and in skip mode (recording the scene and character to show in the skip state);
-        // until they exist the part is passed over.
+        // The command may look at the action's record.
+        StoreStep(step);
+        // Seam (scene commands): the other scene, character and walking commands run here, in
+        // normal and in skip mode; until they exist the part is passed over.
         break;
 
     case START_DIALOG:
@@ -517,6 +546,8 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case ADD_REMOVE_ITEM:
     case DISPLAY_OBJECT_TEXT:
     case REMOVE_OBJECT_TEXT:
+        // The command may look at the action's record.
+        StoreStep(step);
         // Seam (item and text commands): the item, interface, text, dialog and cursor commands
         // run here (END_DIALOG sets the step's dialog-ended flag, which START_DIALOG reads);
         // until they exist the part is passed over.
@@ -539,19 +570,22 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case RUN_SCRIPT:
     case RUN_LUA_CODE:
     case SET_CONDITION:
-    case LOAD_SAVE_AUTOSAVE:
-    case LOAD_SAVE_GAME:
     case SET_VOLUME:
     case PRELOAD_UNLOAD_ANIMATION:
     case SCROLL_SAVEGAMES:
     case SET_ANIMATION_POSITION:
+        // The command may look at the action's record.
+        StoreStep(step);
         // Seam (value and media commands): the animation, value, sound, video, script and
         // savegame commands run here (PLAY_VIDEO sets the step's resume-sounds flag); until they
         // exist the part is passed over.
         break;
 
     default:
-        // Every other id does nothing.
+        // A condition that does not hold skips its block; every other id does nothing.
+        if (IsIfActionPartCommand(command) && !ConditionHolds(part, command)) {
+            SkipBlock(step);
+        }
         break;
     }
 }
@@ -592,15 +626,16 @@ void TGAction::JumpToPart(const TOrvaneObject& part, TStep& step)
     const int64_t offset = part.GetInt(kPartIntegerB);
     // Integer A not 0: B is a part number counted from 1; else B moves from this part.
     const int64_t target = part.GetInt(kPartIntegerA) != 0 ? offset - 1 : step.position + offset;
+    step.changed = true;
     if (target < 0 || target >= step.count) {
         // Out of the list: the action ends.
-        SetInt(kActivePartIndex, -1, kWriteIfChanged);
+        step.index = -1;
         step.position = step.count;
         step.stop = true;
         return;
     }
-    SetInt(kActivePartIndex, static_cast<int32_t>(target), kWriteIfChanged);
-    SetInt(kActiveSkipDepth, 0, kWriteIfChanged);
+    step.index = target;
+    step.depth = 0;
     step.position = target;
     step.keepIndex = true;
 }
@@ -619,7 +654,8 @@ void TGAction::Cutscene(const TOrvaneObject& part, TStep& step)
     if (step.skip) {
         // The skip is over: the action goes on normally with the next part in the next frame.
         const int64_t next = step.position + 1;
-        SetInt(kActivePartIndex, static_cast<int32_t>(next), kWriteIfChanged);
+        step.index = next;
+        step.changed = true;
         step.position = next;
         step.keepIndex = true;
         if (next < step.count) {

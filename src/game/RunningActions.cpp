@@ -15,6 +15,10 @@ std::list<THAction*> RunningActions;
 
 namespace {
 
+// One walk over the running actions steps at most this many actions started during it; the
+// others step from the next walk on.
+constexpr size_t kActionsStartedPerWalk = 100;
+
 TOrvaneObject GameRecord()
 {
     TOrvaneObject game;
@@ -261,8 +265,19 @@ void RemoveStoppedActions()
 
 void StepRunningActions()
 {
-    // Actions appended during the walk are reached by it; none leaves the list meanwhile.
+    // Actions appended during the walk are reached by it; none leaves the list meanwhile. Actions
+    // that end and start each other would make the walk endless, so those started during it step
+    // in it only up to a limit.
+    const size_t limit = RunningActions.size() + kActionsStartedPerWalk;
+    size_t stepped = 0;
     for (auto it = RunningActions.begin(); it != RunningActions.end(); ++it) {
+        if (stepped++ == limit) {
+            wxLogWarning("More than %d actions were started within one step of the running "
+                         "actions; those started later wait for the next step. Actions probably "
+                         "start each other endlessly.",
+                         static_cast<int>(kActionsStartedPerWalk));
+            break;
+        }
         (*it)->ExecuteParts(false, nullptr);
     }
 }

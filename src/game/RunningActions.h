@@ -51,7 +51,7 @@ void RestoreRunningActions();
 // Deletes every stopped action with its active record.
 void RemoveStoppedActions();
 // One step of every running action, in list order; actions started meanwhile step in the same
-// walk.
+// walk, up to 100 of them (the others in the next).
 void StepRunningActions();
 // Runs the rest of the cutscene of game field 633 at once (the player pressed Escape).
 void SkipCutscene();

@@ -103,6 +103,25 @@ TEST_F(RunningActionsTest, AnActionStartedDuringTheWalkStepsInIt)
     EXPECT_TRUE(Running("third")->IsStopped());
 }
 
+TEST_F(RunningActionsTest, ActionsStartingEachOtherEndlesslyLeaveTheWalkAfterALimit)
+{
+    // Each ends by starting the other, so every walk would append one more for ever.
+    const TOrvaneObject ping = NewAction("Ping");
+    const TOrvaneObject pong = NewAction("Pong");
+    AddPart(ping, START_STOP_ACTION, 0, 0, pong);
+    AddPart(pong, START_STOP_ACTION, 0, 0, ping);
+    AddAction(ping);
+    StepRunningActions();
+    EXPECT_TRUE(m_log.ContainsPart(wxLOG_Warning, "Actions probably start each other endlessly."));
+    // The first action and the hundred started during the walk ran; the last one started waits.
+    ASSERT_EQ(RunningActions.size(), 102u);
+    EXPECT_EQ(RunningActions.back()->GetInt(kActivePartIndex), -1);
+    RemoveStoppedActions();
+    ASSERT_EQ(RunningActions.size(), 1u);
+    StepRunningActions();
+    EXPECT_EQ(RunningActions.size(), 102u);
+}
+
 TEST_F(RunningActionsTest, PausesLastTheirMillisecondsSecondsMinutesOrValue)
 {
     const TOrvaneObject value = AddValue("Wait", 40);

@@ -40,3 +40,14 @@ const std::vector<TDemoProbe>& GetScrolledBeachProbes()
     };
     return probes;
 }
+
+const std::vector<TDemoProbe>& GetLighthouseProbes()
+{
+    static const std::vector<TDemoProbe> probes = {
+        {"bricks", 100, 100, 160, 80, 60, 0},
+        {"lamp's flame", 510, 135, 255, 250, 220, 0},
+        {"step", 37, 520, 120, 100, 80, 0},
+        {"bricks around the stairs' colour key", 182, 330, 160, 80, 60, 0},
+    };
+    return probes;
+}

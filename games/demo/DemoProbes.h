@@ -1,6 +1,6 @@
-// Where the demo's beach shows what, for the tests that look at the player's pictures: pixels of
-// the game picture with the colour the demo's pictures give them there, at the start and with the
-// beach scrolled to its end. Constants; any thread.
+// Where the demo's scenes show what, for the tests that look at the player's pictures: pixels of
+// the game picture with the colour the demo's pictures give them there: the beach at the start and
+// scrolled to its end, and the lighthouse. Constants; any thread.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +24,5 @@ const std::vector<TDemoProbe>& GetBeachProbes();
 // The beach scrolled to its end, 512 pixels: the lighthouse and its door 512 pixels further left,
 // the clouds only 256, and the jetty in view.
 const std::vector<TDemoProbe>& GetScrolledBeachProbes();
+// The lighthouse with the lamp and the stairs, drawn without their colour key.
+const std::vector<TDemoProbe>& GetLighthouseProbes();

@@ -5,8 +5,9 @@
 // character with an outfit, a command bar, a pixel font, a cursor, a dialog with the gull, and
 // actions whose parts show texts, count, test and set values and conditions, change the scene and
 // start the dialog; the scenes crossfade, the space key skips texts, and a definition script runs
-// at the start. Every text exists in English and German. The pictures of the cursor, the buttons
-// and the keeper, and sounds come later; those fields stay empty.
+// at the start. On the beach the keeper watches the sea until he leaves it; entering the dark
+// lighthouse is a short cutscene; the logbook is a menu. Every text exists in English and German.
+// The pictures of the cursor, the buttons and the keeper come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -14,12 +15,14 @@
 #include <initializer_list>
 #include <wx/filename.h>
 
+#include "data/ActionPartCommands.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/SchemaGame.h"
 #include "data/SchemaRemaining.h"
 #include "data/Sprite.h"
+#include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
@@ -65,6 +68,8 @@ constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneMusicVolume = 315;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
+constexpr int32_t kSceneIsMenu = 292;
+constexpr int32_t kSceneActions = 335;
 // Objects.
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
@@ -84,8 +89,10 @@ constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kAnimationLoops = 187;
 constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationOwnPauses = 344;
-// Actions and action parts.
+// Actions and action parts. Field 159 is a key action's key code, any other action's execution
+// type.
 constexpr int32_t kActionKeyCode = 159;
+constexpr int32_t kActionExecutionType = 159;
 constexpr int32_t kActionCommand = 161;
 constexpr int32_t kActionParts = 162;
 constexpr int32_t kPartCommand = 179;
@@ -133,22 +140,28 @@ constexpr int32_t kDialogPartAnswer = 286;
 constexpr int32_t kDialogPartReturn = 287;
 constexpr int32_t kDialogPartOnce = 288;
 
-// Command ids of action parts, as the action interpreter names them.
-constexpr int32_t kEndIf = 6;
-constexpr int32_t kChangeScene = 10;
-constexpr int32_t kStartDialog = 13;
-constexpr int32_t kDisplayText = 23;
-constexpr int32_t kIfValue = 69;
-constexpr int32_t kSetValue = 70;
-constexpr int32_t kSkipText = 107;
-constexpr int32_t kSetCondition = 139;
-constexpr int32_t kIfCondition = 140;
+// Command ids of action parts.
+constexpr int32_t kEndIf = END_IF;
+constexpr int32_t kChangeScene = CHANGE_SCENE;
+constexpr int32_t kStartDialog = START_DIALOG;
+constexpr int32_t kDisplayText = DISPLAY_TEXT;
+constexpr int32_t kPause = PAUSE;
+constexpr int32_t kIfValue = IF_VALUE;
+constexpr int32_t kSetValue = SET_VALUE;
+constexpr int32_t kJumpToPart = JUMP_TO_PART;
+constexpr int32_t kSkipText = SKIP_TEXT;
+constexpr int32_t kSetCondition = SET_CONDITION;
+constexpr int32_t kIfCondition = IF_CONDITION;
+constexpr int32_t kCutscene = CUTSCENE;
+constexpr int32_t kStartStopAction = START_STOP_ACTION;
 // The key code of the space key.
 constexpr int32_t kKeySpace = 32;
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
 constexpr int32_t kSetValueAdd = 1;
+// Integer B of kPause: the pause is in seconds.
+constexpr int32_t kPauseSeconds = 1;
 
 // A text in the demo's two languages, as UTF-8.
 struct TWording
@@ -215,6 +228,9 @@ public:
         AddStartAction();
         AddKeyAction();
         AddDefinitionScript();
+        // Last, so that the records made before keep their ids.
+        AddSceneActions();
+        AddLogbook();
     }
 
 private:
@@ -586,6 +602,57 @@ private:
         greeting.SetString(kScriptCode, "print(\"Demo scripts loaded\", keeperName, stormWarnings)",
                            kWriteSilently);
         greeting.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+    }
+
+    // An action of the scene that runs when the scene is shown or left.
+    TOrvaneObject AddSceneAction(const TOrvaneObject& scene, const char* name,
+                                 TExecutionType executionType)
+    {
+        TOrvaneObject action = Add(eActions, scene, kSceneActions, name);
+        action.SetInt(kActionExecutionType, executionType, kWriteSilently);
+        return action;
+    }
+
+    TOrvaneObject AddPause(const TOrvaneObject& action, int32_t seconds)
+    {
+        TOrvaneObject pause = AddPart(action, kPause, "Pause");
+        pause.SetInt(kPartIntegerA, seconds, kWriteSilently);
+        pause.SetInt(kPartIntegerB, kPauseSeconds, kWriteSilently);
+        return pause;
+    }
+
+    void AddSceneActions()
+    {
+        // On the beach the keeper watches the sea, a few seconds at a time, until he leaves.
+        TOrvaneObject watch = AddSceneAction(m_beach, "Watch the sea", eAtBeginningOfScene);
+        AddPause(watch, 4);
+        TOrvaneObject again = AddPart(watch, kJumpToPart, "Watch again");
+        // Integer A not 0: integer B is a part number.
+        again.SetInt(kPartIntegerA, 1, kWriteSilently);
+        again.SetInt(kPartIntegerB, 1, kWriteSilently);
+        TOrvaneObject leave = AddSceneAction(m_beach, "Leave beach", eAtEndOfScene);
+        TOrvaneObject stop = AddPart(leave, kStartStopAction, "Stop watching");
+        stop.SetLink(kPartLinkA, watch, false);
+        // Integer A not 0 stops the action.
+        stop.SetInt(kPartIntegerA, 1, kWriteSilently);
+
+        // While the lamp is dark, entering the lighthouse is a short cutscene.
+        TOrvaneObject enter = AddSceneAction(m_lighthouse, "Enter lighthouse", eAtBeginningOfScene);
+        TOrvaneObject dark = AddPart(enter, kIfCondition, "If dark");
+        dark.SetLink(kPartLinkA, m_lampLit, false);
+        dark.SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(enter, kCutscene, "Begin cutscene");
+        AddPause(enter, 3);
+        AddPart(enter, kCutscene, "End cutscene").SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(enter, kEndIf, "End dark");
+    }
+
+    // The keeper's logbook, a menu scene.
+    void AddLogbook()
+    {
+        TOrvaneObject logbook = AddScene("Logbook");
+        SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
+        logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
     }
 
     TOrvaneGame& m_project;

@@ -4,6 +4,7 @@
 
 #include "control/SceneActionArea.h"
 #include "data/OrvaneGame.h"
+#include "game/RunningActions.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/ModelRegistry.h"
 #include "graphics/PictureIO.h"
@@ -29,8 +30,9 @@ TGameControl::~TGameControl()
     m_loadingSavegame = true;
     // Seam (running animations): the running animations are deleted here once they exist.
     DestroyModelRegistry();
-    // Seam (running actions, texts, characters): the running actions are deleted, the texts
-    // removed and the runtime characters deleted here, in this order, once they exist.
+    DeleteAllActions();
+    // Seam (texts, characters): the texts are removed and the runtime characters deleted here,
+    // in this order, once they exist.
     m_keyActions.clear();
     FreeContainers();
     OwnedPointerVectorClear(m_interfacesUnderPointer);
@@ -58,9 +60,11 @@ void TGameControl::UpdateFrame()
     // its inactive one, here.
     // Seam (texts): the background texts and the blocking text are updated here; a blocking
     // text that ends clears game field 477 and is deleted (UpdateTexts).
-    // Seam (actions): every running action runs one step here (StepRunningActions).
+    StepRunningActions();
+    // A scene change updates the game while its transition plays, from inside a step that may
+    // be walking the list.
     if (!m_runtimeScene.IsChangingScene()) {
-        // Seam (actions): the stopped actions are removed here (RemoveStoppedActions).
+        RemoveStoppedActions();
     }
     ScrollAtScreenEdges();
     m_runtimeScene.UpdateObjects();

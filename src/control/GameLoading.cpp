@@ -10,6 +10,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "game/RunningActions.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsInterface.h"
 #include "media/SoundInterface.h"
@@ -48,7 +49,7 @@ bool IsSkippableAction(const TOrvaneObject& action)
     for (const TOrvaneObject* part : parts) {
         const int32_t command = part->GetInt(kPartCommand);
         if (command == kCommandSkippable ||
-            (command == kCommandFadeOverlays && part->GetInt(kPartInteger) == 1)) {
+            (command == kCommandFadeOverlays && part->GetInt(kPartIntegerA) == 1)) {
             skip = true;
             break;
         }
@@ -183,7 +184,7 @@ bool TGameControl::InitGame()
     m_project->GetGameObject(game);
     // The handler is not registered yet, so none of these writes reaches it.
     const TOrvaneObject startScene = game.GetLink(kGameStartScene);
-    m_runtimeScene.Assign(&startScene);
+    m_runtimeScene.AssignStartScene(startScene);
     game.SetLink(kGameCurrentScene, startScene, true);
 
     game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
@@ -322,8 +323,9 @@ void TGameControl::RunStartAction()
 {
     TOrvaneObject game;
     m_project->GetGameObject(game);
-    if (!game.GetLink(kGameStartAction).IsNull()) {
-        // Seam (actions): the start action is added to the running actions and one step of
-        // every running action runs at once, once running actions exist.
+    const TOrvaneObject start = game.GetLink(kGameStartAction);
+    if (!start.IsNull()) {
+        AddAction(start);
+        StepRunningActions();
     }
 }

@@ -8,7 +8,12 @@
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
 #include "data/OrvaneGame.h"
+#include "data/SchemaGame.h"
+#include "data/TTAction.h"
+#include "game/Action.h"
+#include "game/RunningActions.h"
 #include "graphics/GraphicsInterface.h"
+#include "graphics/Transition.h"
 #include "media/SoundInterface.h"
 
 namespace {
@@ -21,14 +26,8 @@ constexpr int32_t kSceneLightMap = 550;
 constexpr int32_t kSceneScrollArea = 568;
 constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kSceneMusic = 132;
-constexpr int32_t kSceneMusicVolume = 315;
-constexpr int32_t kSceneMusicBalance = 316;
-// Game fields.
-constexpr int32_t kGameFadeKind = 547;
-// Fade kinds that push the old picture out sideways; the overlays stay out of their frame.
-constexpr int32_t kFadeShiftLeft = 5;
-constexpr int32_t kFadeShiftRight = 6;
+// A new music file of the shown scene crossfades over this many milliseconds.
+constexpr int32_t kMusicChangeFadeMs = 3000;
 
 TOrvaneObject GameRecord()
 {
@@ -42,6 +41,45 @@ TOrvaneObject GameRecord()
 TPaintControl* CursorControl()
 {
     return g_gameControl != nullptr ? g_gameControl->GetCursorControl() : nullptr;
+}
+
+TSoundInterface* Sound()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
+}
+
+// Plays a transition of the renderer, which signals the sound object and the game control while
+// it runs and frees the pictures.
+void PlayTransition(int32_t kind, int32_t durationMs, TSpriteTexture* oldPicture,
+                    TSpriteTexture* newPicture)
+{
+    if (g_graphics == nullptr) {
+        return;
+    }
+    g_graphics->PlayTransition(kind, durationMs, oldPicture, newPicture, Sound(), g_gameControl);
+}
+
+// The last frame as a picture for a transition; null when it cannot be read.
+TSpriteTexture* CaptureFrame()
+{
+    TSpriteTexture* picture = nullptr;
+    if (g_graphics == nullptr) {
+        return nullptr;
+    }
+    if (!g_graphics->CaptureScreenToTexture(picture)) {
+        if (picture != nullptr) {
+            g_graphics->FreeTextureSet(picture);
+        }
+        return nullptr;
+    }
+    return picture;
+}
+
+void FreePicture(TSpriteTexture* picture)
+{
+    if (picture != nullptr && g_graphics != nullptr) {
+        g_graphics->FreeTextureSet(picture);
+    }
 }
 
 } // namespace
@@ -86,26 +124,130 @@ void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
     }
 }
 
+void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,
+                                     const TPoint& point, int32_t direction)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    // Seam (characters): a null character stands for the current character (game field 468)
+    // here, once runtime characters exist.
+    ChangeScene(fade, scene, character, point, direction);
+}
+
+void TGScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                int32_t direction)
+{
+    const TOrvaneObject scene = object.GetParent();
+    if (scene.IsNull()) {
+        return;
+    }
+    const TPoint point = object.GetPoint(kObjectPosition);
+    // Seam (walking): a direction of -1 becomes the opposite of the object's arrival direction
+    // (field 222) here (OppositeDirection).
+    // Seam (characters): a null character stands for the current character (game field 468)
+    // here, once runtime characters exist.
+    ChangeScene(fade, scene, character, point, direction);
+}
+
+void TGScene::AssignStartScene(const TOrvaneObject& scene)
+{
+    Assign(&scene);
+    m_sceneShown = false;
+}
+
+void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
+{
+    TObjectVector actions;
+    scene.GetSortedLinkList(kSceneActions, actions);
+    for (const TOrvaneObject* action : actions) {
+        if (action->GetInt(kActionExecutionType) != executionType) {
+            continue;
+        }
+        // A running action of the record steps as well as a new one.
+        if (THAction* running = AddAction(*action)) {
+            running->ExecuteParts(false, nullptr);
+        }
+    }
+    OwnedPointerVectorClear(actions);
+}
+
 void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
                           const TPoint& point, int32_t direction)
 {
     TOrvaneObject game = GameRecord();
-    // Seam (scene change): the fade kind (game field 547) and its duration (game field 234) are
-    // read here for the leaving and entering fades, which the fade argument allows.
-    (void)fade;
+    int32_t fadeKind = game.GetInt(kGameFadeKind);
+    // A kind the game cannot set changes the scene without fading.
+    if (fadeKind < eFadeNo || fadeKind > eTunnelEffect) {
+        fadeKind = eFadeNo;
+    }
+    const int32_t duration = game.GetInt(kGameFadeDuration);
+    // Fading out and then in takes half the time each way, truncated.
+    const int32_t half = duration / 2;
+    const bool transitions = fade && fadeKind != eFadeNo;
+    // The argument may be a handle that this change reassigns (the game's current scene).
+    const TTScene newScene(scene);
+    TSoundInterface* sound = Sound();
+
     m_changingScene = true;
     if (TPaintControl* cursor = CursorControl()) {
         cursor->SetVisible(false);
     }
-    // Seam (scene change): the music kept across the change is chosen by the new scene's fields
-    // 365 and 132, the last frame of a playable scene is captured for savegame thumbnails before
-    // a menu, and the old scene is left with its sound fade and transition (or its picture
-    // captured) by the fade kind here.
-    // Seam (actions): the end actions (execution type 32) of the old scene start and run at once
-    // here, in list order.
+    if (sound != nullptr) {
+        if (newScene.GetBool(kSceneKeepsMusic)) {
+            sound->KeepMusic();
+        } else {
+            sound->KeepMusicIfCurrent(newScene.GetPath(kSceneMusic));
+        }
+    }
+    // The savegame thumbnails show the last frame of play before a menu.
+    if (!m_menuMode && newScene.GetBool(kSceneIsMenu) && g_graphics != nullptr) {
+        g_graphics->CaptureSavegameScreenshot(false);
+    }
 
-    Assign(&scene);
-    game.SetLink(kGameCurrentScene, scene, false);
+    // Leaving the old scene.
+    TSpriteTexture* oldPicture = nullptr;
+    if (transitions) {
+        if (sound != nullptr) {
+            sound->FinishFade();
+        }
+        const auto fadeOutSounds = [&](int32_t milliseconds) {
+            if (sound != nullptr) {
+                sound->StartFade(TSoundInterface::kFadeOut, milliseconds, true);
+            }
+        };
+        switch (fadeKind) {
+        case eFadeOut:
+            fadeOutSounds(duration);
+            PlayTransition(kTransitionFadeOut, duration, nullptr, nullptr);
+            break;
+        case eFadeInAndOut:
+            fadeOutSounds(half);
+            PlayTransition(kTransitionFadeOut, half, nullptr, nullptr);
+            break;
+        case eTunnelEffect:
+            fadeOutSounds(half);
+            PlayTransition(kTransitionIrisClose, half, nullptr, nullptr);
+            break;
+        case eFadeToNew:
+        case eShiftLeft:
+        case eShiftRight:
+            oldPicture = CaptureFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    // The old scene's end actions run before the new scene is set; the start scene, which was
+    // the record before it was shown, has none to run.
+    if (m_sceneShown && !IsNull()) {
+        const TOrvaneObject oldScene(static_cast<const TOrvaneObject&>(*this));
+        RunSceneActions(oldScene, eAtEndOfScene);
+    }
+
+    Assign(&newScene);
+    m_sceneShown = true;
+    game.SetLink(kGameCurrentScene, newScene, false);
     // Seam (characters): a given character is placed on the new scene at the point facing the
     // direction here (PlaceCharacterOnSceneChange).
     (void)character;
@@ -133,14 +275,81 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     }
     m_overlayState = eOverlayNone;
     // Seam (characters): the running animations are updated once here.
-    // Seam (actions): the begin actions (execution type 31) of the new scene start and run at
-    // once here.
+    // The begin actions find the new scene's runtime objects.
+    {
+        const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
+        RunSceneActions(shown, eAtBeginningOfScene);
+    }
+    // Everything is in place before the entering transition updates and paints the game.
     RenderSceneFrame();
-    // Seam (scene change): the sound fade is finished, and the new scene is entered with its
-    // music, sound fade and transition by the fade kind here.
+    if (sound != nullptr) {
+        sound->FinishFade();
+    }
 
-    if (g_gameControl != nullptr && g_gameControl->GetSound() != nullptr) {
-        g_gameControl->GetSound()->FinishFade();
+    // Entering the new scene.
+    if (fadeKind == eFadeOut) {
+        // The music starts at once and no transition plays.
+        if (sound != nullptr && !GetBool(kSceneKeepsMusic)) {
+            const wxFileName& music = GetPath(kSceneMusic);
+            if (!music.GetFullName().empty()) {
+                sound->StartSound(music, GetInt(kSceneMusicVolume), GetInt(kSceneMusicBalance),
+                                  true, TSoundInterface::kCategoryMusic, false, 0);
+            } else {
+                sound->StopMusic(false);
+            }
+        }
+        FreePicture(oldPicture);
+    } else {
+        StartSceneMusic();
+        if (sound != nullptr) {
+            switch (fadeKind) {
+            case eShiftLeft:
+            case eShiftRight:
+                sound->StartFade(TSoundInterface::kFadeToNew, duration, true);
+                break;
+            case eFadeInAndOut:
+            case eTunnelEffect:
+                sound->StartFade(TSoundInterface::kFadeIn, half, true);
+                break;
+            default:
+                sound->StartFade(fadeKind, duration, true);
+                break;
+            }
+        }
+        if (transitions) {
+            switch (fadeKind) {
+            case eFadeIn:
+                PlayTransition(kTransitionFadeIn, duration, nullptr, nullptr);
+                break;
+            case eFadeInAndOut:
+                PlayTransition(kTransitionFadeIn, half, nullptr, nullptr);
+                break;
+            case eTunnelEffect:
+                PlayTransition(kTransitionIrisOpen, half, nullptr, nullptr);
+                break;
+            case eFadeToNew:
+            case eShiftLeft:
+            case eShiftRight: {
+                TSpriteTexture* newPicture = CaptureFrame();
+                // Without both pictures the scene changes without a transition.
+                if (oldPicture != nullptr && newPicture != nullptr) {
+                    PlayTransition(fadeKind, duration, oldPicture, newPicture);
+                } else {
+                    FreePicture(oldPicture);
+                    FreePicture(newPicture);
+                }
+                oldPicture = nullptr;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        FreePicture(oldPicture);
+    }
+
+    if (sound != nullptr) {
+        sound->FinishFade();
     }
     if (TPaintControl* cursor = CursorControl()) {
         cursor->SetVisible(!game.GetBool(kGameCursorHidden));
@@ -148,6 +357,26 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     m_changingScene = false;
     if (g_gameControl != nullptr) {
         g_gameControl->DiscardPendingMouseEvent();
+    }
+}
+
+void TGScene::StartSceneMusic()
+{
+    TSoundInterface* sound = Sound();
+    if (sound == nullptr) {
+        return;
+    }
+    if (GetBool(kSceneKeepsMusic)) {
+        sound->KeepMusic();
+        return;
+    }
+    const wxFileName& music = GetPath(kSceneMusic);
+    if (!music.GetFullName().empty()) {
+        // A music that plays the same file already goes on.
+        sound->StartSound(music, GetInt(kSceneMusicVolume), GetInt(kSceneMusicBalance), true,
+                          TSoundInterface::kCategoryMusic, true, 0);
+    } else {
+        sound->StopMusic(true);
     }
 }
 
@@ -160,7 +389,7 @@ void TGScene::RenderSceneFrame()
     Paint();
     if (g_gameControl != nullptr) {
         const int32_t fadeKind = GameRecord().GetInt(kGameFadeKind);
-        if (fadeKind != kFadeShiftLeft && fadeKind != kFadeShiftRight) {
+        if (fadeKind != eShiftLeft && fadeKind != eShiftRight) {
             g_gameControl->PaintOverlays();
         }
         g_gameControl->PaintTexts();
@@ -192,20 +421,25 @@ void TGScene::SetScene()
     if (GetBool(kSceneIsMenu)) {
         if (!m_menuMode) {
             g_pauseStopwatch.Restart();
-            // Seam (actions, animations, texts, dialog, characters): the running actions,
-            // animations and texts are suspended, the open dialog is stored in game field 579
-            // and ended, and with game field 642 set the scene's characters without a countdown
-            // get countdown 3, here.
+            SuspendActionsForMenu();
+            // Seam (running animations, texts, dialog, characters): the running animations and
+            // texts are suspended, the open dialog is stored in game field 579 and ended, and
+            // with game field 642 set the scene's characters without a countdown get countdown
+            // 3, here.
             m_savedScroll = m_scrollBeforeMenu;
             m_menuMode = true;
         }
     } else {
         if (m_menuMode) {
-            // Seam (actions, animations, texts, characters, dialog): the running actions,
-            // animations and texts continue with their timers shifted by the time since the
-            // pause stopwatch was restarted, every runtime character continues, the savegame
-            // screenshot is released unless locked, and the dialog of game field 579 starts again
-            // (the field cleared), here.
+            ContinueActionsAfterMenu();
+            // Seam (running animations, texts, characters): the running animations and texts
+            // continue with their timers shifted by the time since the pause stopwatch was
+            // restarted, and every runtime character continues, here.
+            if (g_graphics != nullptr) {
+                g_graphics->ReleaseSavegameScreenshot(false);
+            }
+            // Seam (dialog): the dialog of game field 579 starts again and the field is cleared
+            // (with notification) here.
             m_menuMode = false;
         }
         m_lastPlayableScene.Assign(this);
@@ -259,13 +493,26 @@ THScene::~THScene()
     RemoveListener(this);
 }
 
+void THScene::MoveListenerTo(const TOrvaneObject& scene)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    RemoveListener(this);
+    TOrvaneObject(scene).AddListener(this, kChangeFieldValue);
+}
+
 void THScene::ShowScene(const TOrvaneObject& scene, bool fade)
 {
-    if (!scene.IsNull()) {
-        RemoveListener(this);
-        TOrvaneObject(scene).AddListener(this, kChangeFieldValue);
-    }
+    MoveListenerTo(scene);
     TGScene::ShowScene(scene, fade);
+}
+
+void THScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                int32_t direction)
+{
+    MoveListenerTo(object.GetParent());
+    TGScene::ShowSceneAtObject(character, object, fade, direction);
 }
 
 void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
@@ -274,10 +521,22 @@ void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject*
     (void)handle;
     switch (fieldId) {
     case kSceneMusic:
+        if (TSoundInterface* sound = Sound()) {
+            sound->FinishFade();
+            sound->StartSound(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
+                              GetInt(kSceneMusicBalance), true, TSoundInterface::kCategoryMusic,
+                              true, 0);
+            sound->StartFade(TSoundInterface::kFadeToNew, kMusicChangeFadeMs, false);
+        }
+        break;
     case kSceneMusicVolume:
     case kSceneMusicBalance:
-        // Seam (scene change): a new music file starts with a crossfade, and a new volume or
-        // balance goes to the playing music (which then plays its current pass only), here.
+        // Without the loop flag the music ends with its current pass.
+        if (TSoundInterface* sound = Sound()) {
+            sound->SetPropertiesByName(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
+                                       GetInt(kSceneMusicBalance), TSoundInterface::kCategoryMusic,
+                                       false, 0);
+        }
         break;
     case kSceneEdgeScrolling:
         SetEdgeScrolling(GetBool(kSceneEdgeScrolling));

@@ -2,8 +2,10 @@
 // with the background, brightness, light map and particles of that scene, the runtime objects of
 // its objects (one THObject each, owned), the characters standing on it (not owned), the draw list
 // that orders both for painting and hit testing, the objects kept alive across scene changes by
-// their countdown (owned), and the fade of the objects' overlay animations. THScene also listens
-// to the shown record. The game control owns the one scene for the whole run. Main thread only.
+// their countdown (owned), and the fade of the objects' overlay animations. It changes scenes with
+// their fades, transitions, music and end and begin actions, and suspends the game while a menu
+// is shown. THScene also listens to the shown record. The game control owns the one scene for the
+// whole run. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +50,28 @@ public:
     // Changes to the scene (nothing for a null one) and checks the scroll borders for the followed
     // character.
     virtual void ShowScene(const TOrvaneObject& scene, bool fade);
+    // Changes to the scene (nothing for a null one) with the character (null: the current one)
+    // placed at the point facing the direction.
+    virtual void ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene,
+                                        bool fade, const TPoint& point, int32_t direction);
+    // Changes to the scene of the object (nothing when it has none) with the character (null: the
+    // current one) at the object's stand position, facing the direction (-1: away from the
+    // object's arrival direction).
+    virtual void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                   int32_t direction);
 
-    // The scene change, all within the call: leaves the old scene, takes the new record and its
-    // settings, builds its runtime objects and particles, and paints a first frame into a frame
-    // begun (not presented).
+    // The scene change, all within the call: leaves the old scene with its fade kind (game field
+    // 547; fade false plays no transition) and end actions, takes the new record and its
+    // settings, builds its runtime objects and particles, runs its begin actions, paints a first
+    // frame into a frame begun (not presented) and enters it with its music and transition.
     void ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
                      const TPoint& point, int32_t direction);
+    // The game's first scene becomes the record before it is shown; the first change after it
+    // runs no end actions, since this scene was never shown.
+    void AssignStartScene(const TOrvaneObject& scene);
+    // Keeps the music playing (scene field 365), or starts the scene's music with a fade, or
+    // fades the music out when the scene has none.
+    void StartSceneMusic();
     // Takes over the settings of the scene record: background, light map, brightness (scene
     // field 594, clamped to 0..100), view and scroll area, edge scrolling, menu mode, scroll.
     void SetScene();
@@ -115,6 +133,9 @@ public:
 protected:
     // Deletes the object and takes it off the retained list.
     void DeleteRuntimeObject(THObject* object);
+    // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
+    // one's step at once.
+    static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType);
 
     float m_brightness = 1.0f;
     TPictureIO m_background;
@@ -145,6 +166,8 @@ protected:
     float m_overlayStart = 0.0f;
     float m_overlayTarget = 0.0f;
     bool m_changingScene = false;
+    // A scene was shown since the start scene became the record.
+    bool m_sceneShown = false;
 };
 
 class THScene : public TGScene, public TEventHandlerInterface
@@ -154,10 +177,16 @@ public:
     // Leaves the shown record's listeners.
     ~THScene() override;
 
-    // Moves the listener from the shown record to the new one, then changes the scene.
+    // Both move the listener from the shown record to the new one, then change the scene.
     void ShowScene(const TOrvaneObject& scene, bool fade) override;
-    // Reacts to a notified write of a field of the shown scene: 232 edge scrolling, 550 the light
-    // map, 568 the scroll area, 594 the brightness (clamped to 0..100, a clamped value written
-    // back silently).
+    void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                           int32_t direction) override;
+    // Reacts to a notified write of a field of the shown scene: 132 starts the new music with a
+    // crossfade, 315 and 316 give the music its volume and balance (it then plays its current
+    // pass only), 232 edge scrolling, 550 the light map, 568 the scroll area, 594 the brightness
+    // (clamped to 0..100, a clamped value written back silently).
     void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+
+private:
+    void MoveListenerTo(const TOrvaneObject& scene);
 };

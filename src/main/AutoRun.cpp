@@ -11,6 +11,10 @@
 #include <wx/tokenzr.h>
 
 #include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "data/OrvaneGame.h"
+#include "data/TableIds.h"
+#include "game/RunningActions.h"
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
@@ -142,6 +146,30 @@ void WriteSoundList(const wxString& path)
     WriteTextFile(path, text);
 }
 
+void WriteActionList(const wxString& path)
+{
+    TStringList lines;
+    ListRunningActions(lines);
+    wxString text;
+    for (const wxString& line : lines) {
+        text += line + "\n";
+    }
+    WriteTextFile(path, text);
+}
+
+void ChangeScene(const wxString& name)
+{
+    TOrvaneGame* project = g_gameControl != nullptr ? g_gameControl->GetProject() : nullptr;
+    TOrvaneObject scene;
+    if (project == nullptr || !project->FindObjectByName(name, eScenes, scene)) {
+        wxLogWarning("The scripted run found no scene named '%s'.", name);
+        return;
+    }
+    TOrvaneObject game;
+    project->GetGameObject(game);
+    game.SetLink(kGameCurrentScene, scene, true);
+}
+
 void SaveShot(const wxString& path)
 {
     auto* renderer = dynamic_cast<TGraphicsOGL*>(g_graphics);
@@ -214,6 +242,12 @@ bool TAutoRun::Parse(const wxString& text)
             understood = SplitAtFrame(value, m_soundFile, m_soundFrame);
         } else if (name == "soundlist") {
             understood = SplitAtFrame(value, m_soundListPath, m_soundListFrame);
+        } else if (name == "scene" || name == "actions") {
+            TFrameItem frameItem;
+            understood = SplitAtFrame(value, frameItem.value, frameItem.frame);
+            if (understood) {
+                (name == "scene" ? m_sceneChanges : m_actionLists).push_back(frameItem);
+            }
         } else if (name == "scriptlimit") {
             long milliseconds = 0;
             understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
@@ -283,6 +317,16 @@ void TAutoRun::OnFramePainted(int64_t frame)
     }
     if (frame == m_soundListFrame) {
         WriteSoundList(m_soundListPath);
+    }
+    for (const TFrameItem& list : m_actionLists) {
+        if (list.frame == frame) {
+            WriteActionList(list.value);
+        }
+    }
+    for (const TFrameItem& change : m_sceneChanges) {
+        if (change.frame == frame) {
+            ChangeScene(change.value);
+        }
     }
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();

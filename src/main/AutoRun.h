@@ -9,6 +9,9 @@
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
+//   scene=NAME@F  write the game's current scene (field 469, notified) with the scene of the name
+//                 after frame F, as a script would (may repeat),
+//   actions=PATH@F write the running actions' listing (the console's) after frame F (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most.
 // It watches the main loop as its observer and quits through the game control. Main thread only.
@@ -56,6 +59,14 @@ private:
     int64_t m_soundFrame = -1;
     wxString m_soundListPath;
     int64_t m_soundListFrame = -1;
+    // Scene names and listing paths, each with its frame.
+    struct TFrameItem
+    {
+        wxString value;
+        int64_t frame = -1;
+    };
+    std::vector<TFrameItem> m_sceneChanges;
+    std::vector<TFrameItem> m_actionLists;
     int64_t m_faultFrame = -1;
     int32_t m_scriptLimitMs = 0;
 };

@@ -315,7 +315,7 @@ TEST_F(GameControlTest, KeyActionsAreSkippableByTheirFirstMatchingPart)
             TOrvaneObject part;
             m_holder.project->CreateObject(part, eActionParts, action, kActionParts);
             part.SetInt(kPartCommand, p.command, kWriteSilently);
-            part.SetInt(kPartInteger, p.integer, kWriteSilently);
+            part.SetInt(kPartIntegerA, p.integer, kWriteSilently);
         }
     }
     ASSERT_TRUE(Control().InitGame());

@@ -27,7 +27,6 @@ constexpr int32_t kAreaPolygons = 674;
 constexpr int32_t kAreaActions = 675;
 constexpr int32_t kAreaActionCharacter = 678;
 constexpr int32_t kAreaActionAnyScene = 679;
-constexpr int32_t kCharacterScene = 503;
 
 using SceneTest = TSceneFixture;
 

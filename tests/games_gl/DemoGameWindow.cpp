@@ -89,7 +89,7 @@ void TDemoGameWindowTest::SetUp()
     // The player's order: the start-up part of the game, the renderer from its fields, the
     // window, then the rest of the game data.
     SetTableSortingEnabled(true);
-    m_control = std::make_unique<TGameControl>();
+    m_control = std::make_unique<TDemoGameControl>();
     m_project.reset(m_control->GetProject());
     wxString name = wxString(DEMO_GAME_DIR) + "/demo.orv";
     wxString passPhrase;

@@ -18,6 +18,7 @@
 #include "data/OrvaneObject.h"
 #include "demo/DemoProbes.h"
 #include "graphics/GraphicsOGL.h"
+#include "media/SoundInterface.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 
@@ -45,6 +46,13 @@ std::vector<TProbe> ToProbes(const std::vector<TDemoProbe>& probes);
 // little to the tolerance.
 void ExpectProbes(const TImage& frame, const std::vector<TProbe>& probes, bool scaled);
 
+// The player's game control, whose sound object a test may replace by its own.
+class TDemoGameControl : public TGameControl
+{
+public:
+    void ReplaceSound(std::unique_ptr<TSoundInterface> sound) { m_sound = std::move(sound); }
+};
+
 class TDemoGameWindowTest : public testing::Test
 {
 protected:
@@ -60,7 +68,7 @@ protected:
     // Where the test's pictures go before the renderer does; the test overrides it.
     virtual void DropPictures() {}
 
-    TGameControl& Control() { return *m_control; }
+    TDemoGameControl& Control() { return *m_control; }
     TGraphicsOGL& Renderer() { return *m_renderer; }
     TOrvaneObject Game() const;
     TOrvaneObject Find(int32_t tableId, const char* name) const;
@@ -81,7 +89,7 @@ protected:
     TManualClock m_clock;
     TLogCapture m_log;
     wxString m_startDirectory;
-    std::unique_ptr<TGameControl> m_control;
+    std::unique_ptr<TDemoGameControl> m_control;
     std::unique_ptr<TOrvaneGame> m_project;
     TGraphicsOGL* m_renderer = nullptr;
 };

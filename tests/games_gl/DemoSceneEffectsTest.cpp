@@ -1,9 +1,9 @@
 // The demo's first scene shown by the game control with its particles and a line of the keeper's
-// text, and the crossfade to the second scene that the game record asks for, on the OpenGL
-// renderer: the two frames are written as demo-scene.png and demo-crossfade.png in the directory
-// the test was started in and checked as they are read back. The particles change only their own
-// parts of the scene, the text's glyphs are the font's, kerning included, and the crossfade
-// halfway is the mean of both scenes.
+// text, and the game control's change to the second scene with the crossfade the game record asks
+// for, on the OpenGL renderer: the two frames are written as demo-scene.png and
+// demo-crossfade.png in the directory the test was started in and checked as they are read back.
+// The particles change only their own parts of the scene, the text's glyphs are the font's,
+// kerning included, and the crossfade halfway is the mean of both scenes.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include "graphics/FontManager.h"
 #include "graphics/TextAlignment.h"
 #include "graphics/Transition.h"
+#include "media/SoundSFML.h"
 
 namespace {
 
@@ -29,20 +30,20 @@ constexpr int32_t kCharacterFont = 275;
 const wxString kLine = "An old rowing boat.";
 constexpr TPoint kLinePlace{32, 24};
 
-// The test's sound object: at each step of the sound fade it moves the clock on by half the
+// The game's sound object, which at each step of the sound fade moves the clock on by half the
 // fade, so that the crossfade draws two frames, the second and last one halfway.
-class THalfwaySound : public TSignalSlot
+class THalfwaySound : public TSoundSFML
 {
 public:
     THalfwaySound(TManualClock& clock, int32_t halfMs) : m_clock(clock), m_halfMs(halfMs) {}
 
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
-        answer.code = 0;
         if (message.code == kTransitionSignalSoundFade && message.param1 == 0) {
             ++m_steps;
             m_clock.Advance(m_halfMs);
         }
+        TSoundSFML::ReceiveSignal(message, answer);
     }
 
     int32_t GetSteps() const { return m_steps; }
@@ -105,6 +106,10 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
 {
     const TOrvaneObject game = Game();
     ASSERT_EQ(game.GetInt(kGameSceneChangeEffect), kTransitionCrossfade);
+    const int32_t duration = game.GetInt(kGameFadeDuration);
+    auto halfway = std::make_unique<THalfwaySound>(m_clock, duration / 2);
+    const THalfwaySound& sound = *halfway;
+    Control().ReplaceSound(std::move(halfway));
     ShowStartScene();
     TGScene& scene = Control().GetScene();
     // Sparks and mist, a second into their flow; the clock stands, so they stay there.
@@ -125,40 +130,25 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     scene.Paint();
     fonts.DrawText(kLine, eAlignLeft, kLinePlace, 1.0f);
     Renderer().EndFrame();
-    TSpriteTexture* beach = nullptr;
-    ASSERT_TRUE(Renderer().CaptureScreenToTexture(beach));
     const TImage withParticles = SaveFrame("demo-scene.png");
 
-    // The scene alone, to compare with.
+    // The scene alone, to compare with; the change crossfades from this last frame.
     particles.Clear();
     Renderer().BeginFrame();
     scene.Paint();
     Renderer().EndFrame();
     const TImage plain = ReadFrame();
 
-    scene.ShowScene(Find(eScenes, "Lighthouse"), false);
-    const TImage lighthouse = PaintGameFrame();
-    TSpriteTexture* inside = nullptr;
-    ASSERT_TRUE(Renderer().CaptureScreenToTexture(inside));
-    {
-        const int32_t duration = game.GetInt(kGameFadeDuration);
-        THalfwaySound sound(m_clock, duration / 2);
-        // The transition takes both captures and frees them.
-        Renderer().PlayTransition(game.GetInt(kGameSceneChangeEffect), duration, beach, inside,
-                                  &sound, nullptr);
-        EXPECT_EQ(sound.GetSteps(), 2);
-    }
+    scene.ShowScene(Find(eScenes, "Lighthouse"), true);
+    EXPECT_EQ(sound.GetSteps(), 2);
+    EXPECT_TRUE(scene.Equals(Find(eScenes, "Lighthouse")));
     const TImage crossfade = SaveFrame("demo-crossfade.png");
+    const TImage lighthouse = PaintGameFrame();
 
     ASSERT_EQ(withParticles.width, 1024);
     ASSERT_EQ(withParticles.height, 768);
     ExpectProbes(withParticles, BeachProbes(), false);
-    ExpectProbes(lighthouse,
-                 {{"bricks", 100, 100, {160, 80, 60}, 0},
-                  {"lamp's flame", 510, 135, {255, 250, 220}, 0},
-                  {"step", 37, 520, {120, 100, 80}, 0},
-                  {"bricks around the stairs' colour key", 182, 330, {160, 80, 60}, 0}},
-                 false);
+    ExpectProbes(lighthouse, ToProbes(GetLighthouseProbes()), false);
 
     // The glyphs' ink over the sky; elsewhere in the line the sky shows through.
     TRect line;
@@ -207,12 +197,12 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     EXPECT_EQ(strayPixels, 0);
 
     // Halfway through the crossfade each pixel is the mean of both scenes.
-    ASSERT_EQ(crossfade.width, withParticles.width);
-    ASSERT_EQ(crossfade.height, withParticles.height);
+    ASSERT_EQ(crossfade.width, plain.width);
+    ASSERT_EQ(crossfade.height, plain.height);
     int64_t fadeMismatches = 0;
-    for (int32_t y = 0; y < withParticles.height; ++y) {
-        for (int32_t x = 0; x < withParticles.width; ++x) {
-            const TRgb from = withParticles.At(x, y);
+    for (int32_t y = 0; y < plain.height; ++y) {
+        for (int32_t x = 0; x < plain.width; ++x) {
+            const TRgb from = plain.At(x, y);
             const TRgb to = lighthouse.At(x, y);
             TRgb mean;
             for (size_t c = 0; c < 3; ++c) {

@@ -46,6 +46,9 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"move=1023,384", false},
         {"move=5@2", false},
         {"move=a,b@2", false},
+        {"scene=Lighthouse@3;actions=/tmp/actions.txt@5;scene=Beach@7", true},
+        {"scene=Lighthouse", false},
+        {"actions=/tmp/actions.txt@0", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;

@@ -2,8 +2,8 @@
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
 // the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
-// in the settings file, a crash report, and the game's scripts with what a broken or endless one
-// leaves in the log.
+// in the settings file, a crash report, the game's scripts with what a broken or endless one
+// leaves in the log, and a scripted scene change with the actions it leaves running.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -441,6 +441,23 @@ TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
     EXPECT_TRUE(Contains(log, "String content: this is not Lua")) << log;
     EXPECT_TRUE(Contains(log, "script stopped after running for more than 0.5 seconds")) << log;
     EXPECT_TRUE(Contains(log, "String content: while true do end")) << log;
+}
+
+TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachsActions)
+{
+    const std::string shot = m_user.File("lighthouse.png");
+    const std::string actions = m_user.File("actions.txt");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "scene=Lighthouse@3;shot=" + shot +
+                                                        "@5;actions=" + actions + "@5;frames=5"),
+                   0))
+        << m_user.Output();
+    ExpectProbes(shot, GetLighthouseProbes(), m_demo);
+    // Entering the dark lighthouse pauses in its cutscene; leaving the beach stopped the watch.
+    const std::string listing = ReadText(actions);
+    EXPECT_TRUE(Contains(listing, "Running Actions:\nAction \"Enter lighthouse\"")) << listing;
+    EXPECT_TRUE(Contains(listing, "Current action part: \"Pause\"")) << listing;
+    EXPECT_FALSE(Contains(listing, "Watch the sea")) << listing;
 }
 
 } // namespace

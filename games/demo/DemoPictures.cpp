@@ -12,7 +12,7 @@
 
 namespace {
 
-// The game is 1024 x 768; the backgrounds fill it.
+// The game is 1024 x 768; the lighthouse's inside fills it, the beach is wider.
 constexpr int32_t kSceneWidth = 1024;
 constexpr int32_t kSceneHeight = 768;
 
@@ -22,6 +22,14 @@ constexpr TDemoColor kSea{20, 80, 160};
 constexpr TDemoColor kSand{230, 200, 120};
 constexpr TDemoColor kTowerWhite{240, 240, 232};
 constexpr TDemoColor kTowerRed{200, 40, 40};
+// The jetty at the far end of the beach.
+constexpr TDemoColor kJetty{100, 80, 60};
+// Clouds, fog and the lit window.
+constexpr TDemoColor kCloud{250, 250, 255};
+constexpr TDemoColor kCloudShade{215, 220, 235};
+constexpr TDemoColor kFog{200, 200, 200};
+constexpr TDemoColor kLitWindow{255, 220, 90};
+constexpr TDemoColor kWindowFrame{60, 50, 40};
 // The boat.
 constexpr TDemoColor kHull{120, 70, 30};
 constexpr TDemoColor kMast{70, 45, 25};
@@ -60,12 +68,43 @@ constexpr TDemoColor kMistDense{245, 248, 250, 160};
 
 TDemoCanvas PaintBeach()
 {
-    TDemoCanvas canvas(kSceneWidth, kSceneHeight, kSky);
-    canvas.Fill(0, 352, kSceneWidth, 160, kSea);
-    canvas.Fill(0, 512, kSceneWidth, 256, kSand);
-    // The lighthouse on the right, with its red band; the door object stands in front of it.
+    TDemoCanvas canvas(kBeachWidth, kSceneHeight, kSky);
+    canvas.Fill(0, 352, kBeachWidth, 160, kSea);
+    canvas.Fill(0, 512, kBeachWidth, 256, kSand);
+    // The lighthouse, with its red band; the door object stands in front of it.
     canvas.Fill(864, 64, 128, 544, kTowerWhite);
     canvas.Fill(864, 160, 128, 64, kTowerRed);
+    // Beyond the lighthouse a jetty runs out into the sea on its posts.
+    canvas.Fill(1152, 448, 384, 32, kJetty);
+    for (int32_t x = 1168; x < kBeachWidth; x += 64) {
+        canvas.Fill(x, 480, 16, 32, kJetty);
+    }
+    return canvas;
+}
+
+// Two cloud banks with a shaded underside and clear sky around them.
+TDemoCanvas PaintClouds()
+{
+    TDemoCanvas canvas(256, 64, kClear);
+    canvas.Fill(16, 16, 96, 32, kCloud);
+    canvas.Fill(32, 8, 64, 8, kCloud);
+    canvas.Fill(16, 48, 96, 8, kCloudShade);
+    canvas.Fill(144, 24, 96, 24, kCloud);
+    canvas.Fill(144, 48, 96, 8, kCloudShade);
+    return canvas;
+}
+
+// An even grey bank; the game draws it half opaque.
+TDemoCanvas PaintFog()
+{
+    return TDemoCanvas(256, 96, kFog);
+}
+
+// The lamp room's window in its frame.
+TDemoCanvas PaintWindow()
+{
+    TDemoCanvas canvas(32, 48, kWindowFrame);
+    canvas.Fill(4, 4, 24, 40, kLitWindow);
     return canvas;
 }
 
@@ -210,6 +249,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
                    static_cast<uint32_t>(beach.GetHeight()), 3, beach.ToRgbSamples(), false),
         0);
     add(kBoatPicture, EncodePng(PaintBoat().ToPng(true)), 0);
+    add(kCloudsPicture, EncodePng(PaintClouds().ToPng(true)), 0);
+    add(kFogPicture, EncodePng(PaintFog().ToPng(false)), 0);
+    add(kWindowPicture, EncodePng(PaintWindow().ToPng(false)), 0);
     // The door's width and height are scrambled in the packed game.
     add(kDoorPicture, EncodePng(PaintDoor().ToPng(false)), eStoragePngSizeScrambled);
     for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {

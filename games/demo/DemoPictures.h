@@ -15,6 +15,10 @@
 inline constexpr const char* kBeachPicture = "pictures/beach.jpg";
 inline constexpr const char* kBoatPicture = "pictures/boat.png";
 inline constexpr const char* kDoorPicture = "pictures/door.png";
+// Clouds that drift slower than the beach, a bank of fog, and the lighthouse's lit window.
+inline constexpr const char* kCloudsPicture = "pictures/clouds.png";
+inline constexpr const char* kFogPicture = "pictures/fog.png";
+inline constexpr const char* kWindowPicture = "pictures/window.png";
 inline constexpr const char* kLighthousePicture = "pictures/lighthouse.gif";
 inline constexpr const char* kLampPicture = "pictures/lamp.png";
 inline constexpr const char* kStairsPicture = "pictures/stairs.pcx";
@@ -23,6 +27,8 @@ inline constexpr const char* kFontPicture = "pictures/font.png";
 inline constexpr const char* kSparkPicture = "pictures/spark.png";
 inline constexpr const char* kMistPicture = "pictures/mist.png";
 inline constexpr int32_t kGullFrameCount = 8;
+// The beach is wider than the game: it scrolls by half the game's width.
+inline constexpr int32_t kBeachWidth = 1536;
 // The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
 inline constexpr int32_t kStairsColorKey = 0x00FF00FF;
 

@@ -1,11 +1,14 @@
 // The demo game: a lighthouse keeper on a beach and in his lighthouse, 1024 x 768 pixels. Two
 // scenes with backgrounds and objects with pictures (the gull flies in an animation of eight
-// frames), sparks and mist on the beach, one character with an outfit, a command bar, a pixel
-// font, a cursor, a dialog with the gull, and actions whose parts show texts, count, test and set
-// values and conditions, change the scene and start the dialog; the scenes crossfade, the space
-// key skips texts, a definition script runs at the start, and an intro video with German sound
-// and subtitles plays before it all. Every text exists in English and German. The pictures of the
-// cursor, the buttons and the keeper, and sounds come later; those fields stay empty.
+// frames), sparks and mist on the beach, which is half a game wider and scrolls at the screen's
+// edges under clouds that move half as far, a half-opaque fog and a window lit with the lamp, one
+// character with an outfit, a command bar, a pixel font, a cursor, a dialog with the gull, and
+// actions whose parts show texts, count, test and set values and conditions, change the scene and
+// start the dialog; the scenes crossfade, the space key skips texts, a definition script runs at
+// the start, and an intro video with German sound and subtitles plays before it all. On the beach
+// the keeper watches the sea until he leaves it; entering the dark lighthouse is a short
+// cutscene; the logbook is a menu. Every text exists in English and German. The pictures of the
+// cursor, the buttons and the keeper come later; those fields stay empty.
 
 #include "demo/DemoProject.h"
 
@@ -13,12 +16,14 @@
 #include <initializer_list>
 #include <wx/filename.h>
 
+#include "data/ActionPartCommands.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/SchemaGame.h"
 #include "data/SchemaRemaining.h"
 #include "data/Sprite.h"
+#include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
@@ -56,6 +61,7 @@ constexpr int32_t kGameVideoHeaderScrambled = 699;
 constexpr int32_t kGameVideoSubtitleFont = 735;
 constexpr int32_t kGameVideoSubtitleLanguage = 737;
 constexpr int32_t kGameVideoAudioLanguage = 738;
+constexpr int32_t kGameScrollSpeed = 246;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -64,11 +70,15 @@ constexpr int32_t kScriptType = 653;
 // Scenes.
 constexpr int32_t kSceneMusic = 132;
 constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneEdgeScrolling = 232;
+constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneMusicVolume = 315;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
+constexpr int32_t kSceneIsMenu = 292;
+constexpr int32_t kSceneActions = 335;
 // Objects.
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
@@ -78,13 +88,20 @@ constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectStandPosition = 339;
 constexpr int32_t kObjectPolygons = 341;
+constexpr int32_t kObjectVisibilityCondition = 169;
+constexpr int32_t kObjectScrollFactorX = 538;
+constexpr int32_t kObjectScrollFactorY = 539;
+constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectFadeTarget = 601;
 // Picture records and animations.
 constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kAnimationLoops = 187;
 constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationOwnPauses = 344;
-// Actions and action parts.
+// Actions and action parts. Field 159 is a key action's key code, any other action's execution
+// type.
 constexpr int32_t kActionKeyCode = 159;
+constexpr int32_t kActionExecutionType = 159;
 constexpr int32_t kActionCommand = 161;
 constexpr int32_t kActionParts = 162;
 constexpr int32_t kPartCommand = 179;
@@ -132,22 +149,28 @@ constexpr int32_t kDialogPartAnswer = 286;
 constexpr int32_t kDialogPartReturn = 287;
 constexpr int32_t kDialogPartOnce = 288;
 
-// Command ids of action parts, as the action interpreter names them.
-constexpr int32_t kEndIf = 6;
-constexpr int32_t kChangeScene = 10;
-constexpr int32_t kStartDialog = 13;
-constexpr int32_t kDisplayText = 23;
-constexpr int32_t kIfValue = 69;
-constexpr int32_t kSetValue = 70;
-constexpr int32_t kSkipText = 107;
-constexpr int32_t kSetCondition = 139;
-constexpr int32_t kIfCondition = 140;
+// Command ids of action parts.
+constexpr int32_t kEndIf = END_IF;
+constexpr int32_t kChangeScene = CHANGE_SCENE;
+constexpr int32_t kStartDialog = START_DIALOG;
+constexpr int32_t kDisplayText = DISPLAY_TEXT;
+constexpr int32_t kPause = PAUSE;
+constexpr int32_t kIfValue = IF_VALUE;
+constexpr int32_t kSetValue = SET_VALUE;
+constexpr int32_t kJumpToPart = JUMP_TO_PART;
+constexpr int32_t kSkipText = SKIP_TEXT;
+constexpr int32_t kSetCondition = SET_CONDITION;
+constexpr int32_t kIfCondition = IF_CONDITION;
+constexpr int32_t kCutscene = CUTSCENE;
+constexpr int32_t kStartStopAction = START_STOP_ACTION;
 // The key code of the space key.
 constexpr int32_t kKeySpace = 32;
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
 constexpr int32_t kSetValueAdd = 1;
+// Integer B of kPause: the pause is in seconds.
+constexpr int32_t kPauseSeconds = 1;
 
 // A text in the demo's two languages, as UTF-8.
 struct TWording
@@ -204,6 +227,7 @@ public:
         // next free id as the builder.
         AddBeach();
         AddLighthouse();
+        AddLitWindow();
         AddFont();
         AddCursor();
         AddCommandBar();
@@ -213,6 +237,9 @@ public:
         AddStartAction();
         AddKeyAction();
         AddDefinitionScript();
+        // Last, so that the records made before keep their ids.
+        AddSceneActions();
+        AddLogbook();
         AddIntroVideo();
     }
 
@@ -284,7 +311,19 @@ private:
         object.SetPointList(kObjectPolygons, polygons, kWriteSilently);
         object.SetPoint(kObjectStandPosition, standPosition, kWriteSilently);
         object.SetInt(kObjectArrivalDirection, arrivalDirection, kWriteSilently);
+        // Savegame fields get their starting values when a project is read; the demo made in
+        // memory starts as the one read from its files.
+        object.SetInt(kObjectOpacity, 100, kWriteSilently);
+        object.SetInt(kObjectFadeTarget, 100, kWriteSilently);
         return object;
+    }
+
+    // A scene at full brightness, as a read project starts its scenes.
+    TOrvaneObject AddScene(const char* name)
+    {
+        TOrvaneObject scene = Add(eScenes, m_game, kGameScenes, name);
+        scene.SetInt(kSceneBrightness, 100, kWriteSilently);
+        return scene;
     }
 
     void SetUpGame()
@@ -301,6 +340,8 @@ private:
         m_game.SetInt(kGameMagNearest, 1, kWriteSilently);
         // A scene change crossfades from the old scene to the new one.
         m_game.SetInt(kGameSceneChangeEffect, eFadeToNew, kWriteSilently);
+        // The view crosses the beach's extra half game width in a quarter of a second.
+        m_game.SetInt(kGameScrollSpeed, 2048, kWriteSilently);
     }
 
     void AddLanguages()
@@ -426,12 +467,14 @@ private:
 
     void AddBeach()
     {
-        m_beach = Add(eScenes, m_game, kGameScenes, "Beach");
+        m_beach = AddScene("Beach");
         SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
         m_beach.SetSprite(kSceneBackground, Picture(kBeachPicture, {0, 0}, eTransparencyNone),
                           kWriteSilently);
         m_beach.SetPath(kSceneMusic, wxFileName(kThemeSound, wxPATH_UNIX), kWriteSilently);
         m_beach.SetInt(kSceneMusicVolume, kThemeVolume, kWriteSilently);
+        // The mouse at the screen's edges scrolls along the beach.
+        m_beach.SetBool(kSceneEdgeScrolling, true, kWriteSilently);
         m_boatLooks = Add(eValues, m_beach, kSceneValues, "Boat looks");
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.
@@ -448,6 +491,19 @@ private:
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
                            Rectangle(896, 400, 975, 575), TPoint{936, 608}, 0);
+        // The clouds, above the lighthouse, move half as far as the beach when it scrolls.
+        TOrvaneObject clouds = AddObject(m_beach, "Clouds", {"clouds", "Wolken"},
+                                         Picture(kCloudsPicture, {512, 0}, eTransparencyAlpha),
+                                         Rectangle(528, 8, 751, 55), TPoint{640, 560}, 90);
+        clouds.SetInt(kObjectScrollFactorX, 50, kWriteSilently);
+        clouds.SetInt(kObjectScrollFactorY, 50, kWriteSilently);
+        // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
+        // read from its files starts the fog opaque.
+        TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
+                                      Picture(kFogPicture, {512, 608}, eTransparencyNone),
+                                      Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);
+        fog.SetInt(kObjectOpacity, 50, kWriteSilently);
+        fog.SetInt(kObjectFadeTarget, 50, kWriteSilently);
         AddBeachParticles(m_project, m_game, m_beach);
         m_game.SetLink(kGameStartScene, m_beach, false);
     }
@@ -471,7 +527,7 @@ private:
 
     void AddLighthouse()
     {
-        m_lighthouse = Add(eScenes, m_game, kGameScenes, "Lighthouse");
+        m_lighthouse = AddScene("Lighthouse");
         SetWording(m_lighthouse.GetLink(kSceneNameText), {"In the lighthouse", "Im Leuchtturm"});
         m_lighthouse.SetSprite(kSceneBackground,
                                Picture(kLighthousePicture, {0, 0}, eTransparencyNone),
@@ -486,6 +542,15 @@ private:
             AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
                       Picture(kStairsPicture, {32, 320}, eTransparencyColorKey, kStairsColorKey),
                       Rectangle(32, 320, 191, 751), TPoint{208, 736}, 270);
+    }
+
+    // The lighthouse's window on the beach is lit only while the lamp inside is.
+    void AddLitWindow()
+    {
+        TOrvaneObject window = AddObject(m_beach, "Window", {"lit window", "erleuchtetes Fenster"},
+                                         Picture(kWindowPicture, {912, 96}, eTransparencyNone),
+                                         Rectangle(912, 96, 943, 143), TPoint{936, 608}, 90);
+        window.SetLink(kObjectVisibilityCondition, m_lampLit, false);
     }
 
     void AddObjectActions()
@@ -550,13 +615,69 @@ private:
         AddPart(skip, kSkipText, "Skip");
     }
 
-    // A definition script, run once when the game starts; its lines are separated by "<br/>".
+    // Two definition scripts, run once when the game starts in their order; lines are separated
+    // by "<br/>". The second uses the globals of the first and writes them to the log.
     void AddDefinitionScript()
     {
         TOrvaneObject script = Add(eScripts, m_game, kGameScripts, "Definitions");
         script.SetString(kScriptCode, "stormWarnings = 0<br/>keeperName = \"Keeper\"",
                          kWriteSilently);
         script.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        TOrvaneObject greeting = Add(eScripts, m_game, kGameScripts, "Greeting");
+        greeting.SetString(kScriptCode, "print(\"Demo scripts loaded\", keeperName, stormWarnings)",
+                           kWriteSilently);
+        greeting.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+    }
+
+    // An action of the scene that runs when the scene is shown or left.
+    TOrvaneObject AddSceneAction(const TOrvaneObject& scene, const char* name,
+                                 TExecutionType executionType)
+    {
+        TOrvaneObject action = Add(eActions, scene, kSceneActions, name);
+        action.SetInt(kActionExecutionType, executionType, kWriteSilently);
+        return action;
+    }
+
+    TOrvaneObject AddPause(const TOrvaneObject& action, int32_t seconds)
+    {
+        TOrvaneObject pause = AddPart(action, kPause, "Pause");
+        pause.SetInt(kPartIntegerA, seconds, kWriteSilently);
+        pause.SetInt(kPartIntegerB, kPauseSeconds, kWriteSilently);
+        return pause;
+    }
+
+    void AddSceneActions()
+    {
+        // On the beach the keeper watches the sea, a few seconds at a time, until he leaves.
+        TOrvaneObject watch = AddSceneAction(m_beach, "Watch the sea", eAtBeginningOfScene);
+        AddPause(watch, 4);
+        TOrvaneObject again = AddPart(watch, kJumpToPart, "Watch again");
+        // Integer A not 0: integer B is a part number.
+        again.SetInt(kPartIntegerA, 1, kWriteSilently);
+        again.SetInt(kPartIntegerB, 1, kWriteSilently);
+        TOrvaneObject leave = AddSceneAction(m_beach, "Leave beach", eAtEndOfScene);
+        TOrvaneObject stop = AddPart(leave, kStartStopAction, "Stop watching");
+        stop.SetLink(kPartLinkA, watch, false);
+        // Integer A not 0 stops the action.
+        stop.SetInt(kPartIntegerA, 1, kWriteSilently);
+
+        // While the lamp is dark, entering the lighthouse is a short cutscene.
+        TOrvaneObject enter = AddSceneAction(m_lighthouse, "Enter lighthouse", eAtBeginningOfScene);
+        TOrvaneObject dark = AddPart(enter, kIfCondition, "If dark");
+        dark.SetLink(kPartLinkA, m_lampLit, false);
+        dark.SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(enter, kCutscene, "Begin cutscene");
+        AddPause(enter, 3);
+        AddPart(enter, kCutscene, "End cutscene").SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(enter, kEndIf, "End dark");
+    }
+
+    // The keeper's logbook, a menu scene.
+    void AddLogbook()
+    {
+        TOrvaneObject logbook = AddScene("Logbook");
+        SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
+        logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
     }
 
     TOrvaneGame& m_project;

@@ -2,16 +2,20 @@
 // entries. Opening and loading the game are in GameLoading.cpp.
 #include "control/GameControl.h"
 
+#include "control/SceneActionArea.h"
 #include "data/OrvaneGame.h"
+#include "game/RunningActions.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/ModelRegistry.h"
 #include "graphics/PictureIO.h"
 #include "graphics/PictureLoadQueue.h"
 #include "media/SoundInterface.h"
+#include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 
 TGameControl* g_gameControl = nullptr;
 int32_t g_holdThreshold = 600;
+TStopwatch g_pauseStopwatch;
 
 TGameControl::TGameControl()
 {
@@ -26,8 +30,9 @@ TGameControl::~TGameControl()
     m_loadingSavegame = true;
     // Seam (running animations): the running animations are deleted here once they exist.
     DestroyModelRegistry();
-    // Seam (running actions, texts, characters): the running actions are deleted, the texts
-    // removed and the runtime characters deleted here, in this order, once they exist.
+    DeleteAllActions();
+    // Seam (texts, characters): the texts are removed and the runtime characters deleted here,
+    // in this order, once they exist.
     m_keyActions.clear();
     FreeContainers();
     OwnedPointerVectorClear(m_interfacesUnderPointer);
@@ -36,7 +41,7 @@ TGameControl::~TGameControl()
     }
     m_allInterfaces.clear();
     m_shownInterfaces.clear();
-    // Seam (scene content): the scenes' action areas are freed here once they exist.
+    DestroySceneActionAreas();
     if (g_gameControl == this) {
         g_gameControl = nullptr;
     }
@@ -44,11 +49,26 @@ TGameControl::~TGameControl()
 
 void TGameControl::UpdateFrame()
 {
-    // Seam (scrolling, characters, animations, walking, cursor, texts, actions, scene): in this
-    // order the scrolling, the characters' walk sounds, the random idle animations, the running
-    // animations, walking and following, the cursor's look, the texts, one step of every running
-    // action, the removal of stopped actions (not during a scene change), edge scrolling and
-    // the scene's objects and overlay fade are updated here once they exist.
+    UpdateScrolling();
+    UpdateCharacterSounds();
+    // Seam (characters): the characters on the shown scene start their random idle animations
+    // when due here (UpdateIdleAnimations).
+    // Seam (running animations): the running animations are updated here.
+    // Seam (walking): unless the shown scene is a menu, each runtime character walks and then
+    // follows here (UpdateWalking).
+    // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
+    // its inactive one, here.
+    // Seam (texts): the background texts and the blocking text are updated here; a blocking
+    // text that ends clears game field 477 and is deleted (UpdateTexts).
+    StepRunningActions();
+    // A scene change updates the game while its transition plays, from inside a step that may
+    // be walking the list.
+    if (!m_runtimeScene.IsChangingScene()) {
+        RemoveStoppedActions();
+    }
+    ScrollAtScreenEdges();
+    m_runtimeScene.UpdateObjects();
+    m_runtimeScene.UpdateOverlayFade();
     if (m_sound != nullptr) {
         m_sound->RemoveFinished();
         m_sound->UpdateFade(false);
@@ -64,7 +84,7 @@ void TGameControl::UpdateFrame()
         }
     }
     if (!m_mainLoopHandler.empty()) {
-        // Seam (scripting): the script's "mainLoop" handler is called here without argument.
+        CallLuaEventHandler(m_mainLoopHandler, nullptr);
     }
 }
 

@@ -13,8 +13,12 @@
 
 #include "control/KeyAction.h"
 #include "control/MasterControl.h"
+#include "control/Scene.h"
+#include "control/ScrollStep.h"
 #include "data/ObjectVector.h"
+#include "data/Stopwatch.h"
 
+class TGCharacter;
 class TOrvaneObject;
 
 // The pass phrase of packed game files and of the extra containers.
@@ -60,6 +64,24 @@ public:
     // Starts the game's start action and runs one step of the running actions.
     void RunStartAction();
 
+    // Scrolling. UpdateScrolling moves the view to the scroll target or after the followed
+    // character and returns whether a movement goes on; CheckScrollBorders starts a follow when
+    // the followed character (the link) stands beyond the view's borders; the view can be
+    // centred on the current character or jump to the scroll target; ScrollAtScreenEdges scrolls
+    // while the mouse is in the screen-edge margins of a scene that allows it.
+    bool UpdateScrolling();
+    void CheckScrollBorders(const TOrvaneObject& character);
+    void CenterScrollOnCharacter();
+    void JumpToScrollTarget();
+    void ScrollAtScreenEdges();
+    // Sets the balance and volume of the walk sounds of the shown scene's characters, at most
+    // every 500 ms.
+    void UpdateCharacterSounds();
+
+    // The scene the game shows; it lives as long as the game control.
+    THScene& GetScene() { return m_runtimeScene; }
+    const THScene& GetScene() const { return m_runtimeScene; }
+
     // The script function called once per frame; empty for none.
     void SetMainLoopHandler(const wxString& name) { m_mainLoopHandler = name; }
     TOrvaneGame* GetProject() const { return m_project; }
@@ -78,9 +100,23 @@ protected:
     void BuildKeyActions();
     void RunDefinitionScripts();
 
-    // Seam (characters, scene, texts, dialog): the followed and current characters, the runtime
-    // scene, the runtime characters, the last laid-out character, the blocking text, the
-    // background and object texts and the dialog join the members here once they exist.
+    // One step of the target movement or the follow, fed from the scene and the game record, with
+    // its results written back: the scroll, the follow states, and at the target the end of the
+    // movement with the scene's edge scrolling restored; game field 470 takes the scroll.
+    bool ApplyScrolling(TScrollInput input);
+    // Centres the view on a character at the position with the screen rectangle (the rectangle's
+    // middle, when it has a size, for the height); the follow states end and game field 470
+    // takes the scroll. A position of (-1, -1) leaves the scroll where it is.
+    void CenterScrollAt(const TPoint& position, const TRect& rect);
+
+    // The runtime character the view follows (game field 611); not owned.
+    TGCharacter* m_followedCharacter = nullptr;
+    THScene m_runtimeScene;
+    // The runtime character the player controls (game field 468); not owned.
+    TGCharacter* m_currentCharacter = nullptr;
+    // Seam (characters, texts, dialog): the runtime characters, the last laid-out character, the
+    // blocking text, the background and object texts and the dialog join the members here once
+    // they exist.
     // Where the interface hit test last saw the pointer; (-1, -1) until the first move.
     TPoint m_lastPointerPosition{0, 0};
     // The records of the interfaces under the pointer, recreated by every pointer move. Owned.
@@ -93,6 +129,11 @@ protected:
     bool m_loadingSavegame = false;
     // The sprite cache's entry count when it was last trimmed.
     int32_t m_spriteCacheCount = 0;
+    // The time since the last step of the follow and target scrolling, of the edge scrolling and
+    // of the walk-sound update.
+    TStopwatch m_scrollStopwatch;
+    TStopwatch m_edgeScrollStopwatch;
+    TStopwatch m_characterSoundStopwatch;
 };
 
 // The game control of the running player; null before start-up creates it and after the
@@ -102,3 +143,7 @@ extern TGameControl* g_gameControl;
 // Milliseconds the left button must be held to count as holding; game field 377, kept current
 // by the game control. Read by the main loop.
 extern int32_t g_holdThreshold;
+
+// Restarted when a menu is entered after a playable scene: the running actions, animations and
+// the characters shift their timers by its time when play continues. Main thread only.
+extern TStopwatch g_pauseStopwatch;

@@ -1,7 +1,7 @@
-// The field ids of the records the game control reads and writes: the game record (object 1 of
-// table -1) and the records it walks while loading (characters, objects, actions, action parts,
-// scripts, buttons, interfaces, scenes). The ids are those of the record schemas. Constants; any
-// thread.
+// The field ids of the records the game control and the running actions read and write: the game
+// record (object 1 of table -1), the records walked while loading (characters, objects, actions,
+// action parts, scripts, buttons, interfaces, scenes) and the running state of an action in its
+// ActiveActions record. The ids are those of the record schemas. Constants; any thread.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 inline constexpr int32_t kGameStartScene = 121;
 inline constexpr int32_t kGameResolution = 126;
 inline constexpr int32_t kGameIntroVideo = 224;
-inline constexpr int32_t kGameScrollSpeed = 246; // pixels per second
+inline constexpr int32_t kGameFadeDuration = 234; // milliseconds
+inline constexpr int32_t kGameScrollSpeed = 246;  // pixels per second
 inline constexpr int32_t kGameIntroFlag = 247;
 inline constexpr int32_t kGameStartCharacter = 303;
 inline constexpr int32_t kGameCurrentLanguage = 306;
@@ -30,10 +31,14 @@ inline constexpr int32_t kGameCursorHidden = 480;
 inline constexpr int32_t kGameSavedObjectUnderCursor = 486;
 inline constexpr int32_t kGameMinNearest = 548;
 inline constexpr int32_t kGameMagNearest = 549;
+// The fade kind of a scene change (eFadeNo to eTunnelEffect).
+inline constexpr int32_t kGameFadeKind = 547;
 inline constexpr int32_t kGameScrollFollowsCharacter = 561;
 inline constexpr int32_t kGameActionTextMode = 588;
 inline constexpr int32_t kGameActionTextFont = 589;
 inline constexpr int32_t kGameActionTextRect = 590;
+// The dialog a menu interrupted, started again when play goes on.
+inline constexpr int32_t kGameInterruptedDialog = 579;
 inline constexpr int32_t kGameActiveCommand = 610;
 inline constexpr int32_t kGameFollowedCharacter = 611;
 inline constexpr int32_t kGameSContainerCount = 617;
@@ -46,6 +51,8 @@ inline constexpr int32_t kGameHideInterfacesOnMenus = 628;
 inline constexpr int32_t kGameQuakeOn = 629;
 inline constexpr int32_t kGameQuakeStrength = 630; // pixels
 inline constexpr int32_t kGameQuakeInterval = 631; // milliseconds
+// The active record of the action that began the running cutscene.
+inline constexpr int32_t kGameCutsceneAction = 633;
 inline constexpr int32_t kGameScripts = 651;
 inline constexpr int32_t kGameInterfaces = 662;
 inline constexpr int32_t kGameSpriteCacheMegabytes = 669;
@@ -68,16 +75,41 @@ inline constexpr int32_t kGamePreallocatedPages = 743;
 inline constexpr int32_t kGameNearestScaling = 745;
 
 // Scenes.
+inline constexpr int32_t kSceneMusic = 132;
 inline constexpr int32_t kSceneIsMenu = 292;
+inline constexpr int32_t kSceneMusicVolume = 315;
+inline constexpr int32_t kSceneMusicBalance = 316;
+inline constexpr int32_t kSceneActions = 335;
+inline constexpr int32_t kSceneKeepsMusic = 365;
 
-// Actions and action parts.
+// Actions and action parts. Field 159 is a key action's key code and every other action's
+// execution type.
 inline constexpr int32_t kActionKeyCode = 159;
+inline constexpr int32_t kActionExecutionType = 159;
 inline constexpr int32_t kActionParts = 162;
 inline constexpr int32_t kPartCommand = 179;
-inline constexpr int32_t kPartInteger = 242;
+inline constexpr int32_t kPartLinkA = 180;
+inline constexpr int32_t kPartPath = 181;
+inline constexpr int32_t kPartIntegerA = 242;
+inline constexpr int32_t kPartLinkB = 290;
+inline constexpr int32_t kPartIntegerB = 291;
+inline constexpr int32_t kPartIntegerC = 591;
+
+// The running state of an action (ActiveActions records).
+inline constexpr int32_t kActiveWaiting = 488;
+inline constexpr int32_t kActivePartIndex = 489;
+inline constexpr int32_t kActiveSkipDepth = 490;
+inline constexpr int32_t kActivePausing = 491;
+inline constexpr int32_t kActivePauseTime = 492; // milliseconds, for savegames
+inline constexpr int32_t kActiveDataAction = 625;
+
+// Values and objects.
+inline constexpr int32_t kValueInteger = 328;
+inline constexpr int32_t kObjectIsItem = 350;
 
 // Characters and the objects that place them.
 inline constexpr int32_t kCharacterPositionObject = 311;
+inline constexpr int32_t kCharacterScene = 503;
 inline constexpr int32_t kCharacterCommand = 517;
 inline constexpr int32_t kObjectDirection = 222;
 inline constexpr int32_t kObjectPosition = 339;

@@ -5,14 +5,17 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "game/RunningActions.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsInterface.h"
 #include "media/SoundInterface.h"
 #include "platform/ExecutablePath.h"
+#include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
 #include "storage/ProjectFileReader.h"
@@ -46,7 +49,7 @@ bool IsSkippableAction(const TOrvaneObject& action)
     for (const TOrvaneObject* part : parts) {
         const int32_t command = part->GetInt(kPartCommand);
         if (command == kCommandSkippable ||
-            (command == kCommandFadeOverlays && part->GetInt(kPartInteger) == 1)) {
+            (command == kCommandFadeOverlays && part->GetInt(kPartIntegerA) == 1)) {
             skip = true;
             break;
         }
@@ -168,8 +171,8 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
         wxLogError("Failed to initialize game.");
         return false;
     }
-    // Seam (scene, loading screen): the master control's scene becomes the runtime scene and
-    // the loading screen's sound stops here once they exist.
+    m_scene = &m_runtimeScene;
+    // Seam (loading screen): the loading screen's sound stops here once it exists.
     delete m_loadingControl;
     m_loadingControl = nullptr;
     return true;
@@ -181,7 +184,7 @@ bool TGameControl::InitGame()
     m_project->GetGameObject(game);
     // The handler is not registered yet, so none of these writes reaches it.
     const TOrvaneObject startScene = game.GetLink(kGameStartScene);
-    // Seam (scene): the runtime scene takes the start scene's record here.
+    m_runtimeScene.AssignStartScene(startScene);
     game.SetLink(kGameCurrentScene, startScene, true);
 
     game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
@@ -190,10 +193,10 @@ bool TGameControl::InitGame()
     game.SetInt(kGameScrollDirectionX, 0, kWriteSilently);
     game.SetInt(kGameScrollDirectionY, 0, kWriteSilently);
 
-    // Seam (scene): the current character is reset and the master control's scene set to the
-    // runtime scene here.
+    m_currentCharacter = nullptr;
+    m_scene = &m_runtimeScene;
     m_lastPointerPosition = TPoint{-1, -1};
-    // Seam (scene content): the action areas of every scene are built here.
+    BuildSceneActionAreas(*m_project);
     if (!CreateRuntimeCharacters()) {
         return false;
     }
@@ -297,10 +300,9 @@ void TGameControl::RunDefinitionScripts()
 {
     TOrvaneObject game;
     m_project->GetGameObject(game);
+    // A failing script is logged by the Lua host and does not stop the initialisation.
     for (const wxString& code : CollectDefinitionScripts(game)) {
-        // Seam (scripting): the code runs in the Lua state here once scripting exists; a
-        // failing script is logged there and does not stop the initialisation.
-        (void)code;
+        RunLuaString(code);
     }
 }
 
@@ -309,15 +311,21 @@ void TGameControl::ShowStartScene()
     if (m_sound != nullptr) {
         m_sound->StopAll();
     }
-    // Seam (scene): the runtime scene shows its record without fade here once scenes exist.
+    if (!m_runtimeScene.IsNull()) {
+        // The scene is shown anew from its own record: a handle of its own, as the change
+        // reassigns the scene's.
+        const TOrvaneObject scene(static_cast<const TOrvaneObject&>(m_runtimeScene));
+        m_runtimeScene.ShowScene(scene, false);
+    }
 }
 
 void TGameControl::RunStartAction()
 {
     TOrvaneObject game;
     m_project->GetGameObject(game);
-    if (!game.GetLink(kGameStartAction).IsNull()) {
-        // Seam (actions): the start action is added to the running actions and one step of
-        // every running action runs at once, once running actions exist.
+    const TOrvaneObject start = game.GetLink(kGameStartAction);
+    if (!start.IsNull()) {
+        AddAction(start);
+        StepRunningActions();
     }
 }

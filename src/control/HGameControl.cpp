@@ -45,7 +45,7 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         // Seam (characters): the game changes to the linked character with a fade here.
         break;
     case kGameCurrentScene:
-        // Seam (scene): the runtime scene shows the linked scene with a fade here.
+        m_runtimeScene.ShowScene(game.GetLink(kGameCurrentScene), true);
         break;
     case kGameScrollPosition:
         if (m_scene != nullptr) {
@@ -62,7 +62,10 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         break;
     case kGameBlockingText:
     case kGameCursorHidden:
-        // Seam (scene): nothing changes while a scene change is in progress.
+        // A scene change shows the cursor again itself once it is over.
+        if (m_runtimeScene.IsChangingScene()) {
+            break;
+        }
         if (m_cursorControl != nullptr) {
             m_cursorControl->SetVisible(game.GetLink(kGameBlockingText).IsNull() &&
                                         !game.GetBool(kGameCursorHidden));
@@ -86,8 +89,9 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         break;
     }
     case kGameFollowedCharacter:
-        // Seam (characters, scrolling): the followed character becomes the runtime character of
-        // the link and the scroll borders are checked for it here.
+        // Seam (characters): the followed character becomes the runtime character of the link
+        // (or the current character for a null or unknown link) here.
+        CheckScrollBorders(game.GetLink(kGameFollowedCharacter));
         break;
     case kGameQuakeOn:
     case kGameQuakeStrength:

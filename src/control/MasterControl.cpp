@@ -13,6 +13,7 @@
 #include "media/SoundInterface.h"
 #include "media/SoundSFML.h"
 #include "media/VideoPlayer.h"
+#include "script/LuaHost.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ void TMasterControl::DispatchMouseEvent(int32_t code, const TPoint& position)
     if (!m_mouseHandlerName.empty() &&
         std::find(m_mouseHandlerCodes.begin(), m_mouseHandlerCodes.end(), code) !=
             m_mouseHandlerCodes.end()) {
-        // Seam (scripting): the script's mouse handler receives the code and the table {x, y}
-        // of the position here once scripting exists; its result is not used.
+        CallLuaMouseEventHandler(m_mouseHandlerName, code, position);
     }
     m_lastMousePosition = position;
     switch (code) {
@@ -245,10 +245,11 @@ void TMasterControl::PaintFrame(bool present)
             m_fontManager->SelectFont(game.GetLink(kGameActionTextFont));
             PaintConsole();
             m_cursorControl->Paint();
-            // Seam (scripting, interaction): the text is the script hook's answer for the last
-            // mouse position when a hook is set, else the interaction's action text. Until they
-            // exist it is empty, and an empty text draws nothing.
-            const wxString text;
+            // Seam (interaction): without a hook the text is the interaction's action text; until
+            // it exists it is empty, and an empty text draws nothing.
+            const wxString text = m_actionTextHook.empty()
+                                      ? wxString()
+                                      : CallLuaStringHook(m_actionTextHook, m_lastMousePosition);
             TSize textSize;
             m_fontManager->MeasureText(text, textSize);
             const TPoint position = PlaceActionText(mode, m_cursorControl->GetPosition(), textSize,

@@ -3,14 +3,14 @@
 bool IsIfActionPartCommand(int32_t commandId)
 {
     switch (commandId) {
-    case 69:
-    case 79:
-    case 84:
-    case 92:
-    case 95:
-    case 103:
-    case 123:
-    case 140:
+    case IF_VALUE:
+    case IF_CURRENT_CHARACTER:
+    case IF_CHARACTER_ON_SCENE:
+    case IF_LANGUAGE:
+    case IF_COMMAND:
+    case IF_OBJECT_UNDER_CURSOR:
+    case IF_SAVEGAME_EXISTS:
+    case IF_CONDITION:
         return true;
     default:
         return false;

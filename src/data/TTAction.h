@@ -7,7 +7,8 @@
 
 #include "data/OrvaneObject.h"
 
-// The execution types of field 159. The values 4 and 8 to 11 have no name.
+// The execution types of field 159. The values 4 and 8 to 11 have no name. A scene's actions of
+// the last two types run when the scene is shown and when it is left.
 enum TExecutionType : int32_t
 {
     eExecutionTypeRightMouseClick = 0,
@@ -33,7 +34,9 @@ enum TExecutionType : int32_t
     eExecutionTypeFixtureDroppedBoth = 25,
     eExecutionTypeFixtureDroppedImBoth = 26,
     eExecutionTypeFixtureDroppedOther = 27,
-    eExecutionTypeFixtureDroppedImOther = 28
+    eExecutionTypeFixtureDroppedImOther = 28,
+    eAtBeginningOfScene = 31,
+    eAtEndOfScene = 32
 };
 
 // Whether actions of the execution type run at once, without first walking the character to the

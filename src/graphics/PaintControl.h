@@ -54,6 +54,7 @@ public:
     const TRect& GetScrollArea() const { return m_scrollArea; }
     // The content height.
     int32_t GetHeight() const { return m_contentSize.height; }
+    const TSize& GetContentSize() const { return m_contentSize; }
 
     void SetViewSize(const TSize& size) { m_viewSize = size; }
     const TSize& GetViewSize() const { return m_viewSize; }

@@ -1,18 +1,25 @@
 #include "main/AutoRun.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
 #include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "data/OrvaneGame.h"
+#include "data/TableIds.h"
+#include "game/RunningActions.h"
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
 #include "media/SoundInterface.h"
+#include "script/LuaCall.h"
 
 namespace {
 
@@ -54,6 +61,57 @@ bool SplitKeyAtFrame(const wxString& text, int32_t& key, int64_t& frame)
     key = code;
     frame = at;
     return true;
+}
+
+// "X,Y" with two integers.
+bool ParsePoint(const wxString& text, TPoint& point)
+{
+    long x = 0;
+    long y = 0;
+    if (!text.BeforeFirst(',').ToLong(&x) || !text.AfterFirst(',').ToLong(&y) || x < INT32_MIN ||
+        x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+        return false;
+    }
+    point = TPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    return true;
+}
+
+// The window coordinate of one axis that the main loop maps back to the game coordinate: the
+// loop scales the offset into the picture by game / picture size and truncates, so the window
+// point is searched next to the inverse scaling.
+int32_t WindowCoordinate(int32_t game, int32_t offset, int32_t pictureSize, int32_t gameSize)
+{
+    if (pictureSize <= 0 || gameSize <= 0) {
+        return offset + game;
+    }
+    const auto mapped = [&](int64_t x) {
+        return static_cast<int64_t>(static_cast<double>(x) / pictureSize * gameSize);
+    };
+    const auto guess = static_cast<int64_t>(static_cast<double>(game) * pictureSize / gameSize);
+    for (int64_t x = guess - 1; x <= guess + 2; ++x) {
+        if (x >= 0 && x < pictureSize && mapped(x) == game) {
+            return static_cast<int32_t>(offset + x);
+        }
+    }
+    return static_cast<int32_t>(offset + guess);
+}
+
+void PushMouseMotion(const TPoint& game)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetGameSize(width, height);
+    }
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+    event.motion.x = WindowCoordinate(game.x, g_drawOffset.x, g_drawSize.width, width);
+    event.motion.y = WindowCoordinate(game.y, g_drawOffset.y, g_drawSize.height, height);
+    if (SDL_PushEvent(&event) != 1) {
+        wxLogWarning("Could not push the mouse motion of the scripted run: %s",
+                     wxString::FromUTF8(SDL_GetError()));
+    }
 }
 
 void RequestQuit()
@@ -104,6 +162,30 @@ void WriteSoundList(const wxString& path)
         text += line + "\n";
     }
     WriteTextFile(path, text);
+}
+
+void WriteActionList(const wxString& path)
+{
+    TStringList lines;
+    ListRunningActions(lines);
+    wxString text;
+    for (const wxString& line : lines) {
+        text += line + "\n";
+    }
+    WriteTextFile(path, text);
+}
+
+void ChangeScene(const wxString& name)
+{
+    TOrvaneGame* project = g_gameControl != nullptr ? g_gameControl->GetProject() : nullptr;
+    TOrvaneObject scene;
+    if (project == nullptr || !project->FindObjectByName(name, eScenes, scene)) {
+        wxLogWarning("The scripted run found no scene named '%s'.", name);
+        return;
+    }
+    TOrvaneObject game;
+    project->GetGameObject(game);
+    game.SetLink(kGameCurrentScene, scene, true);
 }
 
 void SaveShot(const wxString& path)
@@ -174,7 +256,16 @@ bool TAutoRun::Parse(const wxString& text)
                 m_keyFrame = frame;
             }
         } else if (name == "shot") {
-            understood = SplitAtFrame(value, m_shotPath, m_shotFrame);
+            TShot shot;
+            understood = SplitAtFrame(value, shot.path, shot.frame);
+            if (understood) {
+                m_shots.push_back(shot);
+            }
+        } else if (name == "move") {
+            understood = SplitAtFrame(value, part, frame) && ParsePoint(part, m_movePoint);
+            if (understood) {
+                m_moveFrame = frame;
+            }
         } else if (name == "report") {
             // The frame is optional; without one the report follows the first frame.
             if (!SplitAtFrame(value, m_reportPath, m_reportFrame)) {
@@ -190,6 +281,19 @@ bool TAutoRun::Parse(const wxString& text)
             understood = SplitAtFrame(value, m_videoShotPath, m_videoShotPicture);
         } else if (name == "videokey") {
             understood = SplitKeyAtFrame(value, m_videoKey, m_videoKeyPicture);
+        } else if (name == "scene" || name == "actions") {
+            TFrameItem frameItem;
+            understood = SplitAtFrame(value, frameItem.value, frameItem.frame);
+            if (understood) {
+                (name == "scene" ? m_sceneChanges : m_actionLists).push_back(frameItem);
+            }
+        } else if (name == "scriptlimit") {
+            long milliseconds = 0;
+            understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
+                         milliseconds <= std::numeric_limits<int32_t>::max();
+            if (understood) {
+                m_scriptLimitMs = static_cast<int32_t>(milliseconds);
+            }
         } else if (name == "fault") {
 #ifdef ORV_AUTORUN_FAULTS
             understood = SplitAtFrame(value, part, frame) && part == "segv";
@@ -208,6 +312,13 @@ bool TAutoRun::Parse(const wxString& text)
     return allUnderstood;
 }
 
+void TAutoRun::ApplyScriptLimit() const
+{
+    if (m_scriptLimitMs > 0) {
+        SetLuaTimeLimit(m_scriptLimitMs);
+    }
+}
+
 void TAutoRun::OnEvent(const SDL_Event& event)
 {
     if (m_keyPushed && event.type == SDL_KEYDOWN && event.key.keysym.sym == m_key) {
@@ -217,13 +328,20 @@ void TAutoRun::OnEvent(const SDL_Event& event)
 
 bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
 {
-    return frame == m_shotFrame;
+    for (const TShot& shot : m_shots) {
+        if (shot.frame == frame) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TAutoRun::OnFrameBeforePresent(int64_t frame)
 {
-    if (frame == m_shotFrame) {
-        SaveShot(m_shotPath);
+    for (const TShot& shot : m_shots) {
+        if (shot.frame == frame) {
+            SaveShot(shot.path);
+        }
     }
 }
 
@@ -239,8 +357,21 @@ void TAutoRun::OnFramePainted(int64_t frame)
     if (frame == m_soundListFrame) {
         WriteSoundList(m_soundListPath);
     }
+    for (const TFrameItem& list : m_actionLists) {
+        if (list.frame == frame) {
+            WriteActionList(list.value);
+        }
+    }
+    for (const TFrameItem& change : m_sceneChanges) {
+        if (change.frame == frame) {
+            ChangeScene(change.value);
+        }
+    }
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();
+    }
+    if (frame == m_moveFrame) {
+        PushMouseMotion(m_movePoint);
     }
     if (frame == m_keyFrame) {
         m_keyPushed = PushKeyDown(m_key);

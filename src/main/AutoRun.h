@@ -2,12 +2,18 @@
 // ORPLAYER_AUTORUN only: items separated by ";", each one of
 //   frames=N      quit after frame N,
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
-//   shot=PATH@F   save frame F as a PNG file, read back before it is presented,
+//   shot=PATH@F   save frame F as a PNG file, read back before it is presented (may repeat),
+//   move=X,Y@F    push a mouse motion after frame F to the window point that the loop maps to
+//                 the game point (X, Y),
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
+//   scene=NAME@F  write the game's current scene (field 469, notified) with the scene of the name
+//                 after frame F, as a script would (may repeat),
+//   actions=PATH@F write the running actions' listing (the console's) after frame F (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
+//   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
 //   videoshot=PATH@N save the N-th picture shown of a video as a PNG file, read back before it is
 //                 presented,
 //   videokey=NAME@N push a key-down of the SDL key NAME after the N-th picture of a video.
@@ -16,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <wx/string.h>
 
 #include "main/MainLoop.h"
@@ -29,6 +36,8 @@ public:
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }
+    // Gives the scripts the run's time limit, when it has one; before the scripts start.
+    void ApplyScriptLimit() const;
 
     void OnEvent(const SDL_Event& event) override;
     bool WantsFrameBeforePresent(int64_t frame) const override;
@@ -43,19 +52,34 @@ private:
     int32_t m_key = 0;
     int64_t m_keyFrame = -1;
     bool m_keyPushed = false;
-    wxString m_shotPath;
-    int64_t m_shotFrame = -1;
+    struct TShot
+    {
+        wxString path;
+        int64_t frame = -1;
+    };
+    std::vector<TShot> m_shots;
+    TPoint m_movePoint;
+    int64_t m_moveFrame = -1;
     wxString m_reportPath;
     int64_t m_reportFrame = 1;
     wxString m_soundFile;
     int64_t m_soundFrame = -1;
     wxString m_soundListPath;
     int64_t m_soundListFrame = -1;
+    // Scene names and listing paths, each with its frame.
+    struct TFrameItem
+    {
+        wxString value;
+        int64_t frame = -1;
+    };
+    std::vector<TFrameItem> m_sceneChanges;
+    std::vector<TFrameItem> m_actionLists;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
     int64_t m_videoShotPicture = -1;
     int32_t m_videoKey = 0;
     int64_t m_videoKeyPicture = -1;
+    int32_t m_scriptLimitMs = 0;
 };
 
 // The scripted run of ORPLAYER_AUTORUN; inactive when the variable is not set.

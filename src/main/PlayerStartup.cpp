@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/PlatformChecks.h"
 #include "platform/UserDirectory.h"
+#include "script/Scripting.h"
 #include "storage/XMLNames.h"
 
 wxString g_exeDir;
@@ -173,7 +174,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     if (settings.noVideos) {
         control->SetVideosEnabled(false);
     }
-    // Seam (scripting): the player's script commands are registered here.
+    RegisterPlayerCommands(*control->GetProject(), g_userDir);
 
     const TPoint resolution = game.GetPoint(kGameResolution);
     if (!IsValidSize(resolution.x, resolution.y)) {
@@ -350,7 +351,7 @@ void ShutdownPlayer()
         delete g_gameControl;
         g_gameControl = nullptr;
     }
-    // Seam (scripting): the Lua state and the command registry are closed here.
+    ShutdownScripting();
     ReleaseSchemaGlobals();
     delete project;
     DestroyGameWindow();

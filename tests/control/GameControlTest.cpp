@@ -156,7 +156,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(TGameControl::CollectDefinitionScripts(m_holder.Game()),
-              std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\""});
+              (std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\"",
+                                     "print(\"Demo scripts loaded\", keeperName, stormWarnings)"}));
     // The game's one font is loaded.
     EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 1);
     // The loading screen is gone once the game is loaded.
@@ -314,7 +315,7 @@ TEST_F(GameControlTest, KeyActionsAreSkippableByTheirFirstMatchingPart)
             TOrvaneObject part;
             m_holder.project->CreateObject(part, eActionParts, action, kActionParts);
             part.SetInt(kPartCommand, p.command, kWriteSilently);
-            part.SetInt(kPartInteger, p.integer, kWriteSilently);
+            part.SetInt(kPartIntegerA, p.integer, kWriteSilently);
         }
     }
     ASSERT_TRUE(Control().InitGame());

@@ -27,9 +27,9 @@ void TRecordingGameControl::UpdateFrame()
 {
     if (m_realUpdate) {
         THGameControl::UpdateFrame();
-        return;
+    } else {
+        m_log.push_back("update");
     }
-    m_log.push_back("update");
     if (onUpdate) {
         onUpdate();
     }

@@ -14,6 +14,7 @@
 #include "control/HGameControl.h"
 #include "data/OrvaneGame.h"
 #include "graphics/PaintControl.h"
+#include "media/SoundInterface.h"
 
 using TCallLog = std::vector<std::string>;
 
@@ -76,12 +77,21 @@ public:
         m_gameWidth = width;
         m_gameHeight = height;
     }
-    // Runs the real per-frame update of the game control instead of logging "update".
+    // Runs the real per-frame update of the game control instead of logging "update"; onUpdate
+    // still runs after it.
     void UseRealUpdate() { m_realUpdate = true; }
+    // The sound object becomes the test's.
+    void SetSound(std::unique_ptr<TSoundInterface> sound) { m_sound = std::move(sound); }
+    // The scrolling steps with the values a followed character would give.
+    bool ApplyScrollingForTest(const TScrollInput& input) { return ApplyScrolling(input); }
+    void CenterScrollAtForTest(const TPoint& position, const TRect& rect)
+    {
+        CenterScrollAt(position, rect);
+    }
 
     bool dialogShown = false;
     bool blockingTextShown = false;
-    // Runs in every logged update (after "update" is logged).
+    // Runs in every update (after "update" is logged, or after the real update).
     std::function<void()> onUpdate;
 
 private:

@@ -159,10 +159,10 @@ std::vector<TExpectedPicture> ExpectedPictures()
 {
     constexpr TRgba kClear{0, 0, 0, 0};
     std::vector<TExpectedPicture> pictures = {
-        // The beach, a JPEG: sky, sea, sand and the lighthouse with its red band. Its flat areas
-        // come back within a few steps.
+        // The beach, a JPEG half a game wider than the game: sky, sea, sand, the lighthouse with
+        // its red band and the jetty at the far end. Its flat areas come back within a few steps.
         {"beach.jpg",
-         1024,
+         1536,
          768,
          6,
          {{100, 100, {110, 170, 230, 255}},
@@ -170,7 +170,18 @@ std::vector<TExpectedPicture> ExpectedPictures()
           {100, 700, {230, 200, 120, 255}},
           {928, 100, {240, 240, 232, 255}},
           {928, 192, {200, 40, 40, 255}},
-          {1023, 767, {230, 200, 120, 255}}}},
+          {1300, 460, {100, 80, 60, 255}},
+          {1535, 767, {230, 200, 120, 255}}}},
+        // The clouds with their shaded undersides and the clear sky around them.
+        {"clouds.png",
+         256,
+         64,
+         0,
+         {{40, 24, {250, 250, 255, 255}}, {40, 52, {215, 220, 235, 255}}, {128, 30, kClear}}},
+        // The fog, an even grey without alpha.
+        {"fog.png", 256, 96, 0, {{0, 0, {200, 200, 200, 255}}, {255, 95, {200, 200, 200, 255}}}},
+        // The lit window in its frame.
+        {"window.png", 32, 48, 0, {{1, 1, {60, 50, 40, 255}}, {16, 24, {255, 220, 90, 255}}}},
         // The boat: hull, mast, a sail of alpha 192 and transparent black around them.
         {"boat.png",
          288,
@@ -347,10 +358,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Nineteen paths name the pictures, sounds and the video: the backgrounds and objects
+            // Twenty-two paths name the pictures, sounds and the video: the backgrounds and objects
             // of both scenes, the gull's eight frames, the font, the two particle textures, the
             // beach's music and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 19);
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 22);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -49,25 +49,19 @@ TImage ReadPngFrame(const std::string& path)
     return frame;
 }
 
-const std::vector<TProbe>& BeachProbes()
+std::vector<TProbe> ToProbes(const std::vector<TDemoProbe>& probes)
 {
-    static const std::vector<TProbe> probes = {
-        {"sky", 100, 100, {110, 170, 230}, 6},
-        {"sea", 100, 430, {20, 80, 160}, 6},
-        {"sand", 100, 700, {230, 200, 120}, 6},
-        {"red band of the tower", 928, 192, {200, 40, 40}, 6},
-        {"hull", 336, 640, {120, 70, 30}, 0},
-        {"mast", 333, 544, {70, 45, 25}, 0},
-        // Alpha 192 of (250, 248, 235) over the sand.
-        {"sail over the sand", 392, 580, {245, 236, 207}, 6},
-        {"sea through the boat's clear corner", 202, 490, {20, 80, 160}, 6},
-        // The door's PNG has its sizes scrambled in the packed game.
-        {"door", 906, 410, {150, 90, 40}, 0},
-        {"door knob", 959, 491, {220, 180, 60}, 0},
-        {"gull", 702, 345, {240, 240, 240}, 0},
-        {"gull's leg band in the first frame", kLegBandX, kLegBandY, kLegBands[0], 0},
-    };
-    return probes;
+    std::vector<TProbe> converted;
+    for (const TDemoProbe& probe : probes) {
+        converted.push_back(
+            {probe.what, probe.x, probe.y, TRgb{probe.r, probe.g, probe.b}, probe.tolerance});
+    }
+    return converted;
+}
+
+std::vector<TProbe> BeachProbes()
+{
+    return ToProbes(GetBeachProbes());
 }
 
 void ExpectProbes(const TImage& frame, const std::vector<TProbe>& probes, bool scaled)
@@ -95,7 +89,7 @@ void TDemoGameWindowTest::SetUp()
     // The player's order: the start-up part of the game, the renderer from its fields, the
     // window, then the rest of the game data.
     SetTableSortingEnabled(true);
-    m_control = std::make_unique<TGameControl>();
+    m_control = std::make_unique<TDemoGameControl>();
     m_project.reset(m_control->GetProject());
     wxString name = wxString(DEMO_GAME_DIR) + "/demo.orv";
     wxString passPhrase;
@@ -142,6 +136,17 @@ TOrvaneObject TDemoGameWindowTest::Find(int32_t tableId, const char* name) const
 std::string TDemoGameWindowTest::StartFile(const std::string& name) const
 {
     return m_startDirectory.utf8_string() + "/" + name;
+}
+
+void TDemoGameWindowTest::ShowStartScene()
+{
+    m_control->ShowStartScene();
+}
+
+TImage TDemoGameWindowTest::PaintGameFrame()
+{
+    m_control->PaintFrame(true);
+    return ReadFrame();
 }
 
 TImage TDemoGameWindowTest::ReadFrame()

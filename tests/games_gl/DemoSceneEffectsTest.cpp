@@ -1,16 +1,15 @@
-// The demo's first scene with its particles and a line of the keeper's text, and the crossfade to
-// the second scene that the game record asks for, on the OpenGL renderer: the two frames are
-// written as demo-scene.png and demo-crossfade.png in the directory the test was started in and
-// checked as they are read back. The particles change only their own parts of the scene, the
-// text's glyphs are the font's, kerning included, and the crossfade halfway is the mean of both
-// scenes.
+// The demo's first scene shown by the game control with its particles and a line of the keeper's
+// text, and the game control's change to the second scene with the crossfade the game record asks
+// for, on the OpenGL renderer: the two frames are written as demo-scene.png and
+// demo-crossfade.png in the directory the test was started in and checked as they are read back.
+// The particles change only their own parts of the scene, the text's glyphs are the font's,
+// kerning included, and the crossfade halfway is the mean of both scenes.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoGameWindow.h"
-#include "SceneFromRecords.h"
 #include "data/SignalMessage.h"
 #include "data/TableIds.h"
 #include "demo/DemoEffects.h"
@@ -18,7 +17,7 @@
 #include "graphics/FontManager.h"
 #include "graphics/TextAlignment.h"
 #include "graphics/Transition.h"
-#include "support/ManualClock.h"
+#include "media/SoundSFML.h"
 
 namespace {
 
@@ -31,20 +30,20 @@ constexpr int32_t kCharacterFont = 275;
 const wxString kLine = "An old rowing boat.";
 constexpr TPoint kLinePlace{32, 24};
 
-// The test's sound object: at each step of the sound fade it moves the clock on by half the
+// The game's sound object, which at each step of the sound fade moves the clock on by half the
 // fade, so that the crossfade draws two frames, the second and last one halfway.
-class THalfwaySound : public TSignalSlot
+class THalfwaySound : public TSoundSFML
 {
 public:
     THalfwaySound(TManualClock& clock, int32_t halfMs) : m_clock(clock), m_halfMs(halfMs) {}
 
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
-        answer.code = 0;
         if (message.code == kTransitionSignalSoundFade && message.param1 == 0) {
             ++m_steps;
             m_clock.Advance(m_halfMs);
         }
+        TSoundSFML::ReceiveSignal(message, answer);
     }
 
     int32_t GetSteps() const { return m_steps; }
@@ -92,12 +91,6 @@ bool Contains(const TRect& rect, int32_t x, int32_t y)
 class DemoSceneEffectsTest : public TDemoGameWindowTest
 {
 protected:
-    void DropPictures() override
-    {
-        m_beach.reset();
-        m_lighthouse.reset();
-    }
-
     // Writes the last frame as a PNG file in the start directory and reads it back.
     TImage SaveFrame(const std::string& name)
     {
@@ -107,19 +100,21 @@ protected:
         EXPECT_TRUE(screenshot.SaveAsPng(wxFileName(wxString::FromUTF8(path))));
         return ReadPngFrame(path);
     }
-
-    std::unique_ptr<TSceneFromRecords> m_beach;
-    std::unique_ptr<TSceneFromRecords> m_lighthouse;
 };
 
 TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene)
 {
     const TOrvaneObject game = Game();
     ASSERT_EQ(game.GetInt(kGameSceneChangeEffect), kTransitionCrossfade);
-    m_beach = std::make_unique<TSceneFromRecords>(Find(eScenes, "Beach"), 1024, 768);
-    m_lighthouse = std::make_unique<TSceneFromRecords>(Find(eScenes, "Lighthouse"), 1024, 768);
-    // Sparks and mist, a second into their flow.
-    TGParticleSystem& particles = m_beach->GetParticles();
+    const int32_t duration = game.GetInt(kGameFadeDuration);
+    auto halfway = std::make_unique<THalfwaySound>(m_clock, duration / 2);
+    const THalfwaySound& sound = *halfway;
+    Control().ReplaceSound(std::move(halfway));
+    ShowStartScene();
+    TGScene& scene = Control().GetScene();
+    // Sparks and mist, a second into their flow; the clock stands, so they stay there.
+    ASSERT_TRUE(scene.HasParticles());
+    TGParticleSystem& particles = scene.GetParticles();
     ASSERT_EQ(particles.GetEmitterCount(), 2u);
     for (size_t i = 0; i < particles.GetEmitterCount(); ++i) {
         EXPECT_GT(particles.GetEmitter(i)->GetLiveCount(), 0) << i;
@@ -131,59 +126,43 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     fonts.SelectFont(Find(eCharacters, "Keeper").GetLink(kCharacterFont));
     ASSERT_NE(fonts.GetCurrentFont(), nullptr);
 
-    // The scene alone, to compare with.
     Renderer().BeginFrame();
-    m_beach->Paint(0, false);
+    scene.Paint();
+    fonts.DrawText(kLine, eAlignLeft, kLinePlace, 1.0f);
+    Renderer().EndFrame();
+    const TImage withParticles = SaveFrame("demo-scene.png");
+
+    // The scene alone, to compare with; the change crossfades from this last frame.
+    particles.Clear();
+    Renderer().BeginFrame();
+    scene.Paint();
     Renderer().EndFrame();
     const TImage plain = ReadFrame();
 
-    Renderer().BeginFrame();
-    m_beach->Paint(0, true);
-    fonts.DrawText(kLine, eAlignLeft, kLinePlace, 1.0f);
-    Renderer().EndFrame();
-    TSpriteTexture* beach = nullptr;
-    ASSERT_TRUE(Renderer().CaptureScreenToTexture(beach));
-    const TImage scene = SaveFrame("demo-scene.png");
-
-    Renderer().BeginFrame();
-    m_lighthouse->Paint(0, true);
-    Renderer().EndFrame();
-    const TImage lighthouse = ReadFrame();
-    TSpriteTexture* inside = nullptr;
-    ASSERT_TRUE(Renderer().CaptureScreenToTexture(inside));
-    {
-        TManualClock clock;
-        const int32_t duration = game.GetInt(kGameFadeDuration);
-        THalfwaySound sound(clock, duration / 2);
-        // The transition takes both captures and frees them.
-        Renderer().PlayTransition(game.GetInt(kGameSceneChangeEffect), duration, beach, inside,
-                                  &sound, nullptr);
-        EXPECT_EQ(sound.GetSteps(), 2);
-    }
+    scene.ShowScene(Find(eScenes, "Lighthouse"), true);
+    EXPECT_EQ(sound.GetSteps(), 2);
+    EXPECT_TRUE(scene.Equals(Find(eScenes, "Lighthouse")));
     const TImage crossfade = SaveFrame("demo-crossfade.png");
+    const TImage lighthouse = PaintGameFrame();
 
-    ASSERT_EQ(scene.width, 1024);
-    ASSERT_EQ(scene.height, 768);
-    ExpectProbes(scene, BeachProbes(), false);
-    ExpectProbes(lighthouse,
-                 {{"bricks", 100, 100, {160, 80, 60}, 0},
-                  {"lamp's flame", 510, 135, {255, 250, 220}, 0},
-                  {"step", 37, 520, {120, 100, 80}, 0},
-                  {"bricks around the stairs' colour key", 182, 330, {160, 80, 60}, 0}},
-                 false);
+    ASSERT_EQ(withParticles.width, 1024);
+    ASSERT_EQ(withParticles.height, 768);
+    ExpectProbes(withParticles, BeachProbes(), false);
+    ExpectProbes(lighthouse, ToProbes(GetLighthouseProbes()), false);
 
     // The glyphs' ink over the sky; elsewhere in the line the sky shows through.
     TRect line;
-    const std::vector<bool> ink = LineInk(scene.width, line);
+    const std::vector<bool> ink = LineInk(withParticles.width, line);
     const TRgb inkColour = {kDemoFontInk.r, kDemoFontInk.g, kDemoFontInk.b};
     int64_t lineMismatches = 0;
     for (int32_t y = line.y; y < line.y + line.height; ++y) {
         for (int32_t x = line.x; x < line.x + line.width; ++x) {
-            const bool isInk = ink[static_cast<size_t>(y) * scene.width + x];
+            const bool isInk = ink[static_cast<size_t>(y) * withParticles.width + x];
             const TRgb expected = isInk ? inkColour : plain.At(x, y);
-            if (scene.At(x, y) != expected && lineMismatches++ == 0) {
+            if (withParticles.At(x, y) != expected && lineMismatches++ == 0) {
                 ADD_FAILURE() << "text pixel (" << x << ", " << y << ") is "
-                              << Describe(scene.At(x, y)) << ", expected " << Describe(expected);
+                              << Describe(withParticles.At(x, y)) << ", expected "
+                              << Describe(expected);
             }
         }
     }
@@ -193,10 +172,10 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     int64_t sparkPixels = 0;
     int64_t mistPixels = 0;
     int64_t strayPixels = 0;
-    for (int32_t y = 0; y < scene.height; ++y) {
-        for (int32_t x = 0; x < scene.width; ++x) {
+    for (int32_t y = 0; y < withParticles.height; ++y) {
+        for (int32_t x = 0; x < withParticles.width; ++x) {
             const TRgb before = plain.At(x, y);
-            const TRgb after = scene.At(x, y);
+            const TRgb after = withParticles.At(x, y);
             if (before == after || Contains(line, x, y)) {
                 continue;
             }
@@ -218,12 +197,12 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     EXPECT_EQ(strayPixels, 0);
 
     // Halfway through the crossfade each pixel is the mean of both scenes.
-    ASSERT_EQ(crossfade.width, scene.width);
-    ASSERT_EQ(crossfade.height, scene.height);
+    ASSERT_EQ(crossfade.width, plain.width);
+    ASSERT_EQ(crossfade.height, plain.height);
     int64_t fadeMismatches = 0;
-    for (int32_t y = 0; y < scene.height; ++y) {
-        for (int32_t x = 0; x < scene.width; ++x) {
-            const TRgb from = scene.At(x, y);
+    for (int32_t y = 0; y < plain.height; ++y) {
+        for (int32_t x = 0; x < plain.width; ++x) {
+            const TRgb from = plain.At(x, y);
             const TRgb to = lighthouse.At(x, y);
             TRgb mean;
             for (size_t c = 0; c < 3; ++c) {

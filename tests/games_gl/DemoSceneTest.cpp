@@ -1,32 +1,36 @@
-// The demo's first scene on the OpenGL renderer, as the player shows it in a window of 1280 x 720:
-// the renderer made from the game's fields fits the 1024 x 768 game picture into the window, the
-// gull's frames come through the preloader threads, and the background and objects drawn through
-// a paint control are where the game's records put them, in the screenshot and in the window.
-#include <memory>
+// The demo's first scene shown by the game control on the OpenGL renderer, as the player shows it
+// in a window of 1280 x 720: the renderer made from the game's fields fits the 1024 x 768 game
+// picture into the window, and the scene's background and objects are where the game's records
+// put them, in the screenshot and in the window. The scene's brightness darkens it, objects
+// blend with their opacity, hide, show with their condition and move with their parallax, and a
+// scene that does not change uploads no texture page.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoGameWindow.h"
-#include "SceneFromRecords.h"
+#include "control/ManagedObject.h"
+#include "data/TTCondition.h"
 #include "data/TableIds.h"
+#include "demo/DemoEffects.h"
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PaintControl.h"
 #include "main/MainLoop.h"
 
 namespace {
 
-constexpr int32_t kGameStartScene = 121;
 constexpr int32_t kGamePreloadWorkers = 731;
+constexpr int32_t kSceneBrightness = 594;
+constexpr int32_t kObjectOpacity = 600;
 
-class DemoSceneTest : public TDemoGameWindowTest
+bool Contains(const TRect& rect, int32_t x, int32_t y)
 {
-protected:
-    void DropPictures() override { m_beach.reset(); }
+    return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
 
-    std::unique_ptr<TSceneFromRecords> m_beach;
-};
+using DemoSceneTest = TDemoGameWindowTest;
 
-TEST_F(DemoSceneTest, FirstSceneDrawsFromTheGameRecordsInAWideWindow)
+TEST_F(DemoSceneTest, FirstSceneDrawsThroughTheGameControlInAWideWindow)
 {
     EXPECT_TRUE(m_log.Contains(wxLOG_Message, "Initializing graphics interface. Surface size: "
                                               "1280x720, render size: 1024x768"));
@@ -37,20 +41,9 @@ TEST_F(DemoSceneTest, FirstSceneDrawsFromTheGameRecordsInAWideWindow)
     EXPECT_EQ(Renderer().GetPreloadWorkerCount(), Game().GetInt(kGamePreloadWorkers));
     EXPECT_TRUE(Renderer().IsMinificationNearest());
 
-    m_beach = std::make_unique<TSceneFromRecords>(Game().GetLink(kGameStartScene), 1024, 768);
-    ASSERT_TRUE(m_beach->PreloadAnimations(std::chrono::seconds(20)));
-    const std::vector<TPictureIO*> frames = m_beach->GetAnimationFrames();
-    ASSERT_EQ(frames.size(), std::size(kLegBands));
-    for (const TPictureIO* frame : frames) {
-        // Decoded by a worker and uploaded by the main thread: the queue is done with it.
-        EXPECT_EQ(frame->GetLoadState(), ePictureDone);
-        EXPECT_EQ(frame->GetImageWidth(), 64);
-        EXPECT_EQ(frame->GetImageHeight(), 48);
-    }
-
-    Renderer().BeginFrame();
-    m_beach->Paint(0, false);
-    Renderer().EndFrame();
+    ShowStartScene();
+    EXPECT_TRUE(Control().GetScene().Equals(Find(eScenes, "Beach")));
+    Control().PaintFrame(true);
     const TImage window = ReadWindow();
     TPictureIO screenshot;
     ASSERT_TRUE(Renderer().CaptureScreenshot(&screenshot));
@@ -67,14 +60,91 @@ TEST_F(DemoSceneTest, FirstSceneDrawsFromTheGameRecordsInAWideWindow)
     for (const int32_t x : {0, 159, 1120, 1279}) {
         EXPECT_EQ(window.At(x, 360), (TRgb{0, 0, 0})) << x;
     }
+}
 
-    // Each preloaded frame shows its own leg band.
-    for (size_t i = 0; i < std::size(kLegBands); ++i) {
-        Renderer().BeginFrame();
-        m_beach->Paint(static_cast<int32_t>(i), false);
-        Renderer().EndFrame();
-        EXPECT_EQ(ReadFrame().At(kLegBandX, kLegBandY), kLegBands[i]) << "frame " << i + 1;
+TEST_F(DemoSceneTest, BrightnessDarkensEveryPixelAndStaysWithinItsBounds)
+{
+    ShowStartScene();
+    TOrvaneObject beach = Find(eScenes, "Beach");
+    // The clock stands, so the particles stay where they are from frame to frame.
+    const TImage full = PaintGameFrame();
+    beach.SetInt(kSceneBrightness, 50, kWriteAlways);
+    const TImage half = PaintGameFrame();
+    ASSERT_EQ(half.width, full.width);
+    int64_t mismatches = 0;
+    for (int32_t y = 0; y < full.height; ++y) {
+        for (int32_t x = 0; x < full.width; ++x) {
+            // The particles are not tinted.
+            if (Contains(kLampSparksArea, x, y) || Contains(kSeaMistArea, x, y)) {
+                continue;
+            }
+            const TRgb before = full.At(x, y);
+            const TRgb after = half.At(x, y);
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(2 * int32_t{after[c]} - int32_t{before[c]}) > 4 && mismatches++ == 0) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << Describe(after)
+                                  << " at half brightness, " << Describe(before) << " at full";
+                }
+            }
+        }
     }
+    EXPECT_EQ(mismatches, 0);
+
+    // Beyond 100 percent the brightness is full, and the field says so.
+    beach.SetInt(kSceneBrightness, 150, kWriteAlways);
+    EXPECT_EQ(beach.GetInt(kSceneBrightness), 100);
+    const TImage again = PaintGameFrame();
+    EXPECT_TRUE(again.pixels == full.pixels);
+}
+
+TEST_F(DemoSceneTest, ObjectsBlendHideShowWithTheirConditionAndMoveWithTheirParallax)
+{
+    ShowStartScene();
+    // The fog's opacity is a savegame field: full when the game is read, half as the game
+    // writes it.
+    ExpectProbes(PaintGameFrame(), {{"opaque fog", 600, 650, {200, 200, 200}, 0}}, false);
+    Find(eObjects, "Fog").SetInt(kObjectOpacity, 50, kWriteAlways);
+    ExpectProbes(PaintGameFrame(), {{"half fog over the sand", 600, 650, {215, 200, 160}, 4}},
+                 false);
+
+    TManagedObject* boat = Control().GetScene().FindObject(Find(eObjects, "Boat"));
+    ASSERT_NE(boat, nullptr);
+    boat->SetShown(false);
+    ExpectProbes(PaintGameFrame(),
+                 {{"sand where the hull was", 336, 640, {230, 200, 120}, 6},
+                  {"sea where the mast was", 333, 500, {20, 80, 160}, 6}},
+                 false);
+
+    TTCondition lampLit(Find(eConditions, "Lamp lit"));
+    lampLit.SetValue(true);
+    ExpectProbes(PaintGameFrame(), {{"lit window", 928, 120, {255, 220, 90}, 0}}, false);
+    lampLit.SetValue(false);
+    ExpectProbes(PaintGameFrame(), {{"tower without window", 928, 120, {240, 240, 232}, 6}}, false);
+
+    // Scrolled by 200 pixels the door moves by 200, the clouds by 100.
+    Control().GetScene().SetScrollX(200);
+    ExpectProbes(
+        PaintGameFrame(),
+        {{"door", 906 - 200, 410, {150, 90, 40}, 0},
+         {"cloud", 560 - 100, 30, {250, 250, 255}, 0},
+         {"sky where the cloud would be without parallax", 560 - 200, 30, {110, 170, 230}, 6}},
+        false);
+}
+
+TEST_F(DemoSceneTest, AStillSceneUploadsNoTexturePage)
+{
+    ShowStartScene();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        Control().UpdateFrame();
+        Control().PaintFrame(true);
+    }
+    const int64_t uploads = Renderer().GetPageUploadCount();
+    EXPECT_GT(uploads, 0);
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        Control().UpdateFrame();
+        Control().PaintFrame(true);
+    }
+    EXPECT_EQ(Renderer().GetPageUploadCount(), uploads);
 }
 
 } // namespace

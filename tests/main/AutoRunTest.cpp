@@ -6,6 +6,7 @@
 
 #include "RecordingGameControl.h"
 #include "main/AutoRun.h"
+#include "main/MainLoop.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -34,7 +35,20 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"sound=sounds/theme.ogg@2;soundlist=/tmp/sounds.txt@30", true},
         {"sound=sounds/theme.ogg", false},
         {"soundlist=/tmp/sounds.txt@0", false},
+        {"scriptlimit=500", true},
+        {"scriptlimit=0", false},
+        {"scriptlimit=-5", false},
+        {"scriptlimit=5s", false},
         {"quit", false},
+        {"shot=/tmp/a.png@1;shot=/tmp/b.png@3", true},
+        {"move=1023,384@2", true},
+        {"move=-5,7@1", true},
+        {"move=1023,384", false},
+        {"move=5@2", false},
+        {"move=a,b@2", false},
+        {"scene=Lighthouse@3;actions=/tmp/actions.txt@5;scene=Beach@7", true},
+        {"scene=Lighthouse", false},
+        {"actions=/tmp/actions.txt@0", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;
@@ -77,6 +91,47 @@ TEST(AutoRunTest, QuitsOnceThePushedKeyIsDrained)
     EXPECT_FALSE(holder.control->IsQuitRequested());
     run.OnEvent(event);
     EXPECT_TRUE(holder.control->IsQuitRequested());
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(AutoRunTest, AMoveReachesItsGamePointThroughTheLoop)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct TCase
+    {
+        TPoint offset;
+        TSize picture;
+        TSize game;
+        TPoint point;
+    };
+    const TCase cases[] = {
+        {{0, 0}, {1024, 768}, {1024, 768}, {1023, 384}},
+        // A 640 x 480 game shown larger, letterboxed either way.
+        {{160, 0}, {960, 720}, {640, 480}, {639, 479}},
+        {{160, 0}, {960, 720}, {640, 480}, {0, 0}},
+        {{0, 60}, {1280, 960}, {640, 480}, {321, 17}},
+        // Shown smaller, every window pixel stands for more than one game pixel.
+        {{160, 0}, {960, 720}, {1024, 768}, {1022, 384}},
+        {{160, 0}, {960, 720}, {1024, 768}, {16, 1}},
+    };
+    for (const TCase& c : cases) {
+        TCallLog log;
+        TGameControlHolder holder(log);
+        holder.control->SetGameSizeForTest(c.game.width, c.game.height);
+        g_drawOffset = c.offset;
+        g_drawSize = c.picture;
+        TMainLoop loop(*holder.control);
+        loop.SetGameSize(c.game.width, c.game.height);
+        loop.SetPacing(false);
+        TAutoRun run;
+        ASSERT_TRUE(run.Parse(wxString::Format("move=%d,%d@1", c.point.x, c.point.y)));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        run.OnFramePainted(1);
+        ASSERT_TRUE(loop.RunPass());
+        EXPECT_EQ(loop.GetMousePosition(), c.point) << c.point.x << "," << c.point.y;
+    }
+    g_drawOffset = TPoint{0, 0};
+    g_drawSize = TSize{640, 480};
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

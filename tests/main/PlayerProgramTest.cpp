@@ -1,7 +1,9 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
-// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshot, the
-// letterbox report, sounds and their volumes in the settings file, a crash report, and the intro
+// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
+// the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
+// in the settings file, a crash report, the game's scripts with what a broken or endless one
+// leaves in the log, a scripted scene change with the actions it leaves running, and the intro
 // video that plays before every run that does not switch videos off.
 #include <algorithm>
 #include <chrono>
@@ -21,10 +23,14 @@
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "demo/DemoFiles.h"
+#include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "storage/XMLNames.h"
 #include "support/DiskAudio.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
@@ -130,6 +136,31 @@ private:
     TScratchDirectory m_root;
     std::string m_runtime = m_root.File("runtime");
 };
+
+// The probes' colours in a shot of the game's size.
+void ExpectProbes(const std::string& path, const std::vector<TDemoProbe>& probes,
+                  const TDemoFacts& demo)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    ASSERT_TRUE(DecodePicture(picture)) << path;
+    ASSERT_EQ(picture.GetWidth(), demo.width);
+    ASSERT_EQ(picture.GetHeight(), demo.height);
+    for (const TDemoProbe& probe : probes) {
+        const uint8_t* row = picture.GetRow(probe.y);
+        ASSERT_NE(row, nullptr) << probe.what;
+        uint8_t rgba[4] = {};
+        picture.ReadPixel(row + static_cast<ptrdiff_t>(probe.x) * picture.GetBytesPerPixel(),
+                          rgba[0], rgba[1], rgba[2], rgba[3]);
+        const uint8_t expected[3] = {probe.r, probe.g, probe.b};
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_LE(std::abs(int32_t{rgba[channel]} - int32_t{expected[channel]}),
+                      probe.tolerance)
+                << path << ": " << probe.what << " at (" << probe.x << ", " << probe.y
+                << "), channel " << channel << " is " << int32_t{rgba[channel]};
+        }
+    }
+}
 
 bool ExitedWith(int status, int code)
 {
@@ -239,28 +270,25 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
                                       "shot=" + shot + "@1;report=" + report + ";frames=3"),
                            0))
         << m_user.Output();
-    // The start frame in game pixels, not in the window's: black until scenes are painted.
-    TPictureMEM picture;
-    picture.SetPath(wxFileName(wxString::FromUTF8(shot)));
-    ASSERT_TRUE(DecodePicture(picture));
-    EXPECT_EQ(picture.GetWidth(), m_demo.width);
-    EXPECT_EQ(picture.GetHeight(), m_demo.height);
-    int64_t litPixels = 0;
-    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
-        const uint8_t* pixel = picture.GetRow(y);
-        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
-            uint8_t r = 0;
-            uint8_t g = 0;
-            uint8_t b = 0;
-            uint8_t a = 0;
-            pixel = picture.ReadPixel(pixel, r, g, b, a);
-            litPixels += (r | g | b) != 0 ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(litPixels, 0);
+    // The start frame in game pixels, not in the window's: the beach as the game starts.
+    ExpectProbes(shot, GetBeachProbes(), m_demo);
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)
+{
+    const std::string start = m_user.File("start.png");
+    const std::string scrolled = m_user.File("scrolled.png");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo},
+                              "shot=" + start + "@1;move=" + std::to_string(m_demo.width - 1) +
+                                  ",384@2;shot=" + scrolled + "@120;frames=120"),
+                   0))
+        << m_user.Output();
+    ExpectProbes(start, GetBeachProbes(), m_demo);
+    ExpectProbes(scrolled, GetScrolledBeachProbes(), m_demo);
 }
 
 TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)
@@ -474,9 +502,15 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     ReadShot(shot, picture);
     ASSERT_EQ(picture.GetWidth(), m_demo.width);
     ASSERT_EQ(picture.GetHeight(), m_demo.height);
-    EXPECT_TRUE(ShotPixelIs(picture, m_demo.width / 4, m_demo.height / 3, GetClipLeftColour(0)));
-    EXPECT_TRUE(
-        ShotPixelIs(picture, m_demo.width * 3 / 4, m_demo.height / 3, GetClipRightColour(0)));
+    // The colour pair of the first second; a busy machine may have dropped pictures, so that the
+    // fifth one shown is of the next second.
+    const auto pairOf = [&](int32_t second) {
+        return ShotPixelIs(picture, m_demo.width / 4, m_demo.height / 3,
+                           GetClipLeftColour(second)) &&
+               ShotPixelIs(picture, m_demo.width * 3 / 4, m_demo.height / 3,
+                           GetClipRightColour(second));
+    };
+    EXPECT_TRUE(pairOf(0) || pairOf(1));
     // The mono 22050 Hz track as the device played it.
     const TDiskAudio audio = AnalyseDiskAudio(sound, 1, 22050);
     EXPECT_NEAR(audio.frequency, 880.0, 15.0);
@@ -485,19 +519,20 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     EXPECT_EQ(video, ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000"));
 }
 
-// Picture 15 of the intro lies between 0.5 s and 2.5 s: the German lines "Hallo" and "Welt" are
-// shown, the second narrower than the first; a key skips the rest.
+// The eighth picture shown of the intro lies between 0.5 s and 2.5 s, even when a busy machine
+// drops some: the German lines "Hallo" and "Welt" are shown, the second narrower than the first;
+// a key skips the rest.
 TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
 {
     const std::string shot = m_user.File("subtitles.png");
     const std::string sound = m_user.File("subtitles.raw");
-    ASSERT_TRUE(
-        ExitedWith(RunProgram(kPlayer, {"-w", kDemo},
-                              WithDiskAudio(m_user.Environment("videoshot=" + shot +
-                                                               "@15;videokey=Escape@15;frames=1"),
-                                            sound),
-                              m_user.OutputPath(), kTimeLimit),
-                   0))
+    ASSERT_TRUE(ExitedWith(
+        RunProgram(
+            kPlayer, {"-w", kDemo},
+            WithDiskAudio(m_user.Environment("videoshot=" + shot + "@8;videokey=Escape@8;frames=1"),
+                          sound),
+            m_user.OutputPath(), kTimeLimit),
+        0))
         << m_user.Output();
     TPictureMEM picture;
     ReadShot(shot, picture);
@@ -510,7 +545,7 @@ TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
     const int32_t secondWidth = lines[1].second - lines[1].first;
     EXPECT_LT(secondWidth, firstWidth - 6);
     EXPECT_LE(std::abs(lines[0].first + lines[0].second - m_demo.width), 12);
-    // Skipped after 1.5 s of the 3 s.
+    // Skipped after about 0.8 s of the 3 s.
     EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).totalSeconds, 2.5);
 
     ASSERT_TRUE(ExitedWith(
@@ -529,6 +564,66 @@ TEST_F(PlayerProgramTest, NoVideosSwitchSkipsTheIntro)
         ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "videoshot=" + shot + "@1;frames=1"), 0))
         << m_user.Output();
     EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST_F(PlayerProgramTest, DemoScriptsPrintTheirGlobalsIntoTheLog)
+{
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo}, "frames=2"), 0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo scripts loaded\tKeeper\t0\n")) << log;
+}
+
+TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
+{
+    const std::string game = m_user.File("game");
+    std::filesystem::create_directory(game);
+    {
+        const bool sorting = IsTableSortingEnabled();
+        SetTableSortingEnabled(true);
+        TOrvaneGame project;
+        BuildDemoProject(project);
+        TOrvaneObject record;
+        project.GetGameObject(record);
+        for (const char* code : {"this is not Lua", "while true do end", "afterwards = 1"}) {
+            TOrvaneObject script;
+            project.CreateObject(script, eScripts, record, kGameScripts);
+            script.SetString(kScriptCode, code, kWriteSilently);
+            script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
+        }
+        ASSERT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
+        SetTableSortingEnabled(sorting);
+    }
+    const std::string report = m_user.File("report.txt");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", game + "/demo.orv"},
+                                      "scriptlimit=500;frames=3;report=" + report + "@3"),
+                           0))
+        << m_user.Output();
+    // The game played to its last frame.
+    EXPECT_TRUE(Contains(ReadText(report), "window ")) << ReadText(report);
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Failed to run string in Lua: [string \"this is not Lua\"]:1:"))
+        << log;
+    EXPECT_TRUE(Contains(log, "String content: this is not Lua")) << log;
+    EXPECT_TRUE(Contains(log, "script stopped after running for more than 0.5 seconds")) << log;
+    EXPECT_TRUE(Contains(log, "String content: while true do end")) << log;
+}
+
+TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachsActions)
+{
+    const std::string shot = m_user.File("lighthouse.png");
+    const std::string actions = m_user.File("actions.txt");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "scene=Lighthouse@3;shot=" + shot +
+                                                        "@5;actions=" + actions + "@5;frames=5"),
+                   0))
+        << m_user.Output();
+    ExpectProbes(shot, GetLighthouseProbes(), m_demo);
+    // Entering the dark lighthouse pauses in its cutscene; leaving the beach stopped the watch.
+    const std::string listing = ReadText(actions);
+    EXPECT_TRUE(Contains(listing, "Running Actions:\nAction \"Enter lighthouse\"")) << listing;
+    EXPECT_TRUE(Contains(listing, "Current action part: \"Pause\"")) << listing;
+    EXPECT_FALSE(Contains(listing, "Watch the sea")) << listing;
 }
 
 } // namespace

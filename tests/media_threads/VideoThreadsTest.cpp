@@ -17,12 +17,15 @@
 
 namespace {
 
-// SDL's event queue and audio on drivers that need no X server and no sound card.
+// SDL's event queue and audio on drivers that need no X server and no sound card. Without a
+// display SDL finds no session bus to open either (D-Bus would keep a block to the process's end,
+// which the leak check reports), so the tests run alike with and without an X server.
 class TDummySdlEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
+        unsetenv("DISPLAY");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();

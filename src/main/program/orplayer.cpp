@@ -36,8 +36,10 @@ int main(int argc, char** argv)
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     std::atexit(SDL_Quit);
 
-    // The start-up plays the intro, which a scripted run may watch.
+    // The scripted run is read first: its limit for scripts holds from the game's first script,
+    // and the start-up plays the intro, which a scripted run may watch.
     TAutoRun autoRun = ReadAutoRunFromEnvironment();
+    autoRun.ApplyScriptLimit();
     if (autoRun.IsActive()) {
         SetVideoObserver(&autoRun);
     }

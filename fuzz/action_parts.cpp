@@ -1,0 +1,205 @@
+// Actions of a small game made from bytes, run by the game control without a renderer and with
+// sound off, as a damaged or crafted game would run them: up to four actions of up to 64 parts
+// (any command id, any integers, links to the game's actions, values, conditions, scenes, its
+// character or nothing) as the start action and the two scenes' begin, end and other actions,
+// then up to 60 frames of updates, scene changes, cutscene skips and trace switches. Time moves
+// only as the bytes say. Every input gets a new game control and project.
+// Layout, little-endian, missing bytes read as 0: the trace switches, the start action (0 to 3,
+// other values none), the two values as signed bytes, per action a kind byte (bits 0-1: 0 begin,
+// 1 end, other called by actions; bit 2: the second scene's); then per action a part count and
+// each part a command byte, a width byte (bit 0: integer A, bit 1: integer B, bit 2: integer C
+// are 32-bit, else one signed byte), links A and B as selector bytes (modulo 12: the actions, the
+// first scene's value and condition, the second's, the character, the scenes, nothing) and the
+// three integers; then per frame an operation byte and an argument byte (operation modulo 8:
+// 0 the current scene written, 1 a scene shown with the fade kind argument modulo 9 and the fade
+// from bit 4, 2 a cutscene skipped, 3 the trace switches, 4 an action stopped, else the clock
+// moved by 40 ms times the argument).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <wx/log.h>
+
+#include "FuzzFieldReader.h"
+#include "control/GameFields.h"
+#include "control/HGameControl.h"
+#include "data/OrvaneGame.h"
+#include "data/TTAction.h"
+#include "data/TableIds.h"
+#include "game/RunningActions.h"
+#include "game/TraceFlags.h"
+#include "media/SoundInterface.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int32_t kGameScenes = 117;
+constexpr int32_t kGameCharacters = 118;
+constexpr int32_t kSceneValues = 332;
+constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kActionCount = 4;
+constexpr int32_t kMaxParts = 64;
+constexpr int32_t kMaxFrames = 60;
+
+int64_t s_now = 0;
+
+int64_t FuzzClock()
+{
+    return s_now;
+}
+
+void Advance(int32_t milliseconds)
+{
+    s_now += int64_t{milliseconds} * 1'000'000;
+}
+
+struct TGame
+{
+    std::vector<TOrvaneObject> scenes;
+    std::vector<TOrvaneObject> actions;
+    std::vector<TOrvaneObject> others;
+};
+
+TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
+                     int32_t field, const char* name)
+{
+    TOrvaneObject record;
+    project.CreateObject(record, table, parent, field);
+    record.SetName(name);
+    return record;
+}
+
+// Two scenes with a value and a condition each, one character and the four actions.
+TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    TGame made;
+    for (const char* name : {"First", "Second"}) {
+        TOrvaneObject scene = Create(project, eScenes, game, kGameScenes, name);
+        made.scenes.push_back(scene);
+        TOrvaneObject value = Create(project, eValues, scene, kSceneValues, "Value");
+        value.SetInt(kValueInteger, static_cast<int8_t>(input.Byte()), kWriteSilently);
+        made.others.push_back(value);
+        TOrvaneObject condition = Create(project, eConditions, scene, kSceneConditions, "Cond");
+        made.others.push_back(condition);
+    }
+    TOrvaneObject character = Create(project, eCharacters, game, kGameCharacters, "Keeper");
+    character.SetLink(kCharacterScene, made.scenes[0], false);
+    game.SetLink(kGameCurrentCharacter, character, false);
+    made.others.push_back(character);
+    made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
+    for (int32_t i = 0; i < kActionCount; ++i) {
+        const uint8_t kind = input.Byte();
+        const int32_t type = (kind & 3) == 0   ? eAtBeginningOfScene
+                             : (kind & 3) == 1 ? eAtEndOfScene
+                                               : eExecutionTypeCalledByOtherAction;
+        TOrvaneObject action =
+            Create(project, eActions, made.scenes[(kind >> 2) & 1], kSceneActions, "Action");
+        action.SetInt(kActionExecutionType, type, kWriteSilently);
+        made.actions.push_back(action);
+    }
+    return made;
+}
+
+TOrvaneObject Select(const TGame& game, uint8_t selector)
+{
+    const size_t actions = game.actions.size();
+    const size_t index = selector % (actions + game.others.size() + 1);
+    if (index < actions) {
+        return game.actions[index];
+    }
+    if (index < actions + game.others.size()) {
+        return game.others[index - actions];
+    }
+    return TOrvaneObject();
+}
+
+int32_t Integer(TFuzzFieldReader& input, bool wide)
+{
+    return wide ? input.Int() : static_cast<int8_t>(input.Byte());
+}
+
+void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
+{
+    for (const TOrvaneObject& action : game.actions) {
+        const int32_t count = input.Byte() % (kMaxParts + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            TOrvaneObject part = Create(project, eActionParts, action, kActionParts, "Part");
+            part.SetInt(kPartCommand, input.Byte(), kWriteSilently);
+            const uint8_t widths = input.Byte();
+            const TOrvaneObject linkA = Select(game, input.Byte());
+            const TOrvaneObject linkB = Select(game, input.Byte());
+            if (!linkA.IsNull()) {
+                part.SetLink(kPartLinkA, linkA, false);
+            }
+            if (!linkB.IsNull()) {
+                part.SetLink(kPartLinkB, linkB, false);
+            }
+            part.SetInt(kPartIntegerA, Integer(input, (widths & 1) != 0), kWriteSilently);
+            part.SetInt(kPartIntegerB, Integer(input, (widths & 2) != 0), kWriteSilently);
+            part.SetInt(kPartIntegerC, Integer(input, (widths & 4) != 0), kWriteSilently);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static wxLogNull s_quiet;
+    SetPerformanceCounterSource(&FuzzClock);
+    TFuzzFieldReader input(data, size);
+    TraceFlags = input.Byte() & 7;
+    const uint8_t start = input.Byte();
+
+    // The project outlives the game control, as in the player.
+    auto control = std::make_unique<THGameControl>();
+    std::unique_ptr<TOrvaneGame> project(control->GetProject());
+    control->GetSound()->SetDisabled(true);
+    const TGame game = MakeGame(*project, input);
+    AddParts(*project, game, input);
+    TOrvaneObject record;
+    project->GetGameObject(record);
+    if (start < kActionCount) {
+        record.SetLink(kGameStartAction, game.actions[start], false);
+    }
+    control->RegisterOnGame();
+
+    THScene& scene = control->GetScene();
+    scene.AssignStartScene(game.scenes[0]);
+    control->ShowStartScene();
+    control->RunStartAction();
+    for (int32_t frame = 0; frame < kMaxFrames && !control->IsQuitRequested(); ++frame) {
+        const uint8_t operation = input.Byte();
+        const uint8_t argument = input.Byte();
+        switch (operation % 8) {
+        case 0:
+            // The game's current scene written, as a script or a part would.
+            record.SetLink(kGameCurrentScene, game.scenes[argument & 1], true);
+            break;
+        case 1:
+            record.SetInt(kGameFadeKind, argument % 9, kWriteSilently);
+            scene.ShowScene(game.scenes[argument & 1], (argument & 16) != 0);
+            break;
+        case 2:
+            SkipCutscene();
+            break;
+        case 3:
+            TraceFlags = argument & 7;
+            break;
+        case 4:
+            StopRunningAction(Select(game, argument), (argument & 1) != 0);
+            break;
+        default:
+            Advance(argument * 40);
+            break;
+        }
+        control->UpdateFrame();
+    }
+    control.reset();
+    project.reset();
+    TraceFlags = 0;
+    SetPerformanceCounterSource(nullptr);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "control/InterfaceItem.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kObjectAnimation = 171;
+constexpr int32_t kAnimationLoops = 187;
+
+// a - b within 32 bits.
+int32_t Subtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} - b, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+TGItem::TGItem(const TOrvaneObject& record, bool animated) : TMObject(record, animated)
+{
+    m_slotPosition = TPoint{0, 0};
+    m_noWalk = true;
+    m_noDefaultReaction = false;
+    m_shown = false;
+    TOrvaneObject animation = GetLink(kObjectAnimation);
+    if (!animation.IsNull()) {
+        animation.SetInt(kAnimationLoops, 0, kWriteSilently);
+    }
+    SetShown(true);
+}
+
+TGItem::~TGItem() = default;
+
+void TGItem::Draw()
+{
+    // Seam (running animations): a current animation with a valid frame is placed by its
+    // current frame's picture instead (TCAnimation::SetPositionAndSize, size unchanged) here.
+    m_ownPicture.EnsureLoaded(false);
+    const TPoint topLeft{Subtract(m_slotPosition.x, m_ownPicture.GetScaledWidth() / 2),
+                         Subtract(m_slotPosition.y, m_ownPicture.GetScaledHeight() / 2)};
+    m_ownPicture.SetPosition(topLeft, m_ownPicture.GetScale());
+    TMObject::Draw();
+}
+
+void TGItem::NotifyItemSlots(const InteractionTrigger& trigger)
+{
+    // Seam (interfaces): the first shown interface that shows this item in one of its item slots
+    // passes the trigger to that slot button's interaction here.
+    (void)trigger;
+}
+
+void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResult& result)
+{
+    // Seam (interaction): an item's default reaction (taking it as the used item) is given here.
+    (void)trigger;
+    (void)result;
+}
+
+TPoint TGItem::GetSlotAnchor()
+{
+    // Seam (running animations): the current frame of a drawable current animation is measured
+    // instead of the item's picture here.
+    m_ownPicture.EnsureLoaded(false);
+    return TPoint{
+        static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t{m_slotPosition.x} + m_ownPicture.GetScaledWidth() / 2, INT32_MIN, INT32_MAX)),
+        m_slotPosition.y};
+}

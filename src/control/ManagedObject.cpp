@@ -1,0 +1,272 @@
+#include "control/ManagedObject.h"
+
+#include <algorithm>
+#include <wx/log.h>
+
+#include "game/PolygonGeometry.h"
+#include "graphics/PictureIO.h"
+
+TManagedObject::TManagedObject() = default;
+
+TManagedObject::TManagedObject(const TOrvaneObject& record) : TOrvaneObject(record) {}
+
+TManagedObject::~TManagedObject()
+{
+    // Seam (running animations): the current animation is released for this owner and this
+    // owner is taken off every extra animation (without hiding it) here.
+    m_currentAnimation = nullptr;
+    m_extraAnimations.clear();
+    // Seam (texts): an owned text forgets this object as its owner here.
+    m_ownedText = nullptr;
+    DeletePolygonList(m_polygons);
+}
+
+void TManagedObject::DispatchInteraction(const InteractionTrigger& trigger)
+{
+    // Seam (interaction): the item slots are told, the execution types chosen, the character
+    // turned, the matching actions run and the default reaction given here.
+    (void)trigger;
+}
+
+bool TManagedObject::HitTest(const TPoint& point, const HitFilter& filter) const
+{
+    (void)filter;
+    return ContainsPoint(point);
+}
+
+bool TManagedObject::ContainsPoint(const TPoint& point) const
+{
+    if (!m_shown) {
+        return false;
+    }
+    // The differences of 32-bit coordinates need 33 bits.
+    const int64_t dx = int64_t{point.x} - m_boundingBox.x;
+    const int64_t dy = int64_t{point.y} - m_boundingBox.y;
+    if (dx < 0 || dy < 0 || dx >= m_boundingBox.width || dy >= m_boundingBox.height) {
+        return false;
+    }
+    return PointInPolygons(point, m_polygons);
+}
+
+bool TManagedObject::IsWalkOnlyObject() const
+{
+    return false;
+}
+
+bool TManagedObject::IsAt(const TManagedObject& other) const
+{
+    return other.m_position == m_position;
+}
+
+void TManagedObject::TurnArrivingCharacter(TGCharacter* character)
+{
+    (void)character;
+}
+
+void TManagedObject::SendCharacterHere(TGCharacter* character, int32_t interactionType)
+{
+    // Seam (interaction): the character is sent to walk to this object here.
+    (void)character;
+    (void)interactionType;
+}
+
+int32_t TManagedObject::GetDrawOrder() const
+{
+    return m_drawOrder;
+}
+
+void TManagedObject::SetShown(bool shown)
+{
+    if (m_shown && !shown) {
+        // Seam (running animations): the current animation is hidden for this owner here.
+        m_currentAnimation = nullptr;
+    }
+    m_shown = shown;
+}
+
+void TManagedObject::SetHighlighted(bool highlighted)
+{
+    (void)highlighted;
+}
+
+void TManagedObject::Draw()
+{
+    if (m_shown) {
+        UpdateFade();
+        // Seam (running animations): a current animation with a valid frame or a 3D model draws
+        // its current frame with the opacity, the tint and the direction (GetDirection) here,
+        // instead of the picture.
+        if (m_picture != nullptr) {
+            m_picture->Draw(m_opacity, m_tint);
+        }
+        // Seam (texts): an owned text is updated here and, while it lasts, drawn with the
+        // object's opacity.
+    }
+    // Seam (running animations): every extra animation with a valid frame is drawn here, also
+    // for a hidden object, with opacity 1, the object's tint and no direction.
+}
+
+void TManagedObject::ShowOverlayAnimation(bool show)
+{
+    (void)show;
+}
+
+void TManagedObject::ReleaseGraphics()
+{
+    if (m_picture != nullptr) {
+        m_picture->ReleaseTexture();
+    }
+    // Seam (running animations): the current animation's frame pictures are released here.
+}
+
+wxString TManagedObject::GetDisplayName() const
+{
+    return wxString();
+}
+
+void TManagedObject::AttachAnimation(TGAnimation* animation)
+{
+    if (animation == nullptr) {
+        return;
+    }
+    // Seam (running animations): an animation whose record is the object's own animation (field
+    // 171) becomes the current animation here, a different current one being released for this
+    // owner first; every other one joins the extra animations once.
+}
+
+void TManagedObject::RestoreState() {}
+
+void TManagedObject::StoreState() {}
+
+void TManagedObject::NotifyItemSlots(const InteractionTrigger& trigger)
+{
+    (void)trigger;
+}
+
+void TManagedObject::DefaultReaction(const InteractionTrigger& trigger, InteractionResult& result)
+{
+    // Seam (interaction): the default reaction to an interaction that ran no action is given
+    // here.
+    (void)trigger;
+    (void)result;
+}
+
+void TManagedObject::StoreOpacity() {}
+
+int32_t TManagedObject::GetDirection() const
+{
+    return -1;
+}
+
+void TManagedObject::GetActions(TObjectVector& actions) const
+{
+    (void)actions;
+}
+
+bool TManagedObject::CanReceiveItem(const InteractionTrigger& trigger) const
+{
+    (void)trigger;
+    return false;
+}
+
+void TManagedObject::OnAnimationRemoved(TGAnimation* animation)
+{
+    if (m_currentAnimation == animation) {
+        m_currentAnimation = nullptr;
+    }
+    m_extraAnimations.erase(
+        std::remove(m_extraAnimations.begin(), m_extraAnimations.end(), animation),
+        m_extraAnimations.end());
+}
+
+wxString TManagedObject::GetOwnerName() const
+{
+    return GetName();
+}
+
+TObjectLink TManagedObject::GetOwnerLink() const
+{
+    return GetObjectLink();
+}
+
+void TManagedObject::OnTextRemoved(TGText* text)
+{
+    if (m_ownedText == text) {
+        m_ownedText = nullptr;
+    }
+}
+
+void TManagedObject::SetPolygon(const TPointList& points)
+{
+    if (!SplitPolygons(points, m_polygons)) {
+        wxLogWarning("Illegal polygon border for object '%s' (id: %d)", GetQualifiedName(3),
+                     GetObjectLink().objectId);
+    }
+    m_boundingBox = PolygonsBoundingRect(m_polygons);
+}
+
+void TManagedObject::FadeTo(int32_t percent, int32_t milliseconds)
+{
+    m_fadeStart = m_opacity;
+    m_fadeDuration = milliseconds;
+    m_fadeTarget = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    if (milliseconds == 0) {
+        UpdateFade();
+    }
+    m_fadeStopwatch.Restart();
+}
+
+void TManagedObject::UpdateFade()
+{
+    if (m_opacity == m_fadeTarget) {
+        return;
+    }
+    const int32_t elapsed = m_fadeStopwatch.Elapsed();
+    if (elapsed < m_fadeDuration) {
+        m_opacity = m_fadeStart + static_cast<float>(elapsed) / static_cast<float>(m_fadeDuration) *
+                                      (m_fadeTarget - m_fadeStart);
+    } else {
+        m_opacity = m_fadeTarget;
+    }
+    StoreOpacity();
+}
+
+void TManagedObject::DecrementCountdown()
+{
+    if (m_countdown > 0) {
+        --m_countdown;
+    }
+}
+
+bool TManagedObject::IsDepthSorted() const
+{
+    // Seam (running animations): true here when the current animation is marked to be sorted by
+    // position (TCAnimation::IsDepthSorted); until running animations exist there is none.
+    return false;
+}
+
+void TManagedObject::SetOwnedText(TGText* text)
+{
+    m_ownedText = text;
+    // Seam (texts): a text that is not null gets this object as its owner here.
+}
+
+void TManagedObject::DetachAnimations()
+{
+    // Seam (running animations): the current animation is released for this owner here.
+    m_currentAnimation = nullptr;
+    m_extraAnimations.clear();
+}
+
+void TManagedObject::StopAnimations()
+{
+    // Seam (running animations): the current animation is released for this owner and every
+    // extra animation hidden for all its owners here.
+    m_currentAnimation = nullptr;
+    m_extraAnimations.clear();
+}
+
+bool CompareDrawOrder(const TManagedObject* a, const TManagedObject* b)
+{
+    return a->GetDrawOrder() < b->GetDrawOrder();
+}

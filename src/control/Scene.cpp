@@ -1,0 +1,568 @@
+// The scene's change, its settings and its painting, and the reactions of THScene to changes of
+// the shown record. What the scene holds is in SceneContent.cpp.
+#include "control/Scene.h"
+
+#include <algorithm>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "control/SceneObject.h"
+#include "data/OrvaneGame.h"
+#include "data/SchemaGame.h"
+#include "data/TTAction.h"
+#include "game/Action.h"
+#include "game/RunningActions.h"
+#include "graphics/GraphicsInterface.h"
+#include "graphics/Transition.h"
+#include "media/SoundInterface.h"
+
+namespace {
+
+// Scene fields.
+constexpr int32_t kSceneEdgeScrolling = 232;
+constexpr int32_t kSceneBackground = 236;
+constexpr int32_t kSceneParticles = 441;
+constexpr int32_t kSceneLightMap = 550;
+constexpr int32_t kSceneScrollArea = 568;
+constexpr int32_t kSceneBrightness = 594;
+constexpr int32_t kSceneWaySystem = 641;
+// A new music file of the shown scene crossfades over this many milliseconds.
+constexpr int32_t kMusicChangeFadeMs = 3000;
+
+TOrvaneObject GameRecord()
+{
+    TOrvaneObject game;
+    if (g_gameControl != nullptr && g_gameControl->GetProject() != nullptr) {
+        g_gameControl->GetProject()->GetGameObject(game);
+    }
+    return game;
+}
+
+TPaintControl* CursorControl()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetCursorControl() : nullptr;
+}
+
+TSoundInterface* Sound()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
+}
+
+// Plays a transition of the renderer, which signals the sound object and the game control while
+// it runs and frees the pictures.
+void PlayTransition(int32_t kind, int32_t durationMs, TSpriteTexture* oldPicture,
+                    TSpriteTexture* newPicture)
+{
+    if (g_graphics == nullptr) {
+        return;
+    }
+    g_graphics->PlayTransition(kind, durationMs, oldPicture, newPicture, Sound(), g_gameControl);
+}
+
+// The last frame as a picture for a transition; null when it cannot be read.
+TSpriteTexture* CaptureFrame()
+{
+    TSpriteTexture* picture = nullptr;
+    if (g_graphics == nullptr) {
+        return nullptr;
+    }
+    if (!g_graphics->CaptureScreenToTexture(picture)) {
+        if (picture != nullptr) {
+            g_graphics->FreeTextureSet(picture);
+        }
+        return nullptr;
+    }
+    return picture;
+}
+
+void FreePicture(TSpriteTexture* picture)
+{
+    if (picture != nullptr && g_graphics != nullptr) {
+        g_graphics->FreeTextureSet(picture);
+    }
+}
+
+} // namespace
+
+int32_t BrightnessTint(float brightness)
+{
+    if (brightness == 1.0f) {
+        return -1;
+    }
+    // Only the low byte of the scaled value counts, as the tint has always been made.
+    const auto value = static_cast<uint32_t>(static_cast<int32_t>(brightness * 255.0f)) & 0xFF;
+    return static_cast<int32_t>(0xFF000000u + value * 0x010101u);
+}
+
+TGScene::TGScene() = default;
+
+TGScene::~TGScene()
+{
+    // Retained objects may also be runtime objects; each is deleted once.
+    for (THObject* object : m_runtimeObjects) {
+        m_retained.erase(std::remove(m_retained.begin(), m_retained.end(), object),
+                         m_retained.end());
+        delete object;
+    }
+    m_runtimeObjects.clear();
+    for (THObject* object : m_retained) {
+        delete object;
+    }
+    m_retained.clear();
+    m_drawList.clear();
+    m_characters.clear();
+}
+
+void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    ChangeScene(fade, scene, nullptr, TPoint{0, 0}, -1);
+    if (g_gameControl != nullptr) {
+        g_gameControl->CheckScrollBorders(GameRecord().GetLink(kGameFollowedCharacter));
+    }
+}
+
+void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,
+                                     const TPoint& point, int32_t direction)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    // Seam (characters): a null character stands for the current character (game field 468)
+    // here, once runtime characters exist.
+    ChangeScene(fade, scene, character, point, direction);
+}
+
+void TGScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                int32_t direction)
+{
+    const TOrvaneObject scene = object.GetParent();
+    if (scene.IsNull()) {
+        return;
+    }
+    const TPoint point = object.GetPoint(kObjectPosition);
+    // Seam (walking): a direction of -1 becomes the opposite of the object's arrival direction
+    // (field 222) here (OppositeDirection).
+    // Seam (characters): a null character stands for the current character (game field 468)
+    // here, once runtime characters exist.
+    ChangeScene(fade, scene, character, point, direction);
+}
+
+void TGScene::AssignStartScene(const TOrvaneObject& scene)
+{
+    Assign(&scene);
+    m_sceneShown = false;
+}
+
+void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
+{
+    TObjectVector actions;
+    scene.GetSortedLinkList(kSceneActions, actions);
+    for (const TOrvaneObject* action : actions) {
+        if (action->GetInt(kActionExecutionType) != executionType) {
+            continue;
+        }
+        // A running action of the record steps as well as a new one.
+        if (THAction* running = AddAction(*action)) {
+            running->ExecuteParts(false, nullptr);
+        }
+    }
+    OwnedPointerVectorClear(actions);
+}
+
+void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
+                          const TPoint& point, int32_t direction)
+{
+    TOrvaneObject game = GameRecord();
+    int32_t fadeKind = game.GetInt(kGameFadeKind);
+    // A kind the game cannot set changes the scene without fading.
+    if (fadeKind < eFadeNo || fadeKind > eTunnelEffect) {
+        fadeKind = eFadeNo;
+    }
+    const int32_t duration = game.GetInt(kGameFadeDuration);
+    // Fading out and then in takes half the time each way, truncated.
+    const int32_t half = duration / 2;
+    const bool transitions = fade && fadeKind != eFadeNo;
+    // The argument may be a handle that this change reassigns (the game's current scene).
+    const TTScene newScene(scene);
+    TSoundInterface* sound = Sound();
+
+    m_changingScene = true;
+    if (TPaintControl* cursor = CursorControl()) {
+        cursor->SetVisible(false);
+    }
+    if (sound != nullptr) {
+        if (newScene.GetBool(kSceneKeepsMusic)) {
+            sound->KeepMusic();
+        } else {
+            sound->KeepMusicIfCurrent(newScene.GetPath(kSceneMusic));
+        }
+    }
+    // The savegame thumbnails show the last frame of play before a menu.
+    if (!m_menuMode && newScene.GetBool(kSceneIsMenu) && g_graphics != nullptr) {
+        g_graphics->CaptureSavegameScreenshot(false);
+    }
+
+    // Leaving the old scene.
+    TSpriteTexture* oldPicture = nullptr;
+    if (transitions) {
+        if (sound != nullptr) {
+            sound->FinishFade();
+        }
+        const auto fadeOutSounds = [&](int32_t milliseconds) {
+            if (sound != nullptr) {
+                sound->StartFade(TSoundInterface::kFadeOut, milliseconds, true);
+            }
+        };
+        switch (fadeKind) {
+        case eFadeOut:
+            fadeOutSounds(duration);
+            PlayTransition(kTransitionFadeOut, duration, nullptr, nullptr);
+            break;
+        case eFadeInAndOut:
+            fadeOutSounds(half);
+            PlayTransition(kTransitionFadeOut, half, nullptr, nullptr);
+            break;
+        case eTunnelEffect:
+            fadeOutSounds(half);
+            PlayTransition(kTransitionIrisClose, half, nullptr, nullptr);
+            break;
+        case eFadeToNew:
+        case eShiftLeft:
+        case eShiftRight:
+            oldPicture = CaptureFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    // The old scene's end actions run before the new scene is set; the start scene, which was
+    // the record before it was shown, has none to run.
+    if (m_sceneShown && !IsNull()) {
+        const TOrvaneObject oldScene(static_cast<const TOrvaneObject&>(*this));
+        RunSceneActions(oldScene, eAtEndOfScene);
+    }
+
+    Assign(&newScene);
+    m_sceneShown = true;
+    game.SetLink(kGameCurrentScene, newScene, false);
+    // Seam (characters): a given character is placed on the new scene at the point facing the
+    // direction here (PlaceCharacterOnSceneChange).
+    (void)character;
+    (void)point;
+    (void)direction;
+    SetScene();
+    BuildRuntimeObjects();
+    // Seam (texts): the object texts find their objects again here (ReattachObjectTexts).
+
+    const TOrvaneObject particles = GetLink(kSceneParticles);
+    if (!particles.IsNull()) {
+        m_hasParticles = true;
+        // The emitters' first steps and their pre-warm emit where the view puts them.
+        int32_t width = 0;
+        int32_t height = 0;
+        if (g_gameControl != nullptr) {
+            g_gameControl->GetGameSize(width, height);
+        }
+        m_particles.SetViewSize(width, height);
+        m_particles.Load(particles);
+        m_particleStopwatch.Restart();
+    } else {
+        m_hasParticles = false;
+        m_particles.Clear();
+    }
+    m_overlayState = eOverlayNone;
+    // Seam (characters): the running animations are updated once here.
+    // The begin actions find the new scene's runtime objects.
+    {
+        const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
+        RunSceneActions(shown, eAtBeginningOfScene);
+    }
+    // Everything is in place before the entering transition updates and paints the game.
+    RenderSceneFrame();
+    if (sound != nullptr) {
+        sound->FinishFade();
+    }
+
+    // Entering the new scene.
+    if (fadeKind == eFadeOut) {
+        // The music starts at once and no transition plays.
+        if (sound != nullptr && !GetBool(kSceneKeepsMusic)) {
+            const wxFileName& music = GetPath(kSceneMusic);
+            if (!music.GetFullName().empty()) {
+                sound->StartSound(music, GetInt(kSceneMusicVolume), GetInt(kSceneMusicBalance),
+                                  true, TSoundInterface::kCategoryMusic, false, 0);
+            } else {
+                sound->StopMusic(false);
+            }
+        }
+        FreePicture(oldPicture);
+    } else {
+        StartSceneMusic();
+        if (sound != nullptr) {
+            switch (fadeKind) {
+            case eShiftLeft:
+            case eShiftRight:
+                sound->StartFade(TSoundInterface::kFadeToNew, duration, true);
+                break;
+            case eFadeInAndOut:
+            case eTunnelEffect:
+                sound->StartFade(TSoundInterface::kFadeIn, half, true);
+                break;
+            default:
+                sound->StartFade(fadeKind, duration, true);
+                break;
+            }
+        }
+        if (transitions) {
+            switch (fadeKind) {
+            case eFadeIn:
+                PlayTransition(kTransitionFadeIn, duration, nullptr, nullptr);
+                break;
+            case eFadeInAndOut:
+                PlayTransition(kTransitionFadeIn, half, nullptr, nullptr);
+                break;
+            case eTunnelEffect:
+                PlayTransition(kTransitionIrisOpen, half, nullptr, nullptr);
+                break;
+            case eFadeToNew:
+            case eShiftLeft:
+            case eShiftRight: {
+                TSpriteTexture* newPicture = CaptureFrame();
+                // Without both pictures the scene changes without a transition.
+                if (oldPicture != nullptr && newPicture != nullptr) {
+                    PlayTransition(fadeKind, duration, oldPicture, newPicture);
+                } else {
+                    FreePicture(oldPicture);
+                    FreePicture(newPicture);
+                }
+                oldPicture = nullptr;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        FreePicture(oldPicture);
+    }
+
+    if (sound != nullptr) {
+        sound->FinishFade();
+    }
+    if (TPaintControl* cursor = CursorControl()) {
+        cursor->SetVisible(!game.GetBool(kGameCursorHidden));
+    }
+    m_changingScene = false;
+    if (g_gameControl != nullptr) {
+        g_gameControl->DiscardPendingMouseEvent();
+    }
+}
+
+void TGScene::StartSceneMusic()
+{
+    TSoundInterface* sound = Sound();
+    if (sound == nullptr) {
+        return;
+    }
+    if (GetBool(kSceneKeepsMusic)) {
+        sound->KeepMusic();
+        return;
+    }
+    const wxFileName& music = GetPath(kSceneMusic);
+    if (!music.GetFullName().empty()) {
+        // A music that plays the same file already goes on.
+        sound->StartSound(music, GetInt(kSceneMusicVolume), GetInt(kSceneMusicBalance), true,
+                          TSoundInterface::kCategoryMusic, true, 0);
+    } else {
+        sound->StopMusic(true);
+    }
+}
+
+void TGScene::RenderSceneFrame()
+{
+    if (g_graphics == nullptr) {
+        return;
+    }
+    g_graphics->BeginFrame();
+    Paint();
+    if (g_gameControl != nullptr) {
+        const int32_t fadeKind = GameRecord().GetInt(kGameFadeKind);
+        if (fadeKind != eShiftLeft && fadeKind != eShiftRight) {
+            g_gameControl->PaintOverlays();
+        }
+        g_gameControl->PaintTexts();
+    }
+}
+
+void TGScene::SetScene()
+{
+    if (!m_menuMode) {
+        m_scrollBeforeMenu = GetScrollPosition();
+    }
+    m_background.ReleaseTexture();
+    m_background.Assign(GetSprite(kSceneBackground));
+    m_background.EnsureLoaded(false);
+    LoadLightMap();
+
+    // A brightness beyond 0..100 is taken as its bound, as a change of the field does.
+    m_brightness = static_cast<float>(std::clamp(GetInt(kSceneBrightness), 0, 100)) / 100.0f;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetGameSize(width, height);
+    }
+    SetViewSize(TSize{width, height});
+    SetScrollArea(GetRect(kSceneScrollArea), m_background.GetImageWidth(),
+                  m_background.GetImageHeight());
+    SetEdgeScrolling(GetBool(kSceneEdgeScrolling));
+
+    if (GetBool(kSceneIsMenu)) {
+        if (!m_menuMode) {
+            g_pauseStopwatch.Restart();
+            SuspendActionsForMenu();
+            // Seam (running animations, texts, dialog, characters): the running animations and
+            // texts are suspended, the open dialog is stored in game field 579 and ended, and
+            // with game field 642 set the scene's characters without a countdown get countdown
+            // 3, here.
+            m_savedScroll = m_scrollBeforeMenu;
+            m_menuMode = true;
+        }
+    } else {
+        if (m_menuMode) {
+            ContinueActionsAfterMenu();
+            // Seam (running animations, texts, characters): the running animations and texts
+            // continue with their timers shifted by the time since the pause stopwatch was
+            // restarted, and every runtime character continues, here.
+            if (g_graphics != nullptr) {
+                g_graphics->ReleaseSavegameScreenshot(false);
+            }
+            // Seam (dialog): the dialog of game field 579 starts again and the field is cleared
+            // (with notification) here.
+            m_menuMode = false;
+        }
+        m_lastPlayableScene.Assign(this);
+    }
+
+    if (m_savedScroll == TPoint{-1, -1}) {
+        if (g_gameControl != nullptr) {
+            g_gameControl->CenterScrollOnCharacter();
+        }
+    } else {
+        SetScrollX(m_savedScroll.x);
+        SetScrollY(m_savedScroll.y);
+        m_savedScroll = TPoint{-1, -1};
+    }
+    // Seam (texts, interfaces): the standing speaking characters of this scene start their talk
+    // animations again and the interfaces are laid out again here.
+    // Seam (cursor): in menu mode the cursor of scene field 293 is selected (active), else the
+    // cursor of the active command (game field 610, inactive), here.
+}
+
+void TGScene::GetPlayedSceneAndScroll(TOrvaneObject& scene, TPoint& scroll) const
+{
+    scene.Assign(&m_lastPlayableScene);
+    scroll = m_menuMode ? m_scrollBeforeMenu : GetScrollPosition();
+}
+
+void TGScene::Paint()
+{
+    if (!IsVisible()) {
+        return;
+    }
+    MakeCurrent();
+    m_background.Draw(1.0f, BrightnessTint(m_brightness));
+    for (TManagedObject* object : m_drawList) {
+        object->Draw();
+    }
+    // Seam (savegames): the savegame slots are placed on their areas and drawn here.
+    if (m_hasParticles) {
+        StepParticles(m_particles, m_particleStopwatch);
+        // The particles stay with the scene as it scrolls, as the objects' particles do.
+        const TPoint& scroll = GetScrollPosition();
+        m_particles.SetViewOffset(static_cast<float>(scroll.x), -static_cast<float>(scroll.y));
+        if (g_graphics != nullptr) {
+            g_graphics->DrawParticleSystem(&m_particles, nullptr);
+        }
+    }
+}
+
+THScene::~THScene()
+{
+    RemoveListener(this);
+}
+
+void THScene::MoveListenerTo(const TOrvaneObject& scene)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    RemoveListener(this);
+    TOrvaneObject(scene).AddListener(this, kChangeFieldValue);
+}
+
+void THScene::ShowScene(const TOrvaneObject& scene, bool fade)
+{
+    MoveListenerTo(scene);
+    TGScene::ShowScene(scene, fade);
+}
+
+void THScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                int32_t direction)
+{
+    MoveListenerTo(object.GetParent());
+    TGScene::ShowSceneAtObject(character, object, fade, direction);
+}
+
+void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
+{
+    (void)kind;
+    (void)handle;
+    switch (fieldId) {
+    case kSceneMusic:
+        if (TSoundInterface* sound = Sound()) {
+            sound->FinishFade();
+            sound->StartSound(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
+                              GetInt(kSceneMusicBalance), true, TSoundInterface::kCategoryMusic,
+                              true, 0);
+            sound->StartFade(TSoundInterface::kFadeToNew, kMusicChangeFadeMs, false);
+        }
+        break;
+    case kSceneMusicVolume:
+    case kSceneMusicBalance:
+        // Without the loop flag the music ends with its current pass.
+        if (TSoundInterface* sound = Sound()) {
+            sound->SetPropertiesByName(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
+                                       GetInt(kSceneMusicBalance), TSoundInterface::kCategoryMusic,
+                                       false, 0);
+        }
+        break;
+    case kSceneEdgeScrolling:
+        SetEdgeScrolling(GetBool(kSceneEdgeScrolling));
+        break;
+    case kSceneLightMap:
+        LoadLightMap();
+        break;
+    case kSceneScrollArea: {
+        const TSize& content = GetContentSize();
+        SetScrollArea(GetRect(kSceneScrollArea), content.width, content.height);
+        break;
+    }
+    case kSceneBrightness: {
+        const int32_t value = GetInt(kSceneBrightness);
+        const int32_t clamped = std::clamp(value, 0, 100);
+        if (clamped != value) {
+            SetInt(kSceneBrightness, clamped, kWriteSilently);
+        }
+        m_brightness = static_cast<float>(clamped) / 100.0f;
+        break;
+    }
+    case kSceneWaySystem:
+        // Seam (walking): every runtime character on the way system's scene takes the new way
+        // system here.
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,192 @@
+// TGScene is the scene the game shows: a paint control over a handle on the shown Scenes record,
+// with the background, brightness, light map and particles of that scene, the runtime objects of
+// its objects (one THObject each, owned), the characters standing on it (not owned), the draw list
+// that orders both for painting and hit testing, the objects kept alive across scene changes by
+// their countdown (owned), and the fade of the objects' overlay animations. It changes scenes with
+// their fades, transitions, music and end and begin actions, and suspends the game while a menu
+// is shown. THScene also listens to the shown record. The game control owns the one scene for the
+// whole run. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "control/InteractionTypes.h"
+#include "data/EventHandler.h"
+#include "data/Stopwatch.h"
+#include "data/TTScene.h"
+#include "graphics/GParticleSystem.h"
+#include "graphics/PaintControl.h"
+#include "graphics/PictureIO.h"
+
+class TGCharacter;
+class THObject;
+class TManagedObject;
+
+// The tint of a scene brightness from 0 to 1: none (-1) at 1; otherwise the brightness times 255,
+// truncated, its low byte in each colour channel, under an opaque top byte.
+int32_t BrightnessTint(float brightness);
+
+// States of the overlay fade.
+enum TOverlayFadeState : int32_t
+{
+    eOverlayNone = 0,
+    eOverlayFadingIn = 1,
+    eOverlayShown = 2,
+    eOverlayFadingOut = 3
+};
+
+class TGScene : public TPaintControl, public TTScene
+{
+public:
+    // No scene shown yet, in menu mode, so that a first menu suspends nothing.
+    TGScene();
+    // Deletes the runtime and the retained objects.
+    ~TGScene() override;
+
+    // The virtual operations, in their fixed order.
+    // Nothing while hidden; otherwise the background, the draw list and the particles.
+    void Paint() override;
+    // Changes to the scene (nothing for a null one) and checks the scroll borders for the followed
+    // character.
+    virtual void ShowScene(const TOrvaneObject& scene, bool fade);
+    // Changes to the scene (nothing for a null one) with the character (null: the current one)
+    // placed at the point facing the direction.
+    virtual void ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene,
+                                        bool fade, const TPoint& point, int32_t direction);
+    // Changes to the scene of the object (nothing when it has none) with the character (null: the
+    // current one) at the object's stand position, facing the direction (-1: away from the
+    // object's arrival direction).
+    virtual void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                                   int32_t direction);
+
+    // The scene change, all within the call: leaves the old scene with its fade kind (game field
+    // 547; fade false plays no transition) and end actions, takes the new record and its
+    // settings, builds its runtime objects and particles, runs its begin actions, paints a first
+    // frame into a frame begun (not presented) and enters it with its music and transition.
+    void ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
+                     const TPoint& point, int32_t direction);
+    // The game's first scene becomes the record before it is shown; the first change after it
+    // runs no end actions, since this scene was never shown.
+    void AssignStartScene(const TOrvaneObject& scene);
+    // Keeps the music playing (scene field 365), or starts the scene's music with a fade, or
+    // fades the music out when the scene has none.
+    void StartSceneMusic();
+    // Takes over the settings of the scene record: background, light map, brightness (scene
+    // field 594, clamped to 0..100), view and scroll area, edge scrolling, menu mode, scroll.
+    void SetScene();
+    // Begins a frame and paints the scene, the overlays (unless the fade pushes) and the texts.
+    void RenderSceneFrame();
+
+    bool IsChangingScene() const { return m_changingScene; }
+    // True while a menu is shown after a playable scene, and before the first playable scene.
+    bool IsMenu() const { return m_menuMode; }
+    // Where the next SetScene scrolls to; (-1, -1) centres on the current character.
+    void SetSavedScrollPosition(const TPoint& position) { m_savedScroll = position; }
+    // The last playable scene and its scroll: before the menu in menu mode, else the current one.
+    void GetPlayedSceneAndScroll(TOrvaneObject& scene, TPoint& scroll) const;
+
+    // The content of the shown scene.
+    // Builds the runtime objects of the shown scene, reusing retained ones of the same records.
+    void BuildRuntimeObjects();
+    // Rebuilds the draw list: runtime objects in their order, merged by draw order with the
+    // characters and the depth-sorted objects.
+    void UpdateObjects();
+    // The topmost object of the draw list at the screen point that the hit filter admits; null
+    // when the scene is hidden or nothing is hit. Not owned.
+    TManagedObject* ObjectAt(const TPoint& screenPoint) const;
+    TManagedObject* ObjectAt(const TPoint& screenPoint, const HitFilter& filter) const;
+    // The first object of the draw list that views the record; null for none.
+    TManagedObject* FindObject(const TOrvaneObject& record) const;
+    const std::vector<TGCharacter*>& GetCharacterList() const { return m_characters; }
+    void RebuildCharacterList();
+    // Kinds 0 and 1 keep every runtime object alive for the next value scene rebuilds; kinds 0 and
+    // 2 do the same for the characters.
+    void SetObjectCountdowns(int32_t kind, int32_t value);
+    // Deletes every retained object that is not a runtime object of the shown scene.
+    void DiscardRetainedObjects();
+    // Deletes the runtime objects that are not retained and empties the object and draw lists.
+    void ClearContent();
+    const std::vector<THObject*>& GetRuntimeObjects() const { return m_runtimeObjects; }
+    const std::vector<TManagedObject*>& GetDrawList() const { return m_drawList; }
+    const std::vector<THObject*>& GetRetainedObjects() const { return m_retained; }
+
+    // The tint that lights a character at the scene point: the light map's pixel there, darkened
+    // by a brightness below 1, or without a light map the brightness tint.
+    int32_t GetCharacterTint(const TPoint& point) const;
+    float GetBrightness() const { return m_brightness; }
+    // Loads the light map of scene field 550 with its scale to the background; none when the
+    // field is empty or the picture cannot be read.
+    void LoadLightMap();
+
+    // Fades the objects' overlay animations in (show) or out over the milliseconds; a fade that
+    // turns back halfway takes the part of the time that is left.
+    void StartOverlayFade(bool show, int32_t milliseconds);
+    void UpdateOverlayFade();
+    float GetOverlayOpacity() const { return m_overlayOpacity; }
+    int32_t GetOverlayFadeState() const { return m_overlayState; }
+
+    const TPictureIO& GetBackground() const { return m_background; }
+    bool HasParticles() const { return m_hasParticles; }
+    TGParticleSystem& GetParticles() { return m_particles; }
+
+protected:
+    // Deletes the object and takes it off the retained list.
+    void DeleteRuntimeObject(THObject* object);
+    // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
+    // one's step at once.
+    static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType);
+
+    float m_brightness = 1.0f;
+    TPictureIO m_background;
+    TPictureIO m_lightMap;
+    float m_lightMapScaleX = 0.0f;
+    float m_lightMapScaleY = 0.0f;
+    TPoint m_savedScroll{-1, -1};
+    bool m_hasParticles = false;
+    TGParticleSystem m_particles;
+    TStopwatch m_particleStopwatch;
+    bool m_menuMode = true;
+    TTScene m_lastPlayableScene;
+    TPoint m_scrollBeforeMenu;
+    // The shown scene's objects in reverse order of scene field 136. Owned.
+    std::vector<THObject*> m_runtimeObjects;
+    // Not owned: the game control owns the characters.
+    std::vector<TGCharacter*> m_characters;
+    // Objects and characters in painting order. Not owned.
+    std::vector<TManagedObject*> m_drawList;
+    // Objects kept alive while their countdown lasts. Owned.
+    std::vector<THObject*> m_retained;
+    // Seam (savegames): the savegame slots and areas of a menu scene, the thumbnail size and the
+    // paging state join here with their classes.
+    int32_t m_overlayState = eOverlayNone;
+    int32_t m_overlayDuration = 0;
+    TStopwatch m_overlayStopwatch;
+    float m_overlayOpacity = 0.0f;
+    float m_overlayStart = 0.0f;
+    float m_overlayTarget = 0.0f;
+    bool m_changingScene = false;
+    // A scene was shown since the start scene became the record.
+    bool m_sceneShown = false;
+};
+
+class THScene : public TGScene, public TEventHandlerInterface
+{
+public:
+    THScene() = default;
+    // Leaves the shown record's listeners.
+    ~THScene() override;
+
+    // Both move the listener from the shown record to the new one, then change the scene.
+    void ShowScene(const TOrvaneObject& scene, bool fade) override;
+    void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
+                           int32_t direction) override;
+    // Reacts to a notified write of a field of the shown scene: 132 starts the new music with a
+    // crossfade, 315 and 316 give the music its volume and balance (it then plays its current
+    // pass only), 232 edge scrolling, 550 the light map, 568 the scroll area, 594 the brightness
+    // (clamped to 0..100, a clamped value written back silently).
+    void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+
+private:
+    void MoveListenerTo(const TOrvaneObject& scene);
+};

@@ -1,0 +1,283 @@
+// What the scene holds: its runtime objects and those kept by a countdown, the draw list, the
+// characters on it, the tint of its light map and the fade of the objects' overlay animations.
+#include <algorithm>
+#include <cmath>
+
+#include "control/Scene.h"
+#include "control/SceneObject.h"
+#include "graphics/GraphicsInterface.h"
+
+namespace {
+
+constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneLightMap = 550;
+
+// A scaled coordinate truncated and held within 0..size - 1; a value that is not a number is 0.
+int32_t LightMapCoordinate(double value, int32_t size)
+{
+    if (!(value >= 0.0)) {
+        return 0;
+    }
+    const double last = size > 0 ? size - 1 : 0;
+    return static_cast<int32_t>(std::min(std::trunc(value), last));
+}
+
+template <typename T> bool Holds(const std::vector<T*>& list, const T* item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+} // namespace
+
+void TGScene::DeleteRuntimeObject(THObject* object)
+{
+    m_retained.erase(std::remove(m_retained.begin(), m_retained.end(), object), m_retained.end());
+    delete object;
+}
+
+void TGScene::ClearContent()
+{
+    for (THObject* object : m_runtimeObjects) {
+        // An object whose countdown ran out may still be on the retained list (a countdown of 0
+        // was set); it leaves that list as it goes.
+        if (object->GetCountdown() <= 0) {
+            DeleteRuntimeObject(object);
+        }
+    }
+    m_runtimeObjects.clear();
+    m_drawList.clear();
+    // Seam (savegames): the savegame slots and areas are deleted here (ClearSavegames).
+}
+
+void TGScene::BuildRuntimeObjects()
+{
+    TObjectVector records;
+    GetSortedLinkList(kSceneObjects, records);
+    ClearContent();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        const auto retained =
+            std::find_if(m_retained.begin(), m_retained.end(),
+                         [&](const THObject* object) { return object->Equals(**record); });
+        if (retained != m_retained.end()) {
+            THObject* object = *retained;
+            m_retained.erase(retained);
+            object->SetCountdown(0);
+            m_runtimeObjects.push_back(object);
+        } else {
+            m_runtimeObjects.push_back(new THObject(**record));
+        }
+    }
+    OwnedPointerVectorClear(records);
+    // Seam (running animations): every runtime object gets the running animations whose owner
+    // is its record here (AttachRunningAnimations).
+    // Seam (savegames): the selection and the first shown slot are reset, and a menu scene's
+    // savegame areas (scene field 322) are made and its savegame list rebuilt, here.
+    for (auto object = m_retained.begin(); object != m_retained.end();) {
+        (*object)->DecrementCountdown();
+        if ((*object)->GetCountdown() <= 0) {
+            delete *object;
+            object = m_retained.erase(object);
+        } else {
+            ++object;
+        }
+    }
+    RebuildCharacterList();
+    UpdateObjects();
+    // Seam (input): the game control resets its interaction state here (ResetInteraction).
+}
+
+void TGScene::UpdateObjects()
+{
+    std::vector<TManagedObject*> sorted;
+    // Seam (characters): the characters of the character list lead the sorted list here, sorted
+    // by their y position.
+    for (THObject* object : m_runtimeObjects) {
+        if (object->IsDepthSorted()) {
+            sorted.push_back(object);
+        }
+    }
+    // As the draw list has always been sorted: equal keys keep no particular order.
+    std::sort(sorted.begin(), sorted.end(), CompareDrawOrder);
+
+    m_drawList.clear();
+    m_drawList.reserve(m_runtimeObjects.size() + sorted.size());
+    auto next = sorted.begin();
+    for (THObject* object : m_runtimeObjects) {
+        if (object->IsDepthSorted()) {
+            continue;
+        }
+        while (next != sorted.end() && object->GetDrawOrder() >= (*next)->GetDrawOrder()) {
+            m_drawList.push_back(*next++);
+        }
+        m_drawList.push_back(object);
+    }
+    m_drawList.insert(m_drawList.end(), next, sorted.end());
+}
+
+TManagedObject* TGScene::ObjectAt(const TPoint& screenPoint) const
+{
+    // Seam (interaction): the hit filter of the active command is taken here
+    // (InteractionState::GetHitFilter); until then objects are hit as with no command.
+    return ObjectAt(screenPoint, HitFilter{});
+}
+
+TManagedObject* TGScene::ObjectAt(const TPoint& screenPoint, const HitFilter& filter) const
+{
+    if (!IsVisible()) {
+        return nullptr;
+    }
+    const TPoint point = ScreenToContent(screenPoint);
+    for (auto object = m_drawList.rbegin(); object != m_drawList.rend(); ++object) {
+        if ((*object)->HitTest(point, filter)) {
+            return *object;
+        }
+    }
+    return nullptr;
+}
+
+TManagedObject* TGScene::FindObject(const TOrvaneObject& record) const
+{
+    for (TManagedObject* object : m_drawList) {
+        if (object->Equals(record)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void TGScene::RebuildCharacterList()
+{
+    // Seam (characters): with the old list kept to compare with, every runtime character of the
+    // game control on the shown scene starts its walk sound, its idle timer and its scale table,
+    // is preloaded when new to the scene, loses its countdown and joins the list; every other one
+    // stops its walk sound and releases its graphics as its countdown and game field 642 say;
+    // and each character of the new list plays its standing animation, here.
+    m_characters.clear();
+}
+
+void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)
+{
+    if (kind == 0 || kind == 1) {
+        for (THObject* object : m_runtimeObjects) {
+            object->SetCountdown(value);
+            if (!Holds(m_retained, object)) {
+                m_retained.push_back(object);
+            }
+        }
+    }
+    if (kind == 0 || kind == 2) {
+        // Seam (characters): every character of the character list gets the countdown here.
+    }
+}
+
+void TGScene::DiscardRetainedObjects()
+{
+    for (THObject* object : m_retained) {
+        if (Holds(m_runtimeObjects, object)) {
+            object->SetCountdown(0);
+        } else {
+            object->DetachAnimations();
+            delete object;
+        }
+    }
+    m_retained.clear();
+}
+
+int32_t TGScene::GetCharacterTint(const TPoint& point) const
+{
+    // A light map that could not be read has no pixels; the brightness lights the characters
+    // then, rather than the black of a missing pixel.
+    if (!m_lightMap.HasPixels()) {
+        return BrightnessTint(m_brightness);
+    }
+    const int32_t width = m_lightMap.GetWidth();
+    const int32_t height = m_lightMap.GetHeight();
+    const TPoint pixel{LightMapCoordinate(double{m_lightMapScaleX} * point.x, width),
+                       LightMapCoordinate(static_cast<double>(point.y) * m_lightMapScaleY, height)};
+    return m_lightMap.GetPixelColor(pixel, m_brightness < 1.0f ? m_brightness : 1.0f);
+}
+
+void TGScene::LoadLightMap()
+{
+    m_lightMap.Unload();
+    const wxFileName& path = GetPath(kSceneLightMap);
+    if (path.GetFullPath().empty()) {
+        return;
+    }
+    // Light maps are read pixel by pixel and never drawn; they decode into the renderer's
+    // buffer kept for them.
+    m_lightMap.SetExternalBuffer(g_graphics != nullptr ? g_graphics->GetLightMapBuffer() : nullptr);
+    if (!m_lightMap.Load(path, eLoadDecodeOnly)) {
+        m_lightMap.Unload();
+        return;
+    }
+    m_lightMapScaleX = static_cast<float>(m_lightMap.GetWidth()) /
+                       static_cast<float>(m_background.GetImageWidth());
+    m_lightMapScaleY = static_cast<float>(m_lightMap.GetHeight()) /
+                       static_cast<float>(m_background.GetImageHeight());
+}
+
+void TGScene::StartOverlayFade(bool show, int32_t milliseconds)
+{
+    const int32_t elapsed = m_overlayStopwatch.Elapsed();
+    const bool running = elapsed < m_overlayDuration;
+    const float part =
+        running ? static_cast<float>(elapsed) / static_cast<float>(m_overlayDuration) : 0.0f;
+    if (show) {
+        if (m_overlayState != eOverlayNone && m_overlayState != eOverlayFadingOut) {
+            return;
+        }
+        m_overlayStart = 0.0f;
+        m_overlayTarget = 1.0f;
+        if (m_overlayState == eOverlayFadingOut && running) {
+            m_overlayStart = 1.0f - part;
+            m_overlayDuration = static_cast<int32_t>(part * static_cast<float>(milliseconds));
+        } else {
+            m_overlayDuration = milliseconds;
+        }
+        m_overlayState = eOverlayFadingIn;
+        m_overlayStopwatch.Restart();
+        for (TManagedObject* object : m_drawList) {
+            object->ShowOverlayAnimation(true);
+        }
+        return;
+    }
+    if (m_overlayState != eOverlayFadingIn && m_overlayState != eOverlayShown) {
+        return;
+    }
+    m_overlayStart = 1.0f;
+    m_overlayTarget = 0.0f;
+    if (m_overlayState == eOverlayFadingIn && running) {
+        m_overlayStart = part;
+        m_overlayDuration = static_cast<int32_t>(static_cast<float>(milliseconds) * part);
+    } else {
+        m_overlayDuration = milliseconds;
+    }
+    m_overlayState = eOverlayFadingOut;
+    m_overlayStopwatch.Restart();
+}
+
+void TGScene::UpdateOverlayFade()
+{
+    if (m_overlayOpacity != m_overlayTarget) {
+        const int32_t elapsed = m_overlayStopwatch.Elapsed();
+        if (m_overlayDuration != 0 && elapsed < m_overlayDuration) {
+            m_overlayOpacity = m_overlayStart + static_cast<float>(elapsed) /
+                                                    static_cast<float>(m_overlayDuration) *
+                                                    (m_overlayTarget - m_overlayStart);
+        } else {
+            m_overlayOpacity = m_overlayTarget;
+        }
+    }
+    if (m_overlayOpacity != m_overlayTarget) {
+        return;
+    }
+    if (m_overlayState == eOverlayFadingOut) {
+        for (TManagedObject* object : m_drawList) {
+            object->ShowOverlayAnimation(false);
+        }
+        m_overlayState = eOverlayNone;
+    } else if (m_overlayState == eOverlayFadingIn) {
+        m_overlayState = eOverlayShown;
+    }
+}

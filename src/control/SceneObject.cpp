@@ -1,0 +1,382 @@
+#include "control/SceneObject.h"
+
+#include <algorithm>
+#include <wx/log.h>
+
+#include "control/GameControl.h"
+#include "data/TTCondition.h"
+#include "data/TTText.h"
+#include "graphics/GraphicsInterface.h"
+
+namespace {
+
+// Object fields.
+constexpr int32_t kObjectVisibilityCondition = 169;
+constexpr int32_t kObjectPicture = 170;
+constexpr int32_t kObjectAnimation = 171;
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kObjectNameText = 251;
+constexpr int32_t kObjectDrawOrder = 329;
+constexpr int32_t kObjectStandPosition = 339;
+constexpr int32_t kObjectPolygons = 341;
+constexpr int32_t kObjectInvertCondition = 359;
+constexpr int32_t kObjectWalkOnly = 384;
+constexpr int32_t kObjectParticles = 467;
+constexpr int32_t kObjectScrollFactorX = 538;
+constexpr int32_t kObjectScrollFactorY = 539;
+constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectFadeTarget = 601;
+constexpr int32_t kObjectFadeDuration = 602;
+// The sprite of a picture record.
+constexpr int32_t kPictureSprite = 237;
+// Condition fields.
+constexpr int32_t kConditionIsValue = 193;
+constexpr int32_t kConditionValue = 194;
+constexpr int32_t kConditionOperand1 = 199;
+constexpr int32_t kConditionOperand2 = 200;
+
+constexpr int32_t kParticleStepMs = 25;
+
+// A scroll factor in percent as the picture and the hit test take it: minus 100, within 32 bits.
+int32_t ScrollOffset(int32_t percent)
+{
+    return static_cast<int32_t>(std::max<int64_t>(int64_t{percent} - 100, INT32_MIN));
+}
+
+// The coordinate moved by offset percent of the scroll, in 64 bits and kept within 32.
+int32_t ShiftByScroll(int32_t coordinate, int32_t offset, int32_t scroll)
+{
+    const int64_t shifted = int64_t{coordinate} + int64_t{offset} * scroll / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(shifted, INT32_MIN, INT32_MAX));
+}
+
+wxString DescribeCondition(const TOrvaneObject& condition)
+{
+    return wxString::Format("'%s' (id: %d)", condition.GetName(),
+                            condition.GetObjectLink().objectId);
+}
+
+// The scene the game shows; null before there is a game control.
+const TGScene* ShownScene()
+{
+    return g_gameControl != nullptr ? &g_gameControl->GetScene() : nullptr;
+}
+
+} // namespace
+
+int32_t StepParticles(TParticleSystem& system, TStopwatch& stopwatch)
+{
+    int32_t rest = stopwatch.Elapsed();
+    if (rest < kParticleStepMs) {
+        return 0;
+    }
+    int32_t steps = 1;
+    system.Update();
+    rest -= kParticleStepMs;
+    while (rest > kParticleStepMs) {
+        system.Update();
+        ++steps;
+        rest -= kParticleStepMs;
+    }
+    stopwatch.Restart();
+    stopwatch.Shift(-rest);
+    return steps;
+}
+
+TMObject::TMObject(const TOrvaneObject& record, bool animated)
+    : TManagedObject(record),
+      m_ownPicture(record.GetLink(kObjectPicture).GetSprite(kPictureSprite), false)
+{
+    m_picture = &m_ownPicture;
+    m_shown = false;
+    m_currentAnimation = nullptr;
+    m_animated = animated || record.GetLink(kObjectPicture).IsNull();
+    m_opacity = static_cast<float>(std::clamp(GetInt(kObjectOpacity), 0, 100)) / 100.0f;
+    FadeTo(GetInt(kObjectFadeTarget), GetInt(kObjectFadeDuration));
+}
+
+TMObject::~TMObject() = default;
+
+void TMObject::SetShown(bool shown)
+{
+    if (shown == m_shown) {
+        return;
+    }
+    if (shown) {
+        // Seam (running animations): a current animation is released for this owner here; then,
+        // with the animation flag set, the object's animation (field 171), when it is one of its
+        // animations (field 176), is started for this owner (not reversed, size 100) and becomes
+        // the current animation.
+        m_currentAnimation = nullptr;
+    } else {
+        // Seam (running animations): the current animation is released for this owner here.
+        m_ownPicture.ReleaseTexture();
+        m_currentAnimation = nullptr;
+    }
+    m_shown = shown;
+}
+
+wxString TMObject::GetDisplayName() const
+{
+    return TTText(GetLink(kObjectNameText)).GetText();
+}
+
+void TMObject::StoreOpacity()
+{
+    SetInt(kObjectOpacity, static_cast<int32_t>(m_opacity * 100.0f), kWriteSilently);
+}
+
+void TMObject::GetActions(TObjectVector& actions) const
+{
+    GetSortedLinkList(kObjectActions, actions);
+}
+
+void TMObject::RestartAnimation()
+{
+    if (m_shown && !GetLink(kObjectAnimation).IsNull() && m_currentAnimation == nullptr) {
+        SetShown(false);
+        SetShown(true);
+    }
+}
+
+TGObject::TGObject(const TOrvaneObject& record) : TMObject(record, true)
+{
+    TPointList points;
+    GetPointList(kObjectPolygons, points);
+    SetPolygon(points);
+    m_noWalk = false;
+    m_noDefaultReaction = false;
+    m_position = GetPoint(kObjectStandPosition);
+    m_drawOrder = GetInt(kObjectDrawOrder);
+    // A negative factor is taken as it is read here; only a later change makes it 0.
+    SetScrollFactors(GetInt(kObjectScrollFactorX), GetInt(kObjectScrollFactorY));
+    m_hasParticles = !GetLink(kObjectParticles).IsNull();
+    m_overlayAnimation = nullptr;
+    SetShown(EvaluateVisibility());
+}
+
+TGObject::~TGObject()
+{
+    // Seam (running animations): the overlay animation is released for this owner here.
+    m_overlayAnimation = nullptr;
+}
+
+void TGObject::SetScrollFactors(int32_t x, int32_t y)
+{
+    m_scrollFactorActive = x != 100 || y != 100;
+    m_scrollOffsetX = ScrollOffset(x);
+    m_scrollOffsetY = ScrollOffset(y);
+    m_ownPicture.SetScrollFactor(m_scrollOffsetX, m_scrollOffsetY);
+}
+
+bool TGObject::EvaluateVisibility() const
+{
+    const bool condition = TTCondition(GetLink(kObjectVisibilityCondition)).Evaluate();
+    return GetBool(kObjectInvertCondition) != condition;
+}
+
+bool TGObject::HitTest(const TPoint& point, const HitFilter& filter) const
+{
+    if (!filter.objects) {
+        return false;
+    }
+    TPoint shifted = point;
+    const TGScene* scene = ShownScene();
+    if (m_scrollFactorActive && scene != nullptr) {
+        const TPoint& scroll = scene->GetScrollPosition();
+        shifted.x = ShiftByScroll(point.x, m_scrollOffsetX, scroll.x);
+        shifted.y = ShiftByScroll(point.y, m_scrollOffsetY, scroll.y);
+    }
+    return ContainsPoint(shifted);
+}
+
+bool TGObject::IsWalkOnlyObject() const
+{
+    return GetBool(kObjectWalkOnly);
+}
+
+void TGObject::TurnArrivingCharacter(TGCharacter* character)
+{
+    // Seam (characters): unless field 222 is -1 the character's direction (character field 599)
+    // is set to it here, with notification.
+    (void)character;
+}
+
+void TGObject::SetShown(bool shown)
+{
+    if (shown == m_shown) {
+        return;
+    }
+    if (m_hasParticles && shown) {
+        // The emitters' first steps and their pre-warm emit where the view puts them.
+        int32_t width = 0;
+        int32_t height = 0;
+        if (g_gameControl != nullptr) {
+            g_gameControl->GetGameSize(width, height);
+        }
+        m_particles.SetViewSize(width, height);
+        m_particles.Load(GetLink(kObjectParticles));
+    }
+    TMObject::SetShown(shown);
+    // Seam (running animations): with a current animation and an active scroll factor the
+    // animation's frames get the scroll factor here.
+}
+
+void TGObject::Draw()
+{
+    const TGScene* scene = ShownScene();
+    m_tint = BrightnessTint(scene != nullptr ? scene->GetBrightness() : 1.0f);
+    TMObject::Draw();
+    if (m_shown && m_hasParticles) {
+        StepParticles(m_particles, m_particleStopwatch);
+        const TPoint scroll = scene != nullptr ? scene->GetScrollPosition() : TPoint{};
+        m_particles.SetViewOffset(static_cast<float>(scroll.x), -static_cast<float>(scroll.y));
+        if (g_graphics != nullptr) {
+            g_graphics->DrawParticleSystem(&m_particles, nullptr);
+        }
+    }
+    // Seam (running animations): a shown object's overlay animation with a valid frame is placed
+    // at field 666, moved against the parallax, and drawn with the scene's overlay opacity here.
+}
+
+void TGObject::ShowOverlayAnimation(bool show)
+{
+    // Seam (running animations): showing starts the animation of field 665 for this owner
+    // unless the link is null or one runs already; hiding releases it for this owner here.
+    if (!show) {
+        m_overlayAnimation = nullptr;
+    }
+}
+
+void TGObject::OnAnimationRemoved(TGAnimation* animation)
+{
+    if (animation != nullptr && animation == m_overlayAnimation) {
+        m_overlayAnimation = nullptr;
+        return;
+    }
+    TMObject::OnAnimationRemoved(animation);
+}
+
+THObject::THObject(const TOrvaneObject& record) : TGObject(record)
+{
+    AddListener(this, kChangeFieldValue);
+    const TOrvaneObject condition = GetLink(kObjectVisibilityCondition);
+    if (!condition.IsNull()) {
+        TConditionStack stack;
+        WatchCondition(condition, stack);
+    }
+}
+
+THObject::~THObject()
+{
+    RemoveListener(this);
+    UnwatchConditions();
+}
+
+void THObject::WatchCondition(const TOrvaneObject& condition, TConditionStack& stack)
+{
+    if (stack.givenUp || condition.IsNull()) {
+        return;
+    }
+    if (condition.GetBool(kConditionIsValue)) {
+        for (const TOrvaneObject* watched : m_watchedConditions) {
+            if (watched->Equals(condition)) {
+                return;
+            }
+        }
+        TOrvaneObject(condition).AddListener(this, kChangeFieldValue);
+        ObjectVectorAppendCopy(m_watchedConditions, condition);
+        return;
+    }
+    for (const TOrvaneObject* entry : stack.conditions) {
+        if (entry->Equals(condition)) {
+            const TOrvaneObject& first = *stack.conditions.front();
+            wxString chain;
+            for (const TOrvaneObject* link : stack.conditions) {
+                chain += DescribeCondition(*link) + " - ";
+            }
+            chain += DescribeCondition(condition);
+            wxLogWarning("Condition '%s' (id: %d) has a cyclic reference: %s", first.GetName(),
+                         first.GetObjectLink().objectId, chain);
+            return;
+        }
+    }
+    // A damaged or hostile project may nest its conditions deeper than the call stack allows,
+    // or share operands so widely that the walk never ends; the evaluation's limits hold here.
+    ++stack.visits;
+    if (stack.conditions.size() >= TConditionStack::kMaxDepth ||
+        stack.visits > TConditionStack::kMaxVisits) {
+        const TOrvaneObject& outermost =
+            stack.conditions.empty() ? condition : *stack.conditions.front();
+        wxLogWarning("Gave up watching condition '%s' (id: %d) for object '%s' (id: %d): its "
+                     "operands nest more than %d levels deep or lead to more than %d conditions.",
+                     outermost.GetName(), outermost.GetObjectLink().objectId, GetName(),
+                     GetObjectLink().objectId, static_cast<int>(TConditionStack::kMaxDepth),
+                     static_cast<int>(TConditionStack::kMaxVisits));
+        stack.givenUp = true;
+        return;
+    }
+    ObjectVectorAppendCopy(stack.conditions, condition);
+    for (const int32_t operandField : {kConditionOperand1, kConditionOperand2}) {
+        const TOrvaneObject operand = condition.GetLink(operandField);
+        if (!operand.IsNull()) {
+            WatchCondition(operand, stack);
+        }
+    }
+    OwnedPointerVectorPopBack(stack.conditions);
+}
+
+void THObject::UnwatchConditions()
+{
+    for (TOrvaneObject* condition : m_watchedConditions) {
+        condition->RemoveListener(this);
+    }
+    OwnedPointerVectorClear(m_watchedConditions);
+}
+
+void THObject::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
+{
+    (void)kind;
+    (void)handle;
+    switch (fieldId) {
+    case kObjectVisibilityCondition: {
+        UnwatchConditions();
+        const TOrvaneObject condition = GetLink(kObjectVisibilityCondition);
+        if (!condition.IsNull()) {
+            TConditionStack stack;
+            WatchCondition(condition, stack);
+        }
+        break;
+    }
+    case kConditionValue:
+        SetShown(EvaluateVisibility());
+        // Seam (input): the game control repeats the last pointer move here
+        // (RefreshMouseOver), so that the object under the cursor is found again.
+        break;
+    case kObjectScrollFactorX:
+    case kObjectScrollFactorY: {
+        int32_t x = GetInt(kObjectScrollFactorX);
+        int32_t y = GetInt(kObjectScrollFactorY);
+        if (x < 0) {
+            x = 0;
+            SetInt(kObjectScrollFactorX, x, kWriteSilently);
+        }
+        if (y < 0) {
+            y = 0;
+            SetInt(kObjectScrollFactorY, y, kWriteSilently);
+        }
+        SetScrollFactors(x, y);
+        // Seam (running animations): a current animation's frames take the new scroll factor
+        // here.
+        break;
+    }
+    case kObjectOpacity:
+        FadeTo(GetInt(kObjectOpacity), 0);
+        break;
+    case kObjectFadeTarget:
+        FadeTo(GetInt(kObjectFadeTarget), GetInt(kObjectFadeDuration));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,94 @@
+// One running action. TGAction is a handle on the action's ActiveActions record, which it owns:
+// the record goes with the action. It holds what the record does not: whether the action is
+// suspended by a menu, stopped, or in its own step, the stopwatch of a PAUSE part and the Actions
+// record it runs. THAction adds the listener on the active record. ExecuteParts, the interpreter
+// of the action's parts, is in ActionInterpreter.cpp. The running-action list owns every action
+// (RunningActions.h). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/string.h>
+
+#include "data/EventHandler.h"
+#include "data/Stopwatch.h"
+#include "data/TSAction.h"
+#include "data/TTScene.h"
+
+// What a skipped cutscene leaves for the skip to finish: the character to make current, the
+// scene to show and the scenes whose music the skipped parts changed.
+struct CutsceneSkipState
+{
+    TOrvaneObject character;
+    TTScene scene;
+    std::vector<TTScene> changedMusic;
+};
+
+class TGAction : public TSAction
+{
+public:
+    // Takes the active record and the Actions record it runs, and gives the active record the
+    // action's name. Not suspended, stopped or executing.
+    TGAction(const TOrvaneObject& activeRecord, const TOrvaneObject& dataAction);
+    // Deletes the active record, unless it is gone already.
+    ~TGAction() override;
+    TGAction(const TGAction&) = delete;
+    TGAction& operator=(const TGAction&) = delete;
+
+    // One step: the parts from the current one until a part waits, the list ends, the action
+    // stops or 10000 parts ran. In skip mode (a skipped cutscene) nothing waits, and the state
+    // collects what the skip must finish; the state may be null otherwise. Nothing while the
+    // action is in a step already, suspended or stopped.
+    void ExecuteParts(bool skip, CutsceneSkipState* skipState);
+    // Lets a suspended action that is not stopped step again; a running pause does not count the
+    // time since the menu was entered (g_pauseStopwatch).
+    void Continue();
+    // Before a savegame is written: a stopped action's record is left out of it, a pausing one
+    // stores the pause's elapsed time (without the time in a menu when suspended).
+    void StoreTime();
+
+    bool IsSuspended() const { return m_suspended; }
+    void SetSuspended(bool suspended) { m_suspended = suspended; }
+    bool IsStopped() const { return m_stopped; }
+    // Stopped for good: a stopped action is removed by the next RemoveStoppedActions.
+    void SetStopped() { m_stopped = true; }
+    bool IsExecuting() const { return m_executing; }
+    TStopwatch& GetPauseStopwatch() { return m_pauseStopwatch; }
+    const TOrvaneObject& GetDataAction() const { return m_dataAction; }
+    // How the trace messages name the action: "\"NAME\" (active id: N, data id: N)".
+    wxString Describe() const;
+
+private:
+    struct TStep;
+
+    // The interpreter's parts of a step (ActionInterpreter.cpp).
+    void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
+    void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
+    // Writes the step's current index and skip depth into the active record.
+    void StoreStep(TStep& step);
+    // The parts up to the end of the block (or its ELSE) are skipped.
+    void SkipBlock(TStep& step);
+    bool RefusedDuringSceneChange(int32_t command) const;
+    void Pause(const TOrvaneObject& part, TStep& step);
+    void JumpToPart(const TOrvaneObject& part, TStep& step);
+    void Cutscene(const TOrvaneObject& part, TStep& step);
+    void StartOrStopAction(const TOrvaneObject& part, const TStep& step);
+    void CloseOpenCutscene();
+
+    bool m_suspended = false;
+    bool m_stopped = false;
+    bool m_executing = false;
+    TStopwatch m_pauseStopwatch;
+    TOrvaneObject m_dataAction;
+};
+
+class THAction : public TGAction, public TEventHandlerInterface
+{
+public:
+    // Listens to the active record for its whole life.
+    THAction(const TOrvaneObject& activeRecord, const TOrvaneObject& dataAction);
+    ~THAction() override;
+
+    // The action reads its record afresh where it needs it, so a change asks for nothing.
+    void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+};

@@ -1,0 +1,680 @@
+// The interpreter of an action's parts: one step of a running action, the skipping of IF blocks
+// by depth counting, the waiting parts, the 10000-part guard, the guard against scene-changing
+// parts while a scene changes, the pre-pass of a skipped cutscene, and the flow commands and
+// conditions. The other commands belong to the command catalogues.
+#include <algorithm>
+#include <wx/log.h>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "data/ActionPartCommands.h"
+#include "data/CurrentLanguage.h"
+#include "data/Orvane.h"
+#include "data/TTCondition.h"
+#include "data/TableIds.h"
+#include "game/Action.h"
+#include "game/RunningActions.h"
+#include "game/TraceFlags.h"
+#include "media/SoundInterface.h"
+
+namespace {
+
+// A step that has run this many parts runs one more, then stops the action.
+constexpr int64_t kPartsPerStep = 10000;
+// Acts only in the pre-pass of a skipped cutscene: it stops a character's special animation.
+constexpr int32_t kStopSpecialAnimation = 61;
+
+// The record the part links through the field when it belongs to the table; a null handle for
+// an empty link or another kind of record, which a damaged game may hold.
+TOrvaneObject LinkOfTable(const TOrvaneObject& part, int32_t fieldId, int32_t tableId)
+{
+    TOrvaneObject record = part.GetLink(fieldId);
+    if (!record.IsNull() && record.GetObjectLink().tableId != tableId) {
+        return TOrvaneObject();
+    }
+    return record;
+}
+
+TOrvaneObject GameRecordOf(const TOrvaneObject& record)
+{
+    TOrvaneObject game;
+    if (TOrvane* project = record.GetProject()) {
+        project->GetGameObject(game);
+    }
+    return game;
+}
+
+TSoundInterface* Sound()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
+}
+
+// Values of value records compare as IF_VALUE's integer A asks: 0 =, 1 !=, 2 <=, 3 <, 4 >=, 5 >;
+// any other comparison holds.
+bool CompareValues(int32_t comparison, int32_t a, int32_t b)
+{
+    switch (comparison) {
+    case 0:
+        return a == b;
+    case 1:
+        return a != b;
+    case 2:
+        return a <= b;
+    case 3:
+        return a < b;
+    case 4:
+        return a >= b;
+    case 5:
+        return a > b;
+    default:
+        return true;
+    }
+}
+
+bool IsCharacterOnScene(const TOrvaneObject& part, const TOrvaneObject& game)
+{
+    TOrvaneObject character = LinkOfTable(part, kPartLinkA, eCharacters);
+    if (character.IsNull()) {
+        character = game.GetLink(kGameCurrentCharacter);
+    }
+    TOrvaneObject scene = LinkOfTable(part, kPartLinkB, eScenes);
+    if (scene.IsNull() && g_gameControl != nullptr) {
+        scene.Assign(&g_gameControl->GetScene());
+    }
+    return character.GetLink(kCharacterScene).Equals(scene);
+}
+
+bool IsObjectUnderCursor(int32_t question)
+{
+    // Seam (interaction): the object under the cursor is taken from the interaction here; until
+    // it exists there is none.
+    const TOrvaneObject object;
+    const int32_t table = object.IsNull() ? -1 : object.GetObjectLink().tableId;
+    switch (question) {
+    case 0:
+        return !object.IsNull();
+    case 1:
+        return object.IsNull();
+    case 2:
+        return table == eObjects && !object.GetBool(kObjectIsItem);
+    case 3:
+        return table == eObjects && object.GetBool(kObjectIsItem);
+    case 4:
+        return table == eCharacters;
+    default:
+        return true;
+    }
+}
+
+bool SavegameExists(int32_t question, int32_t bookmark)
+{
+    int32_t slot = 0;
+    switch (question) {
+    case 0:
+        slot = -1; // the selected savegame
+        break;
+    case 1:
+        slot = -2; // the slot under the mouse
+        break;
+    case 2:
+        slot = -3; // any savegame
+        break;
+    case 3:
+        slot = bookmark;
+        break;
+    default:
+        return true;
+    }
+    // Seam (savegames): the game control answers whether the savegame of the slot exists here
+    // (SavegameExists); until savegames exist none does.
+    (void)slot;
+    return false;
+}
+
+// Whether the block of an IF part runs.
+bool ConditionHolds(const TOrvaneObject& part, int32_t command)
+{
+    const int32_t integerA = part.GetInt(kPartIntegerA);
+    switch (command) {
+    case IF_VALUE: {
+        const int32_t a = LinkOfTable(part, kPartLinkA, eValues).GetInt(kValueInteger);
+        const TOrvaneObject linkB = LinkOfTable(part, kPartLinkB, eValues);
+        const int32_t b = linkB.IsNull() ? part.GetInt(kPartIntegerB) : linkB.GetInt(kValueInteger);
+        return CompareValues(integerA, a, b);
+    }
+    case IF_CURRENT_CHARACTER:
+        return part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameCurrentCharacter));
+    case IF_CHARACTER_ON_SCENE:
+        return IsCharacterOnScene(part, GameRecordOf(part));
+    case IF_LANGUAGE:
+        return part.GetLink(kPartLinkA).GetObjectLink().objectId == GetCurrentLanguageId();
+    case IF_COMMAND:
+        return part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameActiveCommand));
+    case IF_OBJECT_UNDER_CURSOR:
+        return IsObjectUnderCursor(integerA);
+    case IF_SAVEGAME_EXISTS:
+        return SavegameExists(integerA, part.GetInt(kPartIntegerB));
+    case IF_CONDITION:
+        // Integer A 0 tests for true, any other value for false.
+        return TTCondition(LinkOfTable(part, kPartLinkA, eConditions)).Evaluate() ==
+               (integerA == 0);
+    default:
+        return true;
+    }
+}
+
+// The depth of IF blocks being skipped after a skipped part: an IF opens one more, END_IF closes
+// one, and at the outermost block ELSE or END_IF ends the skipping.
+int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
+{
+    if (IsIfActionPartCommand(command)) {
+        return depth < INT32_MAX ? depth + 1 : depth;
+    }
+    if (depth > 1 && command == END_IF) {
+        return depth - 1;
+    }
+    if (depth == 1 && (command == ELSE || command == END_IF)) {
+        return 0;
+    }
+    return depth;
+}
+
+} // namespace
+
+// The state of one step, not stored.
+struct TGAction::TStep
+{
+    bool skip = false;
+    CutsceneSkipState* skipState = nullptr;
+    int64_t count = 0;
+    // The part being run; the part list's end when the step leaves the list.
+    int64_t position = 0;
+    // The current index and skip depth of the active record, kept here while the step runs the
+    // interpreter's own parts and stored before anything else may look at the record.
+    int64_t index = 0;
+    int32_t depth = 0;
+    bool changed = false;
+    // The step ends after this part, which stays the current one.
+    bool stop = false;
+    // The part moved the position itself.
+    bool keepIndex = false;
+    // An END_DIALOG part ran in this step; later START_DIALOG parts of the step do nothing.
+    bool dialogEnded = false;
+    // A video paused the sounds; they play on at the end of the step.
+    bool resumeSounds = false;
+    // The game quits: the step is left at once.
+    bool quit = false;
+};
+
+void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
+{
+    // An action never steps inside its own step; this comes first, so that actions a skipped
+    // cutscene starts in turn cannot start each other for ever.
+    if (m_executing) {
+        return;
+    }
+    const bool prePass = skip && GetInt(kActivePartIndex) >= 0;
+    if (!prePass && (m_suspended || m_stopped)) {
+        return;
+    }
+    m_executing = true;
+    TObjectVector parts;
+    m_dataAction.GetSortedLinkList(kActionParts, parts);
+    if (prePass) {
+        RunPrePass(parts, skipState);
+        if (m_suspended || m_stopped) {
+            OwnedPointerVectorClear(parts);
+            m_executing = false;
+            return;
+        }
+    }
+
+    TStep step;
+    step.skip = skip;
+    step.skipState = skipState;
+    step.count = static_cast<int64_t>(parts.size());
+    // An index beyond the list (the list changed under a stored index) ends the action below.
+    const int32_t stored = GetInt(kActivePartIndex);
+    step.index = std::max(stored, 0);
+    step.changed = stored != step.index;
+    step.position = step.index;
+    step.depth = GetInt(kActiveSkipDepth);
+
+    int64_t partsRun = 0;
+    while (step.position < step.count) {
+        const TOrvaneObject& part = *parts[static_cast<size_t>(step.position)];
+        const int32_t command = part.GetInt(kPartCommand);
+        step.keepIndex = false;
+        if (step.depth > 0) {
+            const int32_t after = DepthAfterSkippedPart(step.depth, command);
+            step.changed = step.changed || after != step.depth;
+            step.depth = after;
+        } else {
+            RunPart(part, command, step);
+            if (step.quit) {
+                // Left without the end of the step; only the step itself is over, in case the
+                // quit does not come (a savegame loaded in the same frame).
+                StoreStep(step);
+                OwnedPointerVectorClear(parts);
+                m_executing = false;
+                return;
+            }
+        }
+        if (partsRun >= kPartsPerStep) {
+            SetStopped();
+            wxLogWarning("Action %s has executed more than 10000 action parts without a pause. "
+                         "Action is probably in an endless loop. Execution of action is stopped.",
+                         Describe());
+            break;
+        }
+        ++partsRun;
+        if (step.stop) {
+            break;
+        }
+        if (!step.keepIndex) {
+            ++step.position;
+            step.index = step.position;
+            step.changed = true;
+        }
+    }
+    StoreStep(step);
+    if (step.position >= step.count) {
+        SetStopped();
+    }
+    if (m_stopped) {
+        CloseOpenCutscene();
+    }
+    if (step.resumeSounds) {
+        if (TSoundInterface* sound = Sound()) {
+            sound->ResumeAll();
+        }
+    }
+    OwnedPointerVectorClear(parts);
+    m_executing = false;
+}
+
+void TGAction::StoreStep(TStep& step)
+{
+    if (!step.changed) {
+        return;
+    }
+    SetInt(kActivePartIndex, static_cast<int32_t>(step.index), kWriteIfChanged);
+    SetInt(kActiveSkipDepth, step.depth, kWriteIfChanged);
+    step.changed = false;
+}
+
+void TGAction::SkipBlock(TStep& step)
+{
+    step.depth = 1;
+    step.changed = true;
+}
+
+void TGAction::CloseOpenCutscene()
+{
+    TOrvaneObject game = GameRecordOf(*this);
+    const TOrvaneObject cutscene = game.GetLink(kGameCutsceneAction);
+    if (cutscene.IsNull() || !cutscene.Equals(*this)) {
+        return;
+    }
+    game.SetBool(kGameCursorHidden, false, kWriteIfChanged);
+    game.SetBool(kGameInterfacesHidden, false, kWriteIfChanged);
+    game.ClearLink(kGameCutsceneAction, false);
+    const wxString name = m_dataAction.GetQualifiedName(3);
+    const long id = m_dataAction.GetObjectLink().objectId;
+    if (IsTracingActions()) {
+        wxLogWarning(
+            "A cutscene was started in action \"%s\" (data id: %ld) but was not terminated", name,
+            id);
+    } else {
+        wxLogMessage(
+            "A cutscene was started in action \"%s\" (data id: %ld) but was not terminated", name,
+            id);
+    }
+}
+
+void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState)
+{
+    // From the cutscene's beginning (or the first part) up to the current part, what the parts
+    // already run left behind is undone.
+    const size_t end =
+        std::min(static_cast<size_t>(std::max(GetInt(kActivePartIndex), 0)), parts.size());
+    size_t begin = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i]->GetInt(kPartCommand) == CUTSCENE && parts[i]->GetInt(kPartIntegerA) == 0) {
+            begin = i;
+            break;
+        }
+    }
+    for (size_t i = begin; i < end; ++i) {
+        const TOrvaneObject& part = *parts[i];
+        switch (part.GetInt(kPartCommand)) {
+        case PLAY_HIDE_ANIMATION:
+            // Seam (running animations): with integer A 0 the animation at link A is hidden
+            // here (HideAnimation).
+            break;
+        case DISPLAY_TEXT:
+        case DISPLAY_TEXT_AT_POSITION:
+            // Seam (texts): DISPLAY_TEXT with integer A 1 and DISPLAY_TEXT_AT_POSITION with
+            // integer C 1 remove the texts of the text record at link A here (RemoveTextsOf).
+            break;
+        case PLAY_SOUND: {
+            const wxFileName& path = part.GetPath(kPartPath);
+            TSoundInterface* sound = Sound();
+            if (sound != nullptr && sound->IsPlayingByName(path)) {
+                sound->StopByName(path);
+            }
+            break;
+        }
+        case kStopSpecialAnimation:
+            // Seam (characters): when integer field 1 of the record at link A is not 0, the
+            // character of that record's parent (FindCharacterOrCurrent) stops its special
+            // animation and stands again here (StopSpecialAnimation).
+            break;
+        case START_STOP_ACTION:
+            if (part.GetInt(kPartIntegerA) == 0) {
+                if (THAction* action = FindRunningActionByData(part.GetLink(kPartLinkA))) {
+                    action->ExecuteParts(true, skipState);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool TGAction::RefusedDuringSceneChange(int32_t command) const
+{
+    const char* kind = nullptr;
+    switch (command) {
+    case CHANGE_SCENE:
+        kind = "Change scene";
+        break;
+    case CHANGE_CHARACTER:
+        kind = "Change character";
+        break;
+    case SHOW_SCENE:
+        kind = "Show scene";
+        break;
+    case SHOW_CHARACTER:
+        kind = "Show character";
+        break;
+    case LOAD_SAVE_AUTOSAVE:
+        kind = "Load/Save autosave";
+        break;
+    case LOAD_SAVE_GAME:
+        kind = "Load/Save game";
+        break;
+    default:
+        return false;
+    }
+    if (g_gameControl == nullptr || !g_gameControl->GetScene().IsChangingScene()) {
+        return false;
+    }
+    if (IsTracingActions()) {
+        wxLogWarning("'%s' action part of action '%s' (data id: %d) was not executed because "
+                     "scene is currently faded.",
+                     kind, m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+    }
+    return true;
+}
+
+void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
+{
+    switch (command) {
+    case ELSE:
+        // A block that ran reaches its ELSE: the else branch is skipped.
+        SkipBlock(step);
+        break;
+    case END_IF:
+        break;
+    case STOP_CURRENT_ACTION:
+        SetStopped();
+        step.stop = true;
+        if (IsTracingActions()) {
+            wxLogMessage("Current action stopped: %s", Describe());
+        }
+        break;
+    case PAUSE:
+        Pause(part, step);
+        break;
+    case QUIT_GAME:
+        StoreStep(step);
+        if (g_gameControl != nullptr) {
+            g_gameControl->RequestQuit();
+        }
+        step.quit = true;
+        break;
+    case JUMP_TO_PART:
+        JumpToPart(part, step);
+        break;
+    case CUTSCENE:
+        StoreStep(step);
+        Cutscene(part, step);
+        break;
+    case START_STOP_ACTION:
+        // The actions it starts or stops may look at this one.
+        StoreStep(step);
+        StartOrStopAction(part, step);
+        step.depth = GetInt(kActiveSkipDepth);
+        break;
+
+    case CHANGE_SCENE:
+    case CHANGE_CHARACTER:
+    case SHOW_SCENE:
+    case SHOW_CHARACTER:
+        if (RefusedDuringSceneChange(command)) {
+            break;
+        }
+        StoreStep(step);
+        // Seam (scene commands): changing the scene or the character and showing them run here
+        // (in skip mode recording the scene and character to show in the skip state); until
+        // they exist the part is passed over.
+        break;
+    case LOAD_SAVE_AUTOSAVE:
+    case LOAD_SAVE_GAME:
+        if (RefusedDuringSceneChange(command)) {
+            break;
+        }
+        StoreStep(step);
+        // Seam (value and media commands): loading and saving games run here (a load ends the
+        // step); until they exist the part is passed over.
+        break;
+
+    case WALK_TO_OBJECT:
+    case WALK_TO_OBJECT_2:
+    case WAIT_FOR_CHARACTER:
+    case WALK_TO_POSITION:
+    case WALK_TO_POSITION_2:
+    case SCROLL_TO_OBJECT:
+    case SCROLL_TO_POSITION:
+    case CHARACTER_TO_OBJECT:
+    case SET_OUTFIT:
+    case SET_COMMENT_SET:
+    case TURN_CHARACTER:
+    case SCROLL_FOLLOW_CHARACTER:
+    case SET_OUTFIT_SPEED:
+    case FOLLOW_CHARACTER:
+    case STOP_FOLLOWING:
+    case STOP_WALKING:
+    case SET_WALK_SOUND:
+    case SET_CHARACTER_FONT:
+    case SHOW_HIDE_CHARACTER:
+    case SET_SCENE_CHANGE_FADE:
+    case FADE_OBJECT:
+    case SET_LIGHT_MAP:
+    case SET_BRIGHTNESS:
+    case FADE_CHARACTER:
+    case WALK_TO_OBJECT_AND_WAIT:
+    case SET_ANIMATION_VARIANT:
+    case SET_SCROLL_RANGE_X:
+    case SET_SCROLL_RANGE_Y:
+    case SET_OBJECT_COUNTDOWNS:
+    case CHARACTER_TO_POSITION:
+    case SET_WAY_SYSTEM:
+    case QUAKE:
+    case FADE_OVERLAYS:
+    case PRELOAD_UNLOAD_CHARACTER:
+        // The command may look at the action's record.
+        StoreStep(step);
+        // Seam (scene commands): the other scene, character and walking commands run here, in
+        // normal and in skip mode; until they exist the part is passed over.
+        break;
+
+    case START_DIALOG:
+    case END_DIALOG:
+    case DISPLAY_TEXT:
+    case SET_COMMAND:
+    case SET_LANGUAGE:
+    case SHOW_HIDE_INTERFACE:
+    case DISPLAY_TEXT_AT_POSITION:
+    case REMOVE_ALL_ITEMS:
+    case GIVE_ALL_ITEMS:
+    case REPLACE_INTERFACE:
+    case SET_CURSOR:
+    case SAVE_OBJECT_UNDER_CURSOR:
+    case SWITCH_TO_SAVED_OBJECT:
+    case HIGHLIGHT_BUTTON:
+    case CLEAR_SAVED_OBJECT:
+    case SKIP_TEXT:
+    case FADE_INTERFACE:
+    case SET_USED_ITEM:
+    case SET_TEXT_OUTPUT:
+    case SET_TEXT_SPEED:
+    case HIDE_CURSOR:
+    case HIDE_INTERFACES:
+    case ADD_REMOVE_ITEM:
+    case DISPLAY_OBJECT_TEXT:
+    case REMOVE_OBJECT_TEXT:
+        // The command may look at the action's record.
+        StoreStep(step);
+        // Seam (item and text commands): the item, interface, text, dialog and cursor commands
+        // run here (END_DIALOG sets the step's dialog-ended flag, which START_DIALOG reads);
+        // until they exist the part is passed over.
+        break;
+
+    case PLAY_HIDE_ANIMATION:
+    case WAIT_FOR_ANIMATION:
+    case PLAY_SOUND:
+    case SET_SCENE_MUSIC:
+    case PLAY_VIDEO:
+    case SET_VALUE:
+    case PLAY_SOUND_LOOPED:
+    case STOP_SOUND:
+    case SET_SOUND_VOLUME:
+    case SET_RANDOM_VALUE:
+    case DELETE_SAVEGAME:
+    case WAIT_FOR_SOUND:
+    case SET_FIRST_FRAME:
+    case SET_LAST_FRAME:
+    case RUN_SCRIPT:
+    case RUN_LUA_CODE:
+    case SET_CONDITION:
+    case SET_VOLUME:
+    case PRELOAD_UNLOAD_ANIMATION:
+    case SCROLL_SAVEGAMES:
+    case SET_ANIMATION_POSITION:
+        // The command may look at the action's record.
+        StoreStep(step);
+        // Seam (value and media commands): the animation, value, sound, video, script and
+        // savegame commands run here (PLAY_VIDEO sets the step's resume-sounds flag); until they
+        // exist the part is passed over.
+        break;
+
+    default:
+        // A condition that does not hold skips its block; every other id does nothing.
+        if (IsIfActionPartCommand(command) && !ConditionHolds(part, command)) {
+            SkipBlock(step);
+        }
+        break;
+    }
+}
+
+void TGAction::Pause(const TOrvaneObject& part, TStep& step)
+{
+    // A skipped cutscene does not wait.
+    if (step.skip) {
+        return;
+    }
+    if (!GetBool(kActivePausing)) {
+        SetBool(kActivePausing, true, kWriteIfChanged);
+        m_pauseStopwatch.Restart();
+        step.stop = true;
+        return;
+    }
+    const TOrvaneObject value = LinkOfTable(part, kPartLinkA, eValues);
+    int64_t duration = value.IsNull() ? part.GetInt(kPartIntegerA) : value.GetInt(kValueInteger);
+    switch (part.GetInt(kPartIntegerB)) {
+    case 1:
+        duration *= 1000; // seconds
+        break;
+    case 2:
+        duration *= 60000; // minutes
+        break;
+    default:
+        break; // milliseconds
+    }
+    if (m_pauseStopwatch.Elapsed() <= duration) {
+        step.stop = true;
+        return;
+    }
+    SetBool(kActivePausing, false, kWriteIfChanged);
+}
+
+void TGAction::JumpToPart(const TOrvaneObject& part, TStep& step)
+{
+    const int64_t offset = part.GetInt(kPartIntegerB);
+    // Integer A not 0: B is a part number counted from 1; else B moves from this part.
+    const int64_t target = part.GetInt(kPartIntegerA) != 0 ? offset - 1 : step.position + offset;
+    step.changed = true;
+    if (target < 0 || target >= step.count) {
+        // Out of the list: the action ends.
+        step.index = -1;
+        step.position = step.count;
+        step.stop = true;
+        return;
+    }
+    step.index = target;
+    step.depth = 0;
+    step.position = target;
+    step.keepIndex = true;
+}
+
+void TGAction::Cutscene(const TOrvaneObject& part, TStep& step)
+{
+    TOrvaneObject game = GameRecordOf(*this);
+    if (part.GetInt(kPartIntegerA) == 0) {
+        game.SetBool(kGameCursorHidden, true, kWriteIfChanged);
+        game.SetBool(kGameInterfacesHidden, true, kWriteIfChanged);
+        game.SetLink(kGameCutsceneAction, *this, false);
+        return;
+    }
+    game.SetBool(kGameCursorHidden, false, kWriteIfChanged);
+    game.SetBool(kGameInterfacesHidden, false, kWriteIfChanged);
+    if (step.skip) {
+        // The skip is over: the action goes on normally with the next part in the next frame.
+        const int64_t next = step.position + 1;
+        step.index = next;
+        step.changed = true;
+        step.position = next;
+        step.keepIndex = true;
+        if (next < step.count) {
+            step.stop = true;
+        }
+    }
+    game.ClearLink(kGameCutsceneAction, false);
+}
+
+void TGAction::StartOrStopAction(const TOrvaneObject& part, const TStep& step)
+{
+    const TOrvaneObject target = part.GetLink(kPartLinkA);
+    if (part.GetInt(kPartIntegerA) != 0) {
+        StopRunningAction(target, true);
+        return;
+    }
+    THAction* action = AddAction(target);
+    // In a skipped cutscene the started action runs its parts at once, skipped as well.
+    if (step.skip && action != nullptr) {
+        action->ExecuteParts(true, step.skipState);
+    }
+}

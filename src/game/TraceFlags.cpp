@@ -1,0 +1,3 @@
+#include "game/TraceFlags.h"
+
+int32_t TraceFlags = 0;

@@ -1,0 +1,426 @@
+#include "script/LuaHost.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <wx/log.h>
+
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "script/LuaCall.h"
+#include "script/LuaConstants.h"
+#include "script/LuaLoaders.h"
+#include "script/LuaPrint.h"
+#include "script/LuaText.h"
+#include "script/LuaValues.h"
+#include "script/ObjectUserdata.h"
+
+lua_State* g_luaState = nullptr;
+
+namespace {
+
+TOrvane* g_scriptProject = nullptr;
+
+struct TTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+// The built-in names as Lua holds them, so that a global's key is looked up without a
+// conversion. Names are only added; the set lives for the whole process.
+std::unordered_set<std::string, TTextHash, std::equal_to<>> g_builtinGlobals;
+
+// The UTF-8 name of a global, kept for one call. Names are nearly always short and ASCII, which
+// is copied here without a conversion.
+class TGlobalName
+{
+public:
+    explicit TGlobalName(const wxString& name)
+    {
+        const wchar_t* characters = name.wc_str();
+        const size_t length = name.length();
+        if (length < sizeof(m_ascii)) {
+            size_t i = 0;
+            for (; i < length && characters[i] > 0 && characters[i] < 0x80; ++i) {
+                m_ascii[i] = static_cast<char>(characters[i]);
+            }
+            if (i == length) {
+                m_ascii[i] = '\0';
+                m_name = m_ascii;
+                return;
+            }
+        }
+        m_bytes = StringToLuaText(name);
+        m_name = m_bytes.c_str();
+    }
+    TGlobalName(const TGlobalName&) = delete;
+    TGlobalName& operator=(const TGlobalName&) = delete;
+
+    const char* Get() const { return m_name; }
+
+private:
+    char m_ascii[64];
+    std::string m_bytes;
+    const char* m_name = nullptr;
+};
+
+// Calls a global function by name with the arguments PushArguments gives, inside the protected
+// call; the global is looked up there too, since a metatable on the globals may run script code.
+class TGlobalCallBody : public TLuaBody
+{
+public:
+    TGlobalCallBody(const char* name, int results) : m_name(name), m_results(results) {}
+
+    int Run(lua_State* L) override
+    {
+        lua_getfield(L, LUA_GLOBALSINDEX, m_name);
+        const int arguments = PushArguments(L);
+        lua_call(L, arguments, m_results);
+        return m_results;
+    }
+
+    // Without a metatable on the globals the lookup runs no script code, and arguments that are
+    // plain values allocate nothing: then the call needs no entry function.
+    int PushCallDirectly(lua_State* L) override
+    {
+        if (!HasPlainArguments()) {
+            return -1;
+        }
+        if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+            lua_pop(L, 1);
+            return -1;
+        }
+        lua_getfield(L, LUA_GLOBALSINDEX, m_name);
+        return PushArguments(L);
+    }
+
+protected:
+    ~TGlobalCallBody() = default;
+    virtual int PushArguments(lua_State* L) = 0;
+    // Whether PushArguments only pushes numbers, booleans or nothing.
+    virtual bool HasPlainArguments() const { return false; }
+
+private:
+    const char* m_name;
+    int m_results;
+};
+
+class TObjectCallBody final : public TGlobalCallBody
+{
+public:
+    TObjectCallBody(const char* name, int results, const TOrvaneObject* object)
+        : TGlobalCallBody(name, results), m_object(object)
+    {}
+
+private:
+    bool HasPlainArguments() const override { return m_object == nullptr; }
+    int PushArguments(lua_State* L) override
+    {
+        if (m_object == nullptr) {
+            return 0;
+        }
+        PushObjectUserdata(L, *m_object);
+        return 1;
+    }
+
+    const TOrvaneObject* m_object;
+};
+
+class TMouseCallBody final : public TGlobalCallBody
+{
+public:
+    TMouseCallBody(const char* name, int32_t code, const TPoint& position)
+        : TGlobalCallBody(name, 0), m_code(code), m_position(position)
+    {}
+
+private:
+    int PushArguments(lua_State* L) override
+    {
+        lua_pushinteger(L, m_code);
+        PushLuaPoint(L, m_position);
+        return 2;
+    }
+
+    int32_t m_code;
+    TPoint m_position;
+};
+
+class TIntCallBody final : public TGlobalCallBody
+{
+public:
+    TIntCallBody(const char* name, int32_t value) : TGlobalCallBody(name, 1), m_value(value) {}
+
+private:
+    bool HasPlainArguments() const override { return true; }
+    int PushArguments(lua_State* L) override
+    {
+        lua_pushinteger(L, m_value);
+        return 1;
+    }
+
+    int32_t m_value;
+};
+
+class TPointCallBody final : public TGlobalCallBody
+{
+public:
+    TPointCallBody(const char* name, const TPoint& position)
+        : TGlobalCallBody(name, 1), m_position(position)
+    {}
+
+    int Run(lua_State* L) override
+    {
+        TGlobalCallBody::Run(L);
+        // A number answer becomes its text here, where making the text may raise.
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            lua_tolstring(L, -1, nullptr);
+        }
+        return 1;
+    }
+
+private:
+    int PushArguments(lua_State* L) override
+    {
+        PushLuaPoint(L, m_position);
+        return 1;
+    }
+
+    TPoint m_position;
+};
+
+// Compiles the source and, when that works, runs it; a compile error is the one result and
+// marks the body.
+class TChunkBody final : public TLuaBody
+{
+public:
+    explicit TChunkBody(const std::string& source) : m_source(source) {}
+
+    int Run(lua_State* L) override
+    {
+        if (luaL_loadbuffer(L, m_source.data(), m_source.size(), m_source.c_str()) != 0) {
+            m_compileFailed = true;
+            return 1;
+        }
+        lua_call(L, 0, 0);
+        lua_pushnil(L);
+        return 1;
+    }
+
+    bool CompileFailed() const { return m_compileFailed; }
+
+private:
+    const std::string& m_source;
+    bool m_compileFailed = false;
+};
+
+void LogChunkFailure(const wxString& message, const wxString& content)
+{
+    wxLogError("Failed to run string in Lua: %s", message);
+    wxLogError("String content: %s", content);
+}
+
+// Runs a hook and hands its one result (at the top, popped afterwards) to accept, which logs
+// why it refuses a result; the fallback when the call fails or the result is refused.
+template <typename TResult, typename TAccept>
+TResult CallHook(const wxString& name, TLuaBody& body, TResult fallback, TAccept accept)
+{
+    lua_State* L = g_luaState;
+    wxString message;
+    if (RunLuaProtected(L, body, 1, message) != 0) {
+        wxLogError("Failed to execute hook function '%s': %s", name, message);
+        return fallback;
+    }
+    TResult result = fallback;
+    if (!accept(L, result)) {
+        result = fallback;
+    }
+    lua_pop(L, 1);
+    return result;
+}
+
+void CallHandler(const wxString& name, TLuaBody& body)
+{
+    wxString message;
+    if (RunLuaProtected(g_luaState, body, 0, message) != 0) {
+        wxLogError("failed to execute event handler '%s': %s", name, message);
+    }
+}
+
+} // namespace
+
+bool StartLua(TOrvane& project, const wxString& localAppDir)
+{
+    CloseLua();
+    SetLuaPrintHooks(LuaPrintWrite, LuaPrintEndLine);
+    lua_State* L = luaL_newstate();
+    if (L == nullptr) {
+        wxLogError("The Lua state could not be created.");
+        return false;
+    }
+    g_luaState = L;
+    InstallLuaCallSupport(L);
+    luaL_openlibs(L);
+    lua_pushcfunction(L, LuaPrint);
+    lua_setfield(L, LUA_GLOBALSINDEX, "print");
+    InstallTextOnlyLoaders(L);
+    g_scriptProject = &project;
+    RegisterObjectType(L);
+    // Seam (object access): the sprite userdata type with the global createSprite, then the
+    // commands getObject and getTime, are registered here.
+    SetFieldIdGlobals(L);
+    SetTableIdGlobals(L, project);
+    SetEnumerationGlobals(L);
+    PushObjectUserdata(L, TOrvaneObject());
+    lua_setfield(L, LUA_GLOBALSINDEX, "emptyObject");
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    PushObjectUserdata(L, game);
+    lua_setfield(L, LUA_GLOBALSINDEX, "game");
+    PushLuaPoint(L, kPolygonSeparator);
+    lua_setfield(L, LUA_GLOBALSINDEX, "DIVIDING_POINT");
+    if (!localAppDir.empty()) {
+        PushLuaString(L, localAppDir);
+        lua_setfield(L, LUA_GLOBALSINDEX, "localAppDir");
+    }
+    RecordBuiltinGlobals();
+    return true;
+}
+
+void CloseLua()
+{
+    if (g_luaState != nullptr) {
+        lua_close(g_luaState);
+        g_luaState = nullptr;
+    }
+    g_scriptProject = nullptr;
+}
+
+TOrvane* GetScriptProject()
+{
+    return g_scriptProject;
+}
+
+void RunLuaString(const wxString& source)
+{
+    if (g_luaState == nullptr) {
+        return;
+    }
+    const std::string bytes = StringToLuaText(source);
+    if (!bytes.empty() && bytes[0] == '\033') {
+        LogChunkFailure(kBinaryChunkMessage,
+                        wxString::Format("(binary chunk of %zu bytes)", bytes.size()));
+        return;
+    }
+    TChunkBody body(bytes);
+    wxString message;
+    if (RunLuaProtected(g_luaState, body, 1, message) != 0) {
+        LogChunkFailure(message, source);
+        return;
+    }
+    if (body.CompileFailed()) {
+        LogChunkFailure(ReadLuaErrorText(g_luaState, -1), source);
+    }
+    lua_pop(g_luaState, 1);
+}
+
+void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object)
+{
+    if (g_luaState == nullptr) {
+        return;
+    }
+    const TGlobalName global(name);
+    TObjectCallBody body(global.Get(), 0, object);
+    CallHandler(name, body);
+}
+
+void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& position)
+{
+    if (g_luaState == nullptr) {
+        return;
+    }
+    const TGlobalName global(name);
+    TMouseCallBody body(global.Get(), code, position);
+    CallHandler(name, body);
+}
+
+bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object)
+{
+    if (g_luaState == nullptr) {
+        return false;
+    }
+    const TGlobalName global(name);
+    TObjectCallBody body(global.Get(), 1, object);
+    return CallHook(name, body, false, [&name](lua_State* L, bool& result) {
+        if (lua_type(L, -1) != LUA_TBOOLEAN) {
+            wxLogError("Hook function '%s' must return a boolean value", name);
+            return false;
+        }
+        result = lua_toboolean(L, -1) != 0;
+        return true;
+    });
+}
+
+int32_t CallLuaIntHook(const wxString& name, int32_t value)
+{
+    if (g_luaState == nullptr) {
+        return -1;
+    }
+    const TGlobalName global(name);
+    TIntCallBody body(global.Get(), value);
+    return CallHook(name, body, int32_t{-1}, [&name](lua_State* L, int32_t& result) {
+        if (!lua_isnumber(L, -1)) {
+            wxLogError("Hook function '%s' must return a integer", name);
+            return false;
+        }
+        result = LuaNumberToIntRounded(lua_tonumber(L, -1));
+        return true;
+    });
+}
+
+wxString CallLuaStringHook(const wxString& name, const TPoint& position)
+{
+    if (g_luaState == nullptr) {
+        return wxString();
+    }
+    const TGlobalName global(name);
+    TPointCallBody body(global.Get(), position);
+    return CallHook(name, body, wxString(), [&name](lua_State* L, wxString& result) {
+        if (lua_type(L, -1) != LUA_TSTRING) {
+            wxLogError("Hook function '%s' must return a string value", name);
+            return false;
+        }
+        result = ReadLuaText(L, -1);
+        return true;
+    });
+}
+
+void RecordBuiltinGlobals()
+{
+    lua_State* L = g_luaState;
+    if (L == nullptr || !lua_checkstack(L, 2)) {
+        return;
+    }
+    // The walk reads the keys as they are: converting a number key in place would upset next.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            size_t length = 0;
+            const char* name = lua_tolstring(L, -2, &length);
+            g_builtinGlobals.emplace(name, length);
+        } else if (lua_type(L, -2) == LUA_TNUMBER) {
+            g_builtinGlobals.insert(FormatLuaNumber(lua_tonumber(L, -2)));
+        }
+        lua_pop(L, 1);
+    }
+}
+
+bool IsBuiltinGlobalName(const wxString& name)
+{
+    return IsBuiltinGlobalText(StringToLuaText(name));
+}
+
+bool IsBuiltinGlobalText(std::string_view name)
+{
+    return g_builtinGlobals.find(name) != g_builtinGlobals.end();
+}

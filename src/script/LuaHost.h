@@ -1,0 +1,52 @@
+// The one Lua state of the player and the engine's ways into it. StartLua makes the state and
+// fills it with the engine's globals in a fixed order; the engine then runs source strings and
+// calls the game's event handlers and hook functions by name. Every call is protected (see
+// LuaCall.h): a failure is logged with the handler's name and Lua's message and the default
+// result is used, and the stack is as before. Without a state every call does nothing and
+// answers its default. The state belongs to this module from StartLua until CloseLua. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <lua.hpp>
+#include <string_view>
+#include <wx/string.h>
+
+#include "data/ValueTypes.h"
+
+class TOrvane;
+class TOrvaneObject;
+
+// The state; null before StartLua and after CloseLua.
+extern lua_State* g_luaState;
+
+// Makes and fills the state (closing one that is there): the print hooks, the eight standard
+// libraries with the scripts' own print and text-only loaders, the object type, the field-id,
+// table-id and enumeration globals, "emptyObject", "game", "DIVIDING_POINT", "localAppDir" (when
+// not empty), then records the built-in names. The project stays the caller's and must outlive
+// the state. False, with an error logged, when no state could be made.
+bool StartLua(TOrvane& project, const wxString& localAppDir);
+// Closes the state; nothing without one.
+void CloseLua();
+// The project given to StartLua; null without a state.
+TOrvane* GetScriptProject();
+
+// Compiles and runs the source as one chunk; what it returns is dropped. A binary chunk is
+// refused. Failures log "Failed to run string in Lua: ..." and "String content: ...".
+void RunLuaString(const wxString& source);
+// Calls the global function with the object (or without an argument for null).
+void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object);
+// Calls the global function with the mouse code and the point table {x, y}.
+void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& position);
+// Hooks: the object (or nothing), an integer, a point table; the result must be a boolean, a
+// number (or numeric string, rounded), a string (or number). Defaults false, -1, empty.
+bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object);
+int32_t CallLuaIntHook(const wxString& name, int32_t value);
+wxString CallLuaStringHook(const wxString& name, const TPoint& position);
+
+// Adds the names of all current globals to the built-in names; they are never saved in
+// savegames nor overwritten from them.
+void RecordBuiltinGlobals();
+bool IsBuiltinGlobalName(const wxString& name);
+// The same for a name in the bytes Lua holds it in.
+bool IsBuiltinGlobalText(std::string_view name);

@@ -1,0 +1,26 @@
+// The game's own Lua globals in savegames. SaveLuaGlobals stores every global that is not a
+// built-in one, with a boolean, number, string or table value, as records of the ScriptVariables
+// table: one record per key and value, the pairs of a table as the record's children (field 698),
+// tables nested up to nine deep (a tenth level is kept without its contents, with a warning), and
+// tables with a "_temporary_" field left out. RestoreLuaGlobals recreates the globals from the
+// records marked global; savegames are untrusted, so it skips built-in names, cycles among the
+// records and contents below nine levels, and it never runs script code but a metatable's
+// assignment hook on the globals. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class TOrvane;
+
+// The ScriptVariables fields.
+inline constexpr int32_t kScriptVariableKeyType = 694;
+inline constexpr int32_t kScriptVariableValueType = 695;
+inline constexpr int32_t kScriptVariableText = 696;
+inline constexpr int32_t kScriptVariableIsGlobal = 697;
+inline constexpr int32_t kScriptVariableEntries = 698;
+
+// Tables nested deeper than this are stored without their contents.
+inline constexpr int kMaxSavedLuaLevels = 9;
+
+void SaveLuaGlobals(TOrvane& project);
+void RestoreLuaGlobals(TOrvane& project);

@@ -1,0 +1,45 @@
+#include "script/Scripting.h"
+
+#include "script/Command.h"
+#include "script/CommandRegistry.h"
+#include "script/LuaHost.h"
+#include "script/ObjectPath.h"
+
+bool InitScripting(TOrvane& project, const wxString& localAppDir)
+{
+    if (!StartLua(project, localAppDir)) {
+        return false;
+    }
+    SetPathParserProject(&project);
+    delete g_commandHistory;
+    g_commandHistory = new TCommandHistory();
+    return true;
+}
+
+bool RegisterPlayerCommands(TOrvane& project, const wxString& localAppDir)
+{
+    if (!InitScripting(project, localAppDir)) {
+        return false;
+    }
+    // Seam (player commands): the 25 player commands (startAction, stopAction, startAnimation,
+    // stopAnimation, getVolume, setVolume, getCursorPos, setCursorPos, createScreenshot,
+    // registerEventHandler, registerHookFunction, getSteamStat, setSteamStat, resetSteamStats,
+    // getSteamAchievement, setSteamAchievement, startDefaultBrowser, getProperty, startSound,
+    // stopSound, getSoundId, getSoundProperty, setSoundProperty, toggleSoundPause,
+    // setWindowTitle) are registered here, in this order.
+    RecordBuiltinGlobals();
+    return true;
+}
+
+void ShutdownScripting()
+{
+    g_commandResult.Clear();
+    if (g_commandHistory != nullptr) {
+        g_commandHistory->Clear();
+        delete g_commandHistory;
+        g_commandHistory = nullptr;
+    }
+    ClearCommandSyntaxes();
+    CloseLua();
+    SetPathParserProject(nullptr);
+}

@@ -21,7 +21,7 @@ PACKAGES=(
     libsfml-dev libopenal-dev libsndfile1-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
     libsdl2-dev libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth mesa-utils libgl1-mesa-dri
+    xvfb xauth mesa-utils libgl1-mesa-dri iso-codes
 )
 
 install_packages()

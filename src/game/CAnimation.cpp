@@ -1,0 +1,374 @@
+#include "game/CAnimation.h"
+
+#include <cmath>
+#include <wx/log.h>
+
+#include "data/TableIds.h"
+#include "game/AnimationFields.h"
+#include "game/RandomDraw.h"
+#include "graphics/GraphicsInterface.h"
+#include "graphics/ModelAnimation.h"
+#include "graphics/ModelRegistry.h"
+#include "graphics/PictureIO.h"
+#include "graphics/PictureLoadQueue.h"
+
+namespace {
+
+// Random pauses last 5 to 20 seconds.
+int32_t RandomPauseLength()
+{
+    return RandomDraw() % 15000 + 5000;
+}
+
+// Half away from zero, as the stored games were drawn.
+int32_t RoundScaled(int32_t value, float factor)
+{
+    return static_cast<int32_t>(std::lround(static_cast<float>(value) * factor));
+}
+
+} // namespace
+
+TCAnimation::TCAnimation(const TOrvaneObject& activeRecord, const TOrvaneObject& dataAnimation)
+    : TSAnimation(activeRecord), m_data(dataAnimation)
+{
+    if (!IsNull()) {
+        SetName(m_data.GetName());
+    }
+    if (m_data.IsNull()) {
+        return;
+    }
+    if (m_data.GetParentLink().tableId == eOutfits) {
+        m_outfit = true;
+        if (IsOutfitModelAnimation(m_data)) {
+            TModelRegistry* registry = GetModelRegistry();
+            if (registry == nullptr) {
+                return;
+            }
+            const TOrvaneObject outfit = m_data.GetParent();
+            m_modelName = outfit.GetPath(kOutfitModelPath).GetFullPath();
+            if (registry->LoadModel(m_modelName, outfit) != nullptr) {
+                m_model =
+                    registry->CreateAnimation(m_modelName, m_data.GetInt(kAnimationModelIndex));
+                if (m_model != nullptr) {
+                    m_model->SetTicksPerSecond(m_data.GetInt(kAnimationModelTicks));
+                    m_modelPicture = m_model->GetPicture();
+                }
+            }
+            return;
+        }
+    }
+    TSpriteList sprites;
+    m_data.GetSpriteList(kAnimationFrames, sprites);
+    m_frames.reserve(sprites.size());
+    for (const TSprite& sprite : sprites) {
+        // Outfit frames keep a hit mask: characters are hit only on their opaque pixels.
+        m_frames.push_back(std::make_unique<TPictureIO>(sprite, m_outfit));
+    }
+}
+
+TCAnimation::~TCAnimation()
+{
+    m_currentPicture = nullptr;
+    m_frames.clear();
+    // A savegame's load may have deleted the record already; the handle is null then.
+    Delete();
+    if (m_model != nullptr) {
+        if (TModelRegistry* registry = GetModelRegistry()) {
+            registry->ReleaseAnimation(m_model);
+        }
+        m_model = nullptr;
+    }
+}
+
+TPictureIO* TCAnimation::GetFramePicture(int32_t index) const
+{
+    if (index < 0 || index >= GetFrameCount()) {
+        return nullptr;
+    }
+    return m_frames[static_cast<size_t>(index)].get();
+}
+
+bool TCAnimation::HasRandomPauses() const
+{
+    return m_data.GetBool(kAnimationRandomPauses);
+}
+
+bool TCAnimation::IsDepthSorted() const
+{
+    return m_data.GetBool(kAnimationDepthSorted);
+}
+
+int32_t TCAnimation::GetLoopsLeft() const
+{
+    return GetInt(kActiveLoopsLeft);
+}
+
+void TCAnimation::Start(bool reverse, int32_t sizePercent)
+{
+    int32_t loops = m_data.GetInt(kAnimationLoops);
+    if (loops < 0) {
+        wxLogWarning("Animation \"%s\" (data id: %d) has an invalid number of loops (%d).",
+                     m_data.GetName(), m_data.GetObjectLink().objectId, loops);
+        loops = 0;
+    }
+    SetInt(kActiveLoopsLeft, loops, kWriteSilently);
+    const bool replayReverse = m_data.GetInt(kAnimationReplayMode) == eReplayReverse;
+    SetBool(kActiveBackwards, reverse != replayReverse, kWriteSilently);
+    SetPoint(kActivePosition, m_data.GetPoint(kAnimationPosition), kWriteSilently);
+    SetInt(kActiveSize, sizePercent, kWriteSilently);
+    SetInt(kActiveFrame, -1, kWriteSilently);
+    m_currentPicture = nullptr;
+    m_suspended = false;
+    SetBool(kActiveActive, true, kWriteSilently);
+    if (HasRandomPauses()) {
+        SetInt(kActivePauseLength, RandomPauseLength(), kWriteSilently);
+        SetBool(kActivePauseRunning, true, kWriteSilently);
+    } else {
+        SetBool(kActivePauseRunning, false, kWriteSilently);
+    }
+    SetInt(kActiveRandomShown, 0, kWriteSilently);
+    SetInt(kActiveFirstFrame, 1, kWriteSilently);
+    SetInt(kActiveLastFrame, GetFrameCount(), kWriteSilently);
+    if (m_model == nullptr) {
+        m_frameStopwatch.Restart();
+    } else if (!m_model->IsActive()) {
+        m_frameStopwatch.Restart();
+        m_model->Activate();
+    }
+}
+
+void TCAnimation::GetFrameWindow(int32_t& first, int32_t& last) const
+{
+    int32_t a = GetInt(kActiveFirstFrame);
+    const int32_t b = GetInt(kActiveLastFrame);
+    if (b < a) {
+        a = b;
+    }
+    first = a - 1;
+    last = b - 1;
+}
+
+void TCAnimation::Update()
+{
+    if (!GetBool(kActiveActive)) {
+        return;
+    }
+    if (HasRandomPauses() && AllowsRandomPause() && GetBool(kActivePauseRunning)) {
+        if (m_frameStopwatch.Elapsed() < GetInt(kActivePauseLength)) {
+            m_currentPicture = nullptr;
+            return;
+        }
+        SetBool(kActivePauseRunning, false, kWriteSilently);
+        m_frameStopwatch.Restart();
+    }
+    const int32_t frame = GetInt(kActiveFrame);
+    int32_t delay = 0;
+    if (m_data.GetBool(kAnimationFramePauses)) {
+        const TPictureIO* picture = GetFramePicture(frame);
+        delay = picture != nullptr ? picture->GetPause() : 0;
+    } else {
+        delay = m_data.GetInt(kAnimationDelay);
+    }
+    if (m_model != nullptr) {
+        return;
+    }
+    if (frame != -1 && (delay < 0 || m_frameStopwatch.Elapsed() < delay)) {
+        return;
+    }
+    int32_t loopsLeft = GetLoopsLeft();
+    if (ReleasesShownFrames()) {
+        m_currentPicture->ReleaseTexture();
+    }
+    m_frameStopwatch.Restart();
+    if (frame == -1) {
+        ShowFirstFrame();
+    } else {
+        ShowNextFrame();
+    }
+    if (IsPlaybackEnded()) {
+        if (loopsLeft == 1) {
+            SetBool(kActiveActive, false, kWriteSilently);
+        } else {
+            if (HasRandomPauses()) {
+                StartRandomPause();
+            } else {
+                ShowFirstFrame();
+            }
+            if (loopsLeft != 0) {
+                SetInt(kActiveLoopsLeft, --loopsLeft, kWriteSilently);
+            }
+        }
+    }
+    if (GetBool(kActiveActive) && HasValidFrame()) {
+        m_currentPicture = GetFramePicture(GetInt(kActiveFrame));
+    } else {
+        m_currentPicture = nullptr;
+    }
+}
+
+void TCAnimation::StartRandomPause()
+{
+    SetInt(kActiveFrame, -1, kWriteSilently);
+    SetInt(kActivePauseLength, RandomPauseLength(), kWriteSilently);
+    SetBool(kActivePauseRunning, true, kWriteSilently);
+    m_frameStopwatch.Restart();
+}
+
+void TCAnimation::ShowFirstFrame()
+{
+    if (m_model != nullptr) {
+        return;
+    }
+    int32_t a = 0;
+    int32_t b = 0;
+    GetFrameWindow(a, b);
+    int32_t index = a;
+    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
+        if (m_frames.empty()) {
+            index = -1;
+        } else if (b != a) {
+            // The first random frame is drawn from all but the last of the window.
+            index = RandomDraw() % (b - a) + a;
+        }
+        SetInt(kActiveRandomShown, 0, kWriteSilently);
+    } else if (GetBool(kActiveBackwards)) {
+        index = b;
+    }
+    SetInt(kActiveFrame, index < 0 ? -1 : index, kWriteSilently);
+    OnFrameChanged();
+}
+
+void TCAnimation::ShowNextFrame()
+{
+    if (m_model != nullptr) {
+        return;
+    }
+    int32_t a = 0;
+    int32_t b = 0;
+    GetFrameWindow(a, b);
+    const int32_t current = GetInt(kActiveFrame);
+    int32_t index = current;
+    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
+        const int32_t count = b - a + 1;
+        if (count > 1) {
+            do {
+                index = RandomDraw() % count + a;
+            } while (index == current);
+        } else {
+            index = a;
+        }
+        SetInt(kActiveRandomShown, GetInt(kActiveRandomShown) + 1, kWriteSilently);
+    } else if (GetBool(kActiveBackwards)) {
+        index = current - 1;
+    } else {
+        index = current + 1;
+    }
+    SetInt(kActiveFrame, index, kWriteSilently);
+    OnFrameChanged();
+}
+
+bool TCAnimation::IsPlaybackEnded() const
+{
+    int32_t a = 0;
+    int32_t b = 0;
+    GetFrameWindow(a, b);
+    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
+        return GetInt(kActiveRandomShown) == b - a + 1;
+    }
+    const int32_t index = GetInt(kActiveFrame);
+    return index > b || index < a;
+}
+
+bool TCAnimation::ReleasesShownFrames() const
+{
+    return m_currentPicture != nullptr && GetLoopsLeft() == 1 && GetInt(kActiveFrame) != -1 &&
+           m_data.GetInt(kAnimationReplayMode) != eReplayRandom;
+}
+
+bool TCAnimation::HasValidFrame() const
+{
+    if (m_model != nullptr) {
+        return false;
+    }
+    const int32_t frame = GetInt(kActiveFrame);
+    return frame >= 0 && frame < GetFrameCount();
+}
+
+TPoint TCAnimation::GetFrameDrawPosition()
+{
+    if (m_currentPicture == nullptr) {
+        return TPoint{0, 0};
+    }
+    m_currentPicture->EnsureLoaded(false);
+    const TPoint sprite = m_currentPicture->GetPosition();
+    const TPoint origin = m_data.GetPoint(kAnimationOrigin);
+    TPoint corner;
+    if (m_currentPicture->IsMirrored()) {
+        corner.x = origin.x - sprite.x - m_currentPicture->GetImageWidth();
+        corner.y = sprite.y - origin.y;
+    } else {
+        const TPoint o = m_model != nullptr ? m_model->GetScreenPosition() : origin;
+        corner.x = sprite.x - o.x;
+        corner.y = sprite.y - o.y;
+    }
+    const int32_t size = GetInt(kActiveSize);
+    if (size != 100) {
+        const float factor = static_cast<float>(size) / 100.0f;
+        corner.x = RoundScaled(corner.x, factor);
+        corner.y = RoundScaled(corner.y, factor);
+    }
+    const TPoint position = GetPoint(kActivePosition);
+    return TPoint{corner.x + position.x, corner.y + position.y};
+}
+
+void TCAnimation::DrawCurrentFrame(float alpha, int32_t tint, int32_t direction)
+{
+    if (m_model != nullptr) {
+        m_model->SetDirection(static_cast<float>(direction));
+        m_model->Render(static_cast<double>(m_frameStopwatch.Elapsed()));
+        m_currentPicture = m_modelPicture;
+    }
+    if (m_currentPicture == nullptr) {
+        return;
+    }
+    const TPoint own = m_currentPicture->GetPosition();
+    const int16_t scale = static_cast<int16_t>(GetInt(kActiveSize));
+    m_currentPicture->SetPosition(GetFrameDrawPosition(), scale);
+    m_currentPicture->Draw(alpha, tint);
+    m_currentPicture->SetPosition(own, m_currentPicture->GetScale());
+}
+
+void TCAnimation::SetPositionAndSize(const TPoint& position, int32_t size)
+{
+    SetPoint(kActivePosition, position, kWriteSilently);
+    if (size != -1) {
+        SetInt(kActiveSize, size, kWriteSilently);
+    }
+}
+
+void TCAnimation::LoadFramePictures()
+{
+    if (m_frames.empty() || g_graphics == nullptr) {
+        return;
+    }
+    std::vector<TPictureIO*> pictures;
+    pictures.reserve(m_frames.size());
+    for (const auto& frame : m_frames) {
+        pictures.push_back(frame.get());
+    }
+    g_graphics->GetPictureLoadQueue().Enqueue(std::move(pictures));
+}
+
+void TCAnimation::ReleaseFramePictures()
+{
+    for (const auto& frame : m_frames) {
+        frame->ReleaseTexture();
+    }
+}
+
+void TCAnimation::SetFrameScrollFactor(int32_t x, int32_t y)
+{
+    for (const auto& frame : m_frames) {
+        frame->SetScrollFactor(x, y);
+    }
+}

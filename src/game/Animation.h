@@ -55,12 +55,17 @@ public:
     // Set while the animation waits to be deleted after a walk of the list.
     bool IsPendingDelete() const { return m_pendingDelete; }
     void SetPendingDelete() { m_pendingDelete = true; }
+    // Set while RemoveAnimation ends this animation, so that a handler hiding it again does not
+    // end it again.
+    bool IsBeingRemoved() const { return m_beingRemoved; }
+    void SetBeingRemoved(bool removing) { m_beingRemoved = removing; }
 
 protected:
     std::vector<TAnimationOwner*> m_owners;
     TObjectVector m_frameEvents;
     TOrvaneObject m_ownerRecord;
     bool m_pendingDelete = false;
+    bool m_beingRemoved = false;
 };
 
 class THAnimation : public TGAnimation, public TEventHandlerInterface

@@ -289,7 +289,9 @@ void HideAnimationForOwner(TGAnimation* animation, TAnimationOwner* owner)
 
 void RemoveAnimation(TGAnimation* animation)
 {
-    if (animation == nullptr || animation->IsPendingDelete() ||
+    // An animation that ended already is left alone, and so is one being ended: a stopped
+    // handler that hides its own animation would otherwise end it again, without end.
+    if (animation == nullptr || animation->IsPendingDelete() || animation->IsBeingRemoved() ||
         (!animation->IsActive() && !animation->IsPreloaded())) {
         return;
     }
@@ -297,7 +299,9 @@ void RemoveAnimation(TGAnimation* animation)
     // only mark, and the entries leave the list when this walk ends.
     TListWalk walk;
     animation->SetBool(kActiveActive, false, kWriteSilently);
+    animation->SetBeingRemoved(true);
     CallStoppedHandler(animation);
+    animation->SetBeingRemoved(false);
     if (animation->IsPendingDelete()) {
         return;
     }

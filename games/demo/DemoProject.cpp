@@ -28,6 +28,7 @@
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
@@ -125,6 +126,7 @@ constexpr int32_t kCharacterDialogs = 278;
 constexpr int32_t kCharacterValues = 334;
 constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kOutfitWalkSpeed = 270;
+constexpr int32_t kCharacterPositionObject = 311;
 // Interfaces and buttons.
 constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceStandardCommand = 298;
@@ -427,6 +429,8 @@ private:
         TOrvaneObject outfit = m_keeper.GetLink(kCharacterOutfit);
         outfit.SetName("Oilskin coat");
         outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
+        FillKeeperOutfit(m_project, outfit);
+        m_keeper.SetLink(kCharacterPositionObject, m_keeperPlace, false);
         TOrvaneObject mood = Add(eValues, m_keeper, kCharacterValues, "Mood");
         mood.SetString(kValueString, "calm", kWriteSilently);
         m_game.SetLink(kGameStartCharacter, m_keeper, false);
@@ -487,6 +491,10 @@ private:
         m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, TSprite(),
                            Rectangle(672, 320, 736, 368), TPoint{704, 688}, 0);
         AddGullFlight();
+        // The keeper starts where an object without picture or polygons marks his place. Its
+        // dropped picture record, like the gull's, gets a lower id than those made later.
+        m_keeperPlace = AddObject(m_beach, "Keeper's place", {"", ""}, TSprite(), {}, kKeeperStart,
+                                  kKeeperStartDirection);
         // The door's picture has no alpha; it stands in front of the lighthouse.
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
@@ -696,6 +704,7 @@ private:
     TOrvaneObject m_boatLooks;
     TOrvaneObject m_boat;
     TOrvaneObject m_gull;
+    TOrvaneObject m_keeperPlace;
     TOrvaneObject m_door;
     TOrvaneObject m_lighthouse;
     TOrvaneObject m_lampLit;

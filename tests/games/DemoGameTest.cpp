@@ -19,6 +19,7 @@
 #include "data/SavedText.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
@@ -263,6 +264,22 @@ std::vector<TExpectedPicture> ExpectedPictures()
                              {30, 25, {240, 240, 240, 255}},
                              {2, 2, kClear}}});
     }
+    // The keeper's frames: a coat with a clear corner and a marker of the frame's own colour.
+    for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
+        for (int32_t direction = 0; direction < (kind == eKeeperIdle ? 2 : 4); ++direction) {
+            for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+                const TDemoColor marker = KeeperMarkerColor(kind, direction, frame);
+                pictures.push_back(
+                    {GetKeeperFramePath(kind, direction, frame).AfterLast('/').ToStdString(),
+                     kKeeperWidth,
+                     kKeeperHeight,
+                     0,
+                     {{kKeeperMarkerX + 1, kKeeperMarkerY + 1, {marker.r, marker.g, marker.b, 255}},
+                      {1, 1, kClear},
+                      {30, 60, {60, 50, 120, 255}}}});
+            }
+        }
+    }
     return pictures;
 }
 
@@ -358,10 +375,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Twenty-two paths name the pictures, sounds and the video: the backgrounds and objects
-            // of both scenes, the gull's eight frames, the font, the two particle textures, the
-            // beach's music and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 22);
+            // Fifty paths name the pictures, sounds and the video: the backgrounds and objects of
+            // both scenes, the gull's eight frames, the keeper's twenty-eight, the font, the two
+            // particle textures, the beach's music and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 50);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

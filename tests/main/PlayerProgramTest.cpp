@@ -24,7 +24,9 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
+#include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoVideo.h"
@@ -275,6 +277,63 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+}
+
+struct TRgbColour
+{
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+// The colour of a pixel of a shot; black when the shot cannot be read.
+TRgbColour PixelOf(const std::string& path, int32_t x, int32_t y)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    TRgbColour colour;
+    if (!DecodePicture(picture) || picture.GetRow(y) == nullptr) {
+        return colour;
+    }
+    uint8_t alpha = 0;
+    picture.ReadPixel(picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(),
+                      colour.r, colour.g, colour.b, alpha);
+    return colour;
+}
+
+bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
+{
+    return std::abs(int32_t{actual.r} - r) <= 2 && std::abs(int32_t{actual.g} - g) <= 2 &&
+           std::abs(int32_t{actual.b} - b) <= 2;
+}
+
+TEST_F(PlayerProgramTest, TheKeeperStandsOnTheBeachWhileTheGullFlies)
+{
+    const std::string shot = m_user.File("characters.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "shot=" + shot + "@30;frames=30"), 0))
+        << m_user.Output();
+    // The keeper faces the camera (270 degrees) in either frame of his standing animation.
+    const TRgbColour marker =
+        PixelOf(shot, kKeeperStart.x - kKeeperWidth / 2 + kKeeperMarkerX + kKeeperMarkerSize / 2,
+                kKeeperStart.y - kKeeperHeight + kKeeperMarkerY + kKeeperMarkerSize / 2);
+    bool standing = false;
+    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+        const TDemoColor expected = KeeperMarkerColor(eKeeperStanding, 3, frame);
+        standing = standing || IsNearColour(marker, expected.r, expected.g, expected.b);
+    }
+    EXPECT_TRUE(standing) << int32_t{marker.r} << ", " << int32_t{marker.g} << ", "
+                          << int32_t{marker.b};
+    // The gull's flight shows one of its eight leg bands, whichever frame it has reached.
+    const TRgbColour band = PixelOf(shot, kGullLegBandX, kGullLegBandY);
+    bool flying = false;
+    for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        GetGullLegBandColor(frame, r, g, b);
+        flying = flying || IsNearColour(band, r, g, b);
+    }
+    EXPECT_TRUE(flying) << int32_t{band.r} << ", " << int32_t{band.g} << ", " << int32_t{band.b};
 }
 
 TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)

@@ -1,5 +1,7 @@
 #include "game/CAnimation.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <wx/log.h>
 
@@ -20,10 +22,22 @@ int32_t RandomPauseLength()
     return RandomDraw() % 15000 + 5000;
 }
 
-// Half away from zero, as the stored games were drawn.
-int32_t RoundScaled(int32_t value, float factor)
+// Half away from zero, as the stored games were drawn; kept within 32 bits.
+int64_t RoundScaled(int64_t value, float factor)
 {
-    return static_cast<int32_t>(std::lround(static_cast<float>(value) * factor));
+    const float scaled = static_cast<float>(value) * factor;
+    return static_cast<int64_t>(std::clamp(std::round(scaled), -2.0e9f, 2.0e9f));
+}
+
+int32_t ToCoordinate(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A frame index as the record stores it.
+int32_t StoredIndex(int64_t index)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -137,10 +151,10 @@ void TCAnimation::Start(bool reverse, int32_t sizePercent)
     }
 }
 
-void TCAnimation::GetFrameWindow(int32_t& first, int32_t& last) const
+void TCAnimation::GetFrameWindow(int64_t& first, int64_t& last) const
 {
-    int32_t a = GetInt(kActiveFirstFrame);
-    const int32_t b = GetInt(kActiveLastFrame);
+    int64_t a = GetInt(kActiveFirstFrame);
+    const int64_t b = GetInt(kActiveLastFrame);
     if (b < a) {
         a = b;
     }
@@ -176,7 +190,7 @@ void TCAnimation::Update()
         return;
     }
     int32_t loopsLeft = GetLoopsLeft();
-    if (ReleasesShownFrames()) {
+    if (ReleasesShownFrames() && m_currentPicture != nullptr) {
         m_currentPicture->ReleaseTexture();
     }
     m_frameStopwatch.Restart();
@@ -219,10 +233,12 @@ void TCAnimation::ShowFirstFrame()
     if (m_model != nullptr) {
         return;
     }
-    int32_t a = 0;
-    int32_t b = 0;
+    // The window comes from the record, which scripts may fill with any numbers: the arithmetic
+    // is done in 64 bits.
+    int64_t a = 0;
+    int64_t b = 0;
     GetFrameWindow(a, b);
-    int32_t index = a;
+    int64_t index = a;
     if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
         if (m_frames.empty()) {
             index = -1;
@@ -234,7 +250,7 @@ void TCAnimation::ShowFirstFrame()
     } else if (GetBool(kActiveBackwards)) {
         index = b;
     }
-    SetInt(kActiveFrame, index < 0 ? -1 : index, kWriteSilently);
+    SetInt(kActiveFrame, index < 0 ? -1 : StoredIndex(index), kWriteSilently);
     OnFrameChanged();
 }
 
@@ -243,13 +259,13 @@ void TCAnimation::ShowNextFrame()
     if (m_model != nullptr) {
         return;
     }
-    int32_t a = 0;
-    int32_t b = 0;
+    int64_t a = 0;
+    int64_t b = 0;
     GetFrameWindow(a, b);
-    const int32_t current = GetInt(kActiveFrame);
-    int32_t index = current;
+    const int64_t current = GetInt(kActiveFrame);
+    int64_t index = current;
     if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
-        const int32_t count = b - a + 1;
+        const int64_t count = b - a + 1;
         if (count > 1) {
             do {
                 index = RandomDraw() % count + a;
@@ -257,25 +273,26 @@ void TCAnimation::ShowNextFrame()
         } else {
             index = a;
         }
-        SetInt(kActiveRandomShown, GetInt(kActiveRandomShown) + 1, kWriteSilently);
+        SetInt(kActiveRandomShown, StoredIndex(int64_t{GetInt(kActiveRandomShown)} + 1),
+               kWriteSilently);
     } else if (GetBool(kActiveBackwards)) {
         index = current - 1;
     } else {
         index = current + 1;
     }
-    SetInt(kActiveFrame, index, kWriteSilently);
+    SetInt(kActiveFrame, StoredIndex(index), kWriteSilently);
     OnFrameChanged();
 }
 
 bool TCAnimation::IsPlaybackEnded() const
 {
-    int32_t a = 0;
-    int32_t b = 0;
+    int64_t a = 0;
+    int64_t b = 0;
     GetFrameWindow(a, b);
     if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
         return GetInt(kActiveRandomShown) == b - a + 1;
     }
-    const int32_t index = GetInt(kActiveFrame);
+    const int64_t index = GetInt(kActiveFrame);
     return index > b || index < a;
 }
 
@@ -302,23 +319,25 @@ TPoint TCAnimation::GetFrameDrawPosition()
     m_currentPicture->EnsureLoaded(false);
     const TPoint sprite = m_currentPicture->GetPosition();
     const TPoint origin = m_data.GetPoint(kAnimationOrigin);
-    TPoint corner;
+    // Positions come from game data and scripts: 64 bits, clamped at the end.
+    int64_t x = 0;
+    int64_t y = 0;
     if (m_currentPicture->IsMirrored()) {
-        corner.x = origin.x - sprite.x - m_currentPicture->GetImageWidth();
-        corner.y = sprite.y - origin.y;
+        x = int64_t{origin.x} - sprite.x - m_currentPicture->GetImageWidth();
+        y = int64_t{sprite.y} - origin.y;
     } else {
         const TPoint o = m_model != nullptr ? m_model->GetScreenPosition() : origin;
-        corner.x = sprite.x - o.x;
-        corner.y = sprite.y - o.y;
+        x = int64_t{sprite.x} - o.x;
+        y = int64_t{sprite.y} - o.y;
     }
     const int32_t size = GetInt(kActiveSize);
     if (size != 100) {
         const float factor = static_cast<float>(size) / 100.0f;
-        corner.x = RoundScaled(corner.x, factor);
-        corner.y = RoundScaled(corner.y, factor);
+        x = RoundScaled(x, factor);
+        y = RoundScaled(y, factor);
     }
     const TPoint position = GetPoint(kActivePosition);
-    return TPoint{corner.x + position.x, corner.y + position.y};
+    return TPoint{ToCoordinate(x + position.x), ToCoordinate(y + position.y)};
 }
 
 void TCAnimation::DrawCurrentFrame(float alpha, int32_t tint, int32_t direction)

@@ -70,7 +70,7 @@ public:
 
 protected:
     // The frame window: first and last index, 0-based, with the first at most the last.
-    void GetFrameWindow(int32_t& first, int32_t& last) const;
+    void GetFrameWindow(int64_t& first, int64_t& last) const;
     void ShowFirstFrame();
     void ShowNextFrame();
     bool IsPlaybackEnded() const;

@@ -58,8 +58,8 @@ bool TMCharacter::ContainsPoint(const TPoint& point) const
         return false;
     }
     const TRect rect = GetFrameRect();
-    if (point.x < rect.x || point.y < rect.y || point.x >= rect.x + rect.width ||
-        point.y >= rect.y + rect.height) {
+    if (point.x < rect.x || point.y < rect.y || point.x >= int64_t{rect.x} + rect.width ||
+        point.y >= int64_t{rect.y} + rect.height) {
         return false;
     }
     const TPictureIO* picture = m_picture;
@@ -74,8 +74,9 @@ bool TMCharacter::ContainsPoint(const TPoint& point) const
     if (!(scale > 0.0f)) {
         return false;
     }
-    const TPoint local{static_cast<int32_t>(static_cast<float>(point.x - rect.x) / scale),
-                       static_cast<int32_t>(static_cast<float>(point.y - rect.y) / scale)};
+    // Inside the rectangle both differences are small and positive.
+    const TPoint local{static_cast<int32_t>(static_cast<float>(int64_t{point.x} - rect.x) / scale),
+                       static_cast<int32_t>(static_cast<float>(int64_t{point.y} - rect.y) / scale)};
     return !picture->IsTransparentAt(local);
 }
 

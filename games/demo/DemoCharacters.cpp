@@ -5,6 +5,7 @@
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
+#include "models/ColumnModel.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ constexpr int32_t kAnimationDelay = 188;
 constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationDirection = 285;
 constexpr int32_t kAnimationOrigin = 367;
+constexpr int32_t kAnimationModelIndex = 726;
+constexpr int32_t kAnimationModelTicks = 727;
+constexpr int32_t kOutfitModelPath = 708;
+constexpr int32_t kOutfitModelScale = 718;
+constexpr int32_t kOutfitShadow = 719;
+constexpr int32_t kOutfitContour = 723;
 
 constexpr int32_t kDirections[] = {0, 90, 180, 270};
 constexpr const char* kKindNames[] = {"Stand", "Talk", "Walk", "Idle"};
@@ -109,6 +116,36 @@ std::vector<TDemoPictureFile> MakeKeeperPictures()
         }
     }
     return pictures;
+}
+
+TDemoPictureFile MakeRoverModel()
+{
+    const std::string text = MakeColumnGltf(TColumnModel{});
+    return TDemoPictureFile{kRoverModel, TBytes(text.begin(), text.end()), 0};
+}
+
+void FillRoverOutfit(const TOrvaneObject& outfit)
+{
+    TOrvaneObject model(outfit);
+    model.SetPath(kOutfitModelPath, wxFileName(kRoverModel, wxPATH_UNIX), kWriteSilently);
+    model.SetInt(kOutfitModelScale, kRoverModelScale, kWriteSilently);
+    model.SetBool(kOutfitShadow, false, kWriteSilently);
+    model.SetBool(kOutfitContour, false, kWriteSilently);
+    for (const int32_t list : {kOutfitStandingAnimations, kOutfitWalkAnimations}) {
+        TObjectVector animations;
+        outfit.GetLinkList(list, 0, animations);
+        int32_t sortIndex = 1;
+        for (int32_t index = 0; index < 4; ++index) {
+            for (TOrvaneObject* animation : animations) {
+                if (animation->GetInt(kAnimationDirection) == kDirections[index]) {
+                    animation->SetInt(kAnimationModelIndex, 0, kWriteSilently);
+                    animation->SetInt(kAnimationModelTicks, kRoverTicksPerSecond, kWriteSilently);
+                    animation->SetSortIndex(sortIndex++);
+                }
+            }
+        }
+        OwnedPointerVectorClear(animations);
+    }
 }
 
 void FillKeeperOutfit(TOrvane& project, const TOrvaneObject& outfit)

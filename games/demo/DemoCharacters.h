@@ -40,6 +40,10 @@ inline constexpr int32_t kKeeperStartDirection = 270;
 // Where Rover starts on the beach.
 inline constexpr TPoint kRoverStart{620, 730};
 inline constexpr int32_t kRoverStartDirection = 270;
+// The model's scale in percent (outfit field 718).
+inline constexpr int32_t kRoverModelScale = 20;
+// The model's animation keeps its time in milliseconds: its two-second sway plays in real time.
+inline constexpr int32_t kRoverTicksPerSecond = 1000;
 
 // The marker colour of a frame: the direction index counts 0, 90, 180, 270 degrees (for the
 // idles: 0 any direction, 1 the 270-degree one).
@@ -50,3 +54,11 @@ wxString GetKeeperFramePath(int32_t kind, int32_t directionIndex, int32_t frame)
 std::vector<TDemoPictureFile> MakeKeeperPictures();
 // Replaces the outfit's animations by the keeper's.
 void FillKeeperOutfit(TOrvane& project, const TOrvaneObject& outfit);
+
+// Rover wears a 3D model: the model writer's swaying column, as one glTF file with its data.
+inline constexpr const char* kRoverModel = "models/rover.gltf";
+// The model file, as the demo's files hold it.
+TDemoPictureFile MakeRoverModel();
+// Makes the outfit's standing and walk animations play the model's animation, in ascending
+// angles, lit from the front without shadow or contour.
+void FillRoverOutfit(const TOrvaneObject& outfit);

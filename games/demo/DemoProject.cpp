@@ -431,6 +431,14 @@ private:
         outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
         FillKeeperOutfit(m_project, outfit);
         m_keeper.SetLink(kCharacterPositionObject, m_keeperPlace, false);
+        // Rover, a dog of a column, wears a 3D model.
+        m_rover = Add(eCharacters, m_game, kGameCharacters, "Rover");
+        SetWording(m_rover.GetLink(kCharacterNameText), {"Rover", "Rover"});
+        m_rover.SetLink(kCharacterFont, m_font, false);
+        TOrvaneObject coat = m_rover.GetLink(kCharacterOutfit);
+        coat.SetName("Model coat");
+        FillRoverOutfit(coat);
+        m_rover.SetLink(kCharacterPositionObject, m_roverPlace, false);
         TOrvaneObject mood = Add(eValues, m_keeper, kCharacterValues, "Mood");
         mood.SetString(kValueString, "calm", kWriteSilently);
         m_game.SetLink(kGameStartCharacter, m_keeper, false);
@@ -495,6 +503,8 @@ private:
         // dropped picture record, like the gull's, gets a lower id than those made later.
         m_keeperPlace = AddObject(m_beach, "Keeper's place", {"", ""}, TSprite(), {}, kKeeperStart,
                                   kKeeperStartDirection);
+        m_roverPlace = AddObject(m_beach, "Rover's place", {"", ""}, TSprite(), {}, kRoverStart,
+                                 kRoverStartDirection);
         // The door's picture has no alpha; it stands in front of the lighthouse.
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
@@ -705,6 +715,8 @@ private:
     TOrvaneObject m_boat;
     TOrvaneObject m_gull;
     TOrvaneObject m_keeperPlace;
+    TOrvaneObject m_roverPlace;
+    TOrvaneObject m_rover;
     TOrvaneObject m_door;
     TOrvaneObject m_lighthouse;
     TOrvaneObject m_lampLit;

@@ -79,6 +79,12 @@ bool IsSoundPath(const wxFileName& path)
     return extension == "ogg" || extension == "wav" || extension == "aiff";
 }
 
+// True for the path of Rover's 3D model.
+bool IsModelPath(const wxFileName& path)
+{
+    return path.GetExt().BeforeFirst('#') == "gltf";
+}
+
 // True for the intro's path, plain or as a reference to a separate video file.
 bool IsVideoPath(const wxFileName& path)
 {
@@ -300,7 +306,7 @@ void ExpectPicture(const TPictureMEM& picture, const TExpectedPicture& expected)
 }
 
 // Every picture the project names: its sprites and, as sprites of their own, the particle
-// textures of its path fields (the music's path is no picture).
+// textures of its path fields (the music's and the model's paths are no pictures).
 std::vector<TSprite> PictureSprites(TOrvane& project)
 {
     std::vector<TSprite> sprites;
@@ -311,7 +317,7 @@ std::vector<TSprite> PictureSprites(TOrvane& project)
     });
     VisitPathFields(project, [&](wxFileName& path) {
         if (!path.GetFullPath().empty() && !IsSoundPath(path) && !IsVideoPath(path) &&
-            !IsVideoBasePath(path)) {
+            !IsVideoBasePath(path) && !IsModelPath(path)) {
             sprites.emplace_back(path);
         }
     });
@@ -375,10 +381,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fifty paths name the pictures, sounds and the video: the backgrounds and objects of
-            // both scenes, the gull's eight frames, the keeper's twenty-eight, the font, the two
-            // particle textures, the beach's music and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 50);
+            // Fifty-one paths name the pictures, sounds, the model and the video: the backgrounds
+            // and objects of both scenes, the gull's eight frames, the keeper's twenty-eight, the
+            // font, the two particle textures, the beach's music, Rover's model and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 51);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -509,9 +515,14 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
         pictureEntries.insert(reference.entryIndex);
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
-    // theme's entry. The project is the last entry.
+    // theme's entry. Rover's model follows them, and the project is the last entry.
     const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound};
-    ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 1, entries.size());
+    ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
+    const TComposedFileEntry& model = entries[entries.size() - 2];
+    ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());
+    EXPECT_TRUE(TBytes(container.begin() + model.offset,
+                       container.begin() + model.offset + model.storedSize) ==
+                ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + kRoverModel));
     for (size_t k = 0; k < std::size(sounds); ++k) {
         const TComposedFileEntry& entry = entries[pictureEntries.size() + k];
         EXPECT_EQ(entry.flags, 0u) << sounds[k];

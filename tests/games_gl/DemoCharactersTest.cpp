@@ -2,6 +2,8 @@
 // keeper stands at his place in the frame of his direction, turns, shrinks with his scale, takes
 // the scene's light, idles after the quiet time and is hit only on his opaque pixels; the gull's
 // flight steps with the clock.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "DemoGameWindow.h"
@@ -10,6 +12,7 @@
 #include "demo/DemoPictures.h"
 #include "game/Animation.h"
 #include "game/Character.h"
+#include "graphics/PictureIO.h"
 
 namespace {
 
@@ -106,6 +109,84 @@ TEST_F(DemoCharactersTest, TheKeeperIdlesAfterTheQuietTimeAndIsHitOnlyWhereOpaqu
                       IsNear(pixel, ToRgb(KeeperMarkerColor(eKeeperIdle, 1, 0)), 2);
     EXPECT_TRUE(idle) << Describe(pixel);
     EXPECT_EQ(Keeper().GetInt(508), 5);
+}
+
+// Rover's silhouette in a frame: the rows with pixels of his colour (that of the middle of his
+// lower half) around his place, and the middle of such a row.
+struct TSilhouette
+{
+    int32_t top = -1;
+    int32_t bottom = -1;
+    TRgb colour;
+    const TImage* frame = nullptr;
+
+    int32_t Centre(int32_t y) const
+    {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t x = kRoverStart.x - 150; x < kRoverStart.x + 150; ++x) {
+            if (IsNear(frame->At(x, y), colour, 12)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return first < 0 ? -1 : (first + last) / 2;
+    }
+};
+
+TSilhouette FindRover(const TImage& frame)
+{
+    TSilhouette silhouette;
+    silhouette.frame = &frame;
+    silhouette.colour = frame.At(kRoverStart.x, kRoverStart.y - 15);
+    for (int32_t y = kRoverStart.y - 250; y < std::min(frame.height, kRoverStart.y + 30); ++y) {
+        if (silhouette.Centre(y) >= 0) {
+            silhouette.top = silhouette.top < 0 ? y : silhouette.top;
+            silhouette.bottom = y;
+        }
+    }
+    return silhouette;
+}
+
+TEST_F(DemoCharactersTest, RoversModelStandsAtHisPlaceAndTurns)
+{
+    ShowStartScene();
+    TImage frame = Frame();
+    TGCharacter* rover = Control().FindCharacter(Find(eCharacters, "Rover"));
+    ASSERT_NE(rover, nullptr);
+    ASSERT_NE(rover->GetCurrentRunningAnimation(), nullptr);
+    EXPECT_TRUE(rover->GetCurrentRunningAnimation()->HasModel());
+    // Standing still the column rises straight from his place, unlike the sand beside it.
+    const TSilhouette still = FindRover(frame);
+    EXPECT_FALSE(IsNear(still.colour, TRgb{230, 200, 120}, 30)) << Describe(still.colour);
+    ASSERT_GT(still.bottom - still.top, 40);
+    EXPECT_NEAR(still.bottom, kRoverStart.y, 12);
+    EXPECT_NEAR(still.Centre(still.bottom - 5), kRoverStart.x, 8);
+    TPictureIO screenshot;
+    ASSERT_TRUE(Renderer().CaptureScreenshot(&screenshot));
+    ASSERT_TRUE(screenshot.SaveAsPng(wxFileName(wxString::FromUTF8(StartFile("demo-rover.png")))));
+
+    // How far the upper half leans from the lower one at most, over one period of his sway (its
+    // phase is where the game's loading left it).
+    const auto leans = [this]() {
+        int32_t most = 0;
+        for (int32_t step = 0; step < 8; ++step) {
+            const TImage image = Frame();
+            const TSilhouette rover = FindRover(image);
+            const int32_t quarter = (rover.bottom - rover.top) / 4;
+            const int32_t lean =
+                rover.Centre(rover.top + quarter) - rover.Centre(rover.bottom - quarter);
+            most = std::max(most, std::abs(lean));
+            m_clock.Advance(250);
+        }
+        return most;
+    };
+    // Facing the camera, he sways sideways...
+    const int32_t facing = leans();
+    EXPECT_GT(facing, 20);
+    // ...turned to the right (a notified direction), towards the camera instead.
+    Find(eCharacters, "Rover").SetInt(kCharacterDirection, 0, kWriteIfChanged);
+    EXPECT_LT(leans(), 5);
 }
 
 TEST_F(DemoCharactersTest, TheGullsLegBandStepsWithTheClock)

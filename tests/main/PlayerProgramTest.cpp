@@ -307,7 +307,7 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
            std::abs(int32_t{actual.b} - b) <= 2;
 }
 
-TEST_F(PlayerProgramTest, TheKeeperStandsOnTheBeachWhileTheGullFlies)
+TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
 {
     const std::string shot = m_user.File("characters.png");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "shot=" + shot + "@30;frames=30"), 0))
@@ -334,6 +334,12 @@ TEST_F(PlayerProgramTest, TheKeeperStandsOnTheBeachWhileTheGullFlies)
         flying = flying || IsNearColour(band, r, g, b);
     }
     EXPECT_TRUE(flying) << int32_t{band.r} << ", " << int32_t{band.g} << ", " << int32_t{band.b};
+    // Rover's model rises from his place, with the sand beside him.
+    const TRgbColour rover = PixelOf(shot, kRoverStart.x, kRoverStart.y - 15);
+    const TRgbColour beside = PixelOf(shot, kRoverStart.x - 60, kRoverStart.y - 15);
+    EXPECT_TRUE(IsNearColour(beside, 230, 200, 120));
+    EXPECT_GT(std::abs(int32_t{rover.r} - 230) + std::abs(int32_t{rover.b} - 120), 60)
+        << int32_t{rover.r} << ", " << int32_t{rover.g} << ", " << int32_t{rover.b};
 }
 
 TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)

@@ -20,8 +20,8 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
-#include "data/TableIds.h"
 #include "data/Stopwatch.h"
+#include "data/TableIds.h"
 #include "game/Animation.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
@@ -31,8 +31,7 @@
 #include "pictures/PictureEncoders.h"
 #include "support/TestFiles.h"
 
-namespace
-{
+namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
@@ -68,7 +67,8 @@ TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& p
 class TAnimationGame
 {
 public:
-    TAnimationGame() : m_control(std::make_unique<TGameControl>()), m_project(m_control->GetProject())
+    TAnimationGame()
+        : m_control(std::make_unique<TGameControl>()), m_project(m_control->GetProject())
     {
         TOrvaneObject game;
         m_project->GetGameObject(game);
@@ -118,16 +118,14 @@ void BM_PlainAnimationRecordLoop(benchmark::State& state)
         for (size_t i = 0; i < active.size(); ++i) {
             TOrvaneObject& record = active[i];
             const TOrvaneObject& animation = data[i];
-            int64_t reads = record.GetBool(kActiveActive) + animation.GetBool(kAnimationRandomPauses) +
-                            animation.GetBool(kAnimationFramePauses) +
-                            animation.GetInt(kAnimationDelay) + record.GetInt(kActiveLoopsLeft) +
-                            record.GetBool(kActivePreloaded) + record.GetInt(kActiveFirstFrame) +
-                            record.GetInt(kActiveLastFrame) +
-                            animation.GetInt(kAnimationReplayMode) +
-                            record.GetBool(kActiveBackwards) + record.GetInt(kActiveFirstFrame) +
-                            record.GetInt(kActiveLastFrame) +
-                            animation.GetInt(kAnimationReplayMode) +
-                            record.GetBool(kActiveActive);
+            int64_t reads =
+                record.GetBool(kActiveActive) + animation.GetBool(kAnimationRandomPauses) +
+                animation.GetBool(kAnimationFramePauses) + animation.GetInt(kAnimationDelay) +
+                record.GetInt(kActiveLoopsLeft) + record.GetBool(kActivePreloaded) +
+                record.GetInt(kActiveFirstFrame) + record.GetInt(kActiveLastFrame) +
+                animation.GetInt(kAnimationReplayMode) + record.GetBool(kActiveBackwards) +
+                record.GetInt(kActiveFirstFrame) + record.GetInt(kActiveLastFrame) +
+                animation.GetInt(kAnimationReplayMode) + record.GetBool(kActiveActive);
             stopwatches[i].Restart();
             const int32_t frame = record.GetInt(kActiveFrame);
             record.SetInt(kActiveFrame, frame + 1 < kFrames ? frame + 1 : 0, kWriteSilently);
@@ -193,7 +191,8 @@ void DrawCharacters(benchmark::State& state, bool plain)
             TOrvaneObject outfit = Create(*project, eOutfits, record, kCharacterOutfits);
             outfit.SetLinkList(kOutfitWalkAnimations, TObjectVector(), false);
             outfit.SetLinkList(kOutfitStandingAnimations, TObjectVector(), false);
-            TOrvaneObject standing = Create(*project, eAnimations, outfit, kOutfitStandingAnimations);
+            TOrvaneObject standing =
+                Create(*project, eAnimations, outfit, kOutfitStandingAnimations);
             standing.SetSpriteList(kAnimationFrames, {sprite}, kWriteSilently);
             standing.SetInt(kAnimationDirection, 270, kWriteSilently);
             standing.SetPoint(kAnimationOrigin, TPoint{16, 64}, kWriteSilently);

@@ -97,14 +97,17 @@ void TGAnimation::Start(bool reverse, int32_t sizePercent)
 
 bool TGAnimation::ReleasesShownFrames() const
 {
-    return !IsPreloaded() && GetLoopsLeft() == 1 && GetInt(kActiveFrame) != -1 &&
+    return GetLoopsLeft() == 1 && !IsPreloaded() && GetInt(kActiveFrame) != -1 &&
            !HasRandomPauses();
 }
 
 void TGAnimation::OnFrameChanged()
 {
+    if (m_frameEvents.empty()) {
+        return;
+    }
     const int32_t frame = GetInt(kActiveFrame);
-    if (frame == -1 || m_frameEvents.empty()) {
+    if (frame == -1) {
         return;
     }
     // The events are copied: an action started here may stop this animation.

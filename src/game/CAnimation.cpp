@@ -151,15 +151,20 @@ void TCAnimation::Start(bool reverse, int32_t sizePercent)
     }
 }
 
-void TCAnimation::GetFrameWindow(int64_t& first, int64_t& last) const
+TCAnimation::TFrameWindow TCAnimation::ReadFrameWindow() const
 {
+    // The window comes from the record, which scripts may fill with any numbers: the arithmetic
+    // is done in 64 bits.
+    TFrameWindow window;
     int64_t a = GetInt(kActiveFirstFrame);
     const int64_t b = GetInt(kActiveLastFrame);
     if (b < a) {
         a = b;
     }
-    first = a - 1;
-    last = b - 1;
+    window.first = a - 1;
+    window.last = b - 1;
+    window.random = m_data.GetInt(kAnimationReplayMode) == eReplayRandom;
+    return window;
 }
 
 void TCAnimation::Update()
@@ -167,13 +172,18 @@ void TCAnimation::Update()
     if (!GetBool(kActiveActive)) {
         return;
     }
-    if (HasRandomPauses() && AllowsRandomPause() && GetBool(kActivePauseRunning)) {
+    const bool randomPauses = HasRandomPauses();
+    if (randomPauses && AllowsRandomPause() && GetBool(kActivePauseRunning)) {
         if (m_frameStopwatch.Elapsed() < GetInt(kActivePauseLength)) {
             m_currentPicture = nullptr;
             return;
         }
         SetBool(kActivePauseRunning, false, kWriteSilently);
         m_frameStopwatch.Restart();
+    }
+    // A model animation plays by its stopwatch and does not end by itself.
+    if (m_model != nullptr) {
+        return;
     }
     const int32_t frame = GetInt(kActiveFrame);
     int32_t delay = 0;
@@ -183,38 +193,38 @@ void TCAnimation::Update()
     } else {
         delay = m_data.GetInt(kAnimationDelay);
     }
-    if (m_model != nullptr) {
-        return;
-    }
-    if (frame != -1 && (delay < 0 || m_frameStopwatch.Elapsed() < delay)) {
+    // A negative delay holds the frame for ever; a delay of 0 changes it in every update.
+    if (frame != -1 && (delay < 0 || (delay > 0 && m_frameStopwatch.Elapsed() < delay))) {
         return;
     }
     int32_t loopsLeft = GetLoopsLeft();
-    if (ReleasesShownFrames() && m_currentPicture != nullptr) {
+    if (m_currentPicture != nullptr && ReleasesShownFrames()) {
         m_currentPicture->ReleaseTexture();
     }
     m_frameStopwatch.Restart();
-    if (frame == -1) {
-        ShowFirstFrame();
-    } else {
-        ShowNextFrame();
-    }
-    if (IsPlaybackEnded()) {
+    const TFrameWindow window = ReadFrameWindow();
+    int32_t index = frame == -1 ? ShowFirstFrame(window) : ShowNextFrame(window, frame);
+    bool active = true;
+    if (IsPlaybackEnded(window, index)) {
         if (loopsLeft == 1) {
             SetBool(kActiveActive, false, kWriteSilently);
+            active = false;
         } else {
-            if (HasRandomPauses()) {
+            if (randomPauses) {
                 StartRandomPause();
+                index = -1;
             } else {
-                ShowFirstFrame();
+                index = ShowFirstFrame(window);
             }
             if (loopsLeft != 0) {
                 SetInt(kActiveLoopsLeft, --loopsLeft, kWriteSilently);
             }
         }
     }
-    if (GetBool(kActiveActive) && HasValidFrame()) {
-        m_currentPicture = GetFramePicture(GetInt(kActiveFrame));
+    // The frame handlers may have ended or moved the animation.
+    if (active && m_model == nullptr && GetBool(kActiveActive)) {
+        index = GetInt(kActiveFrame);
+        m_currentPicture = GetFramePicture(index);
     } else {
         m_currentPicture = nullptr;
     }
@@ -228,72 +238,57 @@ void TCAnimation::StartRandomPause()
     m_frameStopwatch.Restart();
 }
 
-void TCAnimation::ShowFirstFrame()
+int32_t TCAnimation::ShowFirstFrame(const TFrameWindow& window)
 {
-    if (m_model != nullptr) {
-        return;
-    }
-    // The window comes from the record, which scripts may fill with any numbers: the arithmetic
-    // is done in 64 bits.
-    int64_t a = 0;
-    int64_t b = 0;
-    GetFrameWindow(a, b);
-    int64_t index = a;
-    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
+    int64_t index = window.first;
+    if (window.random) {
         if (m_frames.empty()) {
             index = -1;
-        } else if (b != a) {
+        } else if (window.last != window.first) {
             // The first random frame is drawn from all but the last of the window.
-            index = RandomDraw() % (b - a) + a;
+            index = RandomDraw() % (window.last - window.first) + window.first;
         }
         SetInt(kActiveRandomShown, 0, kWriteSilently);
     } else if (GetBool(kActiveBackwards)) {
-        index = b;
+        index = window.last;
     }
-    SetInt(kActiveFrame, index < 0 ? -1 : StoredIndex(index), kWriteSilently);
+    const int32_t stored = index < 0 ? -1 : StoredIndex(index);
+    SetInt(kActiveFrame, stored, kWriteSilently);
     OnFrameChanged();
+    return stored;
 }
 
-void TCAnimation::ShowNextFrame()
+int32_t TCAnimation::ShowNextFrame(const TFrameWindow& window, int32_t current)
 {
-    if (m_model != nullptr) {
-        return;
-    }
-    int64_t a = 0;
-    int64_t b = 0;
-    GetFrameWindow(a, b);
-    const int64_t current = GetInt(kActiveFrame);
     int64_t index = current;
-    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
-        const int64_t count = b - a + 1;
+    if (window.random) {
+        const int64_t count = window.last - window.first + 1;
         if (count > 1) {
             do {
-                index = RandomDraw() % count + a;
+                index = RandomDraw() % count + window.first;
             } while (index == current);
         } else {
-            index = a;
+            index = window.first;
         }
         SetInt(kActiveRandomShown, StoredIndex(int64_t{GetInt(kActiveRandomShown)} + 1),
                kWriteSilently);
     } else if (GetBool(kActiveBackwards)) {
-        index = current - 1;
+        index = int64_t{current} - 1;
     } else {
-        index = current + 1;
+        index = int64_t{current} + 1;
     }
-    SetInt(kActiveFrame, StoredIndex(index), kWriteSilently);
+    const int32_t stored = StoredIndex(index);
+    SetInt(kActiveFrame, stored, kWriteSilently);
     OnFrameChanged();
+    return stored;
 }
 
-bool TCAnimation::IsPlaybackEnded() const
+bool TCAnimation::IsPlaybackEnded(const TFrameWindow& window, int64_t index) const
 {
-    int64_t a = 0;
-    int64_t b = 0;
-    GetFrameWindow(a, b);
-    if (m_data.GetInt(kAnimationReplayMode) == eReplayRandom) {
-        return GetInt(kActiveRandomShown) == b - a + 1;
+    if (window.random) {
+        return GetInt(kActiveRandomShown) == window.last - window.first + 1;
     }
-    const int64_t index = GetInt(kActiveFrame);
-    return index > b || index < a;
+    return index > window.last || index < window.first;
 }
 
 bool TCAnimation::ReleasesShownFrames() const

@@ -69,11 +69,19 @@ public:
     const TStopwatch& GetFrameStopwatch() const { return m_frameStopwatch; }
 
 protected:
-    // The frame window: first and last index, 0-based, with the first at most the last.
-    void GetFrameWindow(int64_t& first, int64_t& last) const;
-    void ShowFirstFrame();
-    void ShowNextFrame();
-    bool IsPlaybackEnded() const;
+    // The frame window: first and last index, 0-based, with the first at most the last, and
+    // whether the frames are drawn in random order.
+    struct TFrameWindow
+    {
+        int64_t first = 0;
+        int64_t last = 0;
+        bool random = false;
+    };
+    TFrameWindow ReadFrameWindow() const;
+    // Both store the new index and return it.
+    int32_t ShowFirstFrame(const TFrameWindow& window);
+    int32_t ShowNextFrame(const TFrameWindow& window, int32_t current);
+    bool IsPlaybackEnded(const TFrameWindow& window, int64_t index) const;
     // Starts a random pause of 5 to 20 seconds before the first frame shows again.
     void StartRandomPause();
 

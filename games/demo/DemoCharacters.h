@@ -37,8 +37,9 @@ inline constexpr int32_t kKeeperFrameDelay = 500;
 // Where the keeper starts on the beach (his feet), facing the camera.
 inline constexpr TPoint kKeeperStart{160, 620};
 inline constexpr int32_t kKeeperStartDirection = 270;
-// Where Rover starts on the beach.
-inline constexpr TPoint kRoverStart{620, 730};
+// Where Rover starts on the beach: clear of the pixels the tests probe, in the start view and
+// scrolled to the beach's end, whichever way his sway leans.
+inline constexpr TPoint kRoverStart{760, 730};
 inline constexpr int32_t kRoverStartDirection = 270;
 // The model's scale in percent (outfit field 718).
 inline constexpr int32_t kRoverModelScale = 20;

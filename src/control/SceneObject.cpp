@@ -350,8 +350,10 @@ void THObject::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject
     }
     case kConditionValue:
         SetShown(EvaluateVisibility());
-        // Seam (input): the game control repeats the last pointer move here
-        // (RefreshMouseOver), so that the object under the cursor is found again.
+        // What lies under the pointer may have changed.
+        if (g_gameControl != nullptr) {
+            g_gameControl->RefreshMouseOver();
+        }
         break;
     case kObjectScrollFactorX:
     case kObjectScrollFactorY: {

@@ -307,7 +307,7 @@ void SkipCutscene()
             state.scene.SetPath(kSceneMusic, wxFileName(), kWriteSilently);
             state.scene.SetPath(kSceneMusic, music, kWriteIfChanged);
         }
-        // Seam (input): the interaction is reset here (ResetInteraction).
+        g_gameControl->ResetInteraction();
         // Seam (characters): the state's character is made current without a fade, showing the
         // state's scene, here (ChangeCharacter).
         // The skip cannot remove the action, but it may have stopped it.

@@ -248,6 +248,15 @@ std::vector<TExpectedPicture> ExpectedPictures()
                          {6, 6, {235, 240, 245, 80}},
                          {15, 15, {245, 248, 250, 160}},
                          {40, 5, {235, 240, 245, 80}}}});
+    // The signpost: its board, a line of writing, the post and the clear sky beside the post.
+    pictures.push_back({"signpost.png",
+                        64,
+                        80,
+                        0,
+                        {{2, 2, {235, 225, 190, 255}},
+                         {20, 8, {40, 30, 20, 255}},
+                         {31, 60, {90, 60, 35, 255}},
+                         {4, 60, kClear}}});
     // The gull's frames: each has a leg band of its own colour; wing, body and the transparent
     // corner are the same in all.
     const TRgba legBands[] = {{255, 0, 0, 255},   {255, 128, 0, 255}, {255, 255, 0, 255},
@@ -358,10 +367,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Twenty-two paths name the pictures, sounds and the video: the backgrounds and objects
-            // of both scenes, the gull's eight frames, the font, the two particle textures, the
-            // beach's music and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 22);
+            // Twenty-three paths name the pictures, sounds and the video: the backgrounds and
+            // objects of both scenes, the signpost, the gull's eight frames, the font, the two
+            // particle textures, the beach's music and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 23);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

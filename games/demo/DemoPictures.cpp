@@ -38,6 +38,10 @@ constexpr TDemoColor kSail{250, 248, 235, 192};
 // The door.
 constexpr TDemoColor kDoorWood{150, 90, 40};
 constexpr TDemoColor kDoorGap{110, 60, 25};
+// The signpost.
+constexpr TDemoColor kSignBoard{235, 225, 190};
+constexpr TDemoColor kSignWriting{40, 30, 20};
+constexpr TDemoColor kSignPost{90, 60, 35};
 constexpr TDemoColor kKnob{220, 180, 60};
 // The gull; each frame's leg band has a colour of its own.
 constexpr TDemoColor kGullWhite{240, 240, 240};
@@ -133,6 +137,18 @@ TDemoCanvas PaintDoor()
         canvas.Fill(x, 0, 1, 176, kDoorGap);
     }
     canvas.Fill(60, 88, 8, 8, kKnob);
+    return canvas;
+}
+
+// A board with three lines of writing on a post, clear around the post.
+TDemoCanvas PaintSignpost()
+{
+    TDemoCanvas canvas(64, 80, kClear);
+    canvas.Fill(0, 0, 64, 32, kSignBoard);
+    for (int32_t line = 0; line < 3; ++line) {
+        canvas.Fill(8, 7 + line * 8, 48, 3, kSignWriting);
+    }
+    canvas.Fill(28, 32, 8, 48, kSignPost);
     return canvas;
 }
 
@@ -272,6 +288,7 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
     add(kFontPicture, EncodePng(PaintDemoFont().ToPng(true)), 0);
     add(kSparkPicture, EncodePng(PaintSpark().ToPng(false)), 0);
     add(kMistPicture, EncodePng(PaintMist().ToPng(true)), 0);
+    add(kSignpostPicture, EncodePng(PaintSignpost().ToPng(true)), 0);
     for (TDemoPictureFile& keeper : MakeKeeperPictures()) {
         pictures.push_back(std::move(keeper));
     }

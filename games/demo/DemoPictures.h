@@ -26,6 +26,11 @@ inline constexpr const char* kFontPicture = "pictures/font.png";
 // The particle textures: a spark for adding light, and a sheet of two mist puffs side by side.
 inline constexpr const char* kSparkPicture = "pictures/spark.png";
 inline constexpr const char* kMistPicture = "pictures/mist.png";
+// The signpost on the beach: a board of 64 x 32 pixels on a post, 80 pixels high, with its
+// top-left corner here on the beach.
+inline constexpr const char* kSignpostPicture = "pictures/signpost.png";
+inline constexpr int32_t kSignpostLeft = 40;
+inline constexpr int32_t kSignpostTop = 552;
 inline constexpr int32_t kGullFrameCount = 8;
 // The beach is wider than the game: it scrolls by half the game's width.
 inline constexpr int32_t kBeachWidth = 1536;

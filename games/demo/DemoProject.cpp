@@ -167,6 +167,10 @@ constexpr int32_t kCutscene = CUTSCENE;
 constexpr int32_t kStartStopAction = START_STOP_ACTION;
 // The key code of the space key.
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kQuitGame = QUIT_GAME;
+// SDL's key code of F10; a key action bound to it plus 10000 runs when the key is released.
+constexpr int32_t kKeyF10 = 0x40000043;
+constexpr int32_t kKeyUpOffset = 10000;
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
@@ -243,6 +247,8 @@ public:
         AddSceneActions();
         AddLogbook();
         AddIntroVideo();
+        AddSignpost();
+        AddQuitKey();
     }
 
 private:
@@ -696,6 +702,30 @@ private:
         TOrvaneObject logbook = AddScene("Logbook");
         SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
         logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
+    }
+
+    // A signpost on the beach; clicking it ends the game at once, without walking there.
+    void AddSignpost()
+    {
+        TOrvaneObject signpost =
+            AddObject(m_beach, "Signpost", {"Closed for the night", "Heute geschlossen"},
+                      Picture(kSignpostPicture, {kSignpostLeft, kSignpostTop}, eTransparencyAlpha),
+                      JoinPolygons({Rectangle(kSignpostLeft, kSignpostTop, kSignpostLeft + 63,
+                                              kSignpostTop + 31),
+                                    Rectangle(kSignpostLeft + 28, kSignpostTop + 32,
+                                              kSignpostLeft + 35, kSignpostTop + 79)}),
+                      TPoint{kSignpostLeft + 32, kSignpostTop + 96}, 90);
+        TOrvaneObject close = Add(eActions, signpost, kObjectActions, "Close for the night");
+        close.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
+        AddPart(close, kQuitGame, "Quit");
+    }
+
+    // Releasing F10 ends the game.
+    void AddQuitKey()
+    {
+        TOrvaneObject quit = Add(eActions, m_game, kGameKeyActions, "Quit on F10");
+        quit.SetInt(kActionKeyCode, kKeyF10 + kKeyUpOffset, kWriteSilently);
+        AddPart(quit, kQuitGame, "Quit");
     }
 
     TOrvaneGame& m_project;

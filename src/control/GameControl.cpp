@@ -91,6 +91,31 @@ void TGameControl::UpdateFrame()
     }
 }
 
+TOrvaneObject TGameControl::GetGameRecord() const
+{
+    TOrvaneObject game;
+    if (m_project != nullptr) {
+        m_project->GetGameObject(game);
+    }
+    return game;
+}
+
+TManagedObject* TGameControl::FindRuntimeObject(const TOrvaneObject& record) const
+{
+    if (record.IsNull()) {
+        return nullptr;
+    }
+    if (TManagedObject* object = m_runtimeScene.FindObject(record)) {
+        return object;
+    }
+    if (TGCharacter* character = FindCharacter(record)) {
+        return character;
+    }
+    // Seam (interfaces): the first shown interface's button or item for the record is found
+    // here.
+    return nullptr;
+}
+
 bool TGameControl::PaintDialog()
 {
     // Seam (dialog): the dialog line chooser paints itself here once it exists.
@@ -106,44 +131,4 @@ bool TGameControl::PaintTexts()
 void TGameControl::PaintConsole()
 {
     // Seam (console): the developer console paints itself here once it exists.
-}
-
-void TGameControl::OnMouseDown(const TPoint& position, int32_t kind)
-{
-    // A press does nothing of its own; the release decides.
-    (void)position;
-    (void)kind;
-}
-
-void TGameControl::OnMouseMove(const TPoint& position)
-{
-    // Seam (input): the pointer move is handled here once input handling exists.
-    (void)position;
-}
-
-void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
-{
-    // Seam (input): the release is handled here once input handling exists.
-    (void)position;
-    (void)kind;
-}
-
-void TGameControl::OnMouseHolding(const TPoint& position)
-{
-    // Seam (input): holding is handled here once input handling exists.
-    (void)position;
-}
-
-void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)
-{
-    // Seam (input): key actions, skipping and the console are handled here once input handling
-    // exists.
-    (void)text;
-    (void)key;
-    (void)modifiers;
-}
-
-void TGameControl::OnKeyUp(const wxString& text, int32_t key, int32_t modifiers)
-{
-    OnKeyDown(text, key == 0 ? 0 : key + 10000, modifiers);
 }

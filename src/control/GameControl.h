@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "control/InteractionState.h"
 #include "control/KeyAction.h"
 #include "control/MasterControl.h"
 #include "control/Scene.h"
@@ -19,6 +20,7 @@
 #include "data/Stopwatch.h"
 
 class TGCharacter;
+class TManagedObject;
 class TOrvaneObject;
 
 // The pass phrase of packed game files and of the extra containers.
@@ -43,6 +45,28 @@ public:
     void OnKeyDown(const wxString& text, int32_t key, int32_t modifiers) override;
     // A key release: OnKeyDown with the key code plus 10000 (a key code of 0 stays 0).
     void OnKeyUp(const wxString& text, int32_t key, int32_t modifiers);
+
+    // Input beside the master control's operations. A right click by game field 304; true when
+    // it is consumed. The first key action of the key code runs unless a dialog or a blocking
+    // text holds it back; key code 0 (text input) matches none. A click moves a running blocking
+    // text on (unless input is restricted without skipping). The last pointer move is repeated
+    // when what lies under it may have changed. ResetInteraction forgets the object under the
+    // cursor, the used item, the saved object and the interfaces under the pointer.
+    bool HandleRightClick();
+    void DispatchKeyAction(const wxString& text, int32_t key, int32_t modifiers);
+    void SkipCurrentText();
+    void RefreshMouseOver();
+    void ResetInteraction();
+    InteractionState& GetInteraction() { return m_interaction; }
+    const InteractionState& GetInteraction() const { return m_interaction; }
+    // The runtime character the player controls; null for none.
+    TGCharacter* GetCurrentCharacter() const { return m_currentCharacter; }
+    // The runtime object of the record: the shown scene's object, else the runtime character,
+    // else an interface's button or item; null for none. Not owned.
+    TManagedObject* FindRuntimeObject(const TOrvaneObject& record) const;
+    // Where the pointer was last seen by a move with the cursor shown; (-1, -1) before.
+    const TPoint& GetLastPointerPosition() const { return m_lastPointerPosition; }
+    const TObjectVector& GetInterfacesUnderPointer() const { return m_interfacesUnderPointer; }
 
     // Opens the game file and reads the project's start-up part (game record, loading screen).
     // A relative name is taken relative to the program's directory. A packed game ("orv" or
@@ -85,13 +109,14 @@ public:
     // The script function called once per frame; empty for none.
     void SetMainLoopHandler(const wxString& name) { m_mainLoopHandler = name; }
     TOrvaneGame* GetProject() const { return m_project; }
+    // A handle on the game record; null before the project has one.
+    TOrvaneObject GetGameRecord() const;
     const wxFileName& GetGameFile() const { return m_gameFile; }
     const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
     bool IsLoadingSavegame() const { return m_loadingSavegame; }
 
     // The runtime characters, one per Characters record in table order; owned here.
     const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
-    TGCharacter* GetCurrentCharacter() const { return m_currentCharacter; }
     TGCharacter* GetFollowedCharacter() const { return m_followedCharacter; }
     // The runtime character of the record; null for a null handle or an unknown record.
     TGCharacter* FindCharacter(const TOrvaneObject& character) const;
@@ -110,11 +135,13 @@ public:
     // each "<br/>" made a line break, in list order.
     static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
 
+    // Makes the key actions from game field 318, in its order; the game's start does it once.
+    void BuildKeyActions();
+
 protected:
     bool CreateRuntimeCharacters();
     void CreateInterfaces();
     void LoadFonts();
-    void BuildKeyActions();
     void RunDefinitionScripts();
 
     // One step of the target movement or the follow, fed from the scene and the game record, with
@@ -136,7 +163,7 @@ protected:
     // Seam (texts, dialog): the last laid-out character, the blocking text, the background and
     // object texts and the dialog join the members here once they exist.
     // Where the interface hit test last saw the pointer; (-1, -1) until the first move.
-    TPoint m_lastPointerPosition{0, 0};
+    TPoint m_lastPointerPosition{-1, -1};
     // The records of the interfaces under the pointer, recreated by every pointer move. Owned.
     TObjectVector m_interfacesUnderPointer;
     std::vector<TKeyAction> m_keyActions;
@@ -152,6 +179,24 @@ protected:
     TStopwatch m_scrollStopwatch;
     TStopwatch m_edgeScrollStopwatch;
     TStopwatch m_characterSoundStopwatch;
+    // The scene's objects forget themselves here through g_gameControl, which the destructor
+    // clears before the members go.
+    InteractionState m_interaction{*this};
+
+    wxString BuildActionText() const override { return m_interaction.BuildActionText(); }
+
+private:
+    // The cursor painter exists and is hidden; without a painter the cursor counts as shown.
+    bool IsCursorHidden() const;
+    // A dialog is open (game field 579 aside, the dialog's record is set).
+    bool IsDialogOpen() const;
+    // The blocking text exists and its running flag is set.
+    bool IsBlockingTextRunning() const;
+    // The first key action of the code; null for none and for code 0.
+    const TKeyAction* FindKeyAction(int32_t key) const;
+    // The walk on empty ground: the current character, when it stands on the shown scene, walks
+    // to the point in scene content coordinates.
+    void WalkCurrentCharacterTo(const TPoint& point);
 };
 
 // The game control of the running player; null before start-up creates it and after the

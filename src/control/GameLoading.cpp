@@ -259,8 +259,11 @@ bool TGameControl::CreateRuntimeCharacters()
         wxLogError("An active character must be defined for a valid game.");
         return false;
     }
-    // Seam (input): the current character becomes the last laid-out one, and a pointer seen
-    // before runs the move operation again at its position.
+    // Seam (interfaces): the current character becomes the last laid-out one here.
+    if (m_lastPointerPosition != TPoint{-1, -1}) {
+        const TPoint position = m_lastPointerPosition;
+        OnMouseMove(position);
+    }
     return true;
 }
 

@@ -75,7 +75,7 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         // Seam (interfaces): the interfaces are laid out again here.
         break;
     case kGameSavedObjectUnderCursor:
-        // Seam (interaction): the saved object under the cursor is rebuilt here.
+        m_interaction.RestoreSavedObject();
         break;
     case kGameActiveCommand: {
         const TOrvaneObject command = game.GetLink(kGameActiveCommand);
@@ -83,9 +83,10 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         if (!command.IsNull() && interface.GetObjectLink().tableId == eInterfaces) {
             interface.SetLink(kInterfaceActiveCommand, command, true);
         }
-        // Seam (cursor, interaction): the cursor takes the command's cursor keeping its active
-        // state, and the used item is cleared unless an item is in use and the command keeps
-        // it (button field 567), here once they exist.
+        // Seam (cursor): the cursor takes the command's cursor keeping its active state here.
+        if (!(game.GetBool(kGameItemInUse) && command.GetBool(kButtonKeepsItem))) {
+            m_interaction.ClearUsedItem();
+        }
         break;
     }
     case kGameFollowedCharacter:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "game/Animation.h"
 
 namespace {
@@ -59,9 +61,24 @@ void TGItem::NotifyItemSlots(const InteractionTrigger& trigger)
 
 void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResult& result)
 {
-    // Seam (interaction): an item's default reaction (taking it as the used item) is given here.
-    (void)trigger;
-    (void)result;
+    // A click, double click or hold on an item without a used item takes it up: as the cursor
+    // when the game and the command allow it, or for a command that uses or gives an item.
+    const bool takes = trigger.type == 1 || trigger.type == 3 || trigger.type == 4;
+    if (!result.actionStarted && trigger.otherParty.IsNull() && takes && g_gameControl != nullptr) {
+        TOrvaneObject game = g_gameControl->GetGameRecord();
+        const bool held =
+            game.GetBool(kGameItemMayBeCursor) && trigger.command.GetBool(kButtonKeepsItem);
+        if (held) {
+            // Seam (cursor): the cursor shows this item here (SetItemCursor).
+        }
+        const int32_t kind = trigger.command.GetInt(kButtonKind);
+        if (kind == eButtonCombined || kind == eButtonGive || held) {
+            game.SetLink(kGameUsedItem, *this, true);
+            game.SetBool(kGameItemInUse, held, kWriteIfChanged);
+            return;
+        }
+    }
+    TMObject::DefaultReaction(trigger, result);
 }
 
 TPoint TGItem::GetSlotAnchor()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <wx/log.h>
 
+#include "control/GameControl.h"
 #include "game/Animation.h"
 #include "game/AnimationFields.h"
 #include "game/PolygonGeometry.h"
@@ -15,6 +16,10 @@ TManagedObject::TManagedObject(const TOrvaneObject& record) : TOrvaneObject(reco
 
 TManagedObject::~TManagedObject()
 {
+    // The interaction must not keep pointing at an object that is gone.
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetInteraction().ForgetObject(this);
+    }
     // The extra animations go on for their other owners; only this one is forgotten.
     for (TGAnimation* animation : m_extraAnimations) {
         animation->RemoveOwner(this);
@@ -26,13 +31,6 @@ TManagedObject::~TManagedObject()
     // Seam (texts): an owned text forgets this object as its owner here.
     m_ownedText = nullptr;
     DeletePolygonList(m_polygons);
-}
-
-void TManagedObject::DispatchInteraction(const InteractionTrigger& trigger)
-{
-    // Seam (interaction): the item slots are told, the execution types chosen, the character
-    // turned, the matching actions run and the default reaction given here.
-    (void)trigger;
 }
 
 bool TManagedObject::HitTest(const TPoint& point, const HitFilter& filter) const
@@ -68,13 +66,6 @@ bool TManagedObject::IsAt(const TManagedObject& other) const
 void TManagedObject::TurnArrivingCharacter(TGCharacter* character)
 {
     (void)character;
-}
-
-void TManagedObject::SendCharacterHere(TGCharacter* character, int32_t interactionType)
-{
-    // Seam (interaction): the character is sent to walk to this object here.
-    (void)character;
-    (void)interactionType;
 }
 
 int32_t TManagedObject::GetDrawOrder() const
@@ -165,14 +156,6 @@ void TManagedObject::StoreState() {}
 void TManagedObject::NotifyItemSlots(const InteractionTrigger& trigger)
 {
     (void)trigger;
-}
-
-void TManagedObject::DefaultReaction(const InteractionTrigger& trigger, InteractionResult& result)
-{
-    // Seam (interaction): the default reaction to an interaction that ran no action is given
-    // here.
-    (void)trigger;
-    (void)result;
 }
 
 void TManagedObject::StoreOpacity() {}

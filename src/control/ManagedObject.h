@@ -124,7 +124,21 @@ public:
     // Releases the current animation and hides every extra animation for all its owners.
     void StopAnimations();
 
+    // The steps of DispatchInteraction. The execution types (and selection codes) that the
+    // trigger looks for, in search order, with the result's per-trigger flags. Then the search
+    // of the actions for them: actions are searched in order and, for each, the codes; the first
+    // match that is taken ends the search and starts the action when the object needs no walk
+    // or the code is immediate, else leaves it pending; a match for any item that would need a
+    // walk is passed over.
+    void SelectExecutionTypes(const InteractionTrigger& trigger, std::vector<int32_t>& types,
+                              InteractionResult& result) const;
+    void RunMatchingActions(const TObjectVector& actions, const std::vector<int32_t>& types,
+                            const InteractionTrigger& trigger, InteractionResult& result);
+
 protected:
+    // Slot 5 with the acting character.
+    bool IsCharacterAt(TGCharacter* character) const;
+
     TPoint m_position;
     int32_t m_drawOrder = -1;
     // The character never walks to this object and counts as being at it.

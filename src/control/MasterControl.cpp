@@ -245,10 +245,8 @@ void TMasterControl::PaintFrame(bool present)
             m_fontManager->SelectFont(game.GetLink(kGameActionTextFont));
             PaintConsole();
             m_cursorControl->Paint();
-            // Seam (interaction): without a hook the text is the interaction's action text; until
-            // it exists it is empty, and an empty text draws nothing.
             const wxString text = m_actionTextHook.empty()
-                                      ? wxString()
+                                      ? BuildActionText()
                                       : CallLuaStringHook(m_actionTextHook, m_lastMousePosition);
             TSize textSize;
             m_fontManager->MeasureText(text, textSize);

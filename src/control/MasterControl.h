@@ -125,6 +125,8 @@ public:
     bool PlayVideo(const wxFileName& file, bool value, int32_t kind);
 
 protected:
+    // The text under the cursor when no script hook builds it; the base has none.
+    virtual wxString BuildActionText() const { return wxString(); }
     // Draws the next earthquake offsets, x first.
     void DrawQuakeOffsets();
 

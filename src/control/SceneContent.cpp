@@ -89,7 +89,9 @@ void TGScene::BuildRuntimeObjects()
     }
     RebuildCharacterList();
     UpdateObjects();
-    // Seam (input): the game control resets its interaction state here (ResetInteraction).
+    if (g_gameControl != nullptr) {
+        g_gameControl->ResetInteraction();
+    }
 }
 
 void TGScene::UpdateObjects()
@@ -121,9 +123,10 @@ void TGScene::UpdateObjects()
 
 TManagedObject* TGScene::ObjectAt(const TPoint& screenPoint) const
 {
-    // Seam (interaction): the hit filter of the active command is taken here
-    // (InteractionState::GetHitFilter); until then objects are hit as with no command.
-    return ObjectAt(screenPoint, HitFilter{});
+    if (g_gameControl == nullptr) {
+        return ObjectAt(screenPoint, HitFilter{});
+    }
+    return ObjectAt(screenPoint, g_gameControl->GetInteraction().GetHitFilter());
 }
 
 TManagedObject* TGScene::ObjectAt(const TPoint& screenPoint, const HitFilter& filter) const

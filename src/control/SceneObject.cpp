@@ -4,7 +4,6 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "data/TTCondition.h"
 #include "data/TTText.h"
 #include "game/Animation.h"
@@ -19,7 +18,6 @@ namespace {
 constexpr int32_t kObjectVisibilityCondition = 169;
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectActions = 172;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectDrawOrder = 329;
 constexpr int32_t kObjectStandPosition = 339;
@@ -30,6 +28,7 @@ constexpr int32_t kObjectParticles = 467;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
 constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectOverlayAnimation = 665;
 constexpr int32_t kObjectOverlayPosition = 666;
 constexpr int32_t kObjectFadeTarget = 601;
@@ -211,7 +210,7 @@ bool TGObject::IsWalkOnlyObject() const
 
 void TGObject::TurnArrivingCharacter(TGCharacter* character)
 {
-    const int32_t direction = GetInt(kObjectDirection);
+    const int32_t direction = GetInt(kObjectArrivalDirection);
     if (character != nullptr && direction != -1) {
         character->SetInt(kCharacterDirection, direction, kWriteIfChanged);
     }
@@ -381,8 +380,10 @@ void THObject::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject
     }
     case kConditionValue:
         SetShown(EvaluateVisibility());
-        // Seam (input): the game control repeats the last pointer move here
-        // (RefreshMouseOver), so that the object under the cursor is found again.
+        // What lies under the pointer may have changed.
+        if (g_gameControl != nullptr) {
+            g_gameControl->RefreshMouseOver();
+        }
         break;
     case kObjectScrollFactorX:
     case kObjectScrollFactorY: {

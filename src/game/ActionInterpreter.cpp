@@ -90,9 +90,9 @@ bool IsCharacterOnScene(const TOrvaneObject& part, const TOrvaneObject& game)
 
 bool IsObjectUnderCursor(int32_t question)
 {
-    // Seam (interaction): the object under the cursor is taken from the interaction here; until
-    // it exists there is none.
-    const TOrvaneObject object;
+    const TOrvaneObject object = g_gameControl == nullptr
+                                     ? TOrvaneObject()
+                                     : g_gameControl->GetInteraction().GetObjectUnderCursor();
     const int32_t table = object.IsNull() ? -1 : object.GetObjectLink().tableId;
     switch (question) {
     case 0:

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The game control's field ids, which these extend.
+#include "control/GameFields.h"
+
 // ActiveAnimations (table 26).
 inline constexpr int32_t kActiveLoopsLeft = 493;
 inline constexpr int32_t kActiveFrame = 494;
@@ -69,15 +72,12 @@ inline constexpr int32_t kCharacterOutfit = 276;
 inline constexpr int32_t kCharacterActions = 280;
 inline constexpr int32_t kCharacterOutfits = 281;
 inline constexpr int32_t kCharacterFollowDistance = 507;
-inline constexpr int32_t kCharacterAnimationKind = 508;
 inline constexpr int32_t kCharacterWalkState = 511;
 inline constexpr int32_t kCharacterPosition = 512;
-inline constexpr int32_t kCharacterWalkDestination = 513;
 inline constexpr int32_t kCharacterObjectWalkedTo = 515;
 inline constexpr int32_t kCharacterCharacterWalkedTo = 505;
 inline constexpr int32_t kCharacterVariant = 564;
 inline constexpr int32_t kCharacterOpacity = 595;
-inline constexpr int32_t kCharacterDirection = 599;
 inline constexpr int32_t kCharacterTint = 664;
 inline constexpr int32_t kCharacterScale = 749;
 

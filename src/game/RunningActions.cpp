@@ -310,7 +310,7 @@ void SkipCutscene()
             state.scene.SetPath(kSceneMusic, wxFileName(), kWriteSilently);
             state.scene.SetPath(kSceneMusic, music, kWriteIfChanged);
         }
-        // Seam (input): the interaction is reset here (ResetInteraction).
+        g_gameControl->ResetInteraction();
         // Seam (character change): the state's character is made current without a fade,
         // showing the state's scene, here (ChangeCharacter).
         // The skip cannot remove the action, but it may have stopped it.
@@ -367,7 +367,7 @@ TGAnimation* PlayAnimation(const TOrvaneObject& animation, bool reverse)
         if (IsDataAnimationActive(animation)) {
             return nullptr;
         }
-        TManagedObject* owner = g_gameControl->GetScene().FindObject(animation.GetParent());
+        TManagedObject* owner = g_gameControl->FindRuntimeObject(animation.GetParent());
         started = AddAnimation(animation, owner, reverse, 100);
         if (started != nullptr && owner != nullptr) {
             owner->AttachAnimation(started);

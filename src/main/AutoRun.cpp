@@ -45,73 +45,90 @@ bool SplitAtFrame(const wxString& text, wxString& value, int64_t& frame)
     return ParseFrame(text.Mid(static_cast<size_t>(at) + 1), frame);
 }
 
-// Splits "NAME@F" into the SDL key of the name and the frame; both stay as they were unless the
-// name is a key.
-bool SplitKeyAtFrame(const wxString& text, int32_t& key, int64_t& frame)
-{
-    wxString name;
-    int64_t at = 0;
-    if (!SplitAtFrame(text, name, at)) {
-        return false;
-    }
-    const SDL_Keycode code = SDL_GetKeyFromName(name.utf8_string().c_str());
-    if (code == SDLK_UNKNOWN) {
-        return false;
-    }
-    key = code;
-    frame = at;
-    return true;
-}
-
-// "X,Y" with two integers.
+// "X,Y" with two integers of 0 or more: no game has a point left of or above its corner.
 bool ParsePoint(const wxString& text, TPoint& point)
 {
     long x = 0;
     long y = 0;
-    if (!text.BeforeFirst(',').ToLong(&x) || !text.AfterFirst(',').ToLong(&y) || x < INT32_MIN ||
-        x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+    if (!text.BeforeFirst(',').ToLong(&x) || !text.AfterFirst(',').ToLong(&y) || x < 0 ||
+        x > INT32_MAX || y < 0 || y > INT32_MAX) {
         return false;
     }
     point = TPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
     return true;
 }
 
-// The window coordinate of one axis that the main loop maps back to the game coordinate: the
-// loop scales the offset into the picture by game / picture size and truncates, so the window
-// point is searched next to the inverse scaling.
-int32_t WindowCoordinate(int32_t game, int32_t offset, int32_t pictureSize, int32_t gameSize)
+// "X,Y,MS" with a point and milliseconds of 0 or more.
+bool ParseHold(const wxString& text, TPoint& point, int32_t& milliseconds)
 {
-    if (pictureSize <= 0 || gameSize <= 0) {
-        return offset + game;
+    long value = 0;
+    if (!ParsePoint(text.BeforeLast(','), point) || !text.AfterLast(',').ToLong(&value) ||
+        value < 0 || value > INT32_MAX) {
+        return false;
     }
-    const auto mapped = [&](int64_t x) {
-        return static_cast<int64_t>(static_cast<double>(x) / pictureSize * gameSize);
-    };
-    const auto guess = static_cast<int64_t>(static_cast<double>(game) * pictureSize / gameSize);
-    for (int64_t x = guess - 1; x <= guess + 2; ++x) {
-        if (x >= 0 && x < pictureSize && mapped(x) == game) {
-            return static_cast<int32_t>(offset + x);
-        }
-    }
-    return static_cast<int32_t>(offset + guess);
+    milliseconds = static_cast<int32_t>(value);
+    return true;
 }
 
-void PushMouseMotion(const TPoint& game)
+// An SDL key name; SDLK_UNKNOWN when there is no such key.
+int32_t KeyOfName(const wxString& name)
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    if (g_gameControl != nullptr) {
-        g_gameControl->GetGameSize(width, height);
+    return SDL_GetKeyFromName(name.utf8_string().c_str());
+}
+
+uint32_t WindowId()
+{
+    return g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+}
+
+bool Push(SDL_Event& event)
+{
+    if (SDL_PushEvent(&event) == 1) {
+        return true;
     }
+    wxLogWarning("Could not push an event of the scripted run: %s",
+                 wxString::FromUTF8(SDL_GetError()));
+    return false;
+}
+
+void PushMotion(const TPoint& window)
+{
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
-    event.motion.x = WindowCoordinate(game.x, g_drawOffset.x, g_drawSize.width, width);
-    event.motion.y = WindowCoordinate(game.y, g_drawOffset.y, g_drawSize.height, height);
-    if (SDL_PushEvent(&event) != 1) {
-        wxLogWarning("Could not push the mouse motion of the scripted run: %s",
-                     wxString::FromUTF8(SDL_GetError()));
-    }
+    event.motion.windowID = WindowId();
+    event.motion.x = window.x;
+    event.motion.y = window.y;
+    Push(event);
+}
+
+void PushButton(uint32_t type, uint8_t button, uint8_t clicks, const TPoint& window)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = WindowId();
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = clicks;
+    event.button.x = window.x;
+    event.button.y = window.y;
+    Push(event);
+}
+
+void PushClick(uint8_t button, uint8_t clicks, const TPoint& window)
+{
+    PushButton(SDL_MOUSEBUTTONDOWN, button, clicks, window);
+    PushButton(SDL_MOUSEBUTTONUP, button, clicks, window);
+}
+
+bool PushKey(uint32_t type, int32_t key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.windowID = WindowId();
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return Push(event);
 }
 
 void RequestQuit()
@@ -203,23 +220,6 @@ void SaveShot(const wxString& path)
     }
 }
 
-// A failure is a warning.
-bool PushKeyDown(int32_t key)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    if (SDL_PushEvent(&event) != 1) {
-        wxLogWarning("Could not push the key of the scripted run: %s",
-                     wxString::FromUTF8(SDL_GetError()));
-        return false;
-    }
-    return true;
-}
-
 [[noreturn]] void WriteToUnmappedAddress()
 {
     // A page that was mapped and given back: writing to it faults, and it is not address 0.
@@ -249,10 +249,9 @@ bool TAutoRun::Parse(const wxString& text)
         if (name == "frames") {
             understood = ParseFrame(value, m_quitFrame);
         } else if (name == "key") {
-            understood = SplitAtFrame(value, part, frame) &&
-                         SDL_GetKeyFromName(part.utf8_string().c_str()) != SDLK_UNKNOWN;
+            understood = SplitAtFrame(value, part, frame) && KeyOfName(part) != SDLK_UNKNOWN;
             if (understood) {
-                m_key = SDL_GetKeyFromName(part.utf8_string().c_str());
+                m_key = KeyOfName(part);
                 m_keyFrame = frame;
             }
         } else if (name == "shot") {
@@ -261,10 +260,13 @@ bool TAutoRun::Parse(const wxString& text)
             if (understood) {
                 m_shots.push_back(shot);
             }
-        } else if (name == "move") {
-            understood = SplitAtFrame(value, part, frame) && ParsePoint(part, m_movePoint);
+        } else if (name == "move" || name == "click" || name == "rclick" || name == "dclick" ||
+                   name == "hold" || name == "tap") {
+            TInput input;
+            understood = ParseInput(name, value, input);
             if (understood) {
-                m_moveFrame = frame;
+                input.item = item;
+                m_inputs.push_back(input);
             }
         } else if (name == "report") {
             // The frame is optional; without one the report follows the first frame.
@@ -280,7 +282,11 @@ bool TAutoRun::Parse(const wxString& text)
         } else if (name == "videoshot") {
             understood = SplitAtFrame(value, m_videoShotPath, m_videoShotPicture);
         } else if (name == "videokey") {
-            understood = SplitKeyAtFrame(value, m_videoKey, m_videoKeyPicture);
+            understood = SplitAtFrame(value, part, frame) && KeyOfName(part) != SDLK_UNKNOWN;
+            if (understood) {
+                m_videoKey = KeyOfName(part);
+                m_videoKeyPicture = frame;
+            }
         } else if (name == "scene" || name == "actions") {
             TFrameItem frameItem;
             understood = SplitAtFrame(value, frameItem.value, frameItem.frame);
@@ -370,11 +376,15 @@ void TAutoRun::OnFramePainted(int64_t frame)
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();
     }
-    if (frame == m_moveFrame) {
-        PushMouseMotion(m_movePoint);
+    // Holds pressed after an earlier frame are released before this frame's items are pushed.
+    ReleaseHeldButtons();
+    for (const TInput& input : m_inputs) {
+        if (input.frame == frame) {
+            PushInput(input);
+        }
     }
     if (frame == m_keyFrame) {
-        m_keyPushed = PushKeyDown(m_key);
+        m_keyPushed = PushKey(SDL_KEYDOWN, m_key);
         if (!m_keyPushed) {
             RequestQuit();
         }
@@ -394,7 +404,86 @@ void TAutoRun::OnVideoPictureDrawn(int64_t number)
 void TAutoRun::OnVideoPicturePresented(int64_t number)
 {
     if (number == m_videoKeyPicture) {
-        PushKeyDown(m_videoKey);
+        PushKey(SDL_KEYDOWN, m_videoKey);
+    }
+}
+
+bool TAutoRun::ParseInput(const wxString& name, const wxString& value, TInput& input)
+{
+    wxString part;
+    if (!SplitAtFrame(value, part, input.frame)) {
+        return false;
+    }
+    if (name == "tap") {
+        input.kind = TInput::eTap;
+        input.key = KeyOfName(part);
+        return input.key != SDLK_UNKNOWN;
+    }
+    if (name == "hold") {
+        input.kind = TInput::eHold;
+        return ParseHold(part, input.point, input.holdMs);
+    }
+    input.kind = name == "move"     ? TInput::eMove
+                 : name == "click"  ? TInput::eClick
+                 : name == "rclick" ? TInput::eRightClick
+                                    : TInput::eDoubleClick;
+    return ParsePoint(part, input.point);
+}
+
+void TAutoRun::PushInput(const TInput& input)
+{
+    if (input.kind == TInput::eTap) {
+        if (PushKey(SDL_KEYDOWN, input.key)) {
+            PushKey(SDL_KEYUP, input.key);
+        }
+        return;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetGameSize(width, height);
+    }
+    TPoint window;
+    if (!TMainLoop::WindowPointOfGamePoint(input.point, TSize{width, height}, window)) {
+        wxLogWarning("%s", "The scripted-run item '" + input.item + "' is not understood.");
+        return;
+    }
+    PushMotion(window);
+    switch (input.kind) {
+    case TInput::eClick:
+        PushClick(SDL_BUTTON_LEFT, 1, window);
+        break;
+    case TInput::eRightClick:
+        PushClick(SDL_BUTTON_RIGHT, 1, window);
+        break;
+    case TInput::eDoubleClick:
+        // Both clicks are drained in the same pass, so the second release always comes within
+        // the double-click time of the first, however slowly the frames come.
+        PushClick(SDL_BUTTON_LEFT, 1, window);
+        PushClick(SDL_BUTTON_LEFT, 2, window);
+        break;
+    case TInput::eHold: {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, window);
+        THeldButton held;
+        held.window = window;
+        held.holdMs = input.holdMs;
+        m_heldButtons.push_back(held);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TAutoRun::ReleaseHeldButtons()
+{
+    for (auto held = m_heldButtons.begin(); held != m_heldButtons.end();) {
+        if (held->since.Elapsed() >= held->holdMs) {
+            PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, held->window);
+            held = m_heldButtons.erase(held);
+        } else {
+            ++held;
+        }
     }
 }
 

@@ -4,7 +4,13 @@
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented (may repeat),
 //   move=X,Y@F    push a mouse motion after frame F to the window point that the loop maps to
-//                 the game point (X, Y),
+//                 the game point (X, Y) (may repeat, as the following items),
+//   click=X,Y@F   push a motion there, a left press and a left release after frame F,
+//   rclick=X,Y@F  the same with the right button,
+//   dclick=X,Y@F  a motion and two left clicks after frame F, which the loop drains in one pass,
+//   hold=X,Y,MS@F a motion and a left press after frame F, the left release after the first
+//                 frame painted MS milliseconds or more later,
+//   tap=NAME@F    push a key-down and a key-up of the SDL key NAME after frame F,
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
@@ -17,6 +23,9 @@
 //   videoshot=PATH@N save the N-th picture shown of a video as a PNG file, read back before it is
 //                 presented,
 //   videokey=NAME@N push a key-down of the SDL key NAME after the N-th picture of a video.
+// The pointer and key items of one frame are pushed in their written order. A point outside the
+// game is not understood: a negative one when the run is read, any other when its frame comes.
+// Pushed events carry the window's id; the pointer itself is never moved.
 // It watches the main loop and the video player as their observer and quits through the game
 // control. The start-up plays the intro, so the run is read before it. Main thread only.
 #pragma once
@@ -25,6 +34,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "data/Stopwatch.h"
 #include "main/MainLoop.h"
 #include "media/VideoPlayer.h"
 
@@ -58,8 +68,40 @@ private:
         int64_t frame = -1;
     };
     std::vector<TShot> m_shots;
-    TPoint m_movePoint;
-    int64_t m_moveFrame = -1;
+    // A pointer or key item, pushed after its frame.
+    struct TInput
+    {
+        enum TKind
+        {
+            eMove,
+            eClick,
+            eRightClick,
+            eDoubleClick,
+            eHold,
+            eTap
+        };
+        TKind kind = eMove;
+        // As written, for the warning when its point lies outside the game.
+        wxString item;
+        TPoint point;
+        int32_t holdMs = 0;
+        int32_t key = 0;
+        int64_t frame = -1;
+    };
+    // A hold's left button, released once its time has passed.
+    struct THeldButton
+    {
+        TPoint window;
+        int32_t holdMs = 0;
+        TStopwatch since;
+    };
+    // Reads the value of the pointer or key item of the name.
+    static bool ParseInput(const wxString& name, const wxString& value, TInput& input);
+    void PushInput(const TInput& input);
+    void ReleaseHeldButtons();
+
+    std::vector<TInput> m_inputs;
+    std::vector<THeldButton> m_heldButtons;
     wxString m_reportPath;
     int64_t m_reportFrame = 1;
     wxString m_soundFile;

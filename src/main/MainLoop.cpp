@@ -257,8 +257,56 @@ void TMainLoop::HandleMotion(int32_t windowX, int32_t windowY)
     if (clamped) {
         m_warp(x + g_drawOffset.x, y + g_drawOffset.y);
     }
-    m_mousePosition.x =
-        static_cast<int32_t>(static_cast<double>(x) / g_drawSize.width * m_gameWidth);
-    m_mousePosition.y =
-        static_cast<int32_t>(static_cast<double>(y) / g_drawSize.height * m_gameHeight);
+    m_mousePosition.x = GameCoordinate(x, g_drawSize.width, m_gameWidth);
+    m_mousePosition.y = GameCoordinate(y, g_drawSize.height, m_gameHeight);
+}
+
+int32_t TMainLoop::GameCoordinate(int32_t picturePixel, int32_t pictureSize, int32_t gameSize)
+{
+    return static_cast<int32_t>(static_cast<double>(picturePixel) / pictureSize * gameSize);
+}
+
+namespace {
+
+// The pixel of one axis of the picture for the game coordinate. Scaling and truncating never
+// maps a pixel to a smaller coordinate than the pixel before it, so the first pixel that
+// reaches the coordinate is found by halving; a plain inverse of the scaling lands one pixel
+// short where the scaling rounded down.
+bool PicturePixelOf(int32_t game, int32_t pictureSize, int32_t gameSize, int32_t& pixel)
+{
+    if (pictureSize <= 0 || gameSize <= 0 || game < 0 || game >= gameSize) {
+        return false;
+    }
+    int32_t low = 0;
+    int32_t high = pictureSize - 1;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (TMainLoop::GameCoordinate(middle, pictureSize, gameSize) < game) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    // A picture smaller than the game skips coordinates: the nearer of the two neighbours.
+    const int32_t reached = TMainLoop::GameCoordinate(low, pictureSize, gameSize);
+    if (reached > game && low > 0 &&
+        game - TMainLoop::GameCoordinate(low - 1, pictureSize, gameSize) <= reached - game) {
+        --low;
+    }
+    pixel = low;
+    return true;
+}
+
+} // namespace
+
+bool TMainLoop::WindowPointOfGamePoint(const TPoint& game, const TSize& gameSize, TPoint& window)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!PicturePixelOf(game.x, g_drawSize.width, gameSize.width, x) ||
+        !PicturePixelOf(game.y, g_drawSize.height, gameSize.height, y)) {
+        return false;
+    }
+    window = TPoint{g_drawOffset.x + x, g_drawOffset.y + y};
+    return true;
 }

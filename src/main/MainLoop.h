@@ -80,6 +80,16 @@ public:
     // Passes until one returns false.
     void Run();
 
+    // The game coordinate of one axis that a pointer at this pixel of the game picture (counted
+    // from the picture's edge) stands for: scaled by the game's size over the picture's and
+    // truncated toward zero. The picture size must be above 0.
+    static int32_t GameCoordinate(int32_t picturePixel, int32_t pictureSize, int32_t gameSize);
+    // The window point that the loop maps to the game point, with the game picture where
+    // g_drawOffset and g_drawSize put it. Where the picture is smaller than the game and no pixel
+    // stands for the point, the pixel of the nearest point that has one. False when the point
+    // lies outside the game or there is no picture.
+    static bool WindowPointOfGamePoint(const TPoint& game, const TSize& gameSize, TPoint& window);
+
     // Frames painted so far.
     int64_t GetFrameCount() const { return m_frameCount; }
     // The mouse position in game coordinates from the last motion event.

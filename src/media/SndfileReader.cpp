@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ogg/ogg.h>
 
 namespace {
 
@@ -61,18 +62,52 @@ SNDFILE* OpenVirtual(sf::InputStream& stream, SF_INFO& info)
     return sf_open_virtual(&g_virtualIo, SFM_READ, &info, &stream);
 }
 
-// Ogg Vorbis and FLAC are told by their first bytes, before libsndfile reads anything.
-bool IsSFMLHeader(const unsigned char* header, size_t length)
+// Whether the first page that libogg finds in an Ogg stream (passing over bytes that are no page,
+// as libsndfile does) begins a Vorbis stream. At most the first megabyte is searched.
+bool FirstOggStreamIsVorbis(sf::InputStream& stream)
+{
+    if (stream.seek(0) != 0) {
+        return false;
+    }
+    constexpr long kChunk = 4096;
+    constexpr int kMostChunks = 256;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_page page;
+    bool found = false;
+    for (int chunk = 0; chunk <= kMostChunks && !found; ++chunk) {
+        int result = 0;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+            if (result == 1) {
+                found = true;
+                break;
+            }
+        }
+        if (found || chunk == kMostChunks) {
+            break;
+        }
+        char* buffer = ogg_sync_buffer(&sync, kChunk);
+        const sf::Int64 read = buffer != nullptr ? stream.read(buffer, kChunk) : -1;
+        if (read <= 0) {
+            break;
+        }
+        ogg_sync_wrote(&sync, static_cast<long>(read));
+    }
+    static constexpr unsigned char kVorbis[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+    const bool vorbis = found && page.body_len >= static_cast<long>(sizeof(kVorbis)) &&
+                        std::memcmp(page.body, kVorbis, sizeof(kVorbis)) == 0;
+    ogg_sync_clear(&sync);
+    return vorbis;
+}
+
+// Ogg Vorbis and FLAC are SFML's: they are told before libsndfile reads anything, which also keeps
+// damaged Vorbis headers from libsndfile (it loses the decoder's set-up when they fail).
+bool IsSFMLStream(sf::InputStream& stream, const unsigned char* header, size_t length)
 {
     if (length >= 4 && std::memcmp(header, "fLaC", 4) == 0) {
         return true;
     }
-    if (length >= 4 && std::memcmp(header, "OggS", 4) == 0) {
-        const unsigned char* end = header + length;
-        static constexpr unsigned char kVorbis[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
-        return std::search(header, end, std::begin(kVorbis), std::end(kVorbis)) != end;
-    }
-    return false;
+    return length >= 4 && std::memcmp(header, "OggS", 4) == 0 && FirstOggStreamIsVorbis(stream);
 }
 
 uint32_t ReadU32LE(const unsigned char* bytes)
@@ -136,7 +171,7 @@ bool TSndfileReader::check(sf::InputStream& stream)
 {
     unsigned char header[64];
     const sf::Int64 length = stream.read(header, sizeof(header));
-    if (length <= 0 || IsSFMLHeader(header, static_cast<size_t>(length))) {
+    if (length <= 0 || IsSFMLStream(stream, header, static_cast<size_t>(length))) {
         return false;
     }
     // SFML's WAV reader takes every RIFF WAVE file; one it would crash on is taken here, whether

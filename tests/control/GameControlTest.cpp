@@ -151,10 +151,12 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     int32_t height = 0;
     Control().GetGameSize(width, height);
     EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
-    // The space key skips texts.
-    ASSERT_EQ(Control().GetKeyActions().size(), 1u);
+    // The space key skips texts; releasing F10 quits.
+    ASSERT_EQ(Control().GetKeyActions().size(), 2u);
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
+    EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
+    EXPECT_FALSE(Control().GetKeyActions()[1].skip);
     EXPECT_EQ(TGameControl::CollectDefinitionScripts(m_holder.Game()),
               (std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\"",
                                      "print(\"Demo scripts loaded\", keeperName, stormWarnings)"}));

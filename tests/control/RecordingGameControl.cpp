@@ -59,25 +59,40 @@ void TRecordingGameControl::PaintConsole()
 void TRecordingGameControl::OnMouseDown(const TPoint& position, int32_t kind)
 {
     m_log.push_back("down " + std::to_string(kind) + " " + Point(position));
+    if (m_realInput) {
+        THGameControl::OnMouseDown(position, kind);
+    }
 }
 
 void TRecordingGameControl::OnMouseMove(const TPoint& position)
 {
     m_log.push_back("move " + Point(position));
+    if (m_realInput) {
+        THGameControl::OnMouseMove(position);
+    }
 }
 
 void TRecordingGameControl::OnMouseUp(const TPoint& position, int32_t kind)
 {
     m_log.push_back("up " + std::to_string(kind) + " " + Point(position));
+    if (m_realInput) {
+        THGameControl::OnMouseUp(position, kind);
+    }
 }
 
 void TRecordingGameControl::OnMouseHolding(const TPoint& position)
 {
     m_log.push_back("holding " + Point(position));
+    if (m_realInput) {
+        THGameControl::OnMouseHolding(position);
+    }
 }
 
 void TRecordingGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)
 {
     m_log.push_back("key '" + text.utf8_string() + "' " + std::to_string(key) + " " +
                     std::to_string(modifiers));
+    if (m_realInput) {
+        THGameControl::OnKeyDown(text, key, modifiers);
+    }
 }

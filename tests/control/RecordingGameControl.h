@@ -80,6 +80,8 @@ public:
     // Runs the real per-frame update of the game control instead of logging "update"; onUpdate
     // still runs after it.
     void UseRealUpdate() { m_realUpdate = true; }
+    // Runs the real mouse and key operations of the game control after logging them.
+    void UseRealInput() { m_realInput = true; }
     // The sound object becomes the test's.
     void SetSound(std::unique_ptr<TSoundInterface> sound) { m_sound = std::move(sound); }
     // The scrolling steps with the values a followed character would give.
@@ -108,6 +110,7 @@ public:
 private:
     TCallLog& m_log;
     bool m_realUpdate = false;
+    bool m_realInput = false;
 };
 
 // A recording game control and the project it made, deleted after the control.

@@ -255,6 +255,15 @@ std::vector<TExpectedPicture> ExpectedPictures()
                          {6, 6, {235, 240, 245, 80}},
                          {15, 15, {245, 248, 250, 160}},
                          {40, 5, {235, 240, 245, 80}}}});
+    // The signpost: its board, a line of writing, the post and the clear sky beside the post.
+    pictures.push_back({"signpost.png",
+                        64,
+                        80,
+                        0,
+                        {{2, 2, {235, 225, 190, 255}},
+                         {20, 8, {40, 30, 20, 255}},
+                         {31, 60, {90, 60, 35, 255}},
+                         {4, 60, kClear}}});
     // The gull's frames: each has a leg band of its own colour; wing, body and the transparent
     // corner are the same in all.
     const TRgba legBands[] = {{255, 0, 0, 255},   {255, 128, 0, 255}, {255, 255, 0, 255},
@@ -381,10 +390,11 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fifty-one paths name the pictures, sounds, the model and the video: the backgrounds
-            // and objects of both scenes, the gull's eight frames, the keeper's twenty-eight, the
-            // font, the two particle textures, the beach's music, Rover's model and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 51);
+            // Fifty-two paths name the pictures, sounds, the model and the video: the backgrounds
+            // and objects of both scenes, the signpost, the gull's eight frames, the keeper's
+            // twenty-eight, the font, the two particle textures, the beach's music, Rover's model
+            // and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 52);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

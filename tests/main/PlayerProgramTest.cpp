@@ -691,4 +691,53 @@ TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachs
     EXPECT_FALSE(Contains(listing, "Watch the sea")) << listing;
 }
 
+// The signpost's board on the beach, in game coordinates (the demo's picture places it).
+constexpr int32_t kSignX = kSignpostLeft + 32;
+constexpr int32_t kSignY = kSignpostTop + 16;
+
+std::string At(int32_t x, int32_t y)
+{
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
+{
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    const int32_t hold = record.GetInt(kGameHoldThreshold) + 200;
+    // Frames are at least 5 ms apart: however slow the frames, a hold from frame 100 is released
+    // before this frame.
+    const int32_t afterHold = 100 + hold / 5 + 60;
+    struct TCase
+    {
+        const char* what;
+        std::string items;
+        int32_t shotFrame;
+        bool ends;
+    };
+    const TCase cases[] = {
+        {"a click on the signpost", "click=" + At(kSignX, kSignY) + "@100", 160, true},
+        {"a click beside it", "click=" + At(kSignX + 40, kSignY) + "@100", 160, false},
+        {"a right click on it", "rclick=" + At(kSignX, kSignY) + "@100", 160, false},
+        {"a double click falls back to the click", "dclick=" + At(kSignX, kSignY) + "@100", 160,
+         true},
+        {"a hold falls back to the click",
+         "hold=" + At(kSignX, kSignY) + "," + std::to_string(hold) + "@100", afterHold, true},
+        {"releasing F10", "tap=F10@100", 160, true},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string shot = m_user.File("late.png");
+        std::filesystem::remove(shot);
+        const std::string frame = std::to_string(test.shotFrame);
+        ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
+                                                                    frame + ";frames=" + frame),
+                               0))
+            << m_user.Output();
+        EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
+    }
+}
+
 } // namespace

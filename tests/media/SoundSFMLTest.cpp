@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <string>
 #include <thread>
 
@@ -132,6 +133,38 @@ TEST_F(SoundSFMLTest, UnreadableFilesTakeNoIdButUndecodableOnesDo)
     EXPECT_EQ(m_sound.Count(), 3u);
 }
 
+// An Ogg stream whose first page is damaged, followed by a Vorbis stream whose identification
+// header is sound and whose comment header is not.
+TBytes DamagedVorbis()
+{
+    TBytes bytes = {'O', 'g', 'g', 'S', 0xA4};
+    bytes.resize(96, 0);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    // Version 0, one channel, 8000 Hz, no bit rates, blocks of 256 and 2048, the framing bit.
+    unsigned char identification[30] = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0x40, 0x1F};
+    identification[28] = 0xB8;
+    identification[29] = 1;
+    unsigned char comment[16] = {3, 'v', 'o', 'r', 'b', 'i', 's', 0xFF, 0xFF, 0xFF, 0x7F};
+    ogg_packet packet{};
+    packet.packet = identification;
+    packet.bytes = sizeof(identification);
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&stream, &packet);
+    packet = ogg_packet{};
+    packet.packet = comment;
+    packet.bytes = sizeof(comment);
+    packet.packetno = 1;
+    ogg_stream_packetin(&stream, &packet);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    }
+    ogg_stream_clear(&stream);
+    return bytes;
+}
+
 TEST_F(SoundSFMLTest, FilesSFMLWouldCrashOnOrCannotPlayAreRefused)
 {
     // SFML opens a FLAC file without stream information as one of no channels, and would divide
@@ -145,12 +178,16 @@ TEST_F(SoundSFMLTest, FilesSFMLWouldCrashOnOrCannotPlayAreRefused)
     // OpenAL plays no three-channel sound.
     const std::string three = m_scratch.File("three.wav");
     ASSERT_TRUE(WriteToneFile(three, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 200));
-    for (const std::string& file : {flac, wave, three}) {
+    // A damaged Vorbis header behind a damaged page is SFML's to refuse: libsndfile would lose
+    // the decoder's set-up on it, which the leak check at exit reports.
+    const std::string vorbis = m_scratch.File("damaged.ogg");
+    WriteWholeFile(vorbis, DamagedVorbis());
+    for (const std::string& file : {flac, wave, three, vorbis}) {
         EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(file))), -1) << file;
         EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(file))) << file;
     }
     // All were read, so each took an id.
-    EXPECT_EQ(PlaySound(Tone("tone.ogg")), 3);
+    EXPECT_EQ(PlaySound(Tone("tone.ogg")), 4);
 }
 
 TEST_F(SoundSFMLTest, OffsetStartsTheStreamThereAtOnce)

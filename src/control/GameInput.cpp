@@ -1,0 +1,316 @@
+// The game control's input: pointer moves find what lies under the pointer, releases skip texts,
+// run the game's click actions, walk the current character or interact with the object under the
+// cursor, and keys run the game's key actions or skip a cutscene.
+#include "control/GameControl.h"
+
+#include <algorithm>
+
+#include "control/GameFields.h"
+#include "control/ManagedObject.h"
+#include "control/MouseCodes.h"
+#include "data/OrvaneGame.h"
+#include "data/TTInterface.h"
+#include "data/TableIds.h"
+#include "game/RunningActions.h"
+
+namespace {
+
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyUpOffset = 10000;
+
+// Character animation kinds (field 508) that the click lock waits for.
+constexpr int32_t kAnimationByActionPart = 4;
+constexpr int32_t kAnimationRandomIdle = 5;
+
+// Right-click modes of game field 304 and the modes of the click actions.
+constexpr int32_t kRightClickStandardCommand = 1;
+constexpr int32_t kRightClickNextCommand = 2;
+constexpr int32_t kActionInstead = 3;
+constexpr int32_t kActionThenInteraction = 4;
+
+} // namespace
+
+bool TGameControl::IsCursorHidden() const
+{
+    return m_cursorControl != nullptr && !m_cursorControl->IsVisible();
+}
+
+bool TGameControl::IsDialogOpen() const
+{
+    // Seam (dialog): true here while the dialog line chooser shows a dialog (its record is not
+    // null); until it exists no dialog is open.
+    return false;
+}
+
+bool TGameControl::IsBlockingTextRunning() const
+{
+    // Seam (texts): true here while a blocking text exists and its running flag (active-text
+    // field 529) is set; until displayed texts exist there is none.
+    return false;
+}
+
+const TKeyAction* TGameControl::FindKeyAction(int32_t key) const
+{
+    // Text input arrives with code 0; an unbound key action (code 0) would otherwise run on every
+    // typed character.
+    if (key == 0) {
+        return nullptr;
+    }
+    const auto action =
+        std::find_if(m_keyActions.begin(), m_keyActions.end(),
+                     [key](const TKeyAction& entry) { return entry.keyCode == key; });
+    return action == m_keyActions.end() ? nullptr : &*action;
+}
+
+void TGameControl::WalkCurrentCharacterTo(const TPoint& point)
+{
+    TOrvaneObject game = GetGameRecord();
+    TOrvaneObject character = game.GetLink(kGameCurrentCharacter);
+    if (character.IsNull() || !character.GetLink(kCharacterScene).Equals(m_runtimeScene)) {
+        return;
+    }
+    character.SetPoint(kCharacterWalkDestination, m_runtimeScene.ScreenToContent(point),
+                       kWriteIfChanged);
+}
+
+void TGameControl::OnMouseDown(const TPoint& position, int32_t kind)
+{
+    // A press does nothing of its own; the release decides.
+    (void)position;
+    (void)kind;
+}
+
+void TGameControl::OnMouseMove(const TPoint& position)
+{
+    // Seam (cursor): the cursor takes the position here (SetPosition), whatever the state.
+    if (IsCursorHidden()) {
+        return;
+    }
+    if (IsDialogOpen()) {
+        // Seam (dialog): the dialog's line chooser is hit-tested at the position here.
+        return;
+    }
+    m_lastPointerPosition = position;
+    TObjectVector interfaces;
+    // Seam (interfaces): unless game field 479 hides the interfaces (or 628 on a menu scene),
+    // every shown interface that contains the position joins the list here, and the first one's
+    // button or item at the position (possibly none) becomes the object under the cursor.
+    if (interfaces.empty()) {
+        m_interaction.SetObjectUnderCursor(m_runtimeScene.ObjectAt(position));
+    }
+    // The interfaces the pointer left run their leave actions, in the order it was over them.
+    for (const TOrvaneObject* previous : m_interfacesUnderPointer) {
+        const bool stillUnder = std::any_of(
+            interfaces.begin(), interfaces.end(),
+            [previous](const TOrvaneObject* entry) { return entry->Equals(*previous); });
+        if (!stillUnder) {
+            AddAction(previous->GetLink(kInterfaceLeaveAction));
+        }
+    }
+    OwnedPointerVectorClear(m_interfacesUnderPointer);
+    m_interfacesUnderPointer.swap(interfaces);
+}
+
+void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
+{
+    if (IsCursorHidden()) {
+        SkipCurrentText();
+        return;
+    }
+    if (IsDialogOpen()) {
+        // Seam (dialog): the dialog's line chooser takes the click here (OnClick).
+        return;
+    }
+    TOrvaneObject game = GetGameRecord();
+    const int32_t lock = game.GetInt(kGameClickLock);
+    const int32_t animation = game.GetLink(kGameCurrentCharacter).GetInt(kCharacterAnimationKind);
+    if ((lock == 2 && (animation == kAnimationByActionPart || animation == kAnimationRandomIdle)) ||
+        (lock == 1 && animation == kAnimationByActionPart)) {
+        return;
+    }
+    switch (kind) {
+    case eReleaseLeft:
+        if (game.GetInt(kGameLeftClickMode) == kActionThenInteraction) {
+            AddAction(game.GetLink(kGameLeftClickAction));
+        }
+        break;
+    case eReleaseRight:
+        // Seam (cursor): with an item shown as the cursor (HasItemCursor) the right click only
+        // drops the item here (ResetUsedItem with only-when-held) and ends; until the cursor
+        // exists no item is shown.
+        if (HandleRightClick()) {
+            return;
+        }
+        break;
+    case eReleaseDoubleClick: {
+        const int32_t mode = game.GetInt(kGameDoubleClickMode);
+        if (mode == kActionInstead || mode == kActionThenInteraction) {
+            AddAction(game.GetLink(kGameDoubleClickAction));
+            if (mode == kActionInstead) {
+                return;
+            }
+        }
+        break;
+    }
+    case eReleaseHold: {
+        const int32_t mode = game.GetInt(kGameHoldReleaseMode);
+        if (mode == kActionInstead || mode == kActionThenInteraction) {
+            AddAction(game.GetLink(kGameHoldReleaseAction));
+            if (mode == kActionInstead) {
+                return;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_runtimeScene.GetBool(kSceneIsMenu) && kind != eReleaseRight) {
+        // Seam (savegames): the savegame slot under the position, if any, becomes the selected
+        // slot here.
+    }
+    const bool overInterface = !m_interfacesUnderPointer.empty();
+    if (m_interaction.IsOverNothing() && !overInterface) {
+        WalkCurrentCharacterTo(position);
+    }
+    if (overInterface || !m_interaction.IsWalkOnlyClick()) {
+        m_interaction.InteractWithObjectUnderCursor(InteractionTypeFromClick(kind));
+    } else {
+        WalkCurrentCharacterTo(position);
+    }
+}
+
+bool TGameControl::HandleRightClick()
+{
+    TOrvaneObject game = GetGameRecord();
+    const bool menu = m_runtimeScene.GetBool(kSceneIsMenu);
+    switch (game.GetInt(kGameRightClickMode)) {
+    case kRightClickStandardCommand:
+        if (!menu) {
+            TOrvaneObject interface = InterfaceOfCommand(game.GetLink(kGameActiveCommand));
+            const TOrvaneObject standard = interface.GetLink(kInterfaceStandardCommand);
+            if (!interface.IsNull()) {
+                if (standard.IsNull()) {
+                    interface.ClearLink(kInterfaceActiveCommand, true);
+                } else {
+                    interface.SetLink(kInterfaceActiveCommand, standard, true);
+                }
+            }
+        }
+        return true;
+    case kRightClickNextCommand:
+        if (!menu) {
+            const TOrvaneObject interface = InterfaceOfCommand(game.GetLink(kGameActiveCommand));
+            if (!interface.IsNull()) {
+                TTInterface(interface).SelectNextCommand();
+            }
+        }
+        return true;
+    case kActionInstead:
+        AddAction(game.GetLink(kGameRightClickAction));
+        return true;
+    case kActionThenInteraction:
+        AddAction(game.GetLink(kGameRightClickAction));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TGameControl::OnMouseHolding(const TPoint& position)
+{
+    (void)position;
+    if (IsCursorHidden()) {
+        return;
+    }
+    TOrvaneObject game = GetGameRecord();
+    if (game.GetInt(kGameHoldingMode) == kActionThenInteraction) {
+        AddAction(game.GetLink(kGameHoldingAction));
+    }
+}
+
+void TGameControl::SkipCurrentText()
+{
+    TOrvaneObject game = GetGameRecord();
+    if (game.GetBool(kGameCursorHidden) && !game.GetBool(kGameTextsSkippable)) {
+        return;
+    }
+    // Seam (texts): a running blocking text moves on to its next segment here; once its running
+    // flag is clear, game field 477 is cleared (notified) and the text deleted. Without a
+    // blocking text nothing happens.
+}
+
+void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)
+{
+    if (m_runtimeScene.IsChangingScene()) {
+        return;
+    }
+    // Seam (console): the developer console sees the key first here (HandleKey; TAB opens and
+    // closes it) and ends the handling when it takes the key.
+    TOrvaneObject game = GetGameRecord();
+    const bool cutscene = !game.GetLink(kGameCutsceneAction).IsNull();
+    if (cutscene && key == kKeyEscape) {
+        SkipCutscene();
+        return;
+    }
+    if (cutscene || game.GetBool(kGameCursorHidden)) {
+        // Restricted input: a key action may only skip the blocking text, and only when the game
+        // lets texts be skipped.
+        if (!game.GetBool(kGameTextsSkippable)) {
+            return;
+        }
+        const TKeyAction* action = FindKeyAction(key);
+        if (action != nullptr && action->skip && IsBlockingTextRunning()) {
+            AddAction(action->action);
+        }
+        return;
+    }
+    DispatchKeyAction(text, key, modifiers);
+}
+
+void TGameControl::DispatchKeyAction(const wxString& text, int32_t key, int32_t modifiers)
+{
+    (void)text;
+    (void)modifiers;
+    const TKeyAction* action = FindKeyAction(key);
+    if (action == nullptr) {
+        return;
+    }
+    if (!action->skip) {
+        const TOrvaneObject game = GetGameRecord();
+        if (IsDialogOpen() && !game.GetBool(kGameKeysDuringDialog)) {
+            return;
+        }
+        if (IsBlockingTextRunning()) {
+            return;
+        }
+    }
+    AddAction(action->action);
+}
+
+void TGameControl::OnKeyUp(const wxString& text, int32_t key, int32_t modifiers)
+{
+    (void)text;
+    OnKeyDown(wxString(), key == 0 ? 0 : key + kKeyUpOffset, modifiers);
+}
+
+void TGameControl::RefreshMouseOver()
+{
+    if (m_lastPointerPosition == TPoint{-1, -1}) {
+        return;
+    }
+    // A copy: the move stores the position it is given.
+    const TPoint position = m_lastPointerPosition;
+    OnMouseMove(position);
+}
+
+void TGameControl::ResetInteraction()
+{
+    m_interaction.ForgetObjectUnderCursor();
+    m_interaction.ClearUsedItem();
+    TOrvaneObject game = GetGameRecord();
+    game.ClearLink(kGameSavedObjectUnderCursor, false);
+    m_interaction.ClearSavedObject();
+    m_interaction.ResetUsedItem(true);
+    OwnedPointerVectorClear(m_interfacesUnderPointer);
+}

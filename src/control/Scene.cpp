@@ -33,11 +33,7 @@ constexpr int32_t kMusicChangeFadeMs = 3000;
 
 TOrvaneObject GameRecord()
 {
-    TOrvaneObject game;
-    if (g_gameControl != nullptr && g_gameControl->GetProject() != nullptr) {
-        g_gameControl->GetProject()->GetGameObject(game);
-    }
-    return game;
+    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
 }
 
 TPaintControl* CursorControl()

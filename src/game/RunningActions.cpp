@@ -25,11 +25,7 @@ constexpr size_t kActionsStartedPerWalk = 100;
 
 TOrvaneObject GameRecord()
 {
-    TOrvaneObject game;
-    if (g_gameControl != nullptr && g_gameControl->GetProject() != nullptr) {
-        g_gameControl->GetProject()->GetGameObject(game);
-    }
-    return game;
+    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
 }
 
 bool IsAction(const TOrvaneObject& record)

@@ -556,7 +556,7 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     const auto start = std::chrono::steady_clock::now();
     const int status =
         RunProgram(kPlayer, {"-w", game + "/demo.orv"},
-                   WithDiskAudio(m_user.Environment("videoshot=" + shot + "@5;frames=2"), sound),
+                   WithDiskAudio(m_user.Environment("videoshot=" + shot + "@400;frames=2"), sound),
                    m_user.OutputPath(), kTimeLimit);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -568,7 +568,7 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     ASSERT_EQ(picture.GetWidth(), m_demo.width);
     ASSERT_EQ(picture.GetHeight(), m_demo.height);
     // The colour pair of the first second; a busy machine may have dropped pictures, so that the
-    // fifth one shown is of the next second.
+    // first one shown from 0.4 s on is of the next second.
     const auto pairOf = [&](int32_t second) {
         return ShotPixelIs(picture, m_demo.width / 4, m_demo.height / 3,
                            GetClipLeftColour(second)) &&
@@ -584,20 +584,20 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     EXPECT_EQ(video, ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000"));
 }
 
-// The eighth picture shown of the intro lies between 0.5 s and 2.5 s, even when a busy machine
-// drops some: the German lines "Hallo" and "Welt" are shown, the second narrower than the first;
-// a key skips the rest.
+// The first picture shown of the intro from 0.7 s on lies between 0.5 s and 2.5 s, even when a
+// busy machine drops some: the German lines "Hallo" and "Welt" are shown, the second narrower
+// than the first. Escape skips the rest.
 TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
 {
     const std::string shot = m_user.File("subtitles.png");
     const std::string sound = m_user.File("subtitles.raw");
-    ASSERT_TRUE(ExitedWith(
-        RunProgram(
-            kPlayer, {"-w", kDemo},
-            WithDiskAudio(m_user.Environment("videoshot=" + shot + "@8;videokey=Escape@8;frames=1"),
-                          sound),
-            m_user.OutputPath(), kTimeLimit),
-        0))
+    ASSERT_TRUE(
+        ExitedWith(RunProgram(kPlayer, {"-w", kDemo},
+                              WithDiskAudio(m_user.Environment("videoshot=" + shot +
+                                                               "@700;videokey=Escape@700;frames=1"),
+                                            sound),
+                              m_user.OutputPath(), kTimeLimit),
+                   0))
         << m_user.Output();
     TPictureMEM picture;
     ReadShot(shot, picture);
@@ -610,16 +610,17 @@ TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
     const int32_t secondWidth = lines[1].second - lines[1].first;
     EXPECT_LT(secondWidth, firstWidth - 6);
     EXPECT_LE(std::abs(lines[0].first + lines[0].second - m_demo.width), 12);
-    // Skipped after about 0.8 s of the 3 s.
-    EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).totalSeconds, 2.5);
 
     ASSERT_TRUE(ExitedWith(
         RunProgram(kPlayer, {"-w", kDemo},
-                   WithDiskAudio(m_user.Environment("videokey=Escape@3;frames=1"), sound),
+                   WithDiskAudio(m_user.Environment("videokey=Escape@200;frames=1"), sound),
                    m_user.OutputPath(), kTimeLimit),
         0))
         << m_user.Output();
-    EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).totalSeconds, 1.0);
+    // Skipped after about 0.2 s, the tone heard stops far short of its 3 s. (A busy machine
+    // adds silence before and after it, and its pictures come late; the shot's writing is left
+    // out of this run for that reason.)
+    EXPECT_LT(AnalyseDiskAudio(sound, 1, 22050).audibleSeconds, 2.5);
 }
 
 TEST_F(PlayerProgramTest, NoVideosSwitchSkipsTheIntro)

@@ -4,8 +4,10 @@
 #include <lua.hpp>
 
 #include "AnimationFixture.h"
+#include "SoundFixtures.h"
 #include "control/GameFields.h"
 #include "data/TableIds.h"
+#include "media/SoundSFML.h"
 #include "script/LuaHost.h"
 
 namespace {
@@ -122,8 +124,18 @@ TEST_F(RunningAnimationsTest, FrameWindowWritesAreKeptInsideTheFrames)
     }
 }
 
+// The frame sounds play through the game's real sound object (OpenAL's null device).
 TEST_F(RunningAnimationsTest, EndActionsFrameEventsAndSoundsOnlyOnTheShownScene)
 {
+    const std::string splash = m_files.File("splash.wav");
+    const std::string distant = m_files.File("far.wav");
+    for (const std::string& path : {splash, distant}) {
+        ASSERT_TRUE(WriteToneFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 2000));
+    }
+    auto owned = std::make_unique<TSoundSFML>();
+    TSoundSFML& sound = *owned;
+    Control().SetSound(std::move(owned));
+
     TAnimationSpec twice;
     twice.frames = 2;
     twice.loops = 1;
@@ -132,14 +144,14 @@ TEST_F(RunningAnimationsTest, EndActionsFrameEventsAndSoundsOnlyOnTheShownScene)
     const TOrvaneObject wave = NewObjectAnimation(NewObject(m_beach, "Sea"), "Wave", twice);
     TOrvaneObject waveData(wave);
     waveData.SetLink(kAnimationEndAction, endAction, false);
-    NewFrameEvent(wave, 0, "splash.wav", frameAction);
+    NewFrameEvent(wave, 0, splash.c_str(), frameAction);
     const TOrvaneObject far = NewObjectAnimation(NewObject(m_cliff, "Sea"), "Far wave", twice);
-    NewFrameEvent(far, 0, "far.wav", TOrvaneObject());
+    NewFrameEvent(far, 0, distant.c_str(), TOrvaneObject());
 
     AddAnimation(wave, nullptr, false, 100);
     AddAnimation(far, nullptr, false, 100);
-    EXPECT_TRUE(Sound().IsPlayingByName(wxFileName("splash.wav")));
-    EXPECT_FALSE(Sound().IsPlayingByName(wxFileName("far.wav"))) << "its scene is not shown";
+    EXPECT_TRUE(sound.IsPlayingByName(wxFileName(splash)));
+    EXPECT_FALSE(sound.IsPlayingByName(wxFileName(distant))) << "its scene is not shown";
     // The frame's action carries the frame in its name (a change of the game data).
     EXPECT_EQ(frameAction.GetName(), "Wave: Frame #1");
     EXPECT_NE(FindRunningActionByData(frameAction), nullptr);

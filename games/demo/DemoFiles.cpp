@@ -21,6 +21,7 @@
 #include "data/Table.h"
 #include "data/TypeGroup.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoVideo.h"
@@ -298,6 +299,7 @@ bool WriteDemoFiles(TOrvaneGame& project, const wxString& directory)
         return false;
     }
     files.insert(files.end(), sounds.begin(), sounds.end());
+    files.push_back(MakeRoverModel());
     const std::vector<TDemoPictureFile> videos = MakeDemoVideos();
     if (videos.empty()) {
         return false;

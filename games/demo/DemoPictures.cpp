@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "storage/StorageFlags.h"
 
@@ -253,6 +254,14 @@ wxString GetGullFramePath(int32_t frame)
     return wxString::Format("pictures/gull-%d.png", static_cast<int>(frame));
 }
 
+void GetGullLegBandColor(int32_t frame, uint8_t& red, uint8_t& green, uint8_t& blue)
+{
+    const TDemoColor& color = kLegBands[(frame - 1 + kGullFrameCount) % kGullFrameCount];
+    red = color.r;
+    green = color.g;
+    blue = color.b;
+}
+
 std::vector<TDemoPictureFile> MakeDemoPictures()
 {
     std::vector<TDemoPictureFile> pictures;
@@ -280,6 +289,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
     add(kSparkPicture, EncodePng(PaintSpark().ToPng(false)), 0);
     add(kMistPicture, EncodePng(PaintMist().ToPng(true)), 0);
     add(kSignpostPicture, EncodePng(PaintSignpost().ToPng(true)), 0);
+    for (TDemoPictureFile& keeper : MakeKeeperPictures()) {
+        pictures.push_back(std::move(keeper));
+    }
 
     for (const TDemoPictureFile& picture : pictures) {
         if (picture.bytes.empty()) {

@@ -39,6 +39,11 @@ inline constexpr int32_t kStairsColorKey = 0x00FF00FF;
 
 // The path of frame 1 to kGullFrameCount of the gull's flight ("pictures/gull-3.png").
 wxString GetGullFramePath(int32_t frame);
+// Where the gull's leg band is drawn, in the beach's pixels, and its colour in frame 1 to
+// kGullFrameCount (red, green, blue).
+inline constexpr int32_t kGullLegBandX = 704;
+inline constexpr int32_t kGullLegBandY = 356;
+void GetGullLegBandColor(int32_t frame, uint8_t& red, uint8_t& green, uint8_t& blue);
 
 struct TDemoPictureFile
 {

@@ -28,6 +28,7 @@
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
@@ -125,6 +126,7 @@ constexpr int32_t kCharacterDialogs = 278;
 constexpr int32_t kCharacterValues = 334;
 constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kOutfitWalkSpeed = 270;
+constexpr int32_t kCharacterPositionObject = 311;
 // Interfaces and buttons.
 constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceStandardCommand = 298;
@@ -433,6 +435,16 @@ private:
         TOrvaneObject outfit = m_keeper.GetLink(kCharacterOutfit);
         outfit.SetName("Oilskin coat");
         outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
+        FillKeeperOutfit(m_project, outfit);
+        m_keeper.SetLink(kCharacterPositionObject, m_keeperPlace, false);
+        // Rover, a dog of a column, wears a 3D model.
+        m_rover = Add(eCharacters, m_game, kGameCharacters, "Rover");
+        SetWording(m_rover.GetLink(kCharacterNameText), {"Rover", "Rover"});
+        m_rover.SetLink(kCharacterFont, m_font, false);
+        TOrvaneObject coat = m_rover.GetLink(kCharacterOutfit);
+        coat.SetName("Model coat");
+        FillRoverOutfit(coat);
+        m_rover.SetLink(kCharacterPositionObject, m_roverPlace, false);
         TOrvaneObject mood = Add(eValues, m_keeper, kCharacterValues, "Mood");
         mood.SetString(kValueString, "calm", kWriteSilently);
         m_game.SetLink(kGameStartCharacter, m_keeper, false);
@@ -493,6 +505,12 @@ private:
         m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, TSprite(),
                            Rectangle(672, 320, 736, 368), TPoint{704, 688}, 0);
         AddGullFlight();
+        // The keeper starts where an object without picture or polygons marks his place. Its
+        // dropped picture record, like the gull's, gets a lower id than those made later.
+        m_keeperPlace = AddObject(m_beach, "Keeper's place", {"", ""}, TSprite(), {}, kKeeperStart,
+                                  kKeeperStartDirection);
+        m_roverPlace = AddObject(m_beach, "Rover's place", {"", ""}, TSprite(), {}, kRoverStart,
+                                 kRoverStartDirection);
         // The door's picture has no alpha; it stands in front of the lighthouse.
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
                            Picture(kDoorPicture, {896, 400}, eTransparencyNone),
@@ -726,6 +744,9 @@ private:
     TOrvaneObject m_boatLooks;
     TOrvaneObject m_boat;
     TOrvaneObject m_gull;
+    TOrvaneObject m_keeperPlace;
+    TOrvaneObject m_roverPlace;
+    TOrvaneObject m_rover;
     TOrvaneObject m_door;
     TOrvaneObject m_lighthouse;
     TOrvaneObject m_lampLit;

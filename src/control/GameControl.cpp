@@ -4,7 +4,9 @@
 
 #include "control/SceneActionArea.h"
 #include "data/OrvaneGame.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/ModelRegistry.h"
 #include "graphics/PictureIO.h"
@@ -28,11 +30,13 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl()
 {
     m_loadingSavegame = true;
-    // Seam (running animations): the running animations are deleted here once they exist.
+    DeleteAllAnimations();
     DestroyModelRegistry();
     DeleteAllActions();
-    // Seam (texts, characters): the texts are removed and the runtime characters deleted here,
-    // in this order, once they exist.
+    // Seam (texts): the texts are removed here once they exist.
+    m_currentCharacter = nullptr;
+    m_followedCharacter = nullptr;
+    OwnedPointerVectorClear(m_characters);
     m_keyActions.clear();
     FreeContainers();
     OwnedPointerVectorClear(m_interfacesUnderPointer);
@@ -51,9 +55,8 @@ void TGameControl::UpdateFrame()
 {
     UpdateScrolling();
     UpdateCharacterSounds();
-    // Seam (characters): the characters on the shown scene start their random idle animations
-    // when due here (UpdateIdleAnimations).
-    // Seam (running animations): the running animations are updated here.
+    UpdateIdleAnimations();
+    UpdateRunningAnimations();
     // Seam (walking): unless the shown scene is a menu, each runtime character walks and then
     // follows here (UpdateWalking).
     // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
@@ -102,9 +105,15 @@ TManagedObject* TGameControl::FindRuntimeObject(const TOrvaneObject& record) con
     if (record.IsNull()) {
         return nullptr;
     }
-    // Seam (characters, interfaces): the runtime character of the record, else the first shown
-    // interface's button or item for it, is found here when the scene has no object for it.
-    return m_runtimeScene.FindObject(record);
+    if (TManagedObject* object = m_runtimeScene.FindObject(record)) {
+        return object;
+    }
+    if (TGCharacter* character = FindCharacter(record)) {
+        return character;
+    }
+    // Seam (interfaces): the first shown interface's button or item for the record is found
+    // here.
+    return nullptr;
 }
 
 bool TGameControl::PaintDialog()

@@ -115,6 +115,22 @@ public:
     const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
     bool IsLoadingSavegame() const { return m_loadingSavegame; }
 
+    // The runtime characters, one per Characters record in table order; owned here.
+    const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+    TGCharacter* GetFollowedCharacter() const { return m_followedCharacter; }
+    // The runtime character of the record; null for a null handle or an unknown record.
+    TGCharacter* FindCharacter(const TOrvaneObject& character) const;
+    // FindCharacter, or the current character when that finds none.
+    TGCharacter* FindCharacterOrCurrent(const TOrvaneObject& character) const;
+    // Whether a displayed text is spoken by the character.
+    bool IsSpeaking(const TOrvaneObject& character) const;
+    // False while a blocking text runs or a dialog is open.
+    bool NoBlockingTextOrDialog() const;
+    // Set while an action part loads a savegame.
+    bool IsLoadingSavegameFromAction() const;
+    // Every character on the shown scene starts a random idle animation when it is due.
+    void UpdateIdleAnimations();
+
     // The code of every script of the game's list (sorted) whose type is 1 (definition), with
     // each "<br/>" made a line break, in list order.
     static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
@@ -142,9 +158,10 @@ protected:
     THScene m_runtimeScene;
     // The runtime character the player controls (game field 468); not owned.
     TGCharacter* m_currentCharacter = nullptr;
-    // Seam (characters, texts, dialog): the runtime characters, the last laid-out character, the
-    // blocking text, the background and object texts and the dialog join the members here once
-    // they exist.
+    // The runtime characters. Owned.
+    std::vector<TGCharacter*> m_characters;
+    // Seam (texts, dialog): the last laid-out character, the blocking text, the background and
+    // object texts and the dialog join the members here once they exist.
     // Where the interface hit test last saw the pointer; (-1, -1) until the first move.
     TPoint m_lastPointerPosition{-1, -1};
     // The records of the interfaces under the pointer, recreated by every pointer move. Owned.

@@ -147,6 +147,8 @@ inline constexpr int32_t kObjectIsItem = 350;
 
 // Characters and the objects that place them.
 inline constexpr int32_t kCharacterPositionObject = 311;
+// Game field 642: characters off the shown scene give their graphics back at once.
+inline constexpr int32_t kGameReleaseCharacterGraphics = 642;
 inline constexpr int32_t kCharacterScene = 503;
 inline constexpr int32_t kCharacterAnimationKind = 508;
 inline constexpr int32_t kCharacterWalkDestination = 513;

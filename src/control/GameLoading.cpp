@@ -10,6 +10,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
 #include "graphics/FontManager.h"
 #include "graphics/GraphicsInterface.h"
@@ -219,8 +220,20 @@ bool TGameControl::CreateRuntimeCharacters()
         wxLogError("There must be at least one character for a valid game.");
         return false;
     }
-    // Seam (characters): every Characters record becomes a runtime character here, placed on its
-    // scene at its position object (character field 311) facing the object's direction.
+    OwnedPointerVectorClear(m_characters);
+    for (const TOrvaneObject* character : characters) {
+        const TOrvaneObject place = character->GetLink(kCharacterPositionObject);
+        const TOrvaneObject scene = place.IsNull() ? TOrvaneObject() : place.GetParent();
+        auto* runtime = new THCharacter(*character, scene);
+        runtime->ReloadAppearance();
+        int32_t direction = place.IsNull() ? -1 : place.GetInt(kObjectDirection);
+        if (direction == -1) {
+            direction = 270;
+        }
+        const TPoint point = place.IsNull() ? TPoint{} : place.GetPoint(kObjectPosition);
+        runtime->SetPosition(scene, point, direction);
+        m_characters.push_back(runtime);
+    }
     TOrvaneObject game;
     m_project->GetGameObject(game);
     const TOrvaneObject start = game.GetLink(kGameStartCharacter);
@@ -230,7 +243,8 @@ bool TGameControl::CreateRuntimeCharacters()
             continue;
         }
         found = true;
-        // Seam (characters): the runtime character becomes the current and the followed one.
+        m_currentCharacter = FindCharacter(*character);
+        m_followedCharacter = m_currentCharacter;
         game.SetLink(kGameCurrentCharacter, *character, true);
         game.SetLink(kGameFollowedCharacter, *character, true);
         const TOrvaneObject command = character->GetLink(kCharacterCommand);

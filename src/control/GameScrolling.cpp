@@ -4,6 +4,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
+#include "game/Character.h"
 #include "media/SoundInterface.h"
 
 namespace {
@@ -22,10 +23,10 @@ bool TGameControl::UpdateScrolling()
 {
     TOrvaneObject game;
     m_project->GetGameObject(game);
-    // Seam (characters): the follow needs the current character on the shown scene (its field
-    // 503); the current character is checked for that here.
+    // The follow needs the current character on the shown scene.
     const bool allowed = (game.GetBool(kGameScrollToTarget) ||
-                          (!m_mouseAtScreenEdge && m_currentCharacter != nullptr)) &&
+                          (!m_mouseAtScreenEdge && m_currentCharacter != nullptr &&
+                           m_currentCharacter->IsOnShownScene())) &&
                          !m_runtimeScene.GetBool(kSceneIsMenu) && m_followedCharacter != nullptr &&
                          !m_runtimeScene.IsChangingScene();
     if (!allowed) {
@@ -33,8 +34,10 @@ bool TGameControl::UpdateScrolling()
         return false;
     }
     TScrollInput input;
-    // Seam (characters): the followed character's position, screen rectangle, direction and
-    // walking state fill the input here.
+    input.position = m_followedCharacter->GetPosition();
+    input.rect = m_followedCharacter->GetFrameRect();
+    input.direction = m_followedCharacter->GetDirection();
+    input.walking = m_followedCharacter->IsWalking();
     return ApplyScrolling(input);
 }
 
@@ -85,9 +88,12 @@ void TGameControl::CheckScrollBorders(const TOrvaneObject& character)
         !game.GetBool(kGameScrollFollowsCharacter)) {
         return;
     }
-    // Seam (characters): only a followed character on the shown scene (its field 503) is
-    // checked, and its position and screen rectangle fill the input, here.
+    if (!m_followedCharacter->IsOnShownScene()) {
+        return;
+    }
     TScrollInput input;
+    input.position = m_followedCharacter->GetPosition();
+    input.rect = m_followedCharacter->GetFrameRect();
     input.scroll = m_runtimeScene.GetExactScrollPosition();
     input.content = m_runtimeScene.GetContentSize();
     input.view = m_runtimeScene.GetViewSize();
@@ -102,11 +108,10 @@ void TGameControl::CheckScrollBorders(const TOrvaneObject& character)
 
 void TGameControl::CenterScrollOnCharacter()
 {
-    // Seam (characters): only a current character on the shown scene (its field 503) is centred
-    // on, with its position and screen rectangle (CenterScrollAt), here.
-    if (m_currentCharacter == nullptr) {
+    if (m_currentCharacter == nullptr || !m_currentCharacter->IsOnShownScene()) {
         return;
     }
+    CenterScrollAt(m_currentCharacter->GetPosition(), m_currentCharacter->GetFrameRect());
 }
 
 void TGameControl::CenterScrollAt(const TPoint& position, const TRect& rect)

@@ -90,8 +90,7 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         break;
     }
     case kGameFollowedCharacter:
-        // Seam (characters): the followed character becomes the runtime character of the link
-        // (or the current character for a null or unknown link) here.
+        m_followedCharacter = FindCharacterOrCurrent(game.GetLink(kGameFollowedCharacter));
         CheckScrollBorders(game.GetLink(kGameFollowedCharacter));
         break;
     case kGameQuakeOn:

@@ -4,6 +4,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "game/Animation.h"
 
 namespace {
 
@@ -35,8 +36,15 @@ TGItem::~TGItem() = default;
 
 void TGItem::Draw()
 {
-    // Seam (running animations): a current animation with a valid frame is placed by its
-    // current frame's picture instead (TCAnimation::SetPositionAndSize, size unchanged) here.
+    if (m_currentAnimation != nullptr && m_currentAnimation->HasValidFrame()) {
+        TPictureIO* frame = m_currentAnimation->GetCurrentPicture();
+        frame->EnsureLoaded(false);
+        const TPoint corner{Subtract(m_slotPosition.x, frame->GetScaledWidth() / 2),
+                            Subtract(m_slotPosition.y, frame->GetScaledHeight() / 2)};
+        m_currentAnimation->SetPositionAndSize(corner, -1);
+        TMObject::Draw();
+        return;
+    }
     m_ownPicture.EnsureLoaded(false);
     const TPoint topLeft{Subtract(m_slotPosition.x, m_ownPicture.GetScaledWidth() / 2),
                          Subtract(m_slotPosition.y, m_ownPicture.GetScaledHeight() / 2)};
@@ -75,11 +83,13 @@ void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResul
 
 TPoint TGItem::GetSlotAnchor()
 {
-    // Seam (running animations): the current frame of a drawable current animation is measured
-    // instead of the item's picture here.
-    m_ownPicture.EnsureLoaded(false);
+    TPictureIO* measured = &m_ownPicture;
+    if (m_currentAnimation != nullptr && m_currentAnimation->HasValidFrame()) {
+        measured = m_currentAnimation->GetCurrentPicture();
+    }
+    measured->EnsureLoaded(false);
     return TPoint{
         static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{m_slotPosition.x} + m_ownPicture.GetScaledWidth() / 2, INT32_MIN, INT32_MAX)),
+            int64_t{m_slotPosition.x} + measured->GetScaledWidth() / 2, INT32_MIN, INT32_MAX)),
         m_slotPosition.y};
 }

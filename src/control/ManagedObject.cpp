@@ -4,7 +4,10 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "game/Animation.h"
+#include "game/AnimationFields.h"
 #include "game/PolygonGeometry.h"
+#include "game/RunningAnimations.h"
 #include "graphics/PictureIO.h"
 
 TManagedObject::TManagedObject() = default;
@@ -17,10 +20,14 @@ TManagedObject::~TManagedObject()
     if (g_gameControl != nullptr) {
         g_gameControl->GetInteraction().ForgetObject(this);
     }
-    // Seam (running animations): the current animation is released for this owner and this
-    // owner is taken off every extra animation (without hiding it) here.
-    m_currentAnimation = nullptr;
+    // The extra animations go on for their other owners; only this one is forgotten.
+    for (TGAnimation* animation : m_extraAnimations) {
+        animation->RemoveOwner(this);
+    }
     m_extraAnimations.clear();
+    TGAnimation* current = m_currentAnimation;
+    m_currentAnimation = nullptr;
+    HideAnimationForOwner(current, this);
     // Seam (texts): an owned text forgets this object as its owner here.
     m_ownedText = nullptr;
     DeletePolygonList(m_polygons);
@@ -69,8 +76,9 @@ int32_t TManagedObject::GetDrawOrder() const
 void TManagedObject::SetShown(bool shown)
 {
     if (m_shown && !shown) {
-        // Seam (running animations): the current animation is hidden for this owner here.
+        TGAnimation* current = m_currentAnimation;
         m_currentAnimation = nullptr;
+        HideAnimationForOwner(current, this);
     }
     m_shown = shown;
 }
@@ -84,17 +92,22 @@ void TManagedObject::Draw()
 {
     if (m_shown) {
         UpdateFade();
-        // Seam (running animations): a current animation with a valid frame or a 3D model draws
-        // its current frame with the opacity, the tint and the direction (GetDirection) here,
-        // instead of the picture.
-        if (m_picture != nullptr) {
+        if (m_currentAnimation != nullptr &&
+            (m_currentAnimation->HasValidFrame() || m_currentAnimation->HasModel())) {
+            m_currentAnimation->DrawCurrentFrame(m_opacity, m_tint, GetDirection());
+        } else if (m_picture != nullptr) {
             m_picture->Draw(m_opacity, m_tint);
         }
         // Seam (texts): an owned text is updated here and, while it lasts, drawn with the
         // object's opacity.
     }
-    // Seam (running animations): every extra animation with a valid frame is drawn here, also
-    // for a hidden object, with opacity 1, the object's tint and no direction.
+    // Extra animations (those actions start with this object as owner) show even on a hidden
+    // object.
+    for (TGAnimation* animation : m_extraAnimations) {
+        if (animation->HasValidFrame()) {
+            animation->DrawCurrentFrame(1.0f, m_tint, -1);
+        }
+    }
 }
 
 void TManagedObject::ShowOverlayAnimation(bool show)
@@ -107,7 +120,9 @@ void TManagedObject::ReleaseGraphics()
     if (m_picture != nullptr) {
         m_picture->ReleaseTexture();
     }
-    // Seam (running animations): the current animation's frame pictures are released here.
+    if (m_currentAnimation != nullptr) {
+        m_currentAnimation->ReleaseFramePictures();
+    }
 }
 
 wxString TManagedObject::GetDisplayName() const
@@ -120,9 +135,18 @@ void TManagedObject::AttachAnimation(TGAnimation* animation)
     if (animation == nullptr) {
         return;
     }
-    // Seam (running animations): an animation whose record is the object's own animation (field
-    // 171) becomes the current animation here, a different current one being released for this
-    // owner first; every other one joins the extra animations once.
+    if (animation->GetData().Equals(GetLink(kObjectOwnAnimation))) {
+        if (m_currentAnimation != animation) {
+            TGAnimation* previous = m_currentAnimation;
+            m_currentAnimation = animation;
+            HideAnimationForOwner(previous, this);
+        }
+        return;
+    }
+    if (std::find(m_extraAnimations.begin(), m_extraAnimations.end(), animation) ==
+        m_extraAnimations.end()) {
+        m_extraAnimations.push_back(animation);
+    }
 }
 
 void TManagedObject::RestoreState() {}
@@ -223,9 +247,7 @@ void TManagedObject::DecrementCountdown()
 
 bool TManagedObject::IsDepthSorted() const
 {
-    // Seam (running animations): true here when the current animation is marked to be sorted by
-    // position (TCAnimation::IsDepthSorted); until running animations exist there is none.
-    return false;
+    return m_currentAnimation != nullptr && m_currentAnimation->IsDepthSorted();
 }
 
 void TManagedObject::SetOwnedText(TGText* text)
@@ -236,17 +258,26 @@ void TManagedObject::SetOwnedText(TGText* text)
 
 void TManagedObject::DetachAnimations()
 {
-    // Seam (running animations): the current animation is released for this owner here.
+    TGAnimation* current = m_currentAnimation;
     m_currentAnimation = nullptr;
     m_extraAnimations.clear();
+    HideAnimationForOwner(current, this);
 }
 
 void TManagedObject::StopAnimations()
 {
-    // Seam (running animations): the current animation is released for this owner and every
-    // extra animation hidden for all its owners here.
+    TGAnimation* current = m_currentAnimation;
     m_currentAnimation = nullptr;
-    m_extraAnimations.clear();
+    std::vector<TGAnimation*> extra;
+    extra.swap(m_extraAnimations);
+    HideAnimationForOwner(current, this);
+    for (TGAnimation* animation : extra) {
+        // One hidden before may have gone with it; only those still listed are removed.
+        if (std::find(RunningAnimations.begin(), RunningAnimations.end(), animation) !=
+            RunningAnimations.end()) {
+            RemoveAnimation(animation);
+        }
+    }
 }
 
 bool CompareDrawOrder(const TManagedObject* a, const TManagedObject* b)

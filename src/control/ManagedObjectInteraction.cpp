@@ -93,8 +93,8 @@ void AppendReversedTypes(int32_t type, std::vector<int32_t>& reversed)
 
 bool TManagedObject::IsCharacterAt(TGCharacter* character) const
 {
-    // Seam (characters): slot 5 (IsAt) with the runtime character answers here; until runtime
-    // characters exist no trigger carries one.
+    // Seam (character behaviour): slot 5 (IsAt) with the runtime character answers here
+    // (TGCharacter::IsAt); until then no character counts as being at the object.
     (void)character;
     return false;
 }

@@ -11,7 +11,9 @@
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "game/Action.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/Transition.h"
 #include "media/SoundInterface.h"
@@ -126,8 +128,9 @@ void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject
     if (scene.IsNull()) {
         return;
     }
-    // Seam (characters): a null character stands for the current character (game field 468)
-    // here, once runtime characters exist.
+    if (character == nullptr && g_gameControl != nullptr) {
+        character = g_gameControl->GetCurrentCharacter();
+    }
     ChangeScene(fade, scene, character, point, direction);
 }
 
@@ -141,8 +144,9 @@ void TGScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& obj
     const TPoint point = object.GetPoint(kObjectPosition);
     // Seam (walking): a direction of -1 becomes the opposite of the object's arrival direction
     // (field 222) here (OppositeDirection).
-    // Seam (characters): a null character stands for the current character (game field 468)
-    // here, once runtime characters exist.
+    if (character == nullptr && g_gameControl != nullptr) {
+        character = g_gameControl->GetCurrentCharacter();
+    }
     ChangeScene(fade, scene, character, point, direction);
 }
 
@@ -244,11 +248,9 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     Assign(&newScene);
     m_sceneShown = true;
     game.SetLink(kGameCurrentScene, newScene, false);
-    // Seam (characters): a given character is placed on the new scene at the point facing the
-    // direction here (PlaceCharacterOnSceneChange).
-    (void)character;
-    (void)point;
-    (void)direction;
+    if (character != nullptr) {
+        PlaceCharacterOnSceneChange(character, point, direction, newScene);
+    }
     SetScene();
     BuildRuntimeObjects();
     // Seam (texts): the object texts find their objects again here (ReattachObjectTexts).
@@ -270,7 +272,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
         m_particles.Clear();
     }
     m_overlayState = eOverlayNone;
-    // Seam (characters): the running animations are updated once here.
+    UpdateRunningAnimations();
     // The begin actions find the new scene's runtime objects.
     {
         const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
@@ -418,19 +420,33 @@ void TGScene::SetScene()
         if (!m_menuMode) {
             g_pauseStopwatch.Restart();
             SuspendActionsForMenu();
-            // Seam (running animations, texts, dialog, characters): the running animations and
-            // texts are suspended, the open dialog is stored in game field 579 and ended, and
-            // with game field 642 set the scene's characters without a countdown get countdown
-            // 3, here.
+            SuspendAnimationsForMenu();
+            TOrvaneObject game;
+            if (GetProject() != nullptr) {
+                GetProject()->GetGameObject(game);
+            }
+            // Seam (texts, dialog): the texts are suspended and the open dialog is stored in
+            // game field 579 and ended here.
+            if (game.GetBool(kGameReleaseCharacterGraphics)) {
+                for (TGCharacter* character : m_characters) {
+                    if (character->GetCountdown() <= 0) {
+                        character->SetCountdown(3);
+                    }
+                }
+            }
             m_savedScroll = m_scrollBeforeMenu;
             m_menuMode = true;
         }
     } else {
         if (m_menuMode) {
             ContinueActionsAfterMenu();
-            // Seam (running animations, texts, characters): the running animations and texts
-            // continue with their timers shifted by the time since the pause stopwatch was
-            // restarted, and every runtime character continues, here.
+            ContinueAnimationsAfterMenu();
+            // Seam (texts): the texts continue with their timers shifted here.
+            if (g_gameControl != nullptr) {
+                for (TGCharacter* character : g_gameControl->GetCharacters()) {
+                    character->ContinueAfterMenu();
+                }
+            }
             if (g_graphics != nullptr) {
                 g_graphics->ReleaseSavegameScreenshot(false);
             }

@@ -100,6 +100,10 @@ public:
     TManagedObject* FindObject(const TOrvaneObject& record) const;
     const std::vector<TGCharacter*>& GetCharacterList() const { return m_characters; }
     void RebuildCharacterList();
+    // Sets the character on the scene at the point facing the direction; a point of (-1, -1)
+    // takes the position of the scene's first object when it has one.
+    void PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& point, int32_t direction,
+                                     const TOrvaneObject& scene);
     // Kinds 0 and 1 keep every runtime object alive for the next value scene rebuilds; kinds 0 and
     // 2 do the same for the characters.
     void SetObjectCountdowns(int32_t kind, int32_t value);

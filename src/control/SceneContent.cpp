@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "control/Scene.h"
 #include "control/SceneObject.h"
+#include "data/OrvaneGame.h"
+#include "game/Character.h"
+#include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
@@ -69,8 +73,9 @@ void TGScene::BuildRuntimeObjects()
         }
     }
     OwnedPointerVectorClear(records);
-    // Seam (running animations): every runtime object gets the running animations whose owner
-    // is its record here (AttachRunningAnimations).
+    for (THObject* object : m_runtimeObjects) {
+        AttachRunningAnimations(object);
+    }
     // Seam (savegames): the selection and the first shown slot are reset, and a menu scene's
     // savegame areas (scene field 322) are made and its savegame list rebuilt, here.
     for (auto object = m_retained.begin(); object != m_retained.end();) {
@@ -92,8 +97,7 @@ void TGScene::BuildRuntimeObjects()
 void TGScene::UpdateObjects()
 {
     std::vector<TManagedObject*> sorted;
-    // Seam (characters): the characters of the character list lead the sorted list here, sorted
-    // by their y position.
+    sorted.insert(sorted.end(), m_characters.begin(), m_characters.end());
     for (THObject* object : m_runtimeObjects) {
         if (object->IsDepthSorted()) {
             sorted.push_back(object);
@@ -151,12 +155,72 @@ TManagedObject* TGScene::FindObject(const TOrvaneObject& record) const
 
 void TGScene::RebuildCharacterList()
 {
-    // Seam (characters): with the old list kept to compare with, every runtime character of the
-    // game control on the shown scene starts its walk sound, its idle timer and its scale table,
-    // is preloaded when new to the scene, loses its countdown and joins the list; every other one
-    // stops its walk sound and releases its graphics as its countdown and game field 642 say;
-    // and each character of the new list plays its standing animation, here.
+    const std::vector<TGCharacter*> old = m_characters;
+    const bool menu = GetBool(kSceneIsMenu);
     m_characters.clear();
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    TOrvaneObject game;
+    if (GetProject() != nullptr) {
+        GetProject()->GetGameObject(game);
+    }
+    const bool releaseAtOnce = game.GetBool(kGameReleaseCharacterGraphics);
+    const auto releaseGraphics = [](TGCharacter* character) {
+        character->ReleaseGraphics();
+        character->UnloadAnimations();
+    };
+    for (TGCharacter* character : g_gameControl->GetCharacters()) {
+        const bool wasListed = std::find(old.begin(), old.end(), character) != old.end();
+        if (character->IsOnShownScene()) {
+            // Seam (walking): the walk sound starts and the scale table takes the background's
+            // height here.
+            character->RestartRandomAnimationTimer();
+            if (!wasListed && character->GetCountdown() <= 0) {
+                character->PreloadAnimations();
+                character->RestartIdleAnimation();
+            }
+            character->SetCountdown(0);
+            m_characters.push_back(character);
+            continue;
+        }
+        // Seam (walking): a playing walk sound is stopped here.
+        if (character->GetCountdown() <= 0) {
+            if (wasListed) {
+                releaseGraphics(character);
+            }
+            continue;
+        }
+        character->DecrementCountdown();
+        if (character->GetCountdown() <= 0 || (!menu && releaseAtOnce)) {
+            releaseGraphics(character);
+        }
+    }
+    for (TGCharacter* character : m_characters) {
+        character->PlayStandingAnimation();
+    }
+}
+
+void TGScene::PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& point,
+                                          int32_t direction, const TOrvaneObject& scene)
+{
+    if (character == nullptr || g_gameControl == nullptr) {
+        return;
+    }
+    TGCharacter* placed = g_gameControl->FindCharacterOrCurrent(*character);
+    if (placed == nullptr) {
+        return;
+    }
+    TPoint place = point;
+    if (place == TPoint{-1, -1}) {
+        TObjectVector objects;
+        GetSortedLinkList(kSceneObjects, objects);
+        if (!objects.empty()) {
+            place = objects.front()->GetPoint(kObjectPosition);
+        }
+        OwnedPointerVectorClear(objects);
+    }
+    placed->SetPosition(scene, place, direction);
 }
 
 void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)
@@ -170,7 +234,9 @@ void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)
         }
     }
     if (kind == 0 || kind == 2) {
-        // Seam (characters): every character of the character list gets the countdown here.
+        for (TGCharacter* character : m_characters) {
+            character->SetCountdown(value);
+        }
     }
 }
 

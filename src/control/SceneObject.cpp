@@ -6,6 +6,10 @@
 #include "control/GameControl.h"
 #include "data/TTCondition.h"
 #include "data/TTText.h"
+#include "game/Animation.h"
+#include "game/AnimationFields.h"
+#include "game/Character.h"
+#include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
@@ -14,7 +18,6 @@ namespace {
 constexpr int32_t kObjectVisibilityCondition = 169;
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectActions = 172;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectDrawOrder = 329;
 constexpr int32_t kObjectStandPosition = 339;
@@ -25,6 +28,9 @@ constexpr int32_t kObjectParticles = 467;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
 constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectArrivalDirection = 222;
+constexpr int32_t kObjectOverlayAnimation = 665;
+constexpr int32_t kObjectOverlayPosition = 666;
 constexpr int32_t kObjectFadeTarget = 601;
 constexpr int32_t kObjectFadeDuration = 602;
 // The sprite of a picture record.
@@ -103,15 +109,21 @@ void TMObject::SetShown(bool shown)
         return;
     }
     if (shown) {
-        // Seam (running animations): a current animation is released for this owner here; then,
-        // with the animation flag set, the object's animation (field 171), when it is one of its
-        // animations (field 176), is started for this owner (not reversed, size 100) and becomes
-        // the current animation.
+        TGAnimation* previous = m_currentAnimation;
         m_currentAnimation = nullptr;
+        HideAnimationForOwner(previous, this);
+        const TOrvaneObject animation = GetLink(kObjectAnimation);
+        TOrvaneObject listed;
+        if (m_animated && !animation.IsNull() &&
+            FindInLinkList(animation.GetName(), kObjectAnimations, listed) &&
+            listed.Equals(animation)) {
+            m_currentAnimation = AddAnimation(animation, this, false, 100);
+        }
     } else {
-        // Seam (running animations): the current animation is released for this owner here.
         m_ownPicture.ReleaseTexture();
+        TGAnimation* previous = m_currentAnimation;
         m_currentAnimation = nullptr;
+        HideAnimationForOwner(previous, this);
     }
     m_shown = shown;
 }
@@ -157,8 +169,9 @@ TGObject::TGObject(const TOrvaneObject& record) : TMObject(record, true)
 
 TGObject::~TGObject()
 {
-    // Seam (running animations): the overlay animation is released for this owner here.
+    TGAnimation* overlay = m_overlayAnimation;
     m_overlayAnimation = nullptr;
+    HideAnimationForOwner(overlay, this);
 }
 
 void TGObject::SetScrollFactors(int32_t x, int32_t y)
@@ -197,9 +210,10 @@ bool TGObject::IsWalkOnlyObject() const
 
 void TGObject::TurnArrivingCharacter(TGCharacter* character)
 {
-    // Seam (characters): unless field 222 is -1 the character's direction (character field 599)
-    // is set to it here, with notification.
-    (void)character;
+    const int32_t direction = GetInt(kObjectArrivalDirection);
+    if (character != nullptr && direction != -1) {
+        character->SetInt(kCharacterDirection, direction, kWriteIfChanged);
+    }
 }
 
 void TGObject::SetShown(bool shown)
@@ -218,8 +232,9 @@ void TGObject::SetShown(bool shown)
         m_particles.Load(GetLink(kObjectParticles));
     }
     TMObject::SetShown(shown);
-    // Seam (running animations): with a current animation and an active scroll factor the
-    // animation's frames get the scroll factor here.
+    if (m_currentAnimation != nullptr && m_scrollFactorActive) {
+        m_currentAnimation->SetFrameScrollFactor(m_scrollOffsetX, m_scrollOffsetY);
+    }
 }
 
 void TGObject::Draw()
@@ -235,17 +250,32 @@ void TGObject::Draw()
             g_graphics->DrawParticleSystem(&m_particles, nullptr);
         }
     }
-    // Seam (running animations): a shown object's overlay animation with a valid frame is placed
-    // at field 666, moved against the parallax, and drawn with the scene's overlay opacity here.
+    if (m_shown && m_overlayAnimation != nullptr && m_overlayAnimation->HasValidFrame()) {
+        TPoint place = GetPoint(kObjectOverlayPosition);
+        if (m_scrollFactorActive && scene != nullptr) {
+            // The overlay stays with the scene while the object moves with its parallax.
+            const TPoint& scroll = scene->GetScrollPosition();
+            place.x = ShiftByScroll(place.x, -m_scrollOffsetX, scroll.x);
+            place.y = ShiftByScroll(place.y, -m_scrollOffsetY, scroll.y);
+        }
+        m_overlayAnimation->SetPositionAndSize(place, -1);
+        m_overlayAnimation->DrawCurrentFrame(scene != nullptr ? scene->GetOverlayOpacity() : 1.0f,
+                                             m_tint, -1);
+    }
 }
 
 void TGObject::ShowOverlayAnimation(bool show)
 {
-    // Seam (running animations): showing starts the animation of field 665 for this owner
-    // unless the link is null or one runs already; hiding releases it for this owner here.
-    if (!show) {
-        m_overlayAnimation = nullptr;
+    if (show) {
+        const TOrvaneObject overlay = GetLink(kObjectOverlayAnimation);
+        if (!overlay.IsNull() && m_overlayAnimation == nullptr) {
+            m_overlayAnimation = AddAnimation(overlay, this, false, 100);
+        }
+        return;
     }
+    TGAnimation* previous = m_overlayAnimation;
+    m_overlayAnimation = nullptr;
+    HideAnimationForOwner(previous, this);
 }
 
 void TGObject::OnAnimationRemoved(TGAnimation* animation)
@@ -368,8 +398,9 @@ void THObject::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject
             SetInt(kObjectScrollFactorY, y, kWriteSilently);
         }
         SetScrollFactors(x, y);
-        // Seam (running animations): a current animation's frames take the new scroll factor
-        // here.
+        if (m_currentAnimation != nullptr) {
+            m_currentAnimation->SetFrameScrollFactor(m_scrollOffsetX, m_scrollOffsetY);
+        }
         break;
     }
     case kObjectOpacity:

@@ -13,7 +13,9 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
 #include "game/TraceFlags.h"
 #include "media/SoundInterface.h"
 
@@ -23,6 +25,8 @@ namespace {
 constexpr int64_t kPartsPerStep = 10000;
 // Acts only in the pre-pass of a skipped cutscene: it stops a character's special animation.
 constexpr int32_t kStopSpecialAnimation = 61;
+// The record's integer field 1, which the part tests.
+constexpr int32_t kRecordIntegerField1 = 1;
 
 // The record the part links through the field when it belongs to the table; a null handle for
 // an empty link or another kind of record, which a damaged game may hold.
@@ -349,8 +353,9 @@ void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipSta
         const TOrvaneObject& part = *parts[i];
         switch (part.GetInt(kPartCommand)) {
         case PLAY_HIDE_ANIMATION:
-            // Seam (running animations): with integer A 0 the animation at link A is hidden
-            // here (HideAnimation).
+            if (part.GetInt(kPartIntegerA) == 0) {
+                HideAnimation(part.GetLink(kPartLinkA));
+            }
             break;
         case DISPLAY_TEXT:
         case DISPLAY_TEXT_AT_POSITION:
@@ -366,9 +371,14 @@ void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipSta
             break;
         }
         case kStopSpecialAnimation:
-            // Seam (characters): when integer field 1 of the record at link A is not 0, the
-            // character of that record's parent (FindCharacterOrCurrent) stops its special
-            // animation and stands again here (StopSpecialAnimation).
+            if (const TOrvaneObject linked = part.GetLink(kPartLinkA);
+                !linked.IsNull() && linked.GetInt(kRecordIntegerField1) != 0 &&
+                g_gameControl != nullptr) {
+                TGCharacter* character = g_gameControl->FindCharacterOrCurrent(linked.GetParent());
+                if (character != nullptr) {
+                    character->StopSpecialAnimation(true);
+                }
+            }
             break;
         case START_STOP_ACTION:
             if (part.GetInt(kPartIntegerA) == 0) {

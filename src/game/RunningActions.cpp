@@ -9,6 +9,10 @@
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/Animation.h"
+#include "game/AnimationFields.h"
+#include "game/Character.h"
+#include "game/RunningAnimations.h"
 #include "game/TraceFlags.h"
 
 std::list<THAction*> RunningActions;
@@ -291,8 +295,7 @@ void SkipCutscene()
     THAction* action = cutscene.IsNull() ? nullptr : FindByActiveLink(cutscene.GetObjectLink());
     if (action != nullptr) {
         action->ExecuteParts(true, &state);
-        // Seam (characters): every character finishes its walk at once here
-        // (CompleteAllWalks).
+        // Seam (walking): every character finishes its walk at once here (CompleteAllWalks).
         g_gameControl->JumpToScrollTarget();
         const bool musicChanged =
             std::any_of(state.changedMusic.begin(), state.changedMusic.end(),
@@ -304,8 +307,8 @@ void SkipCutscene()
             state.scene.SetPath(kSceneMusic, music, kWriteIfChanged);
         }
         g_gameControl->ResetInteraction();
-        // Seam (characters): the state's character is made current without a fade, showing the
-        // state's scene, here (ChangeCharacter).
+        // Seam (character change): the state's character is made current without a fade,
+        // showing the state's scene, here (ChangeCharacter).
         // The skip cannot remove the action, but it may have stopped it.
         if (std::find(RunningActions.begin(), RunningActions.end(), action) !=
             RunningActions.end()) {
@@ -345,16 +348,31 @@ void ListRunningActions(TStringList& lines)
 
 TGAnimation* PlayAnimation(const TOrvaneObject& animation, bool reverse)
 {
-    (void)reverse;
-    if (animation.IsNull()) {
+    if (animation.IsNull() || g_gameControl == nullptr) {
         return nullptr;
     }
-    // Seam (running animations, characters): an outfit's animation is played by its character
-    // as kind 4 unless one of kind 4 plays already; any other animation that is not running and
-    // active starts for the runtime object of its parent at 100 percent and is attached to it;
-    // the started animation's record gets field 691 set silently. Here, once running animations
-    // and characters exist.
-    return nullptr;
+    TGAnimation* started = nullptr;
+    if (animation.GetParentLink().tableId == eOutfits) {
+        TGCharacter* character =
+            g_gameControl->FindCharacterOrCurrent(animation.GetParent().GetParent());
+        if (character == nullptr || character->IsActionAnimationPlaying()) {
+            return nullptr;
+        }
+        started = character->PlayCharacterAnimation(animation, eCharacterAnimationAction, reverse);
+    } else {
+        if (IsDataAnimationActive(animation)) {
+            return nullptr;
+        }
+        TManagedObject* owner = g_gameControl->FindRuntimeObject(animation.GetParent());
+        started = AddAnimation(animation, owner, reverse, 100);
+        if (started != nullptr && owner != nullptr) {
+            owner->AttachAnimation(started);
+        }
+    }
+    if (started != nullptr) {
+        started->SetKeepInSavegame(true);
+    }
+    return started;
 }
 
 void StopDataAnimation(const TOrvaneObject& animation)
@@ -362,9 +380,19 @@ void StopDataAnimation(const TOrvaneObject& animation)
     if (animation.IsNull()) {
         return;
     }
-    // Seam (running animations, characters): an outfit's animation ends its character's special
-    // animation of kind 4 (back to standing) when it is the one playing; any other animation is
-    // hidden (HideAnimation), here.
+    if (animation.GetParentLink().tableId != eOutfits) {
+        HideAnimation(animation);
+        return;
+    }
+    TGCharacter* character =
+        g_gameControl != nullptr
+            ? g_gameControl->FindCharacterOrCurrent(animation.GetParent().GetParent())
+            : nullptr;
+    if (character != nullptr && character->IsActionAnimationPlaying() &&
+        character->GetCurrentRunningAnimation() != nullptr &&
+        character->GetCurrentRunningAnimation()->GetData().Equals(animation)) {
+        character->StopSpecialAnimation(true);
+    }
 }
 
 bool IsAnimationRunning(const TOrvaneObject& record)
@@ -372,10 +400,17 @@ bool IsAnimationRunning(const TOrvaneObject& record)
     if (record.IsNull()) {
         return false;
     }
-    // Seam (running animations, characters): an Animations record runs while a running animation
-    // of it is active; a character (or the current one) while it plays an animation of kind 4.
-    // Until they exist nothing runs.
-    return false;
+    switch (record.GetObjectLink().tableId) {
+    case eAnimations:
+        return IsDataAnimationActive(record);
+    case eCharacters: {
+        const TGCharacter* character =
+            g_gameControl != nullptr ? g_gameControl->FindCharacterOrCurrent(record) : nullptr;
+        return character != nullptr && character->IsActionAnimationPlaying();
+    }
+    default:
+        return false;
+    }
 }
 
 int32_t InteractionTypeFromClick(int32_t releaseKind)

@@ -14,3 +14,8 @@ inline bool IsTracingActions()
 {
     return (TraceFlags & kTraceActions) != 0;
 }
+
+inline bool IsTracingAnimations()
+{
+    return (TraceFlags & kTraceAnimations) != 0;
+}

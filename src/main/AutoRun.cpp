@@ -76,6 +76,26 @@ int32_t KeyOfName(const wxString& name)
     return SDL_GetKeyFromName(name.utf8_string().c_str());
 }
 
+// The mouse id of the scripted pointer events. Under a shared test display the real pointer
+// still sends events (it enters the window when another window closes, for one), which would
+// move the game's pointer away from where the run put it.
+constexpr uint32_t kScriptedMouse = 0x5C12u;
+
+int SDLCALL KeepScriptedPointerEvents(void* /*data*/, SDL_Event* event)
+{
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+        return event->motion.which == kScriptedMouse ? 1 : 0;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event->button.which == kScriptedMouse ? 1 : 0;
+    case SDL_MOUSEWHEEL:
+        return event->wheel.which == kScriptedMouse ? 1 : 0;
+    default:
+        return 1;
+    }
+}
+
 uint32_t WindowId()
 {
     return g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
@@ -96,6 +116,7 @@ void PushMotion(const TPoint& window)
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = WindowId();
+    event.motion.which = kScriptedMouse;
     event.motion.x = window.x;
     event.motion.y = window.y;
     Push(event);
@@ -106,6 +127,7 @@ void PushButton(uint32_t type, uint8_t button, uint8_t clicks, const TPoint& win
     SDL_Event event{};
     event.type = type;
     event.button.windowID = WindowId();
+    event.button.which = kScriptedMouse;
     event.button.button = button;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = clicks;
@@ -280,12 +302,12 @@ bool TAutoRun::Parse(const wxString& text)
         } else if (name == "soundlist") {
             understood = SplitAtFrame(value, m_soundListPath, m_soundListFrame);
         } else if (name == "videoshot") {
-            understood = SplitAtFrame(value, m_videoShotPath, m_videoShotPicture);
+            understood = SplitAtFrame(value, m_videoShotPath, m_videoShotMs);
         } else if (name == "videokey") {
             understood = SplitAtFrame(value, part, frame) && KeyOfName(part) != SDLK_UNKNOWN;
             if (understood) {
                 m_videoKey = KeyOfName(part);
-                m_videoKeyPicture = frame;
+                m_videoKeyMs = frame;
             }
         } else if (name == "scene" || name == "actions") {
             TFrameItem frameItem;
@@ -316,6 +338,17 @@ bool TAutoRun::Parse(const wxString& text)
         m_active = true;
     }
     return allUnderstood;
+}
+
+void TAutoRun::ClaimPointer() const
+{
+    bool pointer = false;
+    for (const TInput& input : m_inputs) {
+        pointer = pointer || input.kind != TInput::eTap;
+    }
+    if (pointer) {
+        SDL_SetEventFilter(KeepScriptedPointerEvents, nullptr);
+    }
 }
 
 void TAutoRun::ApplyScriptLimit() const
@@ -394,16 +427,27 @@ void TAutoRun::OnFramePainted(int64_t frame)
     }
 }
 
-void TAutoRun::OnVideoPictureDrawn(int64_t number)
+void TAutoRun::OnVideoPictureDrawn(int64_t number, double seconds)
 {
-    if (number == m_videoShotPicture) {
+    // Each video gets its own shot.
+    if (number == 1) {
+        m_videoShotTaken = false;
+    }
+    if (!m_videoShotTaken && m_videoShotMs >= 0 &&
+        seconds * 1000.0 >= static_cast<double>(m_videoShotMs)) {
+        m_videoShotTaken = true;
         SaveShot(m_videoShotPath);
     }
 }
 
-void TAutoRun::OnVideoPicturePresented(int64_t number)
+void TAutoRun::OnVideoPicturePresented(int64_t number, double seconds)
 {
-    if (number == m_videoKeyPicture) {
+    if (number == 1) {
+        m_videoKeyPushed = false;
+    }
+    if (!m_videoKeyPushed && m_videoKeyMs >= 0 &&
+        seconds * 1000.0 >= static_cast<double>(m_videoKeyMs)) {
+        m_videoKeyPushed = true;
         PushKey(SDL_KEYDOWN, m_videoKey);
     }
 }
@@ -493,5 +537,6 @@ TAutoRun ReadAutoRunFromEnvironment()
     if (const char* text = std::getenv("ORPLAYER_AUTORUN")) {
         run.Parse(wxString::FromUTF8(text));
     }
+    run.ClaimPointer();
     return run;
 }

@@ -20,12 +20,15 @@
 //   actions=PATH@F write the running actions' listing (the console's) after frame F (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
-//   videoshot=PATH@N save the N-th picture shown of a video as a PNG file, read back before it is
-//                 presented,
-//   videokey=NAME@N push a key-down of the SDL key NAME after the N-th picture of a video.
+//   videoshot=PATH@MS save the first picture shown of a video whose time is MS milliseconds or
+//                 more into it as a PNG file, read back before it is presented,
+//   videokey=NAME@MS push a key-down of the SDL key NAME after the first picture shown of a video
+//                 whose time is MS milliseconds or more into it.
+// The video items go by the pictures' times, not their count: a busy machine drops pictures.
 // The pointer and key items of one frame are pushed in their written order. A point outside the
 // game is not understood: a negative one when the run is read, any other when its frame comes.
-// Pushed events carry the window's id; the pointer itself is never moved.
+// Pushed events carry the window's id; the pointer itself is never moved. A run with pointer
+// items owns the pointer: the real pointer's motion, button and wheel events are dropped.
 // It watches the main loop and the video player as their observer and quits through the game
 // control. The start-up plays the intro, so the run is read before it. Main thread only.
 #pragma once
@@ -46,6 +49,8 @@ public:
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }
+    // Drops the real pointer's events when the run has pointer items; after SDL's start.
+    void ClaimPointer() const;
     // Gives the scripts the run's time limit, when it has one; before the scripts start.
     void ApplyScriptLimit() const;
 
@@ -53,8 +58,8 @@ public:
     bool WantsFrameBeforePresent(int64_t frame) const override;
     void OnFrameBeforePresent(int64_t frame) override;
     void OnFramePainted(int64_t frame) override;
-    void OnVideoPictureDrawn(int64_t number) override;
-    void OnVideoPicturePresented(int64_t number) override;
+    void OnVideoPictureDrawn(int64_t number, double seconds) override;
+    void OnVideoPicturePresented(int64_t number, double seconds) override;
 
 private:
     bool m_active = false;
@@ -118,9 +123,11 @@ private:
     std::vector<TFrameItem> m_actionLists;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
-    int64_t m_videoShotPicture = -1;
+    int64_t m_videoShotMs = -1;
+    bool m_videoShotTaken = false;
     int32_t m_videoKey = 0;
-    int64_t m_videoKeyPicture = -1;
+    int64_t m_videoKeyMs = -1;
+    bool m_videoKeyPushed = false;
     int32_t m_scriptLimitMs = 0;
 };
 

@@ -274,14 +274,14 @@ void DisplayVideoPicture(TVideoPlayback& playback, const TVideoPicture& picture,
     if (isNew) {
         ++playback.picturesShown;
         if (g_observer != nullptr) {
-            g_observer->OnVideoPictureDrawn(playback.picturesShown);
+            g_observer->OnVideoPictureDrawn(playback.picturesShown, picture.time);
         }
     }
     if (g_graphics != nullptr) {
         g_graphics->EndFrame();
     }
     if (isNew && g_observer != nullptr) {
-        g_observer->OnVideoPicturePresented(playback.picturesShown);
+        g_observer->OnVideoPicturePresented(playback.picturesShown, picture.time);
     }
 }
 

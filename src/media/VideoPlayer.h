@@ -57,10 +57,19 @@ class TVideoObserver
 {
 public:
     virtual ~TVideoObserver() = default;
-    // Picture `number` (counted from 1 in each video) is drawn and not yet presented.
-    virtual void OnVideoPictureDrawn(int64_t number) { (void)number; }
+    // Picture `number` (counted from 1 in each video shown; dropped pictures are not counted),
+    // of `seconds` into the video, is drawn and not yet presented.
+    virtual void OnVideoPictureDrawn(int64_t number, double seconds)
+    {
+        (void)number;
+        (void)seconds;
+    }
     // It was presented.
-    virtual void OnVideoPicturePresented(int64_t number) { (void)number; }
+    virtual void OnVideoPicturePresented(int64_t number, double seconds)
+    {
+        (void)number;
+        (void)seconds;
+    }
 };
 // Null for none; the observer stays the caller's.
 void SetVideoObserver(TVideoObserver* observer);

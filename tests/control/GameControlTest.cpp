@@ -243,7 +243,9 @@ TEST_F(GameControlTest, InitialisationNeedsCharactersAndAStartCharacterAmongThem
         {"demo", [](TOrvaneGame&) {}, nullptr},
         {"no character",
          [](TOrvaneGame& project) {
-             project.DeleteObject(FindByName(project, eCharacters, "Keeper"));
+             for (const char* name : {"Keeper", "Rover"}) {
+                 project.DeleteObject(FindByName(project, eCharacters, name));
+             }
          },
          "There must be at least one character for a valid game."},
         {"no start character",

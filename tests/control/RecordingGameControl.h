@@ -91,6 +91,17 @@ public:
         CenterScrollAt(position, rect);
     }
 
+    // The runtime character joins the game control's characters, which own it; the first one
+    // becomes the current and the followed character.
+    void AddCharacterForTest(TGCharacter* character)
+    {
+        m_characters.push_back(character);
+        if (m_currentCharacter == nullptr) {
+            m_currentCharacter = character;
+            m_followedCharacter = character;
+        }
+    }
+
     bool dialogShown = false;
     bool blockingTextShown = false;
     // Runs in every update (after "update" is logged, or after the real update).

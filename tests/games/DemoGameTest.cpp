@@ -19,6 +19,7 @@
 #include "data/SavedText.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
@@ -76,6 +77,12 @@ bool IsSoundPath(const wxFileName& path)
 {
     const wxString extension = path.GetExt().BeforeFirst('#');
     return extension == "ogg" || extension == "wav" || extension == "aiff";
+}
+
+// True for the path of Rover's 3D model.
+bool IsModelPath(const wxFileName& path)
+{
+    return path.GetExt().BeforeFirst('#') == "gltf";
 }
 
 // True for the intro's path, plain or as a reference to a separate video file.
@@ -272,6 +279,22 @@ std::vector<TExpectedPicture> ExpectedPictures()
                              {30, 25, {240, 240, 240, 255}},
                              {2, 2, kClear}}});
     }
+    // The keeper's frames: a coat with a clear corner and a marker of the frame's own colour.
+    for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
+        for (int32_t direction = 0; direction < (kind == eKeeperIdle ? 2 : 4); ++direction) {
+            for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+                const TDemoColor marker = KeeperMarkerColor(kind, direction, frame);
+                pictures.push_back(
+                    {GetKeeperFramePath(kind, direction, frame).AfterLast('/').ToStdString(),
+                     kKeeperWidth,
+                     kKeeperHeight,
+                     0,
+                     {{kKeeperMarkerX + 1, kKeeperMarkerY + 1, {marker.r, marker.g, marker.b, 255}},
+                      {1, 1, kClear},
+                      {30, 60, {60, 50, 120, 255}}}});
+            }
+        }
+    }
     return pictures;
 }
 
@@ -292,7 +315,7 @@ void ExpectPicture(const TPictureMEM& picture, const TExpectedPicture& expected)
 }
 
 // Every picture the project names: its sprites and, as sprites of their own, the particle
-// textures of its path fields (the music's path is no picture).
+// textures of its path fields (the music's and the model's paths are no pictures).
 std::vector<TSprite> PictureSprites(TOrvane& project)
 {
     std::vector<TSprite> sprites;
@@ -303,7 +326,7 @@ std::vector<TSprite> PictureSprites(TOrvane& project)
     });
     VisitPathFields(project, [&](wxFileName& path) {
         if (!path.GetFullPath().empty() && !IsSoundPath(path) && !IsVideoPath(path) &&
-            !IsVideoBasePath(path)) {
+            !IsVideoBasePath(path) && !IsModelPath(path)) {
             sprites.emplace_back(path);
         }
     });
@@ -367,10 +390,11 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Twenty-three paths name the pictures, sounds and the video: the backgrounds and
-            // objects of both scenes, the signpost, the gull's eight frames, the font, the two
-            // particle textures, the beach's music and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 23);
+            // Fifty-two paths name the pictures, sounds, the model and the video: the backgrounds
+            // and objects of both scenes, the signpost, the gull's eight frames, the keeper's
+            // twenty-eight, the font, the two particle textures, the beach's music, Rover's model
+            // and the intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 52);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -501,9 +525,14 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
         pictureEntries.insert(reference.entryIndex);
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
-    // theme's entry. The project is the last entry.
+    // theme's entry. Rover's model follows them, and the project is the last entry.
     const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound};
-    ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 1, entries.size());
+    ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
+    const TComposedFileEntry& model = entries[entries.size() - 2];
+    ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());
+    EXPECT_TRUE(TBytes(container.begin() + model.offset,
+                       container.begin() + model.offset + model.storedSize) ==
+                ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + kRoverModel));
     for (size_t k = 0; k < std::size(sounds); ++k) {
         const TComposedFileEntry& entry = entries[pictureEntries.size() + k];
         EXPECT_EQ(entry.flags, 0u) << sounds[k];

@@ -13,6 +13,8 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "demo/DemoEffects.h"
+#include "game/Animation.h"
+#include "game/RunningAnimations.h"
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PaintControl.h"
 #include "main/MainLoop.h"
@@ -138,6 +140,16 @@ TEST_F(DemoSceneTest, AStillSceneUploadsNoTexturePage)
         Control().UpdateFrame();
         Control().PaintFrame(true);
     }
+    // The characters' preloaded frames arrive from the preloader's workers when they are done;
+    // waiting for all of them here leaves only what the scene itself would upload.
+    for (TGAnimation* animation : RunningAnimations) {
+        for (int32_t i = 0; i < animation->GetFrameCount(); ++i) {
+            animation->GetFramePicture(i)->EnsureLoaded(false);
+        }
+    }
+    // Their texture pages go up with the next frame.
+    Control().UpdateFrame();
+    Control().PaintFrame(true);
     const int64_t uploads = Renderer().GetPageUploadCount();
     EXPECT_GT(uploads, 0);
     for (int32_t frame = 0; frame < 100; ++frame) {

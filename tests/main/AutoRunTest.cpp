@@ -166,6 +166,49 @@ TEST(AutoRunTest, AMoveReachesItsGamePointThroughTheLoop)
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A run with pointer items owns the pointer: the real pointer's events (under a shared test
+// display it enters the window whenever another window closes) no longer reach the loop, and
+// a run without them leaves the pointer alone.
+TEST(AutoRunTest, ARunWithPointerItemsKeepsTheRealPointersEventsOut)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    TCallLog log;
+    TGameControlHolder holder(log);
+    holder.control->SetGameSizeForTest(640, 480);
+    g_drawOffset = TPoint{0, 0};
+    g_drawSize = TSize{640, 480};
+    const auto pushReal = [](uint32_t type) {
+        SDL_Event event{};
+        event.type = type;
+        event.motion.x = 320;
+        event.motion.y = 240;
+        return SDL_PushEvent(&event);
+    };
+    for (const bool pointer : {true, false}) {
+        SCOPED_TRACE(pointer ? "move item" : "tap item only");
+        TMainLoop loop(*holder.control);
+        loop.SetGameSize(640, 480);
+        loop.SetPacing(false);
+        TAutoRun run;
+        ASSERT_TRUE(run.Parse(pointer ? "move=639,0@1;tap=Space@1" : "tap=Space@1"));
+        run.ClaimPointer();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        run.OnFramePainted(1);
+        const int expected = pointer ? 0 : 1;
+        EXPECT_EQ(pushReal(SDL_MOUSEMOTION), expected);
+        EXPECT_EQ(pushReal(SDL_MOUSEBUTTONDOWN), expected);
+        EXPECT_EQ(pushReal(SDL_MOUSEWHEEL), expected);
+        ASSERT_TRUE(loop.RunPass());
+        EXPECT_EQ(loop.GetMousePosition(), pointer ? (TPoint{639, 0}) : (TPoint{320, 240}));
+        SDL_Event key{};
+        EXPECT_EQ(SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0);
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    g_drawSize = TSize{640, 480};
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 // How far the game coordinate is from the nearest one that a pixel of the picture stands for.
 int32_t DistanceToAPixel(int32_t game, int32_t pictureSize, int32_t gameSize)
 {

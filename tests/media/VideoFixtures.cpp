@@ -86,14 +86,14 @@ TPictureRecorder::~TPictureRecorder()
     SetVideoObserver(nullptr);
 }
 
-void TPictureRecorder::OnVideoPictureDrawn(int64_t number)
+void TPictureRecorder::OnVideoPictureDrawn(int64_t number, double /*seconds*/)
 {
     if (onDrawn) {
         onDrawn(number);
     }
 }
 
-void TPictureRecorder::OnVideoPicturePresented(int64_t number)
+void TPictureRecorder::OnVideoPicturePresented(int64_t number, double /*seconds*/)
 {
     presented.push_back(GetVideoTimeNow());
     if (onPresented) {

@@ -41,8 +41,8 @@ public:
     TPictureRecorder();
     ~TPictureRecorder() override;
 
-    void OnVideoPictureDrawn(int64_t number) override;
-    void OnVideoPicturePresented(int64_t number) override;
+    void OnVideoPictureDrawn(int64_t number, double seconds) override;
+    void OnVideoPicturePresented(int64_t number, double seconds) override;
 
     // Seconds of the monotonic clock at which each picture was presented.
     std::vector<double> presented;

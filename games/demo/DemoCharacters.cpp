@@ -1,0 +1,161 @@
+#include "demo/DemoCharacters.h"
+
+#include "data/ObjectVector.h"
+#include "data/Orvane.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TableIds.h"
+#include "models/ColumnModel.h"
+
+namespace {
+
+constexpr TDemoColor kCoat{60, 50, 120};
+constexpr TDemoColor kBoots{30, 25, 20};
+
+// Outfit lists and animation fields.
+constexpr int32_t kOutfitWalkAnimations = 267;
+constexpr int32_t kOutfitTalkAnimations = 268;
+constexpr int32_t kOutfitRandomAnimations = 321;
+constexpr int32_t kOutfitStandingAnimations = 383;
+constexpr int32_t kAnimationLoops = 187;
+constexpr int32_t kAnimationDelay = 188;
+constexpr int32_t kAnimationFrames = 235;
+constexpr int32_t kAnimationDirection = 285;
+constexpr int32_t kAnimationOrigin = 367;
+constexpr int32_t kAnimationModelIndex = 726;
+constexpr int32_t kAnimationModelTicks = 727;
+constexpr int32_t kOutfitModelPath = 708;
+constexpr int32_t kOutfitModelScale = 718;
+constexpr int32_t kOutfitShadow = 719;
+constexpr int32_t kOutfitContour = 723;
+
+constexpr int32_t kDirections[] = {0, 90, 180, 270};
+constexpr const char* kKindNames[] = {"Stand", "Talk", "Walk", "Idle"};
+
+TDemoCanvas PaintKeeper(int32_t kind, int32_t directionIndex, int32_t frame)
+{
+    TDemoCanvas canvas(kKeeperWidth, kKeeperHeight, kCoat);
+    canvas.Fill(0, 0, kKeeperClearCorner, kKeeperClearCorner, kClear);
+    canvas.Fill(8, kKeeperHeight - 12, 32, 12, kBoots);
+    canvas.Fill(kKeeperMarkerX, kKeeperMarkerY, kKeeperMarkerSize, kKeeperMarkerSize,
+                KeeperMarkerColor(kind, directionIndex, frame));
+    return canvas;
+}
+
+// Gives the animation the keeper's frames of the kind and direction.
+void SetKeeperFrames(TOrvaneObject& animation, int32_t kind, int32_t directionIndex,
+                     int32_t direction, int32_t loops)
+{
+    TSpriteList frames;
+    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+        TSprite sprite(wxFileName(GetKeeperFramePath(kind, directionIndex, frame), wxPATH_UNIX));
+        sprite.SetPosition(TPoint{0, 0}, 100);
+        frames.push_back(sprite);
+    }
+    animation.SetSpriteList(kAnimationFrames, frames, kWriteSilently);
+    animation.SetInt(kAnimationDirection, direction, kWriteSilently);
+    animation.SetInt(kAnimationDelay, kKeeperFrameDelay, kWriteSilently);
+    animation.SetInt(kAnimationLoops, loops, kWriteSilently);
+    // The keeper's feet stand on his position.
+    animation.SetPoint(kAnimationOrigin, TPoint{kKeeperWidth / 2, kKeeperHeight}, kWriteSilently);
+}
+
+void AddAnimation(TOrvane& project, const TOrvaneObject& outfit, int32_t list, int32_t kind,
+                  int32_t directionIndex, int32_t direction, int32_t loops)
+{
+    TOrvaneObject animation;
+    project.CreateObject(animation, eAnimations, outfit, list);
+    animation.SetName(wxString::Format("%s %d", kKindNames[kind], direction));
+    SetKeeperFrames(animation, kind, directionIndex, direction, loops);
+}
+
+// The new outfit's own animations of the list ("front", "back", "left", "right") get the
+// keeper's frames and are put in ascending angles, as the direction choice expects.
+void FillOwnAnimations(const TOrvaneObject& outfit, int32_t list, int32_t kind)
+{
+    TObjectVector animations;
+    outfit.GetLinkList(list, 0, animations);
+    int32_t sortIndex = 1;
+    for (int32_t index = 0; index < 4; ++index) {
+        for (TOrvaneObject* animation : animations) {
+            if (animation->GetInt(kAnimationDirection) == kDirections[index]) {
+                SetKeeperFrames(*animation, kind, index, kDirections[index], 0);
+                animation->SetSortIndex(sortIndex++);
+            }
+        }
+    }
+    OwnedPointerVectorClear(animations);
+}
+
+} // namespace
+
+TDemoColor KeeperMarkerColor(int32_t kind, int32_t directionIndex, int32_t frame)
+{
+    return TDemoColor{static_cast<uint8_t>(40 + 60 * directionIndex),
+                      static_cast<uint8_t>(30 + 70 * kind), static_cast<uint8_t>(60 + 150 * frame),
+                      255};
+}
+
+wxString GetKeeperFramePath(int32_t kind, int32_t directionIndex, int32_t frame)
+{
+    return wxString::Format("pictures/keeper-%d-%d-%d.png", static_cast<int>(kind),
+                            static_cast<int>(directionIndex), static_cast<int>(frame));
+}
+
+std::vector<TDemoPictureFile> MakeKeeperPictures()
+{
+    std::vector<TDemoPictureFile> pictures;
+    for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
+        const int32_t directions = kind == eKeeperIdle ? 2 : 4;
+        for (int32_t direction = 0; direction < directions; ++direction) {
+            for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+                pictures.push_back(TDemoPictureFile{
+                    GetKeeperFramePath(kind, direction, frame),
+                    EncodePng(PaintKeeper(kind, direction, frame).ToPng(true)), 0});
+            }
+        }
+    }
+    return pictures;
+}
+
+TDemoPictureFile MakeRoverModel()
+{
+    const std::string text = MakeColumnGltf(TColumnModel{});
+    return TDemoPictureFile{kRoverModel, TBytes(text.begin(), text.end()), 0};
+}
+
+void FillRoverOutfit(const TOrvaneObject& outfit)
+{
+    TOrvaneObject model(outfit);
+    model.SetPath(kOutfitModelPath, wxFileName(kRoverModel, wxPATH_UNIX), kWriteSilently);
+    model.SetInt(kOutfitModelScale, kRoverModelScale, kWriteSilently);
+    model.SetBool(kOutfitShadow, false, kWriteSilently);
+    model.SetBool(kOutfitContour, false, kWriteSilently);
+    for (const int32_t list : {kOutfitStandingAnimations, kOutfitWalkAnimations}) {
+        TObjectVector animations;
+        outfit.GetLinkList(list, 0, animations);
+        int32_t sortIndex = 1;
+        for (int32_t index = 0; index < 4; ++index) {
+            for (TOrvaneObject* animation : animations) {
+                if (animation->GetInt(kAnimationDirection) == kDirections[index]) {
+                    animation->SetInt(kAnimationModelIndex, 0, kWriteSilently);
+                    animation->SetInt(kAnimationModelTicks, kRoverTicksPerSecond, kWriteSilently);
+                    animation->SetSortIndex(sortIndex++);
+                }
+            }
+        }
+        OwnedPointerVectorClear(animations);
+    }
+}
+
+void FillKeeperOutfit(TOrvane& project, const TOrvaneObject& outfit)
+{
+    FillOwnAnimations(outfit, kOutfitStandingAnimations, eKeeperStanding);
+    FillOwnAnimations(outfit, kOutfitWalkAnimations, eKeeperWalk);
+    for (int32_t index = 0; index < 4; ++index) {
+        AddAnimation(project, outfit, kOutfitTalkAnimations, eKeeperTalk, index, kDirections[index],
+                     0);
+    }
+    AddAnimation(project, outfit, kOutfitRandomAnimations, eKeeperIdle, 0, -1, 1);
+    AddAnimation(project, outfit, kOutfitRandomAnimations, eKeeperIdle, 1, 270, 1);
+}

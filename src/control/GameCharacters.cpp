@@ -1,0 +1,50 @@
+// The game control's runtime characters: look-ups, the questions characters ask about texts,
+// dialogs and savegames, and their random idle animations.
+#include "control/GameControl.h"
+#include "game/Character.h"
+
+TGCharacter* TGameControl::FindCharacter(const TOrvaneObject& character) const
+{
+    if (character.IsNull()) {
+        return nullptr;
+    }
+    for (TGCharacter* runtime : m_characters) {
+        if (runtime->Equals(character)) {
+            return runtime;
+        }
+    }
+    return nullptr;
+}
+
+TGCharacter* TGameControl::FindCharacterOrCurrent(const TOrvaneObject& character) const
+{
+    TGCharacter* runtime = FindCharacter(character);
+    return runtime != nullptr ? runtime : m_currentCharacter;
+}
+
+bool TGameControl::IsSpeaking(const TOrvaneObject& character) const
+{
+    // Seam (texts, dialog): true here when the blocking text or a background text is spoken by
+    // the character.
+    (void)character;
+    return false;
+}
+
+bool TGameControl::NoBlockingTextOrDialog() const
+{
+    // Seam (texts, dialog): false here while a blocking text runs or a dialog is open.
+    return true;
+}
+
+bool TGameControl::IsLoadingSavegameFromAction() const
+{
+    // Seam (savegames): the flag an action part's savegame load sets is answered here.
+    return false;
+}
+
+void TGameControl::UpdateIdleAnimations()
+{
+    for (TGCharacter* character : m_runtimeScene.GetCharacterList()) {
+        character->UpdateRandomAnimation();
+    }
+}

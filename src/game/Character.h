@@ -1,0 +1,166 @@
+// The runtime characters: one per Characters record for the whole game, owned by the game
+// control. TMCharacter draws and hit-tests a character by its current animation; TGCharacter is
+// the game behaviour (outfit and its walk, talk and standing animations by direction, the
+// animation kinds and their changes, random idle animations, preloading, position, walk state);
+// THCharacter listens to the character record and its current outfit. Running animations belong
+// to the running-animation list; a character holds its current one as an owner. Main thread
+// only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/filename.h>
+
+#include "control/ManagedObject.h"
+#include "data/EventHandler.h"
+#include "data/ObjectVector.h"
+#include "data/Stopwatch.h"
+
+class TGAnimation;
+class TPaintControl;
+class TSceneActionArea;
+
+class TMCharacter : public TManagedObject
+{
+public:
+    explicit TMCharacter(const TOrvaneObject& record);
+
+    // Characters pass only a filter that admits them and does not exclude this one.
+    bool HitTest(const TPoint& point, const HitFilter& filter) const override;
+    // Inside the frame rectangle and on an opaque pixel of the frame's hit mask.
+    bool ContainsPoint(const TPoint& point) const override;
+    // The y of the position: characters lower on the screen are drawn later.
+    int32_t GetDrawOrder() const override;
+    wxString GetDisplayName() const override;
+    // The animation becomes the current one; characters keep no extra animations.
+    void AttachAnimation(TGAnimation* animation) override;
+    int32_t GetDirection() const override;
+    void GetActions(TObjectVector& actions) const override;
+    // Where the current frame was last drawn; for a 3D model the model's part of it.
+    virtual TRect GetFrameRect() const;
+};
+
+class TGCharacter : public TMCharacter
+{
+public:
+    // Stands (walk state 2) on the start scene; animation kind 0.
+    TGCharacter(const TOrvaneObject& record, const TOrvaneObject& startScene);
+    // Releases the current animation and empties the outfit's lists; preloaded animations stay
+    // with the running-animation list.
+    ~TGCharacter() override;
+
+    void Draw() override;
+    void StoreOpacity() override;
+    void OnAnimationRemoved(TGAnimation* animation) override;
+
+    // Outfit and its direction animations.
+    void SetOutfit(const TOrvaneObject& outfit);
+    void ClearOutfitAnimations();
+    // The index of the animation of the kind (0: the kind playing now) nearest the direction.
+    int32_t AnimationIndexForDirection(int32_t direction, int32_t kind) const;
+    TGAnimation* PlayCharacterAnimation(const TOrvaneObject& animation, int32_t kind, bool reverse);
+    void PlayWalkAnimation();
+    void PlayTalkAnimation();
+    void PlayStandingAnimation();
+    void RestartIdleAnimation();
+    void StopSpecialAnimation(bool returnToStanding);
+    void StopTalkAnimation();
+    void StopStandingAnimation();
+    // A notified write of the direction (field 599).
+    void OnDirectionChanged(int32_t direction);
+
+    // Random idle animations after 10 to 30 seconds of quiet.
+    void RestartRandomAnimationTimer();
+    void UpdateRandomAnimation();
+    void PlayRandomAnimation();
+
+    void PreloadAnimations();
+    void UnloadAnimations();
+    void SetPreloadAnimations(bool preload) { m_preloadAnimations = preload; }
+
+    // Play goes on after a menu: the walk step and fade stopwatches discount the menu's time.
+    void ContinueAfterMenu();
+    // Outfit, idle delay and walk stopwatch from the record (game start).
+    void ReloadAppearance();
+    // Places the character on the scene at the point, facing the direction (-1: as it was).
+    void SetPosition(const TOrvaneObject& scene, const TPoint& point, int32_t direction);
+    // Ends a walk: the character stands, and with restartIdle its idle animation plays.
+    void StopWalking(bool restartIdle);
+
+    bool IsWalking() const { return m_walkState != 0 && m_walkState != 2; }
+    bool IsActionAnimationPlaying() const;
+    int32_t GetWalkState() const { return m_walkState; }
+    int32_t GetWalkAnimationIndex() const { return m_walkAnimationIndex; }
+    TGAnimation* GetCurrentRunningAnimation() const { return m_currentAnimation; }
+    // A handle on the current animation's active record; null when none.
+    TOrvaneObject GetCurrentAnimation() const;
+    int32_t CurrentWalkDirectionAngle() const;
+    int32_t GetRandomAnimationDelay() const { return m_randomAnimationDelay; }
+    int32_t GetFollowDistance() const { return m_followDistance; }
+    const TOrvaneObject& GetCurrentOutfit() const { return m_currentOutfit; }
+    const std::vector<int32_t>& GetWalkAngles() const { return m_walkAngles; }
+    const std::vector<int32_t>& GetTalkAngles() const { return m_talkAngles; }
+    const std::vector<int32_t>& GetStandingAngles() const { return m_standingAngles; }
+    // Whether the character stands on the scene the game shows.
+    bool IsOnShownScene() const;
+
+    // Moves the current animation to the character's position and scale.
+    void SyncAnimationToPosition();
+    // SyncAnimationToPosition with the shown scene as the paint control, when on it.
+    void PlaceCurrentAnimation();
+
+protected:
+    // Releases the current animation for this owner and forgets it.
+    void ReleaseCurrentAnimation();
+    // The animation list and angle list of a kind: 2 talk, 3 standing, any other walk.
+    const TObjectVector& AnimationsOfKind(int32_t kind) const;
+    const std::vector<int32_t>& AnglesOfKind(int32_t kind) const;
+    void PlayDirectionAnimation(int32_t kind);
+
+    // The character's interfaces (not owned).
+    std::vector<TPaintControl*> m_interfaces;
+    double m_exactX = 0.0;
+    double m_exactY = 0.0;
+    int32_t m_walkState = 2;
+    int32_t m_walkAnimationIndex = -1;
+    std::vector<int32_t> m_walkAngles;
+    TStopwatch m_walkStepStopwatch;
+    wxFileName m_walkSound;
+    bool m_hasWalkSound = false;
+    bool m_walkSoundPlaying = false;
+    // Seam (walking): the way system (way points, blocking polygons, scale table, path) joins
+    // the members here.
+    TOrvaneObject m_currentOutfit;
+    bool m_preloadAnimations = true;
+    // Handles on the outfit's direction animations, in sort-index order. Owned handles.
+    TObjectVector m_walkAnimations;
+    TObjectVector m_talkAnimations;
+    std::vector<int32_t> m_talkAngles;
+    TObjectVector m_standingAnimations;
+    std::vector<int32_t> m_standingAngles;
+    TStopwatch m_randomAnimationStopwatch;
+    int32_t m_randomAnimationDelay = 0;
+    TStopwatch m_followStopwatch;
+    // Not owned.
+    TGCharacter* m_followedCharacter = nullptr;
+    int32_t m_followDistance = 0;
+    // Seam (character behaviour): the comment entries of the comment set join here.
+    bool m_hasBlockingPolygons = false;
+    // The action areas the character stands in (not owned).
+    std::vector<TSceneActionArea*> m_areas;
+};
+
+class THCharacter : public TGCharacter, public TEventHandlerInterface
+{
+public:
+    // Listens to the character record and, when it has one, its outfit.
+    THCharacter(const TOrvaneObject& record, const TOrvaneObject& startScene);
+    ~THCharacter() override;
+
+    // 276 dresses the character in the new outfit; 599 turns it.
+    void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+
+private:
+    // The outfit the listener is registered on.
+    TOrvaneObject m_listenedOutfit;
+};

@@ -283,12 +283,6 @@ int RunFrameChild(const std::string& path, bool loopPass)
 
 } // namespace
 
-BENCHMARK(BM_PlayerToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGameOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGameAndBareWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoopPassOnDemo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFrameOnDemo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char** argv)
 {
     if (argc == 3) {
@@ -300,14 +294,31 @@ int main(int argc, char** argv)
             return RunFrameChild(argv[2], mode == "--child-loop");
         }
     }
+    // Each iteration starts the player or a child of its own; the test run only checks that every
+    // benchmark runs, once (ORV_BENCH_SMOKE).
+    const int iterations = std::getenv("ORV_BENCH_SMOKE") != nullptr ? 1 : 5;
+    const auto add = [iterations](const char* name, void (*function)(benchmark::State&),
+                                  benchmark::TimeUnit unit) {
+        benchmark::RegisterBenchmark(name, function)
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(unit);
+        return std::string(name) + "/iterations:" + std::to_string(iterations) + "/manual_time";
+    };
+    const std::string toFirstFrame =
+        add("BM_PlayerToFirstFrame", BM_PlayerToFirstFrame, benchmark::kMillisecond);
+    const std::string loadOnly = add("BM_LoadGameOnly", BM_LoadGameOnly, benchmark::kMillisecond);
+    const std::string bareWindow =
+        add("BM_LoadGameAndBareWindow", BM_LoadGameAndBareWindow, benchmark::kMillisecond);
+    const std::string loopPass =
+        add("BM_LoopPassOnDemo", BM_LoopPassOnDemo, benchmark::kMicrosecond);
+    const std::string bareFrame =
+        add("BM_BareFrameOnDemo", BM_BareFrameOnDemo, benchmark::kMicrosecond);
     // Report: the start-up against the load alone, which has no goal.
-    AddBenchmarkRatio("BM_PlayerToFirstFrame/iterations:5/manual_time",
-                      "BM_LoadGameOnly/iterations:5/manual_time", 0.0);
+    AddBenchmarkRatio(toFirstFrame.c_str(), loadOnly.c_str(), 0.0);
     // Goal: the start-up costs at most 1.3 times the load with a bare window and first frame.
-    AddBenchmarkRatio("BM_PlayerToFirstFrame/iterations:5/manual_time",
-                      "BM_LoadGameAndBareWindow/iterations:5/manual_time", 1.0 / 1.3);
+    AddBenchmarkRatio(toFirstFrame.c_str(), bareWindow.c_str(), 1.0 / 1.3);
     // Goal: a loop pass costs at most 1.05 times a bare frame.
-    AddBenchmarkRatio("BM_LoopPassOnDemo/iterations:5/manual_time",
-                      "BM_BareFrameOnDemo/iterations:5/manual_time", 1.0 / 1.05);
+    AddBenchmarkRatio(loopPass.c_str(), bareFrame.c_str(), 1.0 / 1.05);
     return RunBenchmarksWithRatios(argc, argv);
 }

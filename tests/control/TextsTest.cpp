@@ -1,12 +1,15 @@
 // Displayed texts on the manual clock: segments and their durations by pause tag and text speed,
 // invalid tags, speech by output mode and sound state, the sound messages in their order, the
 // script handlers and hooks, and where a character's text is placed.
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "data/CurrentLanguage.h"
 #include "graphics/FontManager.h"
+#include "media/SoundSFML.h"
 #include "script/LuaHost.h"
 
 namespace {
@@ -197,6 +200,49 @@ TEST_F(TextsTest, OutputModesAndSoundState)
     auto text = Show(NewText("ab", "", "line.wav"));
     EXPECT_EQ(Describe(*text), "ab 260");
     EXPECT_TRUE(text->GetSpeechFile().GetFullPath().empty());
+}
+
+TEST_F(TextsTest, SpeechOnTheRealSoundObjectEndsItsSegment)
+{
+    // The demo's tones on OpenAL Soft's null device.
+    Control().SetSound(std::make_unique<TSoundSFML>());
+    m_sound = nullptr;
+    m_messages = nullptr;
+    const std::string speech = std::string(DEMO_GAME_DIR) + "/speech/greeting-en.wav";
+    struct TCase
+    {
+        int32_t mode;
+        bool disabled;
+        const char* described;
+        bool waits;
+    };
+    const TCase cases[] = {
+        {eTextAndSpeechOutput, false, "Ahoy! -1 speech", true},
+        {eOnlySpeechOutput, false, " -1 speech", true},
+        {eOnlyTextOutput, false, "Ahoy! 650", false},
+        {eTextAndSpeechOutput, true, "Ahoy! 650", false},
+        {eOnlySpeechOutput, true, "Ahoy! 650", false},
+    };
+    for (const TCase& test : cases) {
+        SetMode(test.mode);
+        Control().GetSound()->SetDisabled(test.disabled);
+        auto text = Show(NewText("Ahoy!", "", speech.c_str()));
+        EXPECT_EQ(Describe(*text), test.described) << test.mode << " " << test.disabled;
+        // Only speech: nothing to draw.
+        EXPECT_EQ(text->GetLines().empty(), test.mode == eOnlySpeechOutput && !test.disabled);
+        if (!test.waits) {
+            continue;
+        }
+        // The segment ends once the tone has played, however long a busy machine takes.
+        const auto start = std::chrono::steady_clock::now();
+        while (text->IsRunning() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            text->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(Describe(*text), "stopped") << test.mode;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    }
 }
 
 TEST_F(TextsTest, SoundMessagesInTheirOrder)

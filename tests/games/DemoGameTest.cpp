@@ -526,7 +526,8 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
     // theme's entry. Rover's model follows them, and the project is the last entry.
-    const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound};
+    const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound, kGreetingSpeechEnglish,
+                                  kGreetingSpeechGerman};
     ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
     const TComposedFileEntry& model = entries[entries.size() - 2];
     ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());

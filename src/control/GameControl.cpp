@@ -31,9 +31,8 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl()
 {
     m_loadingSavegame = true;
-    DeleteAllAnimations();
-    DestroyModelRegistry();
-    DeleteAllActions();
+    // The texts go before the animations: a speaker whose text ends stands again, which starts
+    // an animation.
     ClearCurrentText();
     for (THText* text : m_backgroundTexts) {
         delete text;
@@ -43,6 +42,9 @@ TGameControl::~TGameControl()
         delete text;
     }
     m_objectTexts.clear();
+    DeleteAllAnimations();
+    DestroyModelRegistry();
+    DeleteAllActions();
     m_currentCharacter = nullptr;
     m_followedCharacter = nullptr;
     OwnedPointerVectorClear(m_characters);

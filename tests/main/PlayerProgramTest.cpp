@@ -3,8 +3,9 @@
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
 // the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
 // in the settings file, a crash report, the game's scripts with what a broken or endless one
-// leaves in the log, a scripted scene change with the actions it leaves running, and the intro
-// video that plays before every run that does not switch videos off.
+// leaves in the log, a scripted scene change with the actions it leaves running, the keeper's
+// greeting shown segment by segment in English and German, and the intro video that plays before
+// every run that does not switch videos off.
 #include <algorithm>
 #include <chrono>
 #include <csignal>

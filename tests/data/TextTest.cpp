@@ -177,6 +177,15 @@ TEST_F(TextTest, DescriptionNamesWhereTheTextIsHeld)
     const TOrvaneObject boat = named(eObjects, scene, 136, "Boat");
     const TOrvaneObject look = named(eActions, boat, 172, "Look");
     const TOrvaneObject talk = named(eActions, keeper, 280, "Talk");
+    const TOrvaneObject moods = named(eCommentSets, keeper, 282, "Moods");
+    // A comment entry's new text, given the words.
+    const auto commentText = [this, &named, &moods](const char* words) {
+        const TOrvaneObject entry = named(eCommentSetEntries, moods, 557, "Entry");
+        TOrvaneObject text = entry.GetLink(559);
+        text.SetName("Line");
+        Entry(text, 0).SetString(256, wxString::FromUTF8(words), kWriteSilently);
+        return text;
+    };
     struct TCase
     {
         TOrvaneObject text;
@@ -192,6 +201,9 @@ TEST_F(TextTest, DescriptionNamesWhereTheTextIsHeld)
         {line(named(eActionParts, talk, 162, "Say"), 180, "Hello."), "Wärter: Talk: Line"},
         {line(named(eActionParts, look, 162, "Say"), 180, "It floats."), "Beach: Boat: Look"},
         {boat.GetLink(251), "Beach: Boat"},
+        // A comment: always cut to 10 characters, then the text's name.
+        {commentText("Ahoy there, keeper."), "Moods: CommentSetEntry: Ahoy there...: Line"},
+        {commentText("Ahoy!"), "Moods: CommentSetEntry: Ahoy!...: Line"},
     };
     for (const TCase& test : cases) {
         wxString description;

@@ -117,6 +117,7 @@ constexpr int32_t kValueString = 632;
 // Texts and their entries, one per language.
 constexpr int32_t kTextEntries = 253;
 constexpr int32_t kEntryText = 256;
+constexpr int32_t kEntrySpeech = 257;
 constexpr int32_t kEntryLanguage = 258;
 // Characters and outfits.
 constexpr int32_t kCharacterNameText = 271;
@@ -249,6 +250,7 @@ public:
         AddIntroVideo();
         AddSignpost();
         AddQuitKey();
+        AddKeeperGreeting();
     }
 
 private:
@@ -629,6 +631,29 @@ private:
     {
         TOrvaneObject start = Add(eActions, m_game, kGameStartAction, "Start");
         AddSpeech(start, {"What a night for a storm.", "Was für eine Nacht für einen Sturm."});
+    }
+
+    // The keeper greets the player at the start, with speech in each language; last, so that
+    // the records made before keep their ids.
+    void AddKeeperGreeting()
+    {
+        TOrvaneObject start = m_game.GetLink(kGameStartAction);
+        TOrvaneObject part = AddPart(start, kDisplayText, "Greet");
+        TOrvaneObject text = Add(eTexts, part, kPartLinkA, kKeeperGreeting);
+        SetWording(text, {"Ahoy!<p>The lamp needs oil.<p1s>Back to work.",
+                          "Ahoi!<p>Die Lampe braucht Öl.<p1s>Zurück an die Arbeit."});
+        TObjectVector entries;
+        text.GetLinkList(kTextEntries, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const bool german = entry->GetLink(kEntryLanguage).Equals(m_german);
+            entry->SetPath(
+                kEntrySpeech,
+                wxFileName(german ? kGreetingSpeechGerman : kGreetingSpeechEnglish, wxPATH_UNIX),
+                kWriteSilently);
+        }
+        OwnedPointerVectorClear(entries);
+        part.SetLink(kPartLinkB, m_keeper, false);
+        part.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
     // The space key skips the text being shown.

@@ -10,6 +10,8 @@ class TOrvaneGame;
 inline constexpr const char* kDemoPassPhrase = "T7R4N1K";
 inline constexpr const char* kDemoProjectFileName = "demo.gpf";
 inline constexpr const char* kDemoContainerFileName = "demo.orv";
+// The Texts record of the keeper's spoken greeting, in segments with speech.
+inline constexpr const char* kKeeperGreeting = "Keeper greeting";
 
 // Fills a project that holds only what a new TOrvaneGame holds (the game record with its
 // defaults) with the demo game. The game record's random number (field 370) stays the one the

@@ -136,6 +136,21 @@ std::vector<float> ComposeDoor()
     return samples;
 }
 
+// A steady tone standing in for a spoken line, its ends faded.
+std::vector<float> ComposeSpeech(float frequency, int32_t milliseconds)
+{
+    const int frames = kSampleRate * milliseconds / 1000;
+    const int fade = kSampleRate / 100;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        const float envelope =
+            std::min(1.0f, static_cast<float>(std::min(i, frames - 1 - i)) / fade);
+        samples[static_cast<size_t>(i)] = 0.4f * envelope * std::sin(2.0f * kPi * frequency * t);
+    }
+    return samples;
+}
+
 } // namespace
 
 std::vector<TDemoPictureFile> MakeDemoSounds()
@@ -144,6 +159,14 @@ std::vector<TDemoPictureFile> MakeDemoSounds()
         {kThemeSound, Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, ComposeTheme()), 0},
         {kClickSound, Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, ComposeClick()), 0},
         {kDoorSound, Encode(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, ComposeDoor()), 0},
+        {kGreetingSpeechEnglish,
+         Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+                ComposeSpeech(440.0f, kGreetingSpeechEnglishMs)),
+         0},
+        {kGreetingSpeechGerman,
+         Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+                ComposeSpeech(330.0f, kGreetingSpeechGermanMs)),
+         0},
     };
     for (const TDemoPictureFile& sound : sounds) {
         if (sound.bytes.empty()) {

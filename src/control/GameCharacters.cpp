@@ -24,16 +24,13 @@ TGCharacter* TGameControl::FindCharacterOrCurrent(const TOrvaneObject& character
 
 bool TGameControl::IsSpeaking(const TOrvaneObject& character) const
 {
-    // Seam (texts, dialog): true here when the blocking text or a background text is spoken by
-    // the character.
-    (void)character;
-    return false;
+    return IsSpokenBy(FindCharacter(character));
 }
 
 bool TGameControl::NoBlockingTextOrDialog() const
 {
-    // Seam (texts, dialog): false here while a blocking text runs or a dialog is open.
-    return true;
+    // Seam (dialog): false here while a dialog is open.
+    return !IsBlockingTextRunning();
 }
 
 bool TGameControl::IsLoadingSavegameFromAction() const

@@ -3,6 +3,7 @@
 #include "control/GameControl.h"
 
 #include "control/SceneActionArea.h"
+#include "control/TGText.h"
 #include "data/OrvaneGame.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
@@ -30,10 +31,20 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl()
 {
     m_loadingSavegame = true;
+    // The texts go before the animations: a speaker whose text ends stands again, which starts
+    // an animation.
+    ClearCurrentText();
+    for (THText* text : m_backgroundTexts) {
+        delete text;
+    }
+    m_backgroundTexts.clear();
+    for (THText* text : m_objectTexts) {
+        delete text;
+    }
+    m_objectTexts.clear();
     DeleteAllAnimations();
     DestroyModelRegistry();
     DeleteAllActions();
-    // Seam (texts): the texts are removed here once they exist.
     m_currentCharacter = nullptr;
     m_followedCharacter = nullptr;
     OwnedPointerVectorClear(m_characters);
@@ -61,8 +72,7 @@ void TGameControl::UpdateFrame()
     // follows here (UpdateWalking).
     // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
     // its inactive one, here.
-    // Seam (texts): the background texts and the blocking text are updated here; a blocking
-    // text that ends clears game field 477 and is deleted (UpdateTexts).
+    UpdateTexts();
     StepRunningActions();
     // A scene change updates the game while its transition plays, from inside a step that may
     // be walking the list.
@@ -119,12 +129,6 @@ TManagedObject* TGameControl::FindRuntimeObject(const TOrvaneObject& record) con
 bool TGameControl::PaintDialog()
 {
     // Seam (dialog): the dialog line chooser paints itself here once it exists.
-    return false;
-}
-
-bool TGameControl::PaintTexts()
-{
-    // Seam (texts): the displayed texts paint themselves here once they exist.
     return false;
 }
 

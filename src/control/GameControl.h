@@ -20,6 +20,7 @@
 #include "data/Stopwatch.h"
 
 class TGCharacter;
+class THText;
 class TManagedObject;
 class TOrvaneObject;
 
@@ -131,6 +132,41 @@ public:
     // Every character on the shown scene starts a random idle animation when it is due.
     void UpdateIdleAnimations();
 
+    // The displayed texts: the one blocking text, background texts of characters and texts
+    // attached to objects, all owned here. ShowText replaces the blocking text (and the owner's
+    // background text) and drops a text that does not run; ShowBackgroundText refuses a
+    // character that speaks already; ShowObjectText replaces the object's text and hands it to
+    // the object's runtime object. RemoveObjectText removes the object's first text only;
+    // RemoveTextsOf every text showing the record. UpdateTexts advances the background and
+    // blocking texts once a frame; ReattachObjectTexts gives the first object text whose
+    // object is on the new scene back to it.
+    void ShowText(const TOrvaneObject& text, TGCharacter* owner, int32_t alignment,
+                  const TOrvaneObject& font, const TPoint& position);
+    void ShowBackgroundText(const TOrvaneObject& text, TGCharacter* owner, int32_t alignment,
+                            const TOrvaneObject& font, const TPoint& position);
+    void ShowObjectText(const TOrvaneObject& text, const TOrvaneObject& object, int32_t alignment,
+                        const TOrvaneObject& font, const TPoint& position);
+    void RemoveTextsOf(const TOrvaneObject& text);
+    void RemoveObjectText(const TOrvaneObject& object);
+    void ClearCurrentText();
+    void UpdateTexts();
+    void ReattachObjectTexts();
+    // The blocking text exists, shows the record and runs.
+    bool IsBlockingTextOf(const TOrvaneObject& text) const;
+    THText* GetBlockingText() const { return m_blockingText; }
+    const std::vector<THText*>& GetBackgroundTexts() const { return m_backgroundTexts; }
+    const std::vector<THText*>& GetObjectTexts() const { return m_objectTexts; }
+    // Every runtime character finishes its walk at once.
+    void CompleteAllWalks();
+    // Makes the character (its runtime character; the current one when it has none) current
+    // and followed, then shows the scene (null: the current character's); the shown scene is
+    // laid out again instead.
+    void ChangeCharacter(const TOrvaneObject& character, bool fade, const TOrvaneObject& scene);
+    // The command of the current character's first interface with an active command becomes the
+    // game's active command when the character remembers it, else the character's remembered
+    // one.
+    void SyncCharacterCommand();
+
     // The code of every script of the game's list (sorted) whose type is 1 (definition), with
     // each "<br/>" made a line break, in list order.
     static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
@@ -160,8 +196,12 @@ protected:
     TGCharacter* m_currentCharacter = nullptr;
     // The runtime characters. Owned.
     std::vector<TGCharacter*> m_characters;
-    // Seam (texts, dialog): the last laid-out character, the blocking text, the background and
-    // object texts and the dialog join the members here once they exist.
+    // Seam (interfaces, dialog): the last laid-out character and the dialog join the members
+    // here once they exist.
+    // The displayed texts. Owned.
+    THText* m_blockingText = nullptr;
+    std::vector<THText*> m_backgroundTexts;
+    std::vector<THText*> m_objectTexts;
     // Where the interface hit test last saw the pointer; (-1, -1) until the first move.
     TPoint m_lastPointerPosition{-1, -1};
     // The records of the interfaces under the pointer, recreated by every pointer move. Owned.
@@ -194,6 +234,12 @@ private:
     bool IsBlockingTextRunning() const;
     // The first key action of the code; null for none and for code 0.
     const TKeyAction* FindKeyAction(int32_t key) const;
+    // A new displayed text on a new ActiveTexts record of the text record. Owned by the caller.
+    THText* CreateText(const TOrvaneObject& text, TGCharacter* owner, const TOrvaneObject& object,
+                       int32_t alignment, const TOrvaneObject& font, const TPoint& position,
+                       bool background, bool autoAdvance);
+    // Whether the running blocking text or a background text is spoken by the character.
+    bool IsSpokenBy(const TGCharacter* character) const;
     // The walk on empty ground: the current character, when it stands on the shown scene, walks
     // to the point in scene content coordinates.
     void WalkCurrentCharacterTo(const TPoint& point);

@@ -2,6 +2,7 @@
 // run the game's click actions, walk the current character or interact with the object under the
 // cursor, and keys run the game's key actions or skip a cutscene.
 #include "control/GameControl.h"
+#include "control/TGText.h"
 
 #include <algorithm>
 
@@ -44,9 +45,7 @@ bool TGameControl::IsDialogOpen() const
 
 bool TGameControl::IsBlockingTextRunning() const
 {
-    // Seam (texts): true here while a blocking text exists and its running flag (active-text
-    // field 529) is set; until displayed texts exist there is none.
-    return false;
+    return m_blockingText != nullptr && m_blockingText->IsRunning();
 }
 
 const TKeyAction* TGameControl::FindKeyAction(int32_t key) const
@@ -235,9 +234,18 @@ void TGameControl::SkipCurrentText()
     if (game.GetBool(kGameCursorHidden) && !game.GetBool(kGameTextsSkippable)) {
         return;
     }
-    // Seam (texts): a running blocking text moves on to its next segment here; once its running
-    // flag is clear, game field 477 is cleared (notified) and the text deleted. Without a
-    // blocking text nothing happens.
+    if (m_blockingText == nullptr) {
+        return;
+    }
+    if (m_blockingText->IsRunning()) {
+        m_blockingText->NextSegment();
+    }
+    if (m_blockingText != nullptr && !m_blockingText->IsRunning()) {
+        game.ClearLink(kGameBlockingText, true);
+        THText* text = m_blockingText;
+        m_blockingText = nullptr;
+        delete text;
+    }
 }
 
 void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifiers)

@@ -42,7 +42,7 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         g_holdThreshold = game.GetInt(kGameHoldThreshold);
         break;
     case kGameCurrentCharacter:
-        // Seam (characters): the game changes to the linked character with a fade here.
+        ChangeCharacter(game.GetLink(kGameCurrentCharacter), true, TOrvaneObject());
         break;
     case kGameCurrentScene:
         m_runtimeScene.ShowScene(game.GetLink(kGameCurrentScene), true);

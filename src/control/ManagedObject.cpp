@@ -1,5 +1,7 @@
 #include "control/ManagedObject.h"
 
+#include "control/TGText.h"
+
 #include <algorithm>
 #include <wx/log.h>
 
@@ -28,8 +30,10 @@ TManagedObject::~TManagedObject()
     TGAnimation* current = m_currentAnimation;
     m_currentAnimation = nullptr;
     HideAnimationForOwner(current, this);
-    // Seam (texts): an owned text forgets this object as its owner here.
-    m_ownedText = nullptr;
+    if (m_ownedText != nullptr) {
+        m_ownedText->ForgetOwnerObject(this);
+        m_ownedText = nullptr;
+    }
     DeletePolygonList(m_polygons);
 }
 
@@ -98,8 +102,13 @@ void TManagedObject::Draw()
         } else if (m_picture != nullptr) {
             m_picture->Draw(m_opacity, m_tint);
         }
-        // Seam (texts): an owned text is updated here and, while it lasts, drawn with the
-        // object's opacity.
+        // Ending its last segment makes the text forget this object.
+        if (m_ownedText != nullptr) {
+            m_ownedText->Update();
+        }
+        if (m_ownedText != nullptr) {
+            m_ownedText->Draw(m_opacity);
+        }
     }
     // Extra animations (those actions start with this object as owner) show even on a hidden
     // object.
@@ -253,7 +262,9 @@ bool TManagedObject::IsDepthSorted() const
 void TManagedObject::SetOwnedText(TGText* text)
 {
     m_ownedText = text;
-    // Seam (texts): a text that is not null gets this object as its owner here.
+    if (text != nullptr) {
+        text->SetOwnerObject(this);
+    }
 }
 
 void TManagedObject::DetachAnimations()

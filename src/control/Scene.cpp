@@ -2,6 +2,8 @@
 // the shown record. What the scene holds is in SceneContent.cpp.
 #include "control/Scene.h"
 
+#include "control/TGText.h"
+
 #include <algorithm>
 
 #include "control/GameControl.h"
@@ -253,7 +255,9 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     }
     SetScene();
     BuildRuntimeObjects();
-    // Seam (texts): the object texts find their objects again here (ReattachObjectTexts).
+    if (g_gameControl != nullptr) {
+        g_gameControl->ReattachObjectTexts();
+    }
 
     const TOrvaneObject particles = GetLink(kSceneParticles);
     if (!particles.IsNull()) {
@@ -425,8 +429,8 @@ void TGScene::SetScene()
             if (GetProject() != nullptr) {
                 GetProject()->GetGameObject(game);
             }
-            // Seam (texts, dialog): the texts are suspended and the open dialog is stored in
-            // game field 579 and ended here.
+            SuspendTexts();
+            // Seam (dialog): the open dialog is stored in game field 579 and ended here.
             if (game.GetBool(kGameReleaseCharacterGraphics)) {
                 for (TGCharacter* character : m_characters) {
                     if (character->GetCountdown() <= 0) {
@@ -441,7 +445,7 @@ void TGScene::SetScene()
         if (m_menuMode) {
             ContinueActionsAfterMenu();
             ContinueAnimationsAfterMenu();
-            // Seam (texts): the texts continue with their timers shifted here.
+            ResumeTexts();
             if (g_gameControl != nullptr) {
                 for (TGCharacter* character : g_gameControl->GetCharacters()) {
                     character->ContinueAfterMenu();
@@ -466,8 +470,8 @@ void TGScene::SetScene()
         SetScrollY(m_savedScroll.y);
         m_savedScroll = TPoint{-1, -1};
     }
-    // Seam (texts, interfaces): the standing speaking characters of this scene start their talk
-    // animations again and the interfaces are laid out again here.
+    RestartTalkAnimations(*this);
+    // Seam (interfaces): the interfaces are laid out again here.
     // Seam (cursor): in menu mode the cursor of scene field 293 is selected (active), else the
     // cursor of the active command (game field 610, inactive), here.
 }

@@ -1,20 +1,89 @@
 // TSText is a running text of the game layer: a handle on its ActiveTexts record (table 24) that
-// also holds a view of the Texts record it shows. The running text owns neither record; the
-// reference GetText returns stays valid while the running text lives. Main thread only.
+// shows one Texts record segment by segment. The text is cut at pause tags ("<p>" until skipped,
+// "<pt>" by its length, "<pa>" until the speech ends, "<pN>", "<pNs>", "<pNms>" timed); its speech
+// plays through the sound object's messages, in the game's output mode and scaled by the text
+// speed. The running text owns neither record nor the sound object (the game control's, read at
+// construction; null without one); the reference GetText returns stays valid while the running
+// text lives. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <wx/filename.h>
+#include <wx/string.h>
+
 #include "data/OrvaneObject.h"
+#include "data/SchemaGame.h"
+#include "data/Stopwatch.h"
 #include "data/TTText.h"
+
+class TSignalSlot;
+
+// Fields of the ActiveTexts records.
+inline constexpr int32_t kActiveTextRecord = 624;
+inline constexpr int32_t kActiveTextRest = 521;
+inline constexpr int32_t kActiveTextSegment = 522;
+inline constexpr int32_t kActiveTextPosition = 523;
+inline constexpr int32_t kActiveTextDuration = 524;
+inline constexpr int32_t kActiveTextElapsed = 525;
+inline constexpr int32_t kActiveTextFont = 526;
+inline constexpr int32_t kActiveTextBackground = 527;
+inline constexpr int32_t kActiveTextRunning = 529;
+inline constexpr int32_t kActiveTextWaitsForSpeech = 530;
+inline constexpr int32_t kActiveTextOwner = 684;
+inline constexpr int32_t kActiveTextAlignment = 744;
+// Game fields: the output modes of characters' texts and of objects' texts, the text speed.
+inline constexpr int32_t kGameTextOutputMode = 583;
+inline constexpr int32_t kGameObjectTextOutputMode = 702;
+inline constexpr int32_t kGameTextSpeed = 646;
 
 class TSText : public TOrvaneObject
 {
 public:
-    // A running text on the ActiveTexts record that shows the Texts record.
-    TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord);
+    // A running text on the ActiveTexts record that shows the Texts record, begun with the
+    // game's output mode. Without auto-advance the last segment waits without end.
+    TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord, bool autoAdvance);
+    ~TSText() override;
+    TSText(const TSText&) = delete;
+    TSText& operator=(const TSText&) = delete;
+
+    // Shows the Texts record from its start with the game's output mode.
+    virtual void Start(const TOrvaneObject& textRecord);
+    // Stops what runs, then takes text and speech again and shows the first segment; an output
+    // mode outside 0 to 2 counts as 0. Nothing more for a null active record.
+    virtual void Begin(int32_t outputMode);
+    // Stops the speech and clears the segment fields and the running flag.
+    virtual void Stop();
+    // Moves on to the next segment, or stops after the last.
+    virtual void NextSegment();
+    // Every frame: the next segment once the segment's time has passed or its speech ended.
+    void Update();
 
     // The view of the text this running text shows.
     const TTText& GetText() const { return m_text; }
+    const wxFileName& GetSpeechFile() const { return m_speech; }
+    bool IsRunning() const { return GetBool(kActiveTextRunning); }
+    bool IsSpeechSuppressed() const { return m_speechSuppressed; }
 
-private:
+    // The characters × 130 ms, saturating.
+    static int32_t DurationForLength(size_t length);
+    // The duration scaled by the text speed in percent (100 or less than 1: unchanged),
+    // truncated and saturating at the largest int32_t.
+    static int32_t ScaleBySpeed(int64_t duration, int32_t speed);
+
+protected:
+    // Warns about the tag in the rest of the text and stops the text.
+    void ReportInvalidTag();
+    // Sends the message to the sound object; false without one.
+    bool Signal(int32_t code, const wxString& text, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
+                int32_t& answerCode, int32_t& answer) const;
+    // Game field of the game record; 0 without one.
+    int32_t GameInt(int32_t fieldId) const;
+
     TTText m_text;
+    // Empty when the text has no speech or its speech was dropped.
+    wxFileName m_speech;
+    TStopwatch m_segmentStopwatch;
+    TSignalSlot* m_sound = nullptr;
+    bool m_speechSuppressed = false;
+    bool m_autoAdvance = true;
 };

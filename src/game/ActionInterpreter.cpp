@@ -359,8 +359,11 @@ void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipSta
             break;
         case DISPLAY_TEXT:
         case DISPLAY_TEXT_AT_POSITION:
-            // Seam (texts): DISPLAY_TEXT with integer A 1 and DISPLAY_TEXT_AT_POSITION with
-            // integer C 1 remove the texts of the text record at link A here (RemoveTextsOf).
+            if (g_gameControl != nullptr &&
+                part.GetInt(part.GetInt(kPartCommand) == DISPLAY_TEXT ? kPartIntegerA
+                                                                      : kPartIntegerC) == 1) {
+                g_gameControl->RemoveTextsOf(part.GetLink(kPartLinkA));
+            }
             break;
         case PLAY_SOUND: {
             const wxFileName& path = part.GetPath(kPartPath);

@@ -18,6 +18,7 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
+#include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
 #include "script/LuaCall.h"
 
@@ -227,6 +228,20 @@ void ChangeScene(const wxString& name)
     game.SetLink(kGameCurrentScene, scene, true);
 }
 
+// The Texts record of the name becomes the current character's blocking text, as the text
+// command shows one.
+void SayText(const wxString& name)
+{
+    TOrvaneGame* project = g_gameControl != nullptr ? g_gameControl->GetProject() : nullptr;
+    TOrvaneObject text;
+    if (project == nullptr || !project->FindObjectByName(name, eTexts, text)) {
+        wxLogWarning("The scripted run found no text named '%s'.", name);
+        return;
+    }
+    g_gameControl->ShowText(text, g_gameControl->GetCurrentCharacter(), eAlignCentered,
+                            TOrvaneObject(), TPoint{});
+}
+
 void SaveShot(const wxString& path)
 {
     auto* renderer = dynamic_cast<TGraphicsOGL*>(g_graphics);
@@ -314,6 +329,13 @@ bool TAutoRun::Parse(const wxString& text)
             understood = SplitAtFrame(value, frameItem.value, frameItem.frame);
             if (understood) {
                 (name == "scene" ? m_sceneChanges : m_actionLists).push_back(frameItem);
+            }
+        } else if (name == "say" || name == "skip") {
+            TFrameItem frameItem;
+            understood = SplitAtFrame(value, frameItem.value, frameItem.frame) &&
+                         (name == "say" || frameItem.value == "text");
+            if (understood) {
+                (name == "say" ? m_sayings : m_skips).push_back(frameItem);
             }
         } else if (name == "scriptlimit") {
             long milliseconds = 0;
@@ -404,6 +426,16 @@ void TAutoRun::OnFramePainted(int64_t frame)
     for (const TFrameItem& change : m_sceneChanges) {
         if (change.frame == frame) {
             ChangeScene(change.value);
+        }
+    }
+    for (const TFrameItem& saying : m_sayings) {
+        if (saying.frame == frame) {
+            SayText(saying.value);
+        }
+    }
+    for (const TFrameItem& skip : m_skips) {
+        if (skip.frame == frame && g_gameControl != nullptr) {
+            g_gameControl->SkipCurrentText();
         }
     }
     if (frame == m_faultFrame) {

@@ -18,6 +18,9 @@
 //   scene=NAME@F  write the game's current scene (field 469, notified) with the scene of the name
 //                 after frame F, as a script would (may repeat),
 //   actions=PATH@F write the running actions' listing (the console's) after frame F (may repeat),
+//   say=NAME@F    the Texts record of the name becomes the current character's blocking text after
+//                 frame F (may repeat),
+//   skip=text@F   the blocking text moves on to its next segment after frame F (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
 //   videoshot=PATH@MS save the first picture shown of a video whose time is MS milliseconds or
@@ -121,6 +124,8 @@ private:
     };
     std::vector<TFrameItem> m_sceneChanges;
     std::vector<TFrameItem> m_actionLists;
+    std::vector<TFrameItem> m_sayings;
+    std::vector<TFrameItem> m_skips;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
     int64_t m_videoShotMs = -1;

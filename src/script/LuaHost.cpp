@@ -1,5 +1,7 @@
 #include "script/LuaHost.h"
 
+#include "data/TTText.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -259,6 +261,8 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
         return false;
     }
     g_luaState = L;
+    // The texts ask the speech language through the hook only while a state runs.
+    SetSpeechLanguageResolver(CallLuaIntHook);
     InstallLuaCallSupport(L);
     luaL_openlibs(L);
     lua_pushcfunction(L, LuaPrint);

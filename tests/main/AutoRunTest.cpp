@@ -80,6 +80,10 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"scene=Lighthouse@3;actions=/tmp/actions.txt@5;scene=Beach@7", true},
         {"scene=Lighthouse", false},
         {"actions=/tmp/actions.txt@0", false},
+        {"say=Keeper greeting@5;skip=text@10;say=Keeper greeting@12", true},
+        {"say=Keeper greeting", false},
+        {"skip=texts@10", false},
+        {"skip=@10", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;

@@ -3,8 +3,9 @@
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
 // the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
 // in the settings file, a crash report, the game's scripts with what a broken or endless one
-// leaves in the log, a scripted scene change with the actions it leaves running, and the intro
-// video that plays before every run that does not switch videos off.
+// leaves in the log, a scripted scene change with the actions it leaves running, the keeper's
+// greeting shown segment by segment in English and German, and the intro video that plays before
+// every run that does not switch videos off.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
@@ -340,6 +342,93 @@ TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
     EXPECT_TRUE(IsNearColour(beside, 230, 200, 120));
     EXPECT_GT(std::abs(int32_t{rover.r} - 230) + std::abs(int32_t{rover.b} - 120), 60)
         << int32_t{rover.r} << ", " << int32_t{rover.g} << ", " << int32_t{rover.b};
+}
+
+// Where the demo font puts the line's ink, relative to the line's top left corner: glyphs 12
+// pixels apart, spaces 8, each kerning pair 2 pixels closer.
+std::vector<TPoint> DemoLineInk(const std::string& utf8)
+{
+    std::vector<TPoint> ink;
+    const wxString kerning = wxString::FromUTF8(kDemoFontKerning);
+    int32_t x = 0;
+    wxUniChar previous = 0;
+    for (const wxUniChar character : wxString::FromUTF8(utf8)) {
+        if (previous != 0 && kerning.Contains(wxString(previous) + character + "=2")) {
+            x -= 2;
+        }
+        const auto code = static_cast<char32_t>(character.GetValue());
+        for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+            for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
+                if (IsDemoGlyphInk(code, column, y)) {
+                    ink.push_back({x + column, y});
+                }
+            }
+        }
+        x += code == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
+        previous = character;
+    }
+    return ink;
+}
+
+// Whether the shot shows the line in the demo font's ink with its top left corner inside the
+// area: every ink pixel of the line has the ink's colour there.
+bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    if (!DecodePicture(picture)) {
+        return false;
+    }
+    const auto isInk = [&picture](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight()) {
+            return false;
+        }
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        uint8_t a = 0;
+        picture.ReadPixel(
+            picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), r, g, b, a);
+        return std::abs(r - kDemoFontInk.r) <= 12 && std::abs(g - kDemoFontInk.g) <= 12 &&
+               std::abs(b - kDemoFontInk.b) <= 12;
+    };
+    const std::vector<TPoint> ink = DemoLineInk(line);
+    for (int32_t top = area.y; top < area.y + area.height; ++top) {
+        for (int32_t left = area.x; left < area.x + area.width; ++left) {
+            if (std::all_of(ink.begin(), ink.end(), [&](const TPoint& point) {
+                    return isInk(left + point.x, top + point.y);
+                })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(PlayerProgramTest, TheKeeperSpeaksHisGreetingSegmentBySegment)
+{
+    // Above the keeper's frame, which stands on his feet.
+    const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
+    const std::string first = m_user.File("greeting-a.png");
+    const std::string second = m_user.File("greeting-b.png");
+    // The second shot is taken the frame after the skip: the one-second segment outlasts any
+    // frame a busy machine draws.
+    const std::string items = "say=" + std::string(kKeeperGreeting) + "@5;shot=" + first +
+                              "@8;skip=text@10;shot=" + second + "@11;frames=11";
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0)) << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(first, "Ahoy!", above));
+    EXPECT_FALSE(ShowsDemoLine(first, "The lamp needs oil.", above));
+    EXPECT_TRUE(ShowsDemoLine(second, "The lamp needs oil.", above));
+    EXPECT_FALSE(ShowsDemoLine(second, "Ahoy!", above));
+
+    const std::string german = m_user.File("gruss.png");
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", "-l", "Deutsch", kDemo},
+                   "say=" + std::string(kKeeperGreeting) + "@5;shot=" + german + "@8;frames=8"),
+        0))
+        << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(german, "Ahoi!", above));
+    EXPECT_FALSE(ShowsDemoLine(german, "Ahoy!", above));
 }
 
 TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)

@@ -1,0 +1,266 @@
+// The game control's displayed texts (blocking, background, object texts), the change of the
+// current character and the walks finished at once.
+#include <algorithm>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "control/TGText.h"
+#include "data/Orvane.h"
+#include "data/OrvaneGame.h"
+#include "data/TableIds.h"
+#include "game/Character.h"
+
+namespace {
+
+constexpr int32_t kCharacterInterfaces = 585;
+
+// Stops, deletes and takes out the text at the position.
+void DropText(std::vector<THText*>& texts, size_t position)
+{
+    THText* text = texts[position];
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(position));
+    text->Stop();
+    delete text;
+}
+
+} // namespace
+
+THText* TGameControl::CreateText(const TOrvaneObject& text, TGCharacter* owner,
+                                 const TOrvaneObject& object, int32_t alignment,
+                                 const TOrvaneObject& font, const TPoint& position, bool background,
+                                 bool autoAdvance)
+{
+    TOrvaneObject active;
+    if (m_project != nullptr && !text.IsNull()) {
+        m_project->CreateSaveGameObject(active, eActiveTexts, text);
+    }
+    return new THText(active, text, owner, object, alignment, font, position, background,
+                      autoAdvance);
+}
+
+bool TGameControl::IsSpokenBy(const TGCharacter* character) const
+{
+    if (character == nullptr) {
+        return false;
+    }
+    if (m_blockingText != nullptr && m_blockingText->IsRunning() &&
+        m_blockingText->GetOwnerCharacter() == character) {
+        return true;
+    }
+    return std::any_of(
+        m_backgroundTexts.begin(), m_backgroundTexts.end(),
+        [character](const THText* text) { return text->GetOwnerCharacter() == character; });
+}
+
+bool TGameControl::IsBlockingTextOf(const TOrvaneObject& text) const
+{
+    return m_blockingText != nullptr && m_blockingText->GetText().Equals(text) &&
+           m_blockingText->IsRunning();
+}
+
+void TGameControl::ShowText(const TOrvaneObject& text, TGCharacter* owner, int32_t alignment,
+                            const TOrvaneObject& font, const TPoint& position)
+{
+    if (owner != nullptr) {
+        for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
+            if (m_backgroundTexts[k]->GetOwnerCharacter() == owner) {
+                DropText(m_backgroundTexts, k);
+                break;
+            }
+        }
+    }
+    ClearCurrentText();
+    m_blockingText =
+        CreateText(text, owner, TOrvaneObject(), alignment, font, position, false, true);
+    if (m_blockingText->IsRunning()) {
+        GetGameRecord().SetLink(kGameBlockingText, *m_blockingText, true);
+    } else {
+        delete m_blockingText;
+        m_blockingText = nullptr;
+    }
+}
+
+void TGameControl::ShowBackgroundText(const TOrvaneObject& text, TGCharacter* owner,
+                                      int32_t alignment, const TOrvaneObject& font,
+                                      const TPoint& position)
+{
+    if (IsSpokenBy(owner)) {
+        return;
+    }
+    m_backgroundTexts.push_back(
+        CreateText(text, owner, TOrvaneObject(), alignment, font, position, true, true));
+}
+
+void TGameControl::ShowObjectText(const TOrvaneObject& text, const TOrvaneObject& object,
+                                  int32_t alignment, const TOrvaneObject& font,
+                                  const TPoint& position)
+{
+    RemoveObjectText(object);
+    THText* shown = CreateText(text, nullptr, object, alignment, font, position, true, false);
+    m_objectTexts.push_back(shown);
+    if (TManagedObject* runtime = FindRuntimeObject(object)) {
+        runtime->SetOwnedText(shown);
+    }
+}
+
+void TGameControl::RemoveObjectText(const TOrvaneObject& object)
+{
+    for (size_t k = 0; k < m_objectTexts.size(); ++k) {
+        if (m_objectTexts[k]->GetLink(kActiveTextOwner).Equals(object)) {
+            THText* text = m_objectTexts[k];
+            m_objectTexts.erase(m_objectTexts.begin() + static_cast<std::ptrdiff_t>(k));
+            delete text;
+            return;
+        }
+    }
+}
+
+void TGameControl::RemoveTextsOf(const TOrvaneObject& text)
+{
+    for (size_t k = 0; k < m_backgroundTexts.size();) {
+        if (m_backgroundTexts[k]->GetText().Equals(text)) {
+            DropText(m_backgroundTexts, k);
+        } else {
+            ++k;
+        }
+    }
+    if (m_blockingText != nullptr && m_blockingText->GetText().Equals(text)) {
+        ClearCurrentText();
+    }
+}
+
+void TGameControl::ClearCurrentText()
+{
+    if (m_blockingText == nullptr) {
+        return;
+    }
+    THText* text = m_blockingText;
+    m_blockingText = nullptr;
+    delete text;
+    GetGameRecord().ClearLink(kGameBlockingText, true);
+}
+
+void TGameControl::UpdateTexts()
+{
+    // A text's update may call scripts that show or remove texts: the list is walked by index.
+    // Suspended texts wait for the menu to close: their time does not run.
+    for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
+        if (m_backgroundTexts[k]->IsRunning() && !m_backgroundTexts[k]->IsSuspended()) {
+            m_backgroundTexts[k]->Update();
+        }
+    }
+    if (m_blockingText != nullptr && m_blockingText->IsRunning() &&
+        !m_blockingText->IsSuspended()) {
+        m_blockingText->Update();
+        if (m_blockingText != nullptr && !m_blockingText->IsRunning()) {
+            GetGameRecord().ClearLink(kGameBlockingText, true);
+            THText* text = m_blockingText;
+            m_blockingText = nullptr;
+            delete text;
+        }
+    }
+}
+
+bool TGameControl::PaintTexts()
+{
+    for (size_t k = 0; k < m_backgroundTexts.size();) {
+        if (!m_backgroundTexts[k]->IsRunning()) {
+            DropText(m_backgroundTexts, k);
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    // Texts are placed in scene coordinates.
+    m_runtimeScene.MakeCurrent();
+    for (THText* text : m_backgroundTexts) {
+        text->Draw(1.0f);
+    }
+    if (m_blockingText != nullptr && m_blockingText->IsRunning()) {
+        m_blockingText->Draw(1.0f);
+        return true;
+    }
+    return false;
+}
+
+void TGameControl::ReattachObjectTexts()
+{
+    for (THText* text : m_objectTexts) {
+        const TOrvaneObject object = text->GetLink(kActiveTextOwner);
+        if (object.IsNull() || object.GetObjectLink().tableId != eObjects) {
+            continue;
+        }
+        if (TManagedObject* runtime = m_runtimeScene.FindObject(object)) {
+            runtime->SetOwnedText(text);
+            return;
+        }
+    }
+}
+
+void TGameControl::CompleteAllWalks()
+{
+    // Seam (walking): every runtime character, in vector order, finishes its walk at once here
+    // (TGCharacter::FinishWalking).
+}
+
+void TGameControl::ChangeCharacter(const TOrvaneObject& character, bool fade,
+                                   const TOrvaneObject& scene)
+{
+    TOrvaneObject game = GetGameRecord();
+    if (m_currentCharacter == nullptr || !m_currentCharacter->Equals(character)) {
+        TGCharacter* runtime = FindCharacterOrCurrent(character);
+        if (runtime != nullptr &&
+            std::find(m_characters.begin(), m_characters.end(), runtime) != m_characters.end()) {
+            if (m_currentCharacter != nullptr) {
+                m_currentCharacter->RestartRandomAnimationTimer();
+            }
+            m_currentCharacter = runtime;
+            m_followedCharacter = runtime;
+            game.SetLink(kGameCurrentCharacter, *runtime, false);
+            game.SetLink(kGameFollowedCharacter, *runtime, false);
+            runtime->RestartRandomAnimationTimer();
+        }
+        ResetInteraction();
+        // Seam (interfaces): the shown interfaces become the current character's here
+        // (UpdateShownInterfaces).
+        SyncCharacterCommand();
+    }
+    TOrvaneObject target = scene;
+    if (target.IsNull() && m_currentCharacter != nullptr) {
+        target = m_currentCharacter->GetLink(kCharacterScene);
+    }
+    if (target.Equals(m_runtimeScene)) {
+        // Seam (interfaces): the interfaces are laid out again here (LayoutInterfaces).
+        if (m_currentCharacter != nullptr) {
+            CheckScrollBorders(*m_currentCharacter);
+        }
+    } else {
+        m_runtimeScene.ShowScene(target, fade);
+    }
+    if (m_lastPointerPosition != TPoint{-1, -1}) {
+        const TPoint position = m_lastPointerPosition;
+        OnMouseMove(position);
+    }
+}
+
+void TGameControl::SyncCharacterCommand()
+{
+    if (m_currentCharacter == nullptr) {
+        return;
+    }
+    TObjectVector interfaces;
+    m_currentCharacter->GetSortedLinkList(kCharacterInterfaces, interfaces);
+    for (const TOrvaneObject* interface : interfaces) {
+        const TOrvaneObject command = interface->GetLink(kInterfaceActiveCommand);
+        if (command.IsNull()) {
+            continue;
+        }
+        if (command.Equals(m_currentCharacter->GetLink(kCharacterCommand))) {
+            GetGameRecord().SetLink(kGameActiveCommand, command, true);
+        } else {
+            m_currentCharacter->SetLink(kCharacterCommand, command, true);
+        }
+        break;
+    }
+    OwnedPointerVectorClear(interfaces);
+}

@@ -1,0 +1,377 @@
+#include "control/TGText.h"
+
+#include <algorithm>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "control/ManagedObject.h"
+#include "data/Orvane.h"
+#include "data/TableIds.h"
+#include "game/Character.h"
+#include "graphics/FontManager.h"
+#include "script/LuaHost.h"
+
+namespace {
+
+constexpr int32_t kCharacterFont = 275;
+constexpr int32_t kListenFieldChanges = 1;
+
+std::vector<TGText*> g_displayedTexts;
+TStopwatch g_textPauseStopwatch;
+wxString g_textStartedHandler;
+wxString g_textStoppedHandler;
+wxString g_textPositionHook;
+
+TFontManager* Fonts()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr;
+}
+
+wxString WithLineBreaks(const wxString& segment)
+{
+    wxString text = segment;
+    text.Replace("<br/>", "\n");
+    return text;
+}
+
+// Object texts keep their last segment; everything else advances.
+bool AutoAdvanceOfRestored(const TOrvaneObject& activeRecord)
+{
+    const TOrvaneObject owner = activeRecord.GetLink(kActiveTextOwner);
+    return owner.IsNull() || owner.GetObjectLink().tableId == eCharacters;
+}
+
+// Halves rounded down, also below zero.
+int32_t Half(int32_t value)
+{
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+} // namespace
+
+const std::vector<TGText*>& GetDisplayedTexts()
+{
+    return g_displayedTexts;
+}
+
+TStopwatch& GetTextPauseStopwatch()
+{
+    return g_textPauseStopwatch;
+}
+
+void SetTextStartedHandler(const wxString& name)
+{
+    g_textStartedHandler = name;
+}
+
+void SetTextStoppedHandler(const wxString& name)
+{
+    g_textStoppedHandler = name;
+}
+
+void SetTextPositionHook(const wxString& name)
+{
+    g_textPositionHook = name;
+}
+
+TGText::TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
+               TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+               const TOrvaneObject& font, const TPoint& position, bool background, bool autoAdvance)
+    : TSText(activeRecord, textRecord, autoAdvance)
+{
+    if (!IsNull()) {
+        SetName(m_text.GetName());
+    }
+    g_displayedTexts.push_back(this);
+    m_listed = true;
+    Init(ownerCharacter, ownerObject, alignment, font, position, background);
+    if (IsNull() || !IsRunning()) {
+        return;
+    }
+    if (!g_textStartedHandler.empty()) {
+        CallLuaEventHandler(g_textStartedHandler, this);
+    }
+    if (m_ownerCharacter != nullptr && (!m_ownerCharacter->IsWalking() || !background)) {
+        if (m_ownerCharacter->IsWalking()) {
+            m_ownerCharacter->StopWalking(false);
+        }
+        m_ownerCharacter->PlayTalkAnimation();
+    }
+}
+
+TGText::TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord)
+    : TSText(activeRecord, textRecord, AutoAdvanceOfRestored(activeRecord))
+{}
+
+void TGText::Init(TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+                  const TOrvaneObject& font, const TPoint& position, bool background)
+{
+    if (IsNull()) {
+        return;
+    }
+    if (ownerCharacter != nullptr) {
+        SetLink(kActiveTextFont, ownerCharacter->GetLink(kCharacterFont), false);
+    } else {
+        SetLink(kActiveTextFont, font, false);
+        SetPoint(kActiveTextPosition, position, kWriteSilently);
+    }
+    int32_t mode = GameInt(kGameTextOutputMode);
+    if (!ownerObject.IsNull() && ownerObject.GetObjectLink().tableId != eCharacters) {
+        mode = GameInt(kGameObjectTextOutputMode);
+    }
+    // The first begin stopped through TSText::Stop; this one stops through TGText::Stop, so the
+    // stop handler hears of the new text once before it begins again.
+    Begin(mode);
+    m_suspended = false;
+    SetBool(kActiveTextBackground, background, kWriteSilently);
+    SetInt(kActiveTextAlignment, alignment, kWriteSilently);
+    m_ownerCharacter = ownerCharacter;
+    if (ownerCharacter != nullptr) {
+        SetLink(kActiveTextOwner, *ownerCharacter, false);
+    } else if (!ownerObject.IsNull()) {
+        SetLink(kActiveTextOwner, ownerObject, false);
+    } else {
+        ClearLink(kActiveTextOwner, false);
+    }
+}
+
+TGText::~TGText()
+{
+    if (m_listed) {
+        std::erase(g_displayedTexts, this);
+    }
+    if (m_ownerObject != nullptr) {
+        TTextOwner* owner = m_ownerObject;
+        m_ownerObject = nullptr;
+        owner->OnTextRemoved(this);
+    }
+    TGText::Stop();
+    if (!IsNull() && GetProject() != nullptr) {
+        GetProject()->DeleteObject(*this);
+    }
+}
+
+void TGText::ForgetOwnerObject(TTextOwner* owner)
+{
+    if (m_ownerObject == owner) {
+        m_ownerObject = nullptr;
+    }
+}
+
+void TGText::Stop()
+{
+    if (!IsNull() && IsRunning() && !g_textStoppedHandler.empty()) {
+        CallLuaEventHandler(g_textStoppedHandler, this);
+    }
+    TSText::Stop();
+    if (m_ownerCharacter != nullptr) {
+        TGCharacter* character = m_ownerCharacter;
+        m_ownerCharacter = nullptr;
+        character->StopTalkAnimation();
+        if (!IsNull()) {
+            ClearLink(kActiveTextOwner, true);
+        }
+    }
+    if (m_ownerObject != nullptr) {
+        TTextOwner* owner = m_ownerObject;
+        m_ownerObject = nullptr;
+        owner->OnTextRemoved(this);
+    }
+}
+
+void TGText::NextSegment()
+{
+    TSText::NextSegment();
+    m_positioned = false;
+    if (!IsNull() && !GetString(kActiveTextSegment).empty()) {
+        LayoutLines();
+    }
+}
+
+void TGText::LayoutLines()
+{
+    m_lines.clear();
+    m_widths.clear();
+    TFontManager* fonts = Fonts();
+    const wxString segment = WithLineBreaks(GetString(kActiveTextSegment));
+    if (fonts == nullptr || segment.empty()) {
+        return;
+    }
+    fonts->SelectFont(GetLink(kActiveTextFont));
+    fonts->WrapText(segment, m_lines);
+    for (const wxString& line : m_lines) {
+        TSize size;
+        fonts->MeasureText(line, size);
+        m_widths.push_back(size.width);
+    }
+}
+
+void TGText::Draw(float alpha)
+{
+    TFontManager* fonts = Fonts();
+    if (m_suspended || fonts == nullptr || IsNull()) {
+        return;
+    }
+    fonts->SelectFont(GetLink(kActiveTextFont));
+    if (WithLineBreaks(GetString(kActiveTextSegment)).empty()) {
+        return;
+    }
+    if (m_ownerCharacter != nullptr) {
+        if (g_gameControl == nullptr ||
+            !m_ownerCharacter->GetLink(kCharacterScene).Equals(g_gameControl->GetScene())) {
+            return;
+        }
+        if (m_ownerCharacter->IsWalking() || !m_positioned) {
+            UpdatePosition();
+        }
+        alpha = m_ownerCharacter->GetOpacity();
+    } else {
+        UpdatePosition();
+    }
+    // The hook may have run a script that selected another font.
+    fonts->SelectFont(GetLink(kActiveTextFont));
+    fonts->DrawLines(m_lines, m_widths, GetInt(kActiveTextAlignment), GetPoint(kActiveTextPosition),
+                     alpha);
+}
+
+void TGText::UpdatePosition()
+{
+    if (!g_textPositionHook.empty() && CallLuaBoolHook(g_textPositionHook, this)) {
+        return;
+    }
+    if (m_ownerCharacter == nullptr || g_gameControl == nullptr) {
+        return;
+    }
+    m_positioned = true;
+    const TRect frame = m_ownerCharacter->GetFrameRect();
+    TSize size;
+    if (TFontManager* fonts = Fonts()) {
+        fonts->SelectFont(GetLink(kActiveTextFont));
+        fonts->MeasureLines(m_lines, size);
+    }
+    const int32_t width = size.width;
+    const int32_t height = size.height;
+    const TGScene& scene = g_gameControl->GetScene();
+    TRect bounds;
+    if (GetBool(kActiveTextBackground)) {
+        bounds = scene.GetScrollArea();
+    } else {
+        const TPoint& scroll = scene.GetScrollPosition();
+        bounds = TRect{scroll.x, scroll.y, scene.GetViewSize().width, scene.GetViewSize().height};
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    if (frame.y - height >= 0) {
+        y = frame.y - height;
+        x = frame.x + Half(frame.width) - Half(width);
+    } else {
+        // No room above: beside the character, on the side with more room.
+        y = frame.y;
+        const int32_t roomRight = bounds.x + bounds.width - frame.width - frame.x;
+        const int32_t roomLeft = frame.x - bounds.x;
+        x = roomRight < roomLeft ? frame.x - width : frame.x + frame.width - 1;
+    }
+    if (x < bounds.x) {
+        x = bounds.x;
+    } else if (x + width - 1 > bounds.x + bounds.width - 1) {
+        x = bounds.x + bounds.width - width - 1;
+    }
+    if (y < bounds.y) {
+        y = bounds.y;
+    } else if (y + height - 1 > bounds.y + bounds.height - 1) {
+        y = bounds.y + bounds.height - height - 1;
+    }
+    SetPoint(kActiveTextPosition, TPoint{x + Half(width), y}, kWriteIfChanged);
+}
+
+void TGText::StoreElapsed()
+{
+    int32_t elapsed = m_segmentStopwatch.Elapsed();
+    if (m_suspended) {
+        elapsed -= g_textPauseStopwatch.Elapsed();
+    }
+    SetInt(kActiveTextElapsed, elapsed, kWriteSilently);
+}
+
+void TGText::RestoreAfterLoad()
+{
+    m_positioned = false;
+    m_suspended = false;
+    m_segmentStopwatch.Restart();
+    m_segmentStopwatch.Shift(-GetInt(kActiveTextElapsed));
+    const TOrvaneObject owner = GetLink(kActiveTextOwner);
+    m_ownerCharacter = nullptr;
+    if (!owner.IsNull() && owner.GetObjectLink().tableId == eCharacters &&
+        g_gameControl != nullptr) {
+        m_ownerCharacter = g_gameControl->FindCharacterOrCurrent(owner);
+    }
+    LayoutLines();
+}
+
+THText::THText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
+               TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+               const TOrvaneObject& font, const TPoint& position, bool background, bool autoAdvance)
+    : TGText(activeRecord, textRecord, ownerCharacter, ownerObject, alignment, font, position,
+             background, autoAdvance)
+{
+    if (!IsNull()) {
+        AddListener(this, kListenFieldChanges);
+    }
+}
+
+THText::THText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord)
+    : TGText(activeRecord, textRecord)
+{
+    if (!IsNull()) {
+        AddListener(this, kListenFieldChanges);
+    }
+}
+
+THText::~THText()
+{
+    if (!IsNull()) {
+        RemoveListener(this);
+    }
+}
+
+void THText::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
+{
+    (void)kind;
+    (void)fieldId;
+    (void)handle;
+}
+
+void SuspendTexts()
+{
+    for (TGText* text : g_displayedTexts) {
+        text->SetSuspended(true);
+    }
+    g_textPauseStopwatch.Restart();
+}
+
+void ResumeTexts()
+{
+    const int32_t paused = g_textPauseStopwatch.Elapsed();
+    for (TGText* text : g_displayedTexts) {
+        if (!text->IsSuspended()) {
+            continue;
+        }
+        TGCharacter* owner = text->GetOwnerCharacter();
+        if (owner != nullptr && !owner->IsWalking()) {
+            owner->PlayTalkAnimation();
+        }
+        text->SetSuspended(false);
+        text->ShiftSegmentTime(paused);
+    }
+}
+
+void RestartTalkAnimations(const TOrvaneObject& scene)
+{
+    for (TGText* text : g_displayedTexts) {
+        TGCharacter* owner = text->GetOwnerCharacter();
+        if (owner != nullptr && !owner->IsWalking() &&
+            owner->GetLink(kCharacterScene).Equals(scene)) {
+            owner->PlayTalkAnimation();
+        }
+    }
+}

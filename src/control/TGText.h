@@ -1,0 +1,101 @@
+// The displayed texts: TGText is a running text on the screen, spoken by a character above its
+// head, shown in the background or attached to a scene object, with its segment wrapped into
+// lines in its font; THText listens to its ActiveTexts record. The texts made by the full
+// constructor form the displayed-text list, which menus suspend and resume; restored texts stay
+// out of it. A text does not own its owner character (a runtime character of the game control)
+// nor its owning object (which forgets it, or is forgotten, when either goes); destroying a text
+// deletes its ActiveTexts record. The script handlers and hook named here are called with the
+// text's record. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/string.h>
+
+#include "control/TSText.h"
+#include "data/EventHandler.h"
+#include "data/ValueTypes.h"
+
+class TGCharacter;
+class TTextOwner;
+
+class TGText : public TSText
+{
+public:
+    // A new running text: owned by the character (its font, placed above it) or by the object
+    // record (its output mode, when it is no character), else at the position in the font.
+    TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
+           TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+           const TOrvaneObject& font, const TPoint& position, bool background, bool autoAdvance);
+    // A text rebuilt from a savegame's record; RestoreAfterLoad finishes it. An object text
+    // (field 684 names a record that is no character) keeps its last segment.
+    TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord);
+    ~TGText() override;
+
+    void Stop() override;
+    void NextSegment() override;
+
+    // Draws the segment's lines at the text's position (placed by its owner or the script's
+    // hook) with the alpha, or the owner character's opacity; nothing while suspended.
+    void Draw(float alpha);
+    // Places the text above its owner character, or beside it when there is no room above,
+    // inside the visible scene (the scroll limits for a background text).
+    void UpdatePosition();
+    void StoreElapsed();
+    void RestoreAfterLoad();
+    // The lines of the segment in the text's font.
+    void LayoutLines();
+
+    TGCharacter* GetOwnerCharacter() const { return m_ownerCharacter; }
+    // The object that draws and advances the text; told when the text ends.
+    void SetOwnerObject(TTextOwner* owner) { m_ownerObject = owner; }
+    TTextOwner* GetOwnerObject() const { return m_ownerObject; }
+    // Forgets the owning object when it is this one.
+    void ForgetOwnerObject(TTextOwner* owner);
+    bool IsSuspended() const { return m_suspended; }
+    void SetSuspended(bool suspended) { m_suspended = suspended; }
+    // Moves the segment's start on by the milliseconds.
+    void ShiftSegmentTime(int32_t milliseconds) { m_segmentStopwatch.Shift(milliseconds); }
+    const TStringList& GetLines() const { return m_lines; }
+    const TIntList& GetLineWidths() const { return m_widths; }
+
+private:
+    void Init(TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+              const TOrvaneObject& font, const TPoint& position, bool background);
+
+    TStringList m_lines;
+    TIntList m_widths;
+    bool m_suspended = false;
+    bool m_positioned = false;
+    // Not owned.
+    TGCharacter* m_ownerCharacter = nullptr;
+    TTextOwner* m_ownerObject = nullptr;
+    // Whether the text is in the displayed-text list.
+    bool m_listed = false;
+};
+
+class THText : public TGText, public TEventHandlerInterface
+{
+public:
+    THText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
+           TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
+           const TOrvaneObject& font, const TPoint& position, bool background, bool autoAdvance);
+    THText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord);
+    ~THText() override;
+
+    void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
+};
+
+// The texts of the full constructor that live, in creation order.
+const std::vector<TGText*>& GetDisplayedTexts();
+// Restarted when the texts are suspended; resuming discounts its time.
+TStopwatch& GetTextPauseStopwatch();
+// The script functions of the text events and the placing hook; empty for none.
+void SetTextStartedHandler(const wxString& name);
+void SetTextStoppedHandler(const wxString& name);
+void SetTextPositionHook(const wxString& name);
+// Menus: every listed text stops drawing and counting time, then goes on where it was.
+void SuspendTexts();
+void ResumeTexts();
+// Every listed text's owner character that stands on the scene plays its talk animation.
+void RestartTalkAnimations(const TOrvaneObject& scene);

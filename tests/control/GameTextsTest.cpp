@@ -1,0 +1,209 @@
+// The game control's displayed texts: the blocking text, background and object texts with their
+// replacing, refusing, removing, pruning and reattaching, the per-frame update and skipping,
+// menus, and the change of the current character.
+#include "TextsFixture.h"
+#include "control/GameFields.h"
+#include "control/SceneObject.h"
+
+namespace {
+
+class GameTextsTest : public TTextsFixture
+{
+protected:
+    std::string Blocking()
+    {
+        THText* text = Control().GetBlockingText();
+        return text == nullptr ? "none" : Describe(*text);
+    }
+    std::vector<std::string> Background()
+    {
+        std::vector<std::string> texts;
+        for (const THText* text : Control().GetBackgroundTexts()) {
+            texts.push_back(text->GetText().GetText().ToStdString() + " by " +
+                            (text->GetOwnerCharacter() == nullptr
+                                 ? std::string("nobody")
+                                 : text->GetOwnerCharacter()->GetName().ToStdString()));
+        }
+        return texts;
+    }
+    void ShowBlocking(const char* line, TGCharacter* owner)
+    {
+        Control().ShowText(NewText(line), owner, 0, m_font, TPoint{});
+    }
+    void ShowBackground(const char* line, TGCharacter* owner)
+    {
+        Control().ShowBackgroundText(NewText(line), owner, 0, m_font, TPoint{});
+    }
+};
+
+TEST_F(GameTextsTest, BlockingAndBackgroundTexts)
+{
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    TFramedCharacter* rover = NewSpeaker("Rover", TRect{400, 200, 48, 96});
+
+    ShowBackground("ab", keeper);
+    ShowBackground("cd", rover);
+    EXPECT_EQ(Background(), (std::vector<std::string>{"ab by Keeper", "cd by Rover"}));
+    EXPECT_TRUE(Control().IsSpeaking(*keeper));
+    EXPECT_TRUE(Control().NoBlockingTextOrDialog());
+
+    // A blocking text of the keeper takes the place of his background text.
+    ShowBlocking("abcd<p>", keeper);
+    EXPECT_EQ(Background(), (std::vector<std::string>{"cd by Rover"}));
+    EXPECT_EQ(Blocking(), "abcd -1");
+    EXPECT_TRUE(Game().GetLink(kGameBlockingText).Equals(*Control().GetBlockingText()));
+    EXPECT_FALSE(Control().NoBlockingTextOrDialog());
+    EXPECT_TRUE(Control().IsBlockingTextOf(Control().GetBlockingText()->GetText()));
+
+    // Refused while the character speaks; another character may.
+    ShowBackground("dd", keeper);
+    ShowBackground("dd", rover);
+    EXPECT_EQ(Background(), (std::vector<std::string>{"cd by Rover"}));
+    ShowBackground("dd", nullptr);
+    EXPECT_EQ(Background(), (std::vector<std::string>{"cd by Rover", "dd by nobody"}));
+
+    // A blocking text that does not run is dropped at once.
+    ShowBlocking("", keeper);
+    EXPECT_EQ(Blocking(), "none");
+    EXPECT_TRUE(Game().GetLink(kGameBlockingText).IsNull());
+    EXPECT_FALSE(Control().IsSpeaking(*keeper));
+
+    // Removing by record: every background text and the blocking text showing it.
+    const TOrvaneObject shared = NewText("ab<p>");
+    Control().ShowText(shared, keeper, 0, m_font, TPoint{});
+    Control().ShowBackgroundText(shared, nullptr, 0, m_font, TPoint{});
+    Control().ShowBackgroundText(shared, nullptr, 0, m_font, TPoint{});
+    EXPECT_EQ(Control().GetBackgroundTexts().size(), 4u);
+    Control().RemoveTextsOf(shared);
+    EXPECT_EQ(Background(), (std::vector<std::string>{"cd by Rover", "dd by nobody"}));
+    EXPECT_EQ(Blocking(), "none");
+    EXPECT_TRUE(Game().GetLink(kGameBlockingText).IsNull());
+}
+
+TEST_F(GameTextsTest, FramesAdvancePruneAndSkip)
+{
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    Control().UseRealUpdate();
+    ShowBackground("a", nullptr);
+    ShowBackground("abcd", nullptr);
+    ShowBlocking("ab<p>cd", keeper);
+    m_clock.Advance(130);
+    Frame();
+    // The ended background text goes when the texts are painted.
+    EXPECT_EQ(Control().GetBackgroundTexts().size(), 2u);
+    EXPECT_TRUE(Control().TGameControl::PaintTexts());
+    EXPECT_EQ(Background(), (std::vector<std::string>{"abcd by nobody"}));
+
+    Control().SkipCurrentText();
+    EXPECT_EQ(Blocking(), "cd 260");
+    m_clock.Advance(260);
+    Frame();
+    EXPECT_EQ(Blocking(), "none");
+    EXPECT_TRUE(Game().GetLink(kGameBlockingText).IsNull());
+    EXPECT_FALSE(Control().TGameControl::PaintTexts());
+
+    ShowBlocking("ab<p>", keeper);
+    Control().SkipCurrentText();
+    EXPECT_EQ(Blocking(), "none");
+    EXPECT_TRUE(Game().GetLink(kGameBlockingText).IsNull());
+    // Restricted input without skipping leaves the text.
+    ShowBlocking("ab<p>", keeper);
+    Game().SetBool(kGameCursorHidden, true, kWriteSilently);
+    Control().SkipCurrentText();
+    EXPECT_EQ(Blocking(), "ab -1");
+}
+
+TEST_F(GameTextsTest, ObjectTextsFollowTheirObjects)
+{
+    const TOrvaneObject boat = NewObject(m_cliff, "Boat");
+    const TOrvaneObject gull = NewObject(m_cliff, "Gull");
+    const TOrvaneObject buoy = NewObject(m_beach, "Buoy");
+    Change(m_beach, false);
+    const auto owned = [this](const TOrvaneObject& object) -> TGText* {
+        TManagedObject* runtime = Scene().FindObject(object);
+        return runtime == nullptr ? nullptr : runtime->GetOwnedText();
+    };
+
+    Control().ShowObjectText(NewText("ab<p1>cd"), buoy, 0, m_font, TPoint{10, 10});
+    ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
+    EXPECT_EQ(owned(buoy), Control().GetObjectTexts()[0]);
+    // The object draws and advances its text, whose last segment stays.
+    m_clock.Advance(1000);
+    Scene().Paint();
+    EXPECT_EQ(Describe(*Control().GetObjectTexts()[0]), "cd -1");
+    m_clock.Advance(100000);
+    Scene().Paint();
+    EXPECT_EQ(Describe(*Control().GetObjectTexts()[0]), "cd -1");
+    // A second text replaces the first.
+    Control().ShowObjectText(NewText("dd"), buoy, 0, m_font, TPoint{10, 10});
+    ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
+    EXPECT_EQ(owned(buoy), Control().GetObjectTexts()[0]);
+
+    // Texts of objects not shown wait; after the change only the first finds its object again.
+    Control().ShowObjectText(NewText("ab"), boat, 0, m_font, TPoint{});
+    Control().ShowObjectText(NewText("cd"), gull, 0, m_font, TPoint{});
+    EXPECT_EQ(Control().GetObjectTexts().size(), 3u);
+    Change(m_cliff, false);
+    EXPECT_EQ(owned(boat), Control().GetObjectTexts()[1]);
+    EXPECT_EQ(owned(gull), nullptr);
+    // The buoy's runtime object went with the beach; its text forgot it.
+    EXPECT_EQ(Control().GetObjectTexts()[0]->GetOwnerObject(), nullptr);
+    Control().RemoveObjectText(buoy);
+    EXPECT_EQ(Control().GetObjectTexts().size(), 2u);
+    Control().RemoveObjectText(boat);
+    EXPECT_EQ(owned(boat), nullptr);
+    ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
+    EXPECT_TRUE(Control().GetObjectTexts()[0]->GetLink(kActiveTextOwner).Equals(gull));
+}
+
+TEST_F(GameTextsTest, MenusSuspendAndShiftTheTexts)
+{
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    const TOrvaneObject menu = NewScene("Menu", true);
+    ShowBlocking("ab<p1>cd", keeper);
+    m_clock.Advance(300);
+    Change(menu, false);
+    EXPECT_TRUE(Control().GetBlockingText()->IsSuspended());
+    m_clock.Advance(10000);
+    Control().UpdateTexts();
+    Control().GetBlockingText()->StoreElapsed();
+    EXPECT_EQ(Control().GetBlockingText()->GetInt(kActiveTextElapsed), 300);
+    Change(m_beach, false);
+    EXPECT_FALSE(Control().GetBlockingText()->IsSuspended());
+    m_clock.Advance(699);
+    Control().UpdateTexts();
+    EXPECT_EQ(Blocking(), "ab 1000");
+    m_clock.Advance(1);
+    Control().UpdateTexts();
+    EXPECT_EQ(Blocking(), "cd 260");
+}
+
+TEST_F(GameTextsTest, ChangingTheCharacter)
+{
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    const TOrvaneObject roverRecord = NewCharacter("Rover", m_cliff);
+    auto* rover = new TFramedCharacter(roverRecord, m_cliff);
+    Control().AddCharacterForTest(rover);
+    const TOrvaneObject ghost = NewCharacter("Ghost", m_cliff);
+    ASSERT_EQ(Control().GetCurrentCharacter(), keeper);
+
+    // To the current character with no scene: its scene is the shown one, nothing changes.
+    Control().ChangeCharacter(*keeper, false, TOrvaneObject());
+    EXPECT_EQ(Control().GetCurrentCharacter(), keeper);
+    EXPECT_TRUE(Scene().Equals(m_beach));
+
+    // To another character: current and followed, written without telling, and its scene.
+    Control().ChangeCharacter(roverRecord, false, TOrvaneObject());
+    EXPECT_EQ(Control().GetCurrentCharacter(), rover);
+    EXPECT_EQ(Control().GetFollowedCharacter(), rover);
+    EXPECT_TRUE(Game().GetLink(kGameCurrentCharacter).Equals(roverRecord));
+    EXPECT_TRUE(Game().GetLink(kGameFollowedCharacter).Equals(roverRecord));
+    EXPECT_TRUE(Scene().Equals(m_cliff));
+
+    // A character without runtime character keeps the current one; the given scene shows.
+    Control().ChangeCharacter(ghost, false, m_beach);
+    EXPECT_EQ(Control().GetCurrentCharacter(), rover);
+    EXPECT_TRUE(Scene().Equals(m_beach));
+}
+
+} // namespace

@@ -130,6 +130,10 @@ public:
     bool IsLoadingSavegameFromAction() const;
     // Every character on the shown scene starts a random idle animation when it is due.
     void UpdateIdleAnimations();
+    // Every runtime character walks a frame's step, then follows (not while a menu shows).
+    void UpdateWalkingCharacters();
+    // Every walk ends at once at its destination.
+    void CompleteAllWalks();
 
     // The code of every script of the game's list (sorted) whose type is 1 (definition), with
     // each "<br/>" made a line break, in list order.

@@ -13,6 +13,10 @@
 #include <queue>
 #include <unordered_map>
 
+#include "data/DataGroup.h"
+#include "data/Link.h"
+#include "data/Orvane.h"
+#include "data/ValueSlot.h"
 #include "game/PolygonGeometry.h"
 
 TPoint g_pathTarget;
@@ -31,11 +35,14 @@ uint64_t NodeKey(const TObjectLink& link)
            static_cast<uint32_t>(link.objectId);
 }
 
-int64_t SquaredDistance(const TPoint& a, const TPoint& b)
+__extension__ using TWideDistance = unsigned __int128;
+
+// Exact for any 32-bit coordinates: each square fits 64 bits unsigned, their sum does not.
+TWideDistance SquaredDistance(const TPoint& a, const TPoint& b)
 {
-    const int64_t dx = int64_t{a.x} - b.x;
-    const int64_t dy = int64_t{a.y} - b.y;
-    return dx * dx + dy * dy;
+    const auto dx = static_cast<uint64_t>(std::llabs(int64_t{a.x} - b.x));
+    const auto dy = static_cast<uint64_t>(std::llabs(int64_t{a.y} - b.y));
+    return static_cast<TWideDistance>(dx * dx) + dy * dy;
 }
 
 // The length of a link, truncated to whole pixels.
@@ -75,20 +82,46 @@ bool TWalkSystem::SetWaySystem(const TOrvaneObject& waySystem)
     TPointList points;
     waySystem.GetPointList(kWaySystemPolygons, points);
     SplitPolygons(points, m_polygons);
+    m_polygonBoxes.clear();
+    for (const TPointList* polygon : m_polygons) {
+        TBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        if (polygon != nullptr) {
+            for (const TPoint& point : *polygon) {
+                box.left = std::min(box.left, point.x);
+                box.top = std::min(box.top, point.y);
+                box.right = std::max(box.right, point.x);
+                box.bottom = std::max(box.bottom, point.y);
+            }
+        }
+        m_polygonBoxes.push_back(box);
+    }
     return points.size() >= 3;
 }
 
 bool TWalkSystem::IsBlocked(const TPoint& from, const TPoint& to) const
 {
-    return SegmentCrossesPolygons(from, to, m_polygons);
+    // A polygon whose box the segment's box misses cannot meet the segment.
+    const TBox segment{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                       std::max(from.y, to.y)};
+    for (size_t i = 0; i < m_polygons.size(); ++i) {
+        const TBox& box = m_polygonBoxes[i];
+        if (m_polygons[i] == nullptr || segment.right < box.left || box.right < segment.left ||
+            segment.bottom < box.top || box.bottom < segment.top) {
+            continue;
+        }
+        if (SegmentCrossesPolygon(from, to, *m_polygons[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const TOrvaneObject* TWalkSystem::NearestWayPoint(const TPoint& point) const
 {
     const TOrvaneObject* nearest = nullptr;
-    int64_t best = 0;
+    TWideDistance best = 0;
     for (const TOrvaneObject* wayPoint : m_wayPoints) {
-        const int64_t distance = SquaredDistance(wayPoint->GetPoint(kPointPosition), point);
+        const TWideDistance distance = SquaredDistance(wayPoint->GetPoint(kPointPosition), point);
         if (nearest == nullptr || distance < best) {
             nearest = wayPoint;
             best = distance;
@@ -101,14 +134,14 @@ int32_t TWalkSystem::VisibleWayPointIndices(const TPoint& position,
                                             std::vector<int32_t>& visible) const
 {
     int32_t nearest = -1;
-    int64_t best = 0;
+    TWideDistance best = 0;
     for (size_t i = 0; i < m_wayPoints.size(); ++i) {
         const TPoint at = m_wayPoints[i]->GetPoint(kPointPosition);
         if (IsBlocked(position, at)) {
             continue;
         }
         visible.push_back(static_cast<int32_t>(i));
-        const int64_t distance = SquaredDistance(at, position);
+        const TWideDistance distance = SquaredDistance(at, position);
         if (nearest < 0 || distance < best) {
             nearest = static_cast<int32_t>(i);
             best = distance;
@@ -130,46 +163,55 @@ const TOrvaneObject* TWalkSystem::VisibleWayPoints(const TPoint& position,
 
 void TWalkSystem::BuildGraph(TGraph& graph) const
 {
+    // Links are read as stored, without a handle per link: a handle is made only for a point
+    // that is not a way point of the list, once. Links that name no record are left out, as
+    // the link-list accessor leaves them out.
+    constexpr int32_t kUnresolved = -1;
     std::unordered_map<uint64_t, int32_t> indices;
-    TObjectVector handles;
-    const auto nodeOf = [&](const TOrvaneObject& record, bool keepHandle) {
-        const TObjectLink link = record.GetObjectLink();
-        const auto [it, added] =
-            indices.emplace(NodeKey(link), static_cast<int32_t>(graph.nodes.size()));
-        if (added) {
-            graph.nodes.push_back(link);
-            if (keepHandle) {
-                handles.push_back(const_cast<TOrvaneObject*>(&record));
-            } else {
-                ObjectVectorAppendCopy(handles, record);
-            }
-        } else if (keepHandle) {
-            delete &record;
-        }
-        return it->second;
-    };
+    indices.reserve(m_wayPoints.size() * 2);
+    std::vector<const TOrvaneObject*> records;
+    TObjectVector extra;
     graph.wayPointNodes.reserve(m_wayPoints.size());
     for (const TOrvaneObject* wayPoint : m_wayPoints) {
-        graph.wayPointNodes.push_back(nodeOf(*wayPoint, false));
+        const auto [it, added] = indices.emplace(NodeKey(wayPoint->GetObjectLink()),
+                                                 static_cast<int32_t>(graph.nodes.size()));
+        if (added) {
+            graph.nodes.push_back(wayPoint->GetObjectLink());
+            records.push_back(wayPoint);
+        }
+        graph.wayPointNodes.push_back(it->second);
     }
-    TObjectVector linked;
     // Nodes appended while walking the list are read in turn.
-    for (size_t i = 0; i < handles.size(); ++i) {
-        graph.positions.push_back(handles[i]->GetPoint(kPointPosition));
-        linked.clear();
-        handles[i]->GetLinkList(kPointLinks, 0, linked);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TOrvaneObject& record = *records[i];
+        graph.positions.push_back(record.GetPoint(kPointPosition));
         std::vector<int32_t> links;
-        links.reserve(linked.size());
-        for (TOrvaneObject* target : linked) {
-            if (target->IsNull()) {
-                delete target;
-                continue;
+        if (record.GetDataGroup() != nullptr) {
+            const TLinkList& stored = LinkListValue(static_cast<const uint8_t*>(
+                record.GetDataGroup()->GetValue(kPointLinks, eValueLinkList)));
+            links.reserve(stored.size());
+            for (const TLink& link : stored) {
+                const auto [it, added] =
+                    indices.emplace(NodeKey(link.GetObjectLink()), kUnresolved);
+                if (added) {
+                    TOrvaneObject target;
+                    if (record.GetProject() != nullptr && !link.HasFlagBit1() &&
+                        record.GetProject()->ResolveLink(link.GetObjectLink(), target, false) &&
+                        !target.IsNull()) {
+                        it->second = static_cast<int32_t>(graph.nodes.size());
+                        graph.nodes.push_back(target.GetObjectLink());
+                        ObjectVectorAppendCopy(extra, target);
+                        records.push_back(extra.back());
+                    }
+                }
+                if (it->second != kUnresolved) {
+                    links.push_back(it->second);
+                }
             }
-            links.push_back(nodeOf(*target, true));
         }
         graph.links.push_back(std::move(links));
     }
-    OwnedPointerVectorClear(handles);
+    OwnedPointerVectorClear(extra);
 }
 
 bool TWalkSystem::IsReachable(const TOrvaneObject& from, const TOrvaneObject& to) const
@@ -212,21 +254,39 @@ bool TWalkSystem::IsReachable(const TOrvaneObject& from, const TOrvaneObject& to
 std::vector<int32_t> TWalkSystem::SearchChain(const TGraph& graph, int32_t start,
                                               int32_t destination)
 {
-    const size_t count = graph.nodes.size();
-    // Remaining length to the destination over the reversed links.
-    std::vector<std::vector<std::pair<int32_t, int64_t>>> reversed(count);
+    const size_t count = graph.positions.size();
+    // The reversed links with their lengths, flat: the links into node n are entries
+    // first[n] .. first[n + 1] - 1.
+    std::vector<int32_t> first(count + 1, 0);
+    for (size_t from = 0; from < count; ++from) {
+        for (const int32_t to : graph.links[from]) {
+            ++first[static_cast<size_t>(to) + 1];
+        }
+    }
+    for (size_t n = 0; n < count; ++n) {
+        first[n + 1] += first[n];
+    }
+    std::vector<int32_t> sources(static_cast<size_t>(first[count]));
+    std::vector<int64_t> steps(sources.size());
+    std::vector<int32_t> filled(first.begin(), first.end() - 1);
     bool zeroSteps = false;
     for (size_t from = 0; from < count; ++from) {
         for (const int32_t to : graph.links[from]) {
-            const int64_t step =
+            const auto slot = static_cast<size_t>(filled[static_cast<size_t>(to)]++);
+            sources[slot] = static_cast<int32_t>(from);
+            steps[slot] =
                 StepLength(graph.positions[from], graph.positions[static_cast<size_t>(to)]);
-            zeroSteps = zeroSteps || step == 0;
-            reversed[static_cast<size_t>(to)].emplace_back(static_cast<int32_t>(from), step);
+            zeroSteps = zeroSteps || steps[slot] == 0;
         }
     }
+    // Remaining length to the destination. Points farther than the start are never on a
+    // shortest chain, so the search stops beyond it.
     std::vector<int64_t> remaining(count, kUnreachable);
     using TEntry = std::pair<int64_t, int32_t>;
-    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> heap;
+    std::vector<TEntry> storage;
+    storage.reserve(count);
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> heap(
+        std::greater<TEntry>(), std::move(storage));
     remaining[static_cast<size_t>(destination)] = 0;
     heap.emplace(0, destination);
     while (!heap.empty()) {
@@ -235,11 +295,16 @@ std::vector<int32_t> TWalkSystem::SearchChain(const TGraph& graph, int32_t start
         if (length != remaining[static_cast<size_t>(node)]) {
             continue;
         }
-        for (const auto& [from, step] : reversed[static_cast<size_t>(node)]) {
-            const int64_t through = length + step;
-            if (through < remaining[static_cast<size_t>(from)]) {
-                remaining[static_cast<size_t>(from)] = through;
-                heap.emplace(through, from);
+        if (length > remaining[static_cast<size_t>(start)]) {
+            break;
+        }
+        for (int32_t k = first[static_cast<size_t>(node)]; k < first[static_cast<size_t>(node) + 1];
+             ++k) {
+            const int64_t through = length + steps[static_cast<size_t>(k)];
+            const auto from = static_cast<size_t>(sources[static_cast<size_t>(k)]);
+            if (through < remaining[from]) {
+                remaining[from] = through;
+                heap.emplace(through, static_cast<int32_t>(from));
             }
         }
     }

@@ -67,7 +67,6 @@ public:
     bool IsHeadingToFinal() const { return m_headingToFinal; }
     bool EndsAtWayPoint() const { return m_endsAtWayPoint; }
 
-private:
     // The graph of one search: the way points and every point their links reach, with
     // positions and links (indices, stored order, null links left out).
     struct TGraph
@@ -78,16 +77,30 @@ private:
         // Index of a way point of the way-point list, by its position in that list.
         std::vector<int32_t> wayPointNodes;
     };
+    // The chain of node indices from start to destination, empty when there is none: of the
+    // shortest chains the first in the order that tries links nearest g_pathTarget first.
+    static std::vector<int32_t> SearchChain(const TGraph& graph, int32_t start,
+                                            int32_t destination);
+
+private:
     void BuildGraph(TGraph& graph) const;
     // VisibleWayPoints by index in the way-point list; -1 for none.
     int32_t VisibleWayPointIndices(const TPoint& position, std::vector<int32_t>& visible) const;
-    // The chain of node indices from start to destination, empty when there is none.
-    static std::vector<int32_t> SearchChain(const TGraph& graph, int32_t start,
-                                            int32_t destination);
     void ClearPath();
+
+    // The inclusive bounds of a polygon's points.
+    struct TBox
+    {
+        int32_t left;
+        int32_t top;
+        int32_t right;
+        int32_t bottom;
+    };
 
     ScaleTable m_scaleTable;
     TPolygonList m_polygons;
+    // One box per polygon, in the same order.
+    std::vector<TBox> m_polygonBoxes;
     TObjectVector m_wayPoints;
     std::vector<TObjectLink> m_pathLinks;
     std::vector<TPoint> m_pathPositions;

@@ -252,8 +252,8 @@ bool ReferenceFindPath(const TWayGraph& graph, int32_t destination, const TPoint
     }
     bool result = false;
     if (first >= 0) {
-        TReferenceSearch search{graph, destination,
-                                graph.positions[static_cast<size_t>(destination)]};
+        TReferenceSearch search{
+            graph, destination, graph.positions[static_cast<size_t>(destination)], -1, 0, {}, {}};
         search.Search(first);
         chain = search.path;
 

@@ -96,6 +96,7 @@ constexpr int32_t kAreaActionAction = 680;
 constexpr int32_t kExecutionTypeAreaEnter = 29;
 constexpr int32_t kExecutionTypeAreaLeave = 30;
 constexpr int32_t kCharacterFollowDistance = 507;
+constexpr int32_t kCharacterWalkSound = 272;
 // Objects.
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
@@ -453,6 +454,7 @@ private:
         outfit.SetName("Oilskin coat");
         outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
         FillKeeperOutfit(m_project, outfit);
+        m_keeper.SetPath(kCharacterWalkSound, wxFileName(kStepsSound, wxPATH_UNIX), kWriteSilently);
         m_keeper.SetLink(kCharacterPositionObject, m_keeperPlace, false);
         // Rover, a dog of a column, wears a 3D model.
         m_rover = Add(eCharacters, m_game, kGameCharacters, "Rover");

@@ -348,11 +348,13 @@ TEST_F(PlayerProgramTest, AClickPastTheBoatWalksTheKeeperRoundIt)
     ASSERT_TRUE(
         ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "click=" + std::to_string(kBeachWalkTarget.x) +
                                                         "," + std::to_string(kBeachWalkTarget.y) +
-                                                        "@10;shot=" + shot + "@600;frames=600"),
+                                                        "@10;shot=" + shot + "@320;frames=320"),
                    0))
         << m_user.Output();
-    // The marker of any of his standing frames, at full size where the way system's scale
-    // points leave the front of the beach.
+    // A pass takes 5 ms or more, so frame 320 comes at least 1.5 s after the click: the walk
+    // of about 390 pixels at 300 pixels a second has ended. The marker of any of his standing
+    // frames shows, at full size where the way system's scale points leave the front of the
+    // beach.
     const auto isKeeper = [](const TRgbColour& colour) {
         for (int32_t direction = 0; direction < 4; ++direction) {
             for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {

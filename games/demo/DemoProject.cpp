@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
@@ -80,6 +81,22 @@ constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 constexpr int32_t kSceneIsMenu = 292;
 constexpr int32_t kSceneActions = 335;
+constexpr int32_t kSceneWaySystems = 640;
+constexpr int32_t kSceneWaySystem = 641;
+constexpr int32_t kSceneActionAreas = 681;
+constexpr int32_t kWaySystemPolygons = 638;
+constexpr int32_t kWaySystemPoints = 639;
+constexpr int32_t kPointScale = 145;
+constexpr int32_t kPointPosition = 146;
+constexpr int32_t kPointLinks = 147;
+constexpr int32_t kAreaPolygon = 674;
+constexpr int32_t kAreaActions = 675;
+constexpr int32_t kAreaActionCharacter = 678;
+constexpr int32_t kAreaActionAction = 680;
+constexpr int32_t kExecutionTypeAreaEnter = 29;
+constexpr int32_t kExecutionTypeAreaLeave = 30;
+constexpr int32_t kCharacterFollowDistance = 507;
+constexpr int32_t kCharacterWalkSound = 272;
 // Objects.
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
@@ -251,6 +268,7 @@ public:
         AddSignpost();
         AddQuitKey();
         AddKeeperGreeting();
+        AddWaySystem();
     }
 
 private:
@@ -438,6 +456,7 @@ private:
         outfit.SetName("Oilskin coat");
         outfit.SetInt(kOutfitWalkSpeed, 300, kWriteSilently);
         FillKeeperOutfit(m_project, outfit);
+        m_keeper.SetPath(kCharacterWalkSound, wxFileName(kStepsSound, wxPATH_UNIX), kWriteSilently);
         m_keeper.SetLink(kCharacterPositionObject, m_keeperPlace, false);
         // Rover, a dog of a column, wears a 3D model.
         m_rover = Add(eCharacters, m_game, kGameCharacters, "Rover");
@@ -743,6 +762,67 @@ private:
         TOrvaneObject close = Add(eActions, signpost, kObjectActions, "Close for the night");
         close.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
         AddPart(close, kQuitGame, "Quit");
+    }
+
+    // The beach's way system: way points round the boat (one link one way only), blocking
+    // polygons round the boat's hull and along the water line, and scale points that make the
+    // keeper smaller towards the back of the beach while he keeps his full size at the front. An
+    // action area on the way to the door counts the keeper's visits. Rover follows within 80
+    // pixels once he is told to.
+    void AddWaySystem()
+    {
+        TOrvaneObject waySystem = Add(eWaySystems, m_beach, kSceneWaySystems, "Beach paths");
+        const TPointList polygons{kBeachBoatBlock[0], kBeachBoatBlock[1], kBeachBoatBlock[2],
+                                  kBeachBoatBlock[3], kPolygonSeparator,  {0, 465},
+                                  {1535, 465},        {1535, 475},        {0, 475}};
+        waySystem.SetPointList(kWaySystemPolygons, polygons, kWriteSilently);
+        struct TWayPoint
+        {
+            const char* name;
+            TPoint at;
+            int32_t scale;
+        };
+        const TWayPoint wayPoints[] = {{"By the keeper's place", kBeachWayPoints[0], 100},
+                                       {"Behind the boat", kBeachWayPoints[1], 100},
+                                       {"Past the boat", kBeachWayPoints[2], -1},
+                                       {"Before the door", kBeachWayPoints[3], 70}};
+        std::vector<TOrvaneObject> points;
+        for (const TWayPoint& wayPoint : wayPoints) {
+            TOrvaneObject point = Add(ePoints, waySystem, kWaySystemPoints, wayPoint.name);
+            point.SetPoint(kPointPosition, wayPoint.at, kWriteSilently);
+            point.SetInt(kPointScale, wayPoint.scale, kWriteSilently);
+            points.push_back(point);
+        }
+        const auto link = [&](size_t from, size_t to) {
+            points[from].SetLink(kPointLinks, points[to], false);
+        };
+        link(0, 1);
+        link(1, 0);
+        link(1, 2); // one way: from the boat's far side only the door leads on
+        link(2, 3);
+        link(3, 2);
+        m_beach.SetLink(kSceneWaySystem, waySystem, false);
+
+        TOrvaneObject visits = Add(eValues, m_beach, kSceneValues, "Door visits");
+        visits.SetInt(kValueInteger, 0, kWriteSilently);
+        TOrvaneObject area = Add(eActionAreas, m_beach, kSceneActionAreas, "Door path");
+        area.SetPointList(kAreaPolygon, {{640, 540}, {780, 540}, {780, 700}, {640, 700}},
+                          kWriteSilently);
+        // A new area action holds its own action, which runs when the area is entered.
+        const auto areaAction = [&](const char* name, int32_t type, int32_t step) {
+            TOrvaneObject entry = Add(eAreaActions, area, kAreaActions, name);
+            entry.SetLink(kAreaActionCharacter, m_keeper, false);
+            TOrvaneObject action = entry.GetLink(kAreaActionAction);
+            action.SetName(wxString::FromUTF8(name));
+            action.SetInt(kActionExecutionType, type, kWriteSilently);
+            TOrvaneObject count = AddPart(action, kSetValue, "Count");
+            count.SetLink(kPartLinkA, visits, false);
+            count.SetInt(kPartIntegerA, kSetValueAdd, kWriteSilently);
+            count.SetInt(kPartIntegerB, step, kWriteSilently);
+        };
+        areaAction("Near the door", kExecutionTypeAreaEnter, 1);
+        areaAction("Away from the door", kExecutionTypeAreaLeave, -1);
+        m_rover.SetInt(kCharacterFollowDistance, 80, kWriteSilently);
     }
 
     // Releasing F10 ends the game.

@@ -122,6 +122,19 @@ std::vector<float> ComposeClick()
     return samples;
 }
 
+// Two soft thuds of feet on sand, half a second apart: the keeper's walk sound, looped.
+std::vector<float> ComposeSteps()
+{
+    const int frames = kSampleRate;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i % (kSampleRate / 2)) / kSampleRate;
+        samples[static_cast<size_t>(i)] =
+            0.4f * std::exp(-40.0f * t) * std::sin(2.0f * kPi * 120.0f * t);
+    }
+    return samples;
+}
+
 // A low creak falling in pitch.
 std::vector<float> ComposeDoor()
 {
@@ -167,6 +180,7 @@ std::vector<TDemoPictureFile> MakeDemoSounds()
          Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
                 ComposeSpeech(330.0f, kGreetingSpeechGermanMs)),
          0},
+        {kStepsSound, Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, ComposeSteps()), 0},
     };
     for (const TDemoPictureFile& sound : sounds) {
         if (sound.bytes.empty()) {

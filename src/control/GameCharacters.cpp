@@ -39,6 +39,23 @@ bool TGameControl::IsLoadingSavegameFromAction() const
     return false;
 }
 
+void TGameControl::UpdateWalkingCharacters()
+{
+    // A copy: arrivals start actions that may change the list.
+    const std::vector<TGCharacter*> characters = m_characters;
+    for (TGCharacter* character : characters) {
+        character->UpdateWalking();
+        character->UpdateFollowing();
+    }
+}
+
+void TGameControl::CompleteAllWalks()
+{
+    for (TGCharacter* character : m_characters) {
+        character->FinishWalking();
+    }
+}
+
 void TGameControl::UpdateIdleAnimations()
 {
     for (TGCharacter* character : m_runtimeScene.GetCharacterList()) {

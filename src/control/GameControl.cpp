@@ -68,8 +68,9 @@ void TGameControl::UpdateFrame()
     UpdateCharacterSounds();
     UpdateIdleAnimations();
     UpdateRunningAnimations();
-    // Seam (walking): unless the shown scene is a menu, each runtime character walks and then
-    // follows here (UpdateWalking).
+    if (!m_runtimeScene.IsMenu()) {
+        UpdateWalkingCharacters();
+    }
     // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
     // its inactive one, here.
     UpdateTexts();

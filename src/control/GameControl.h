@@ -131,6 +131,10 @@ public:
     bool IsLoadingSavegameFromAction() const;
     // Every character on the shown scene starts a random idle animation when it is due.
     void UpdateIdleAnimations();
+    // Every runtime character walks a frame's step, then follows (not while a menu shows).
+    void UpdateWalkingCharacters();
+    // Every walk ends at once at its destination.
+    void CompleteAllWalks();
 
     // The displayed texts: the one blocking text, background texts of characters and texts
     // attached to objects, all owned here. ShowText replaces the blocking text (and the owner's
@@ -156,8 +160,6 @@ public:
     THText* GetBlockingText() const { return m_blockingText; }
     const std::vector<THText*>& GetBackgroundTexts() const { return m_backgroundTexts; }
     const std::vector<THText*>& GetObjectTexts() const { return m_objectTexts; }
-    // Every runtime character finishes its walk at once.
-    void CompleteAllWalks();
     // Makes the character (its runtime character; the current one when it has none) current
     // and followed, then shows the scene (null: the current character's); the shown scene is
     // laid out again instead.

@@ -4,6 +4,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
+#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "media/SoundInterface.h"
 
@@ -192,10 +193,17 @@ void TGameControl::UpdateCharacterSounds()
         return;
     }
     if (m_sound != nullptr) {
-        // Seam (walk sound): every character on the shown scene whose walk sound plays gets on
-        // that sound the balance of its position in the view (WalkSoundBalance) and the volume
-        // of its field 749 clamped to 0..100, as category 3 without loop from offset 0
-        // (SetPropertiesByName), here.
+        const int32_t scrollX = GetGameRecord().GetPoint(kGameScrollPosition).x;
+        for (TGCharacter* character : m_runtimeScene.GetCharacterList()) {
+            if (!character->IsWalkSoundPlaying()) {
+                continue;
+            }
+            const int64_t x = int64_t{character->GetPoint(kCharacterPosition).x} - scrollX;
+            const int32_t balance = TGCharacter::WalkSoundBalance(
+                static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), m_gameWidth);
+            const int32_t volume = std::clamp(character->GetInt(kCharacterScale), 0, 100);
+            m_sound->SetPropertiesByName(character->GetWalkSound(), volume, balance, 3, false, 0);
+        }
     }
     m_characterSoundStopwatch.Restart();
 }

@@ -197,12 +197,6 @@ void TGameControl::ReattachObjectTexts()
     }
 }
 
-void TGameControl::CompleteAllWalks()
-{
-    // Seam (walking): every runtime character, in vector order, finishes its walk at once here
-    // (TGCharacter::FinishWalking).
-}
-
 void TGameControl::ChangeCharacter(const TOrvaneObject& character, bool fade,
                                    const TOrvaneObject& scene)
 {

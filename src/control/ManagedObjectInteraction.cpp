@@ -9,6 +9,9 @@
 #include "control/GameFields.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
+#include "game/AnimationFields.h"
+#include "game/Character.h"
+#include "game/PolygonGeometry.h"
 #include "game/RunningActions.h"
 
 namespace {
@@ -93,10 +96,7 @@ void AppendReversedTypes(int32_t type, std::vector<int32_t>& reversed)
 
 bool TManagedObject::IsCharacterAt(TGCharacter* character) const
 {
-    // Seam (character behaviour): slot 5 (IsAt) with the runtime character answers here
-    // (TGCharacter::IsAt); until then no character counts as being at the object.
-    (void)character;
-    return false;
+    return character != nullptr && IsAt(*character);
 }
 
 void TManagedObject::DispatchInteraction(const InteractionTrigger& trigger)
@@ -283,9 +283,13 @@ void TManagedObject::RunMatchingActions(const TObjectVector& actions,
             }
             result.matchedExecutionType = executionType;
             if (turning && TurnsCharacter(type)) {
-                // Seam (walking): the character stops walking with its idle animation
-                // (StopWalking) and faces the object here: its direction (599, notified) becomes
-                // DirectionAngle of the object's position minus the character's.
+                trigger.character->StopWalking(true);
+                const TPoint at = trigger.character->GetPoint(kCharacterPosition);
+                trigger.character->SetInt(
+                    kCharacterDirection,
+                    DirectionAngle(static_cast<float>(int64_t{m_position.x} - at.x),
+                                   static_cast<float>(int64_t{m_position.y} - at.y)),
+                    kWriteIfChanged);
             }
             if (result.atObject || IsImmediateExecutionType(type)) {
                 result.actionStarted = true;
@@ -324,8 +328,7 @@ void TManagedObject::DefaultReaction(const InteractionTrigger& trigger, Interact
                 (trigger.command.GetInt(kButtonKind) == eButtonGive || result.itemDropped) &&
                 withItem && CanReceiveItem(trigger);
             if (!handsOver && trigger.character != nullptr) {
-                // Seam (walking): the character says a random comment about the command here
-                // (SayRandomComment).
+                trigger.character->SayRandomComment(trigger.command);
             }
         } else if (!result.enterOrLeave && !result.atObject && trigger.character != nullptr) {
             SendCharacterHere(trigger.character, trigger.type);

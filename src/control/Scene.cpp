@@ -144,8 +144,9 @@ void TGScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& obj
         return;
     }
     const TPoint point = object.GetPoint(kObjectPosition);
-    // Seam (walking): a direction of -1 becomes the opposite of the object's arrival direction
-    // (field 222) here (OppositeDirection).
+    if (direction == -1) {
+        direction = OppositeDirection(object.GetInt(kObjectDirection));
+    }
     if (character == nullptr && g_gameControl != nullptr) {
         character = g_gameControl->GetCurrentCharacter();
     }
@@ -575,8 +576,13 @@ void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject*
         break;
     }
     case kSceneWaySystem:
-        // Seam (walking): every runtime character on the way system's scene takes the new way
-        // system here.
+        if (g_gameControl != nullptr) {
+            for (TGCharacter* character : g_gameControl->GetCharacters()) {
+                if (character->GetLink(kCharacterScene).Equals(*this)) {
+                    character->SetWaySystem(GetLink(kSceneWaySystem), true);
+                }
+            }
+        }
         break;
     default:
         break;

@@ -173,8 +173,8 @@ void TGScene::RebuildCharacterList()
     for (TGCharacter* character : g_gameControl->GetCharacters()) {
         const bool wasListed = std::find(old.begin(), old.end(), character) != old.end();
         if (character->IsOnShownScene()) {
-            // Seam (walking): the walk sound starts and the scale table takes the background's
-            // height here.
+            character->StartWalkSound();
+            character->ResizeScaleTable(GetBackground().GetImageHeight());
             character->RestartRandomAnimationTimer();
             if (!wasListed && character->GetCountdown() <= 0) {
                 character->PreloadAnimations();
@@ -184,7 +184,7 @@ void TGScene::RebuildCharacterList()
             m_characters.push_back(character);
             continue;
         }
-        // Seam (walking): a playing walk sound is stopped here.
+        character->StopWalkSound();
         if (character->GetCountdown() <= 0) {
             if (wasListed) {
                 releaseGraphics(character);

@@ -19,6 +19,15 @@ namespace {
 
 // Tints above this (such as -1) mean none of the character's own.
 constexpr uint32_t kLargestTint = 0xFFFFFF;
+constexpr int32_t kCharacterCommentSet = 277;
+constexpr int32_t kCharacterScalesWithWaySystem = 456;
+constexpr int32_t kCharacterVisible = 502;
+constexpr int32_t kCharacterFollowed = 504;
+constexpr int32_t kCharacterScaleFactor = 566;
+constexpr int32_t kCharacterFadeTarget = 596;
+constexpr int32_t kCharacterFadeDuration = 597;
+constexpr int32_t kCharacterInterfaces = 585;
+constexpr int32_t kCharacterItems = 663;
 
 } // namespace
 
@@ -189,7 +198,7 @@ TOrvaneObject TGCharacter::GetCurrentAnimation() const
 void TGCharacter::ReloadAppearance()
 {
     SetOutfit(GetLink(kCharacterOutfit));
-    // Seam (character behaviour): the comment set of field 277 is taken here (SetCommentSet).
+    SetCommentSet(GetLink(kCharacterCommentSet));
     m_walkSound = GetPath(kCharacterWalkSound);
     m_hasWalkSound = !m_walkSound.GetFullPath().empty();
     m_randomAnimationDelay = RandomDraw() % 20000 + 10000;
@@ -216,34 +225,11 @@ void TGCharacter::StopWalking(bool restartIdle)
     if (GetInt(kCharacterAnimationKind) == eCharacterAnimationWalk) {
         StopSpecialAnimation(true);
     }
-    // Seam (walking): a playing walk sound is stopped by name here.
+    StopWalkSound();
     ClearLink(kCharacterCharacterWalkedTo, false);
     if (restartIdle) {
         RestartIdleAnimation();
     }
-}
-
-void TGCharacter::SetPosition(const TOrvaneObject& scene, const TPoint& point, int32_t direction)
-{
-    if (scene.IsNull()) {
-        ClearLink(kCharacterScene, false);
-    } else {
-        SetLink(kCharacterScene, scene, false);
-    }
-    m_position = point;
-    m_exactX = point.x;
-    m_exactY = point.y;
-    SetPoint(kCharacterPosition, point, kWriteSilently);
-    if (direction != -1) {
-        m_walkAnimationIndex = AnimationIndexForDirection(direction, 0);
-        SetInt(kCharacterDirection, direction, kWriteSilently);
-    }
-    StopWalking(false);
-    SetInt(kCharacterWalkState, m_walkState, kWriteSilently);
-    StopSpecialAnimation(true);
-    // Seam (walking): the way system of scene field 641 is taken (SetWaySystem, without
-    // rebuilding the scale table), and the action areas the character stands in are found again
-    // with their enter actions started, here.
 }
 
 THCharacter::THCharacter(const TOrvaneObject& record, const TOrvaneObject& startScene)
@@ -287,10 +273,136 @@ void THCharacter::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObj
     case kCharacterDirection:
         OnDirectionChanged(GetInt(kCharacterDirection));
         break;
-    default:
-        // Seam (character behaviour): the other fields (walk sound, comment set, scale,
-        // visibility, scene, following, walk state, position, walk destination, object walked
-        // to, command, interfaces, opacity, items) are handled here.
+    case kCharacterWalkSound:
+        SetWalkSound(GetPath(kCharacterWalkSound));
+        break;
+    case kCharacterCommentSet:
+        SetCommentSet(GetLink(kCharacterCommentSet));
+        break;
+    case kCharacterScalesWithWaySystem:
+    case kCharacterScaleFactor:
+        UpdateScale();
+        break;
+    case kCharacterVisible:
+        SetShown(GetBool(kCharacterVisible));
+        break;
+    case kCharacterScene:
+        if (handle != nullptr) {
+            OnSceneWritten(*handle);
+        }
+        break;
+    case kCharacterFollowed: {
+        const TOrvaneObject followed = GetLink(kCharacterFollowed);
+        if (followed.IsNull()) {
+            StopWalking(true);
+            m_followedCharacter = nullptr;
+            break;
+        }
+        ClearLink(kCharacterCharacterWalkedTo, false);
+        m_followedCharacter =
+            g_gameControl != nullptr ? g_gameControl->FindCharacterOrCurrent(followed) : nullptr;
+        if (m_followedCharacter != nullptr &&
+            GetLink(kCharacterScene).Equals(m_followedCharacter->GetLink(kCharacterScene))) {
+            SetPoint(kCharacterWalkDestination, m_followedCharacter->GetPoint(kCharacterPosition),
+                     kWriteIfChanged);
+        }
+        m_followStopwatch.Restart();
         break;
     }
+    case kCharacterFollowDistance:
+        m_followDistance = GetInt(kCharacterFollowDistance);
+        break;
+    case kCharacterWalkState:
+        if (GetInt(kCharacterWalkState) == eWalkStateStanding) {
+            StopWalking(true);
+        }
+        break;
+    case kCharacterPosition:
+        m_position = GetPoint(kCharacterPosition);
+        m_exactX = m_position.x;
+        m_exactY = m_position.y;
+        StopStandingAnimation();
+        StopWalking(true);
+        UpdateScale();
+        if (g_gameControl != nullptr) {
+            g_gameControl->CheckScrollBorders(*this);
+        }
+        break;
+    case kCharacterWalkDestination:
+        WalkToPoint(GetPoint(kCharacterWalkDestination), false);
+        break;
+    case kCharacterObjectWalkedTo: {
+        const TOrvaneObject object = GetLink(kCharacterObjectWalkedTo);
+        if (!object.IsNull()) {
+            const TPoint point = object.GetPoint(kObjectPosition);
+            SetPoint(kCharacterWalkDestination, point, kWriteSilently);
+            WalkToPoint(point, true);
+        }
+        break;
+    }
+    case kCharacterCommand:
+        if (GetProject() != nullptr) {
+            TOrvaneObject game;
+            GetProject()->GetGameObject(game);
+            const TOrvaneObject command = GetLink(kCharacterCommand);
+            if (command.IsNull()) {
+                game.ClearLink(kGameActiveCommand, true);
+            } else {
+                game.SetLink(kGameActiveCommand, command, true);
+            }
+        }
+        break;
+    case kCharacterInterfaces:
+        // Seam (interfaces): the interface list is rebuilt (RebuildInterfaceList), the shown
+        // interfaces updated and laid out, and the first interface with an active command made
+        // to apply it again here.
+        break;
+    case kCharacterOpacity:
+        FadeTo(GetInt(kCharacterOpacity), 0);
+        break;
+    case kCharacterFadeTarget:
+        FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
+        break;
+    case kCharacterItems:
+        // Seam (interfaces): the current character's interfaces show the new items here
+        // (UpdateItems).
+        break;
+    default:
+        break;
+    }
+}
+
+void THCharacter::OnSceneWritten(const TOrvaneObject& previous)
+{
+    const TOrvaneObject scene = GetLink(kCharacterScene);
+    if (previous.IsNull()) {
+        ClearLink(kCharacterScene, false);
+    } else {
+        SetLink(kCharacterScene, previous, false);
+    }
+    TPoint point = m_position;
+    TObjectVector objects;
+    scene.GetSortedLinkList(kSceneObjects, objects);
+    if (!objects.empty() && !objects.front()->IsNull()) {
+        point = objects.front()->GetPoint(kObjectPosition);
+    }
+    OwnedPointerVectorClear(objects);
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    const int32_t direction = GetInt(kCharacterDirection);
+    if (g_gameControl->GetCurrentCharacter() == this) {
+        g_gameControl->GetScene().ShowSceneWithCharacter(this, scene, true, point, direction);
+        return;
+    }
+    if (scene.IsNull() || scene.Equals(previous)) {
+        SetPoint(kCharacterPosition, point, kWriteAlways);
+        return;
+    }
+    THScene& shown = g_gameControl->GetScene();
+    shown.PlaceCharacterOnSceneChange(this, point, direction, scene);
+    if (scene.Equals(shown) || previous.Equals(shown)) {
+        shown.RebuildCharacterList();
+    }
+    g_gameControl->GetInteraction().ClearUsedItem();
 }

@@ -15,6 +15,7 @@
 #include "data/EventHandler.h"
 #include "data/ObjectVector.h"
 #include "data/Stopwatch.h"
+#include "game/WalkSystem.h"
 
 class TGAnimation;
 class TPaintControl;
@@ -39,6 +40,21 @@ public:
     // Where the current frame was last drawn; for a 3D model the model's part of it.
     virtual TRect GetFrameRect() const;
 };
+
+// The comments a character says about a command or object: the record (null for the general
+// comments) and the texts to choose from.
+struct CommentEntry
+{
+    TObjectLink subject;
+    std::vector<TObjectLink> texts;
+};
+
+// The direction turned round: d + 180 below 360, else d - 180.
+int32_t OppositeDirection(int32_t direction);
+// Hands the item from the giver to the receiver (without scrolling the receiver's panel);
+// false for a null receiver or item.
+bool GiveItemToCharacter(const TOrvaneObject& giver, const TOrvaneObject& receiver,
+                         const TOrvaneObject& item);
 
 class TGCharacter : public TMCharacter
 {
@@ -82,10 +98,69 @@ public:
     void ContinueAfterMenu();
     // Outfit, idle delay and walk stopwatch from the record (game start).
     void ReloadAppearance();
-    // Places the character on the scene at the point, facing the direction (-1: as it was).
+    // Places the character on the scene at the point, facing the direction (-1: as it was),
+    // with the scene's way system; the action areas at the point run their enter actions.
     void SetPosition(const TOrvaneObject& scene, const TPoint& point, int32_t direction);
     // Ends a walk: the character stands, and with restartIdle its idle animation plays.
     void StopWalking(bool restartIdle);
+
+    // Walking (CharacterWalking.cpp). A walk to the point, straight or over the way points;
+    // keepObject keeps the object walked to (field 515).
+    void WalkToPoint(const TPoint& point, bool keepObject);
+    // One frame of the walk: the step, arrival, direction, scale and action areas.
+    void UpdateWalking();
+    // The walk ends at once at its destination, without the arrival's interaction.
+    void FinishWalking();
+    // Takes the way system; rebuildScale rebuilds the scale table at its row count.
+    void SetWaySystem(const TOrvaneObject& waySystem, bool rebuildScale);
+    // Field 749 from the scale table at the position and field 566, or 100 without scaling.
+    void UpdateScale();
+    void ResizeScaleTable(int32_t rows);
+    const TWalkSystem& GetWalkSystem() const { return m_walkSystem; }
+    bool HasBlockingPolygons() const { return m_hasBlockingPolygons; }
+    const std::vector<TSceneActionArea*>& GetActionAreas() const { return m_areas; }
+
+    // The walk sound, looped while the character walks on the shown scene.
+    void SetWalkSound(const wxFileName& path);
+    void StartWalkSound();
+    void StopWalkSound();
+    const wxFileName& GetWalkSound() const { return m_walkSound; }
+    bool IsWalkSoundPlaying() const { return m_walkSoundPlaying; }
+    // The balance of a sound at the x of the view: -100 at its left edge, 100 at its right, 0
+    // for a game width of 0 or less.
+    static int32_t WalkSoundBalance(int32_t x, int32_t width);
+
+    // Following and walking up to characters (CharacterFollowing.cpp), once per frame after the
+    // walk.
+    void UpdateFollowing();
+    // Whether the other character is within reach: in follow mode the follow distance at both
+    // scales; else this character's meeting point, or one and a half of its width (50 without
+    // a picture). Manhattan distances, on the same scene only.
+    bool IsCloseTo(const TGCharacter& other, bool followMode) const;
+    void WalkToCharacter(const TGCharacter& target, int32_t interactionType);
+    TGCharacter* GetFollowedCharacter() const { return m_followedCharacter; }
+    void SetFollowedCharacter(TGCharacter* character) { m_followedCharacter = character; }
+    void SetFollowDistance(int32_t distance) { m_followDistance = distance; }
+    void RestartFollowStopwatch() { m_followStopwatch.Restart(); }
+
+    // The interaction slots: whether the other character is close; turning a character that
+    // arrives to face this one; sending the character to walk up to this one; the runtime
+    // state written before a savegame and taken back after one; items given to this character.
+    bool IsAt(const TManagedObject& other) const override;
+    void TurnArrivingCharacter(TGCharacter* character) override;
+    void SendCharacterHere(TGCharacter* character, int32_t interactionType) override;
+    void RestoreState() override;
+    void StoreState() override;
+    bool CanReceiveItem(const InteractionTrigger& trigger) const override;
+
+    // Gives every item to the receiver and empties this inventory; nothing for oneself.
+    void GiveAllItems(const TOrvaneObject& receiver);
+    // The comment entries of the comment set record: the general entry first.
+    void SetCommentSet(const TOrvaneObject& commentSet);
+    const std::vector<CommentEntry>& GetCommentEntries() const { return m_comments; }
+    // Chooses a comment about the command or object (its own entry, a command group holding it,
+    // else the general one) and a random text of it; the text's link, null for none.
+    TObjectLink SayRandomComment(const TOrvaneObject& subject);
 
     bool IsWalking() const { return m_walkState != 0 && m_walkState != 2; }
     bool IsActionAnimationPlaying() const;
@@ -110,6 +185,11 @@ public:
     void PlaceCurrentAnimation();
 
 protected:
+    // Starts the actions of the area's area actions for this character (any, none or this one)
+    // whose execution type is the given one.
+    void RunAreaActions(const TSceneActionArea& area, int32_t executionType);
+    // The areas left and entered since the last frame: leave actions first.
+    void UpdateActionAreas();
     // Releases the current animation for this owner and forgets it.
     void ReleaseCurrentAnimation();
     // The animation list and angle list of a kind: 2 talk, 3 standing, any other walk.
@@ -128,8 +208,7 @@ protected:
     wxFileName m_walkSound;
     bool m_hasWalkSound = false;
     bool m_walkSoundPlaying = false;
-    // Seam (walking): the way system (way points, blocking polygons, scale table, path) joins
-    // the members here.
+    TWalkSystem m_walkSystem;
     TOrvaneObject m_currentOutfit;
     bool m_preloadAnimations = true;
     // Handles on the outfit's direction animations, in sort-index order. Owned handles.
@@ -144,7 +223,7 @@ protected:
     // Not owned.
     TGCharacter* m_followedCharacter = nullptr;
     int32_t m_followDistance = 0;
-    // Seam (character behaviour): the comment entries of the comment set join here.
+    std::vector<CommentEntry> m_comments;
     bool m_hasBlockingPolygons = false;
     // The action areas the character stands in (not owned).
     std::vector<TSceneActionArea*> m_areas;
@@ -161,6 +240,11 @@ public:
     void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
 
 private:
+    // A notified write of field 503 goes back to the previous scene and moves the character
+    // through the scene: the current character with the scene shown, any other placed there,
+    // at the new scene's first object or where it stands.
+    void OnSceneWritten(const TOrvaneObject& previous);
+
     // The outfit the listener is registered on.
     TOrvaneObject m_listenedOutfit;
 };

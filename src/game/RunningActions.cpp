@@ -295,7 +295,7 @@ void SkipCutscene()
     THAction* action = cutscene.IsNull() ? nullptr : FindByActiveLink(cutscene.GetObjectLink());
     if (action != nullptr) {
         action->ExecuteParts(true, &state);
-        // Seam (walking): every character finishes its walk at once here (CompleteAllWalks).
+        g_gameControl->CompleteAllWalks();
         g_gameControl->JumpToScrollTarget();
         const bool musicChanged =
             std::any_of(state.changedMusic.begin(), state.changedMusic.end(),

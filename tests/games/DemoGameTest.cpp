@@ -390,11 +390,12 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fifty-four paths name the pictures, sounds, the model and the video: the
+            // Fifty-five paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
             // keeper's twenty-eight, the font, the two particle textures, the beach's music, the
-            // greeting's speech in both languages, Rover's model and the intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 54);
+            // greeting's speech in both languages, the keeper's steps, Rover's model and the
+            // intro.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 55);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -526,8 +527,8 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
     // theme's entry. Rover's model follows them, and the project is the last entry.
-    const char* const sounds[] = {kThemeSound, kClickSound, kDoorSound, kGreetingSpeechEnglish,
-                                  kGreetingSpeechGerman};
+    const char* const sounds[] = {kThemeSound,           kClickSound,           kDoorSound,
+                                  kGreetingSpeechEnglish, kGreetingSpeechGerman, kStepsSound};
     ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
     const TComposedFileEntry& model = entries[entries.size() - 2];
     ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());

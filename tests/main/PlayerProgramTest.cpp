@@ -431,6 +431,42 @@ TEST_F(PlayerProgramTest, TheKeeperSpeaksHisGreetingSegmentBySegment)
     EXPECT_FALSE(ShowsDemoLine(german, "Ahoy!", above));
 }
 
+TEST_F(PlayerProgramTest, AClickPastTheBoatWalksTheKeeperRoundIt)
+{
+    const std::string shot = m_user.File("walked.png");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "click=" + std::to_string(kBeachWalkTarget.x) +
+                                                        "," + std::to_string(kBeachWalkTarget.y) +
+                                                        "@10;shot=" + shot + "@320;frames=320"),
+                   0))
+        << m_user.Output();
+    // A pass takes 5 ms or more, so frame 320 comes at least 1.5 s after the click: the walk
+    // of about 390 pixels at 300 pixels a second has ended. The marker of any of his standing
+    // frames shows, at full size where the way system's scale points leave the front of the
+    // beach.
+    const auto isKeeper = [](const TRgbColour& colour) {
+        for (int32_t direction = 0; direction < 4; ++direction) {
+            for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+                const TDemoColor expected = KeeperMarkerColor(eKeeperStanding, direction, frame);
+                if (IsNearColour(colour, expected.r, expected.g, expected.b)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto markerAt = [&](const TPoint& feet) {
+        return PixelOf(shot, feet.x - kKeeperWidth / 2 + kKeeperMarkerX + kKeeperMarkerSize / 2,
+                       feet.y - kKeeperHeight + kKeeperMarkerY + kKeeperMarkerSize / 2);
+    };
+    const TRgbColour there = markerAt(kBeachWalkTarget);
+    EXPECT_TRUE(isKeeper(there)) << int32_t{there.r} << ", " << int32_t{there.g} << ", "
+                                 << int32_t{there.b};
+    const TRgbColour start = markerAt(kKeeperStart);
+    EXPECT_FALSE(isKeeper(start)) << int32_t{start.r} << ", " << int32_t{start.g} << ", "
+                                  << int32_t{start.b};
+}
+
 TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)
 {
     const std::string start = m_user.File("start.png");

@@ -1,0 +1,305 @@
+// The runtime character's behaviour beyond walking: following and walking up to characters, the
+// interaction slots of characters, items, comments and the state around savegames.
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "control/InteractionTypes.h"
+#include "data/Orvane.h"
+#include "data/TTCharacter.h"
+#include "game/Animation.h"
+#include "game/AnimationFields.h"
+#include "game/Character.h"
+#include "game/PolygonGeometry.h"
+#include "game/RandomDraw.h"
+#include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
+#include "graphics/PictureIO.h"
+
+namespace {
+
+constexpr int32_t kCharacterVisible = 502;
+constexpr int32_t kCharacterFollowed = 504;
+constexpr int32_t kCharacterFollowAction = 506;
+constexpr int32_t kCharacterInterfaces = 585;
+constexpr int32_t kCharacterFadeTarget = 596;
+constexpr int32_t kCharacterFadeDuration = 597;
+constexpr int32_t kCharacterItems = 663;
+constexpr int32_t kCharacterMeetingPoint = 734;
+constexpr int32_t kCharacterCommentSet = 277;
+constexpr int32_t kCommentSetEntries = 557;
+constexpr int32_t kCommentEntryText = 559;
+constexpr int32_t kCommentEntrySubject = 560;
+constexpr int32_t kSceneWaySystem = 641;
+constexpr int32_t kSceneBackground = 236;
+constexpr int32_t eButtonTypeGroup = 5;
+constexpr int32_t eButtonTypeInGroup = 6;
+// The least time between two new aims of a follower.
+constexpr int64_t kFollowAimIntervalMs = 1000;
+constexpr TPoint kNoPoint{-1, -1};
+
+bool OnSameScene(const TOrvaneObject& a, const TOrvaneObject& b)
+{
+    return a.GetLink(kCharacterScene).Equals(b.GetLink(kCharacterScene));
+}
+
+} // namespace
+
+int32_t OppositeDirection(int32_t direction)
+{
+    return direction + 180 < 360 ? direction + 180 : direction - 180;
+}
+
+bool GiveItemToCharacter(const TOrvaneObject& giver, const TOrvaneObject& receiver,
+                         const TOrvaneObject& item)
+{
+    if (receiver.IsNull() || item.IsNull()) {
+        return false;
+    }
+    TTCharacter(giver).RemoveItem(item);
+    TTCharacter(receiver).AddItem(item, false);
+    return true;
+}
+
+bool TGCharacter::IsCloseTo(const TGCharacter& other, bool followMode) const
+{
+    if (!OnSameScene(*this, other)) {
+        return false;
+    }
+    const int64_t distance = std::llabs(int64_t{m_position.y} - other.m_position.y) +
+                             std::llabs(int64_t{m_position.x} - other.m_position.x);
+    int64_t reach = 50;
+    if (followMode) {
+        reach = (int64_t{other.GetInt(kCharacterScale)} + GetInt(kCharacterScale)) *
+                m_followDistance / 200;
+    } else {
+        const TPoint meeting = GetPoint(kCharacterMeetingPoint);
+        if (meeting != kNoPoint) {
+            return other.GetPoint(kCharacterPosition) == meeting;
+        }
+        const TSprite* picture = m_picture;
+        if (picture == nullptr && m_currentAnimation != nullptr &&
+            m_currentAnimation->HasValidFrame()) {
+            picture = m_currentAnimation->GetCurrentPicture();
+        }
+        if (picture != nullptr) {
+            reach = static_cast<int64_t>(1.5 * picture->GetScaledWidth());
+        }
+    }
+    return distance <= reach;
+}
+
+void TGCharacter::UpdateFollowing()
+{
+    const TOrvaneObject met = GetLink(kCharacterCharacterWalkedTo);
+    if (!met.IsNull() && met.GetPoint(kCharacterMeetingPoint) == kNoPoint &&
+        g_gameControl != nullptr) {
+        TGCharacter* runtime = g_gameControl->FindCharacter(met);
+        if (runtime != nullptr && runtime->IsCloseTo(*this, false)) {
+            g_gameControl->GetInteraction().ExecutePendingInteraction(runtime);
+            StopWalking(true);
+        }
+    }
+    if (m_followedCharacter == nullptr || !OnSameScene(*this, *m_followedCharacter)) {
+        return;
+    }
+    if (IsCloseTo(*m_followedCharacter, true)) {
+        StopWalking(true);
+        const TOrvaneObject action = GetLink(kCharacterFollowAction);
+        if (!action.IsNull()) {
+            AddAction(action);
+        }
+        m_followStopwatch.Restart();
+    } else if (m_followStopwatch.Elapsed() >= kFollowAimIntervalMs) {
+        SetPoint(kCharacterWalkDestination, m_followedCharacter->m_position, kWriteIfChanged);
+        m_followStopwatch.Restart();
+    }
+}
+
+void TGCharacter::WalkToCharacter(const TGCharacter& target, int32_t interactionType)
+{
+    SetLink(kCharacterCharacterWalkedTo, target, false);
+    m_followedCharacter = nullptr;
+    if (OnSameScene(*this, target)) {
+        TPoint point = target.GetPoint(kCharacterMeetingPoint);
+        if (point == kNoPoint) {
+            point = target.m_position;
+        }
+        SetPoint(kCharacterWalkDestination, point, kWriteIfChanged);
+        if (g_gameControl != nullptr) {
+            g_gameControl->GetInteraction().RecordInteraction(interactionType);
+        }
+    }
+    m_followStopwatch.Restart();
+}
+
+bool TGCharacter::IsAt(const TManagedObject& other) const
+{
+    const auto* character = dynamic_cast<const TGCharacter*>(&other);
+    return character != nullptr && IsCloseTo(*character, false);
+}
+
+void TGCharacter::TurnArrivingCharacter(TGCharacter* character)
+{
+    if (character == nullptr || character == this) {
+        return;
+    }
+    const int32_t direction =
+        DirectionAngle(static_cast<float>(int64_t{m_position.x} - character->m_position.x),
+                       static_cast<float>(int64_t{m_position.y} - character->m_position.y));
+    character->SetInt(kCharacterDirection, direction, kWriteIfChanged);
+}
+
+void TGCharacter::SendCharacterHere(TGCharacter* character, int32_t interactionType)
+{
+    if (character != nullptr) {
+        character->WalkToCharacter(*this, interactionType);
+    }
+}
+
+bool TGCharacter::CanReceiveItem(const InteractionTrigger& trigger) const
+{
+    if (trigger.character == this || GetListSize(kCharacterInterfaces) == 0) {
+        return false;
+    }
+    const TOrvaneObject giver =
+        trigger.character != nullptr ? TOrvaneObject(*trigger.character) : TOrvaneObject();
+    return GiveItemToCharacter(giver, *this, trigger.otherParty);
+}
+
+void TGCharacter::GiveAllItems(const TOrvaneObject& receiver)
+{
+    // Giving to oneself would add nothing and then empty the inventory.
+    if (receiver.IsNull() || receiver.Equals(*this)) {
+        return;
+    }
+    TObjectVector items;
+    GetSortedLinkList(kCharacterItems, items);
+    TTCharacter(receiver).AddItems(items);
+    OwnedPointerVectorClear(items);
+    SetLinkList(kCharacterItems, items, true);
+}
+
+void TGCharacter::SetCommentSet(const TOrvaneObject& commentSet)
+{
+    m_comments.clear();
+    m_comments.push_back(CommentEntry{});
+    TObjectVector entries;
+    commentSet.GetLinkList(kCommentSetEntries, 0, entries);
+    for (const TOrvaneObject* entry : entries) {
+        const TOrvaneObject subject = entry->GetLink(kCommentEntrySubject);
+        const TObjectLink key = subject.IsNull() ? kNullObjectLink : subject.GetObjectLink();
+        const TOrvaneObject text = entry->GetLink(kCommentEntryText);
+        const TObjectLink textLink = text.IsNull() ? kNullObjectLink : text.GetObjectLink();
+        const auto found = std::find_if(m_comments.begin(), m_comments.end(),
+                                        [&](const CommentEntry& c) { return c.subject == key; });
+        if (found != m_comments.end()) {
+            found->texts.push_back(textLink);
+        } else {
+            m_comments.push_back(CommentEntry{key, {textLink}});
+        }
+    }
+    OwnedPointerVectorClear(entries);
+}
+
+TObjectLink TGCharacter::SayRandomComment(const TOrvaneObject& subject)
+{
+    if (m_comments.empty()) {
+        return kNullObjectLink;
+    }
+    const TObjectLink key = subject.IsNull() ? kNullObjectLink : subject.GetObjectLink();
+    const CommentEntry* chosen = nullptr;
+    for (const CommentEntry& entry : m_comments) {
+        if (entry.subject == key) {
+            chosen = &entry;
+            break;
+        }
+    }
+    if (chosen == nullptr && GetProject() != nullptr) {
+        for (const CommentEntry& entry : m_comments) {
+            TOrvaneObject button;
+            if (entry.subject == kNullObjectLink ||
+                !GetProject()->ResolveLink(entry.subject, button, false)) {
+                continue;
+            }
+            const int32_t type = button.GetInt(kButtonType);
+            if (type != eButtonTypeGroup && type != eButtonTypeInGroup) {
+                continue;
+            }
+            TObjectVector members;
+            button.GetLinkList(kButtonGroupMembers, 0, members);
+            const bool lists =
+                std::any_of(members.begin(), members.end(), [&](const TOrvaneObject* member) {
+                    return member->GetObjectLink() == key;
+                });
+            OwnedPointerVectorClear(members);
+            if (lists) {
+                chosen = &entry;
+                break;
+            }
+        }
+    }
+    if (chosen == nullptr) {
+        chosen = &m_comments.front();
+    }
+    if (chosen->texts.empty()) {
+        return kNullObjectLink;
+    }
+    const TObjectLink text =
+        chosen->texts[static_cast<size_t>(RandomDraw()) % chosen->texts.size()];
+    // Seam (texts): the text is shown here as a blocking text spoken by the character, with game
+    // field 593 and no object (ShowText).
+    return text;
+}
+
+void TGCharacter::StoreState()
+{
+    if (m_followedCharacter != nullptr) {
+        SetLink(kCharacterFollowed, *m_followedCharacter, false);
+    } else {
+        ClearLink(kCharacterFollowed, false);
+    }
+    SetInt(kCharacterFollowDistance, m_followDistance, kWriteSilently);
+    SetPoint(kCharacterPosition, m_position, kWriteSilently);
+}
+
+void TGCharacter::RestoreState()
+{
+    SetCountdown(0);
+    const TOrvaneObject outfit = GetLink(kCharacterOutfit);
+    if (outfit.Equals(m_currentOutfit) && !outfit.IsNull()) {
+        m_walkAnimationIndex = AnimationIndexForDirection(GetInt(kCharacterDirection), 0);
+        AttachRunningAnimations(this);
+    } else {
+        SetOutfit(outfit);
+    }
+    SetCommentSet(GetLink(kCharacterCommentSet));
+    m_shown = GetBool(kCharacterVisible);
+    m_position = GetPoint(kCharacterPosition);
+    m_exactX = m_position.x;
+    m_exactY = m_position.y;
+    const TOrvaneObject scene = GetLink(kCharacterScene);
+    m_hasBlockingPolygons = m_walkSystem.SetWaySystem(scene.GetLink(kSceneWaySystem));
+    m_walkSystem.GetScaleTable().Rebuild(
+        scene.IsNull() ? 0 : scene.GetSprite(kSceneBackground).GetScaledHeight(),
+        m_walkSystem.GetWayPoints());
+    m_followedCharacter = g_gameControl != nullptr
+                              ? g_gameControl->FindCharacter(GetLink(kCharacterFollowed))
+                              : nullptr;
+    m_followDistance = GetInt(kCharacterFollowDistance);
+    m_walkState = GetInt(kCharacterWalkState);
+    m_walkSound = GetPath(kCharacterWalkSound);
+    m_hasWalkSound = !m_walkSound.GetFullPath().empty();
+    m_walkSoundPlaying = false;
+    if (m_walkState == eWalkStateWalking) {
+        WalkToPoint(GetPoint(kCharacterWalkDestination), false);
+    }
+    m_opacity = static_cast<float>(GetInt(kCharacterOpacity)) / 100.0f;
+    m_fadeStopwatch.Restart();
+    FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
+    // Seam (interfaces): every interface of the interface list shows the items of field 663
+    // here (UpdateItems); the list itself is not rebuilt.
+    m_randomAnimationDelay = RandomDraw() % 20000 + 10000;
+    m_randomAnimationStopwatch.Restart();
+}

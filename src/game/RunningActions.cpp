@@ -307,8 +307,10 @@ void SkipCutscene()
             state.scene.SetPath(kSceneMusic, music, kWriteIfChanged);
         }
         g_gameControl->ResetInteraction();
-        // Seam (character change): the state's character is made current without a fade,
-        // showing the state's scene, here (ChangeCharacter).
+        // The character the skipped parts made current becomes it now, on their scene.
+        if (!state.character.IsNull()) {
+            g_gameControl->ChangeCharacter(state.character, false, state.scene);
+        }
         // The skip cannot remove the action, but it may have stopped it.
         if (std::find(RunningActions.begin(), RunningActions.end(), action) !=
             RunningActions.end()) {

@@ -9,6 +9,7 @@
 #include "demo/DemoCanvas.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
 #include "storage/StorageFlags.h"
 
 namespace {
@@ -291,6 +292,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
     add(kSignpostPicture, EncodePng(PaintSignpost().ToPng(true)), 0);
     for (TDemoPictureFile& keeper : MakeKeeperPictures()) {
         pictures.push_back(std::move(keeper));
+    }
+    for (TDemoPictureFile& picture : MakeInterfacePictures()) {
+        pictures.push_back(std::move(picture));
     }
 
     for (const TDemoPictureFile& picture : pictures) {

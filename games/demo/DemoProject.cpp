@@ -7,8 +7,8 @@
 // start the dialog; the scenes crossfade, the space key skips texts, a definition script runs at
 // the start, and an intro video with German sound and subtitles plays before it all. On the beach
 // the keeper watches the sea until he leaves it; entering the dark lighthouse is a short
-// cutscene; the logbook is a menu. Every text exists in English and German. The pictures of the
-// cursor, the buttons and the keeper come later; those fields stay empty.
+// cutscene; the logbook is a menu. Every text exists in English and German. The cursors, the
+// command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's.
 
 #include "demo/DemoProject.h"
 
@@ -32,6 +32,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoVideo.h"
@@ -168,6 +169,11 @@ constexpr int32_t kDialogPartLine = 205;
 constexpr int32_t kDialogPartAnswer = 286;
 constexpr int32_t kDialogPartReturn = 287;
 constexpr int32_t kDialogPartOnce = 288;
+constexpr int32_t kDialogPartNextDialog = 289;
+constexpr int32_t kDialogPartCondition = 204;
+constexpr int32_t kDialogPartNegate = 614;
+constexpr int32_t kDialogPartSaysOther = 466;
+constexpr int32_t kDialogPartOtherLine = 465;
 
 // Command ids of action parts.
 constexpr int32_t kEndIf = END_IF;
@@ -269,6 +275,11 @@ public:
         AddQuitKey();
         AddKeeperGreeting();
         AddWaySystem();
+        AddDialogBranches();
+        const TDemoInterfaceRecords records{
+            &m_game,   &m_cursor, &m_commandBar, {&m_look, &m_use, &m_talk},
+            &m_keeper, &m_font,   &m_lampLit,    {&m_beach, &m_lighthouse}};
+        AddDemoInterfaces(m_project, records);
     }
 
 private:
@@ -823,6 +834,47 @@ private:
         areaAction("Near the door", kExecutionTypeAreaEnter, 1);
         areaAction("Away from the door", kExecutionTypeAreaLeave, -1);
         m_rover.SetInt(kCharacterFollowDistance, 80, kWriteSilently);
+    }
+
+    // The gull's talk branches out: a nested talk about the sea whose first line goes one level
+    // up again and whose second says another text, and a line offered only while the lamp is
+    // dark.
+    void AddDialogBranches()
+    {
+        TOrvaneObject storm;
+        m_dialog.FindInLinkList("Storm", kDialogParts, storm);
+        TOrvaneObject sea = Add(eDialogs, storm, kDialogPartNextDialog, "Sea talk");
+        struct TLine
+        {
+            const char* name;
+            TWording line;
+            TWording answer;
+            int32_t returnMode;
+        };
+        const TLine lines[] = {
+            {"Enough",
+             {"Enough about the sea.", "Genug vom Meer."},
+             {"Squawk.", "Kreisch."},
+             eDialogReturnToUpper},
+            {"Waves", {"Big waves?", "Hohe Wellen?"}, {"Huge!", "Riesig!"}, eDialogReturnToSame},
+        };
+        for (const TLine& line : lines) {
+            TOrvaneObject part = Add(eDialogParts, sea, kDialogParts, line.name);
+            SetWording(part.GetLink(kDialogPartLine), line.line);
+            SetWording(part.GetLink(kDialogPartAnswer), line.answer);
+            part.SetInt(kDialogPartReturn, line.returnMode, kWriteSilently);
+        }
+        TOrvaneObject waves;
+        sea.FindInLinkList("Waves", kDialogParts, waves);
+        waves.SetBool(kDialogPartSaysOther, true, kWriteSilently);
+        SetWording(waves.GetLink(kDialogPartOtherLine),
+                   {"Are the waves big?", "Sind die Wellen hoch?"});
+        TOrvaneObject dark = Add(eDialogParts, m_dialog, kDialogParts, "Dark");
+        SetWording(dark.GetLink(kDialogPartLine),
+                   {"Why is it so dark?", "Warum ist es so dunkel?"});
+        SetWording(dark.GetLink(kDialogPartAnswer), {"The lamp is out.", "Die Lampe ist aus."});
+        dark.SetLink(kDialogPartCondition, m_lampLit, false);
+        dark.SetBool(kDialogPartNegate, true, kWriteSilently);
     }
 
     // Releasing F10 ends the game.

@@ -29,8 +29,7 @@ bool TGameControl::IsSpeaking(const TOrvaneObject& character) const
 
 bool TGameControl::NoBlockingTextOrDialog() const
 {
-    // Seam (dialog): false here while a dialog is open.
-    return !IsBlockingTextRunning();
+    return !IsBlockingTextRunning() && !IsDialogOpen();
 }
 
 bool TGameControl::IsLoadingSavegameFromAction() const

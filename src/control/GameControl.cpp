@@ -2,6 +2,7 @@
 // entries. Opening and loading the game are in GameLoading.cpp.
 #include "control/GameControl.h"
 
+#include "control/Interface.h"
 #include "control/SceneActionArea.h"
 #include "control/TGText.h"
 #include "data/OrvaneGame.h"
@@ -51,6 +52,8 @@ TGameControl::~TGameControl()
     m_keyActions.clear();
     FreeContainers();
     OwnedPointerVectorClear(m_interfacesUnderPointer);
+    m_dialog.Close();
+    m_lastLaidOutCharacter = nullptr;
     for (TPaintControl* interface : m_allInterfaces) {
         delete interface;
     }
@@ -71,8 +74,15 @@ void TGameControl::UpdateFrame()
     if (!m_runtimeScene.IsMenu()) {
         UpdateWalkingCharacters();
     }
-    // Seam (cursor): the cursor shows its active look over an active object or dialog line, else
-    // its inactive one, here.
+    if (m_cursorControl != nullptr) {
+        const bool active =
+            m_dialog.IsNull() ? m_interaction.IsOverActiveObject() : m_dialog.HasSelection();
+        if (active) {
+            m_cursorControl->SetActive();
+        } else {
+            m_cursorControl->SetInactive();
+        }
+    }
     UpdateTexts();
     StepRunningActions();
     // A scene change updates the game while its transition plays, from inside a step that may
@@ -122,15 +132,14 @@ TManagedObject* TGameControl::FindRuntimeObject(const TOrvaneObject& record) con
     if (TGCharacter* character = FindCharacter(record)) {
         return character;
     }
-    // Seam (interfaces): the first shown interface's button or item for the record is found
-    // here.
+    for (TPaintControl* control : m_shownInterfaces) {
+        if (const auto* interface = dynamic_cast<const TGInterface*>(control)) {
+            if (TManagedObject* object = interface->FindObject(record)) {
+                return object;
+            }
+        }
+    }
     return nullptr;
-}
-
-bool TGameControl::PaintDialog()
-{
-    // Seam (dialog): the dialog line chooser paints itself here once it exists.
-    return false;
 }
 
 void TGameControl::PaintConsole()

@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "control/DialogChooser.h"
 #include "control/InteractionState.h"
 #include "control/KeyAction.h"
 #include "control/MasterControl.h"
@@ -20,6 +21,9 @@
 #include "data/Stopwatch.h"
 
 class TGCharacter;
+class TGInterface;
+class TGItem;
+class TMButton;
 class THText;
 class TManagedObject;
 class TOrvaneObject;
@@ -169,6 +173,27 @@ public:
     // one.
     void SyncCharacterCommand();
 
+    // The interfaces. UpdateShownInterfaces makes the current character's interfaces the shown
+    // ones (those that stop being shown hide their contents); LayoutInterfaces gives a character
+    // that became current its items, places the shown interfaces (docked ones stack inward from
+    // their edge in list order and take room from the scene, the others float, a movable one
+    // follows the mouse when it is the moved one) and gives the scene what is left; nothing moves
+    // on a menu or while game field 479 hides the interfaces. A layout for an interface that is
+    // not shown changes nothing.
+    void UpdateShownInterfaces();
+    void LayoutInterfaces(bool followMouse, TGInterface* moved);
+    // The first shown interface that shows the item in one of its slots, with that slot; null
+    // for none.
+    TMButton* FindShownItemSlot(const TGItem* item) const;
+
+    // The dialog line chooser. StartDialog opens the dialog (nothing while one is open) with the
+    // current character's dialog cursor; EndDialog closes it and gives the cursor back to the
+    // active command. GetDialog is a handle on the open Dialogs record, null while none is.
+    void StartDialog(const TOrvaneObject& dialog);
+    void EndDialog();
+    TOrvaneObject GetDialog() const;
+    TGDialog& GetDialogChooser() { return m_dialog; }
+
     // The code of every script of the game's list (sorted) whose type is 1 (definition), with
     // each "<br/>" made a line break, in list order.
     static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
@@ -179,6 +204,9 @@ public:
 protected:
     bool CreateRuntimeCharacters();
     void CreateInterfaces();
+    // Every Cursors record becomes a cursor entry, and every button with a cursor (field 229)
+    // uses it.
+    void AddCursors();
     void LoadFonts();
     void RunDefinitionScripts();
 
@@ -198,8 +226,9 @@ protected:
     TGCharacter* m_currentCharacter = nullptr;
     // The runtime characters. Owned.
     std::vector<TGCharacter*> m_characters;
-    // Seam (interfaces, dialog): the last laid-out character and the dialog join the members
-    // here once they exist.
+    // The character whose items the interfaces were last given; not owned.
+    TGCharacter* m_lastLaidOutCharacter = nullptr;
+    TGDialog m_dialog;
     // The displayed texts. Owned.
     THText* m_blockingText = nullptr;
     std::vector<THText*> m_backgroundTexts;

@@ -42,10 +42,13 @@ inline constexpr int32_t kGameScrollTarget = 471;
 inline constexpr int32_t kGameScrollToTarget = 472;
 inline constexpr int32_t kGameScrollDirectionX = 473;
 inline constexpr int32_t kGameScrollDirectionY = 474;
+inline constexpr int32_t kGameOpenDialog = 476;
 inline constexpr int32_t kGameBlockingText = 477;
 inline constexpr int32_t kGameInterfacesHidden = 479;
 inline constexpr int32_t kGameCursorHidden = 480;
 // The interaction a walking character runs when it arrives: command, item, item held, type.
+// The action built for the last chosen dialog line (a child of the game record).
+inline constexpr int32_t kGameDialogAction = 481;
 inline constexpr int32_t kGamePendingCommand = 483;
 inline constexpr int32_t kGamePendingItem = 484;
 inline constexpr int32_t kGamePendingItemHeld = 485;

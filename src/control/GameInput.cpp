@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "control/GameFields.h"
+#include "control/Interface.h"
 #include "control/ManagedObject.h"
 #include "control/MouseCodes.h"
 #include "data/OrvaneGame.h"
@@ -38,9 +39,7 @@ bool TGameControl::IsCursorHidden() const
 
 bool TGameControl::IsDialogOpen() const
 {
-    // Seam (dialog): true here while the dialog line chooser shows a dialog (its record is not
-    // null); until it exists no dialog is open.
-    return false;
+    return !m_dialog.IsNull();
 }
 
 bool TGameControl::IsBlockingTextRunning() const
@@ -81,19 +80,32 @@ void TGameControl::OnMouseDown(const TPoint& position, int32_t kind)
 
 void TGameControl::OnMouseMove(const TPoint& position)
 {
-    // Seam (cursor): the cursor takes the position here (SetPosition), whatever the state.
+    if (m_cursorControl != nullptr) {
+        m_cursorControl->SetPosition(position);
+    }
     if (IsCursorHidden()) {
         return;
     }
     if (IsDialogOpen()) {
-        // Seam (dialog): the dialog's line chooser is hit-tested at the position here.
+        m_dialog.HitTest(position);
         return;
     }
     m_lastPointerPosition = position;
     TObjectVector interfaces;
-    // Seam (interfaces): unless game field 479 hides the interfaces (or 628 on a menu scene),
-    // every shown interface that contains the position joins the list here, and the first one's
-    // button or item at the position (possibly none) becomes the object under the cursor.
+    const TOrvaneObject game = GetGameRecord();
+    if (!game.GetBool(kGameInterfacesHidden) &&
+        !(game.GetBool(kGameHideInterfacesOnMenus) && m_runtimeScene.GetBool(kSceneIsMenu))) {
+        for (TPaintControl* control : m_shownInterfaces) {
+            const auto* interface = dynamic_cast<const TGInterface*>(control);
+            if (interface == nullptr || !interface->ContainsPoint(position)) {
+                continue;
+            }
+            if (interfaces.empty()) {
+                m_interaction.SetObjectUnderCursor(interface->ObjectAt(position));
+            }
+            ObjectVectorAppendCopy(interfaces, *interface);
+        }
+    }
     if (interfaces.empty()) {
         m_interaction.SetObjectUnderCursor(m_runtimeScene.ObjectAt(position));
     }
@@ -117,7 +129,7 @@ void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
         return;
     }
     if (IsDialogOpen()) {
-        // Seam (dialog): the dialog's line chooser takes the click here (OnClick).
+        m_dialog.OnClick();
         return;
     }
     TOrvaneObject game = GetGameRecord();
@@ -134,9 +146,10 @@ void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
         }
         break;
     case eReleaseRight:
-        // Seam (cursor): with an item shown as the cursor (HasItemCursor) the right click only
-        // drops the item here (ResetUsedItem with only-when-held) and ends; until the cursor
-        // exists no item is shown.
+        if (m_cursorControl != nullptr && m_cursorControl->HasItemCursor()) {
+            m_interaction.ResetUsedItem(true);
+            return;
+        }
         if (HandleRightClick()) {
             return;
         }

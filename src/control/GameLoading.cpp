@@ -5,6 +5,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/Interface.h"
 #include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
@@ -110,10 +111,17 @@ bool TGameControl::OpenGameFile(wxString& name, wxString& passPhrase, bool local
         // Seam (savegames): the savegame slots learn whether to use the local savegame
         // directory, and the savegame directory is set from the company and game names (or from
         // the game file when the game has no name), once savegames exist.
-        // Seam (loading screen): the first Loadings record fills the loading-screen settings
-        // here once the loading screen exists.
     }
-    // Seam (loading screen): the master control receives the loading-screen settings here.
+    TLoadingScreenInfo loadingScreen;
+    if (!game.IsNull()) {
+        TObjectVector loadings;
+        m_project->GetTableObjects(eLoadings, loadings, false);
+        if (!loadings.empty()) {
+            FillLoadingScreenInfo(loadingScreen, *loadings.front());
+        }
+        OwnedPointerVectorClear(loadings);
+    }
+    SetLoadingScreen(loadingScreen);
     SetupContainers(kGamePassPhrase, ReadExtraContainers(game));
     return true;
 }
@@ -135,13 +143,14 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
     Reset(m_gameWidth, m_gameHeight);
     if (m_loadingControl != nullptr) {
         m_loadingControl->Reset(m_gameWidth, m_gameHeight);
-        // Seam (loading screen): the loading screen is prepared here.
     }
+    UpdateLoadingScreen();
 
     if (!m_project->LoadGame(wxFileName(fileName), passPhrase, eReadMain, false, this, nullptr)) {
         wxLogError("Error loading game data from file '%s'", m_gameFile.GetFullPath());
         return false;
     }
+    CompleteLoadingScreen();
     m_project->GetGameObject(game);
     if (g_graphics != nullptr) {
         g_graphics->SetSpriteCacheSize(game.GetInt(kGameSpriteCacheMegabytes));
@@ -164,8 +173,7 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
     }
     OwnedPointerVectorClear(languages);
 
-    // Seam (cursor): every Cursors record becomes a cursor entry, and every button with a
-    // cursor (button field 229) maps its command to that cursor, once the cursor painter exists.
+    AddCursors();
     m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;
 
     if (!InitGame()) {
@@ -173,7 +181,9 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
         return false;
     }
     m_scene = &m_runtimeScene;
-    // Seam (loading screen): the loading screen's sound stops here once it exists.
+    if (m_loadingControl != nullptr) {
+        m_loadingControl->StopLoadingSound(m_sound.get());
+    }
     delete m_loadingControl;
     m_loadingControl = nullptr;
     return true;
@@ -202,9 +212,16 @@ bool TGameControl::InitGame()
         return false;
     }
     CreateInterfaces();
-    // Seam (characters, interfaces): each runtime character rebuilds its interface list, the
-    // shown interfaces are brought up to date and the current character's command is
-    // synchronised with its interfaces here.
+    for (TGCharacter* character : m_characters) {
+        character->RebuildInterfaceList();
+    }
+    UpdateShownInterfaces();
+    // The start character's items go to its interfaces here: the character is the last laid-out
+    // one already, so no layout would hand them over.
+    if (m_currentCharacter != nullptr) {
+        m_currentCharacter->ShowItemsInInterfaces();
+    }
+    SyncCharacterCommand();
     LoadFonts();
     BuildKeyActions();
     RunDefinitionScripts();
@@ -259,7 +276,7 @@ bool TGameControl::CreateRuntimeCharacters()
         wxLogError("An active character must be defined for a valid game.");
         return false;
     }
-    // Seam (interfaces): the current character becomes the last laid-out one here.
+    m_lastLaidOutCharacter = m_currentCharacter;
     if (m_lastPointerPosition != TPoint{-1, -1}) {
         const TPoint position = m_lastPointerPosition;
         OnMouseMove(position);
@@ -269,8 +286,37 @@ bool TGameControl::CreateRuntimeCharacters()
 
 void TGameControl::CreateInterfaces()
 {
-    // Seam (interfaces): every interface of game field 662 (sorted) becomes a runtime interface
-    // in the list of all interfaces once interfaces exist.
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    TObjectVector records;
+    game.GetSortedLinkList(kGameInterfaces, records);
+    for (const TOrvaneObject* record : records) {
+        m_allInterfaces.push_back(new THInterface(*record));
+    }
+    OwnedPointerVectorClear(records);
+}
+
+void TGameControl::AddCursors()
+{
+    if (m_cursorControl == nullptr) {
+        return;
+    }
+    TObjectVector cursors;
+    m_project->GetTableObjects(eCursors, cursors, false);
+    for (const TOrvaneObject* cursor : cursors) {
+        m_cursorControl->AddCursor(*cursor);
+    }
+    OwnedPointerVectorClear(cursors);
+    TObjectVector buttons;
+    m_project->GetTableObjects(eButtons, buttons, false);
+    for (const TOrvaneObject* button : buttons) {
+        const TOrvaneObject cursor = button->GetLink(kButtonCursor);
+        if (!cursor.IsNull()) {
+            m_cursorControl->AddCursorCommand(cursor.GetObjectLink().objectId,
+                                              button->GetObjectLink().objectId);
+        }
+    }
+    OwnedPointerVectorClear(buttons);
 }
 
 void TGameControl::LoadFonts()

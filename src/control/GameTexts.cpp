@@ -4,6 +4,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/Interface.h"
 #include "control/TGText.h"
 #include "data/Orvane.h"
 #include "data/OrvaneGame.h"
@@ -11,8 +12,6 @@
 #include "game/Character.h"
 
 namespace {
-
-constexpr int32_t kCharacterInterfaces = 585;
 
 // Stops, deletes and takes out the text at the position.
 void DropText(std::vector<THText*>& texts, size_t position)
@@ -215,8 +214,7 @@ void TGameControl::ChangeCharacter(const TOrvaneObject& character, bool fade,
             runtime->RestartRandomAnimationTimer();
         }
         ResetInteraction();
-        // Seam (interfaces): the shown interfaces become the current character's here
-        // (UpdateShownInterfaces).
+        UpdateShownInterfaces();
         SyncCharacterCommand();
     }
     TOrvaneObject target = scene;
@@ -224,7 +222,7 @@ void TGameControl::ChangeCharacter(const TOrvaneObject& character, bool fade,
         target = m_currentCharacter->GetLink(kCharacterScene);
     }
     if (target.Equals(m_runtimeScene)) {
-        // Seam (interfaces): the interfaces are laid out again here (LayoutInterfaces).
+        LayoutInterfaces(false, nullptr);
         if (m_currentCharacter != nullptr) {
             CheckScrollBorders(*m_currentCharacter);
         }
@@ -242,9 +240,7 @@ void TGameControl::SyncCharacterCommand()
     if (m_currentCharacter == nullptr) {
         return;
     }
-    TObjectVector interfaces;
-    m_currentCharacter->GetSortedLinkList(kCharacterInterfaces, interfaces);
-    for (const TOrvaneObject* interface : interfaces) {
+    for (const TGInterface* interface : m_currentCharacter->GetInterfaceList()) {
         const TOrvaneObject command = interface->GetLink(kInterfaceActiveCommand);
         if (command.IsNull()) {
             continue;
@@ -256,5 +252,4 @@ void TGameControl::SyncCharacterCommand()
         }
         break;
     }
-    OwnedPointerVectorClear(interfaces);
 }

@@ -72,7 +72,7 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         }
         break;
     case kGameInterfacesHidden:
-        // Seam (interfaces): the interfaces are laid out again here.
+        LayoutInterfaces(false, nullptr);
         break;
     case kGameSavedObjectUnderCursor:
         m_interaction.RestoreSavedObject();
@@ -83,7 +83,9 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         if (!command.IsNull() && interface.GetObjectLink().tableId == eInterfaces) {
             interface.SetLink(kInterfaceActiveCommand, command, true);
         }
-        // Seam (cursor): the cursor takes the command's cursor keeping its active state here.
+        if (!command.IsNull() && m_cursorControl != nullptr) {
+            m_cursorControl->SelectCursorKeepState(command.GetObjectLink().objectId, false);
+        }
         if (!(game.GetBool(kGameItemInUse) && command.GetBool(kButtonKeepsItem))) {
             m_interaction.ClearUsedItem();
         }

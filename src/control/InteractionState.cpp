@@ -209,15 +209,22 @@ void InteractionState::SetUsedItem(const TOrvaneObject& item, bool asCursor)
         game.SetLink(kGameUsedItem, item, true);
     }
     game.SetBool(kGameItemInUse, asCursor && !item.IsNull(), kWriteIfChanged);
-    // Seam (cursor): the cursor shows the item (SetItemCursor) or returns to normal
-    // (ClearItemCursor) here.
+    if (TCursorControl* cursor = m_control.GetCursorControl()) {
+        if (asCursor && !item.IsNull()) {
+            cursor->SetItemCursor(item);
+        } else {
+            cursor->ClearItemCursor();
+        }
+    }
 }
 
 void InteractionState::ClearUsedItem()
 {
     TOrvaneObject game = m_control.GetGameRecord();
     game.ClearLink(kGameUsedItem, true);
-    // Seam (cursor): the cursor returns to normal here (ClearItemCursor).
+    if (TCursorControl* cursor = m_control.GetCursorControl()) {
+        cursor->ClearItemCursor();
+    }
     game.SetBool(kGameItemInUse, false, kWriteIfChanged);
 }
 
@@ -229,7 +236,9 @@ void InteractionState::ClearUsedItemIfEqual(const TOrvaneObject& item)
     }
     game.ClearLink(kGameUsedItem, true);
     if (game.GetBool(kGameItemInUse)) {
-        // Seam (cursor): the cursor returns to normal here (ClearItemCursor).
+        if (TCursorControl* cursor = m_control.GetCursorControl()) {
+            cursor->ClearItemCursor();
+        }
         game.SetBool(kGameItemInUse, false, kWriteIfChanged);
     }
 }
@@ -242,7 +251,9 @@ void InteractionState::ResetUsedItem(bool onlyWhenHeld)
         game.ClearLink(kGameUsedItem, true);
     }
     if (held) {
-        // Seam (cursor): the cursor returns to normal here (ClearItemCursor).
+        if (TCursorControl* cursor = m_control.GetCursorControl()) {
+            cursor->ClearItemCursor();
+        }
         game.SetBool(kGameItemInUse, false, kWriteIfChanged);
     }
 }

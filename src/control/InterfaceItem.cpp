@@ -4,6 +4,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InterfaceButton.h"
 #include "game/Animation.h"
 
 namespace {
@@ -54,9 +55,12 @@ void TGItem::Draw()
 
 void TGItem::NotifyItemSlots(const InteractionTrigger& trigger)
 {
-    // Seam (interfaces): the first shown interface that shows this item in one of its item slots
-    // passes the trigger to that slot button's interaction here.
-    (void)trigger;
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    if (TMButton* slot = g_gameControl->FindShownItemSlot(this)) {
+        slot->DispatchInteraction(trigger);
+    }
 }
 
 void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResult& result)
@@ -68,8 +72,8 @@ void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResul
         TOrvaneObject game = g_gameControl->GetGameRecord();
         const bool held =
             game.GetBool(kGameItemMayBeCursor) && trigger.command.GetBool(kButtonKeepsItem);
-        if (held) {
-            // Seam (cursor): the cursor shows this item here (SetItemCursor).
+        if (held && g_gameControl->GetCursorControl() != nullptr) {
+            g_gameControl->GetCursorControl()->SetItemCursor(*this);
         }
         const int32_t kind = trigger.command.GetInt(kButtonKind);
         if (kind == eButtonCombined || kind == eButtonGive || held) {

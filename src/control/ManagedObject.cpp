@@ -141,10 +141,15 @@ wxString TManagedObject::GetDisplayName() const
 
 void TManagedObject::AttachAnimation(TGAnimation* animation)
 {
+    AttachAnimationAs(animation, GetLink(kObjectOwnAnimation));
+}
+
+void TManagedObject::AttachAnimationAs(TGAnimation* animation, const TOrvaneObject& own)
+{
     if (animation == nullptr) {
         return;
     }
-    if (animation->GetData().Equals(GetLink(kObjectOwnAnimation))) {
+    if (animation->GetData().Equals(own)) {
         if (m_currentAnimation != animation) {
             TGAnimation* previous = m_currentAnimation;
             m_currentAnimation = animation;

@@ -136,6 +136,9 @@ public:
                             const InteractionTrigger& trigger, InteractionResult& result);
 
 protected:
+    // An animation of the record own becomes the current animation (a different current one is
+    // released for this owner); any other joins the extra animations once.
+    void AttachAnimationAs(TGAnimation* animation, const TOrvaneObject& own);
     // Slot 5 with the acting character.
     bool IsCharacterAt(TGCharacter* character) const;
 

@@ -26,12 +26,19 @@ int32_t ShiftScroll(int32_t scroll, int32_t offset)
         std::clamp(int64_t{scroll} - offset, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
 }
 
+TLoadingFrameObserver* g_loadingFrameObserver = nullptr;
+
 } // namespace
+
+void SetLoadingFrameObserver(TLoadingFrameObserver* observer)
+{
+    g_loadingFrameObserver = observer;
+}
 
 TMasterControl::TMasterControl()
 {
-    // Seam (cursor and loading screen): the cursor painter and the loading-screen painter are
-    // created here, in this order, once they exist.
+    m_cursorControl = new TCursorControl();
+    m_loadingControl = new TLoadingControl();
     m_videosEnabled = true;
     m_sound = std::make_unique<TSoundSFML>();
     m_fontManager = std::make_unique<TFontManager>();
@@ -58,11 +65,14 @@ void TMasterControl::ReceiveSignal(const TSignalMessage& message, TSignalMessage
     answer.code = 0;
     switch (message.code) {
     case kSignalLoadProgress:
+        m_loadingProgress = TPoint{message.param1, message.param2};
         if (m_loadingControl != nullptr && g_graphics != nullptr) {
-            // Seam (loading screen): the painter takes the progress (current message.param1 of
-            // message.param2 tables) here once it exists.
+            m_loadingControl->SetProgress(message.param1, message.param2);
             g_graphics->BeginFrame();
             m_loadingControl->Paint();
+            if (g_loadingFrameObserver != nullptr) {
+                g_loadingFrameObserver->OnLoadingFrameBeforePresent(message.param1, message.param2);
+            }
             g_graphics->EndFrame();
         }
         break;
@@ -91,6 +101,29 @@ void TMasterControl::SetMouseEventHandler(const wxString& name, const std::vecto
 {
     m_mouseHandlerName = name;
     m_mouseHandlerCodes = codes;
+}
+
+void TMasterControl::UpdateLoadingScreen()
+{
+    if (m_loadingControl == nullptr) {
+        return;
+    }
+    m_loadingInfo.screenSize = TSize{m_gameWidth, m_gameHeight};
+    m_loadingControl->Setup(m_loadingInfo, m_sound.get());
+}
+
+void TMasterControl::CompleteLoadingScreen()
+{
+    const int32_t total = m_loadingProgress.y;
+    if (total <= 0 || m_loadingProgress.x >= total) {
+        return;
+    }
+    TSignalMessage message;
+    message.code = kSignalLoadProgress;
+    message.param1 = total;
+    message.param2 = total;
+    TSignalMessage answer;
+    ReceiveSignal(message, answer);
 }
 
 void TMasterControl::GetGameSize(int32_t& width, int32_t& height) const

@@ -13,6 +13,8 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "control/CursorControl.h"
+#include "control/LoadingControl.h"
 #include "data/SignalMessage.h"
 #include "data/Stopwatch.h"
 #include "data/ValueTypes.h"
@@ -22,6 +24,17 @@
 class TOrvaneGame;
 class TSoundInterface;
 class TSteamSDK;
+
+// Shown every loading-screen frame after it is painted and before it is presented, with the
+// progress it shows (scripted runs read it back).
+class TLoadingFrameObserver
+{
+public:
+    virtual ~TLoadingFrameObserver() = default;
+    virtual void OnLoadingFrameBeforePresent(int32_t current, int32_t total) = 0;
+};
+// Null for none; not owned.
+void SetLoadingFrameObserver(TLoadingFrameObserver* observer);
 
 class TMasterControl : public TSignalSlot, public TPaintControl
 {
@@ -72,10 +85,10 @@ public:
     // Returns the discard flag and clears it.
     bool TakeDiscardFlag();
 
-    // The owned objects; null while their subsystem is not there. The cursor and loading-screen
-    // painters are reached through their paint-control base.
-    TPaintControl* GetCursorControl() const { return m_cursorControl; }
-    TPaintControl* GetLoadingControl() const { return m_loadingControl; }
+    // The owned objects; null while their subsystem is not there (the loading-screen painter
+    // once the game data is loaded).
+    TCursorControl* GetCursorControl() const { return m_cursorControl; }
+    TLoadingControl* GetLoadingControl() const { return m_loadingControl; }
     TSoundInterface* GetSound() const { return m_sound.get(); }
     TFontManager* GetFontManager() const { return m_fontManager.get(); }
     TSteamSDK* GetSteam() const { return m_steam; }
@@ -86,6 +99,15 @@ public:
     void SetActionTextHook(const wxString& name) { m_actionTextHook = name; }
     // The script function that receives the mouse codes of the list; empty for none.
     void SetMouseEventHandler(const wxString& name, const std::vector<int32_t>& codes);
+
+    // The loading screen's settings, kept until the game data loads.
+    void SetLoadingScreen(const TLoadingScreenInfo& info) { m_loadingInfo = info; }
+    const TLoadingScreenInfo& GetLoadingScreen() const { return m_loadingInfo; }
+    // Prepares the loading-screen painter for the game resolution and starts its sound.
+    void UpdateLoadingScreen();
+    // The loader counts the tables of the whole catalogue but signals only those its file holds:
+    // once the data is loaded, the loading screen shows the progress complete.
+    void CompleteLoadingScreen();
 
     void GetGameSize(int32_t& width, int32_t& height) const;
     // The last dispatched mouse position, in game coordinates.
@@ -144,8 +166,11 @@ protected:
     std::vector<TPaintControl*> m_allInterfaces;
     std::vector<TPaintControl*> m_shownInterfaces;
     // Owned.
-    TPaintControl* m_cursorControl = nullptr;
-    TPaintControl* m_loadingControl = nullptr;
+    TCursorControl* m_cursorControl = nullptr;
+    TLoadingControl* m_loadingControl = nullptr;
+    TLoadingScreenInfo m_loadingInfo;
+    // The last load progress signalled: current and total.
+    TPoint m_loadingProgress;
     std::unique_ptr<TSoundInterface> m_sound;
     std::unique_ptr<TFontManager> m_fontManager;
     TSteamSDK* m_steam = nullptr;

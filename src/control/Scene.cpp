@@ -25,6 +25,7 @@ namespace {
 // Scene fields.
 constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kSceneBackground = 236;
+constexpr int32_t kSceneMenuCursor = 293;
 constexpr int32_t kSceneParticles = 441;
 constexpr int32_t kSceneLightMap = 550;
 constexpr int32_t kSceneScrollArea = 568;
@@ -431,7 +432,15 @@ void TGScene::SetScene()
                 GetProject()->GetGameObject(game);
             }
             SuspendTexts();
-            // Seam (dialog): the open dialog is stored in game field 579 and ended here.
+            if (g_gameControl != nullptr) {
+                const TOrvaneObject dialog = g_gameControl->GetDialog();
+                if (dialog.IsNull()) {
+                    game.ClearLink(kGameInterruptedDialog, true);
+                } else {
+                    game.SetLink(kGameInterruptedDialog, dialog, true);
+                    g_gameControl->EndDialog();
+                }
+            }
             if (game.GetBool(kGameReleaseCharacterGraphics)) {
                 for (TGCharacter* character : m_characters) {
                     if (character->GetCountdown() <= 0) {
@@ -455,8 +464,14 @@ void TGScene::SetScene()
             if (g_graphics != nullptr) {
                 g_graphics->ReleaseSavegameScreenshot(false);
             }
-            // Seam (dialog): the dialog of game field 579 starts again and the field is cleared
-            // (with notification) here.
+            if (g_gameControl != nullptr) {
+                TOrvaneObject game = g_gameControl->GetGameRecord();
+                const TOrvaneObject dialog = game.GetLink(kGameInterruptedDialog);
+                if (!dialog.IsNull()) {
+                    g_gameControl->StartDialog(dialog);
+                    game.ClearLink(kGameInterruptedDialog, true);
+                }
+            }
             m_menuMode = false;
         }
         m_lastPlayableScene.Assign(this);
@@ -472,9 +487,24 @@ void TGScene::SetScene()
         m_savedScroll = TPoint{-1, -1};
     }
     RestartTalkAnimations(*this);
-    // Seam (interfaces): the interfaces are laid out again here.
-    // Seam (cursor): in menu mode the cursor of scene field 293 is selected (active), else the
-    // cursor of the active command (game field 610, inactive), here.
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    g_gameControl->LayoutInterfaces(false, nullptr);
+    TCursorControl* cursor = g_gameControl->GetCursorControl();
+    if (cursor == nullptr) {
+        return;
+    }
+    if (m_menuMode) {
+        const TOrvaneObject menuCursor = GetLink(kSceneMenuCursor);
+        cursor->SelectCursor(true, menuCursor.IsNull() ? -1 : menuCursor.GetObjectLink().objectId,
+                             true);
+    } else {
+        const TOrvaneObject command = g_gameControl->GetGameRecord().GetLink(kGameActiveCommand);
+        if (!command.IsNull()) {
+            cursor->SelectCursor(false, command.GetObjectLink().objectId, false);
+        }
+    }
 }
 
 void TGScene::GetPlayedSceneAndScroll(TOrvaneObject& scene, TPoint& scroll) const

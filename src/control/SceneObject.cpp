@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <wx/log.h>
 
+#include "control/ConditionWatch.h"
 #include "control/GameControl.h"
 #include "data/TTCondition.h"
 #include "data/TTText.h"
@@ -36,10 +37,7 @@ constexpr int32_t kObjectFadeDuration = 602;
 // The sprite of a picture record.
 constexpr int32_t kPictureSprite = 237;
 // Condition fields.
-constexpr int32_t kConditionIsValue = 193;
 constexpr int32_t kConditionValue = 194;
-constexpr int32_t kConditionOperand1 = 199;
-constexpr int32_t kConditionOperand2 = 200;
 
 constexpr int32_t kParticleStepMs = 25;
 
@@ -54,12 +52,6 @@ int32_t ShiftByScroll(int32_t coordinate, int32_t offset, int32_t scroll)
 {
     const int64_t shifted = int64_t{coordinate} + int64_t{offset} * scroll / 100;
     return static_cast<int32_t>(std::clamp<int64_t>(shifted, INT32_MIN, INT32_MAX));
-}
-
-wxString DescribeCondition(const TOrvaneObject& condition)
-{
-    return wxString::Format("'%s' (id: %d)", condition.GetName(),
-                            condition.GetObjectLink().objectId);
 }
 
 // The scene the game shows; null before there is a game control.
@@ -305,63 +297,12 @@ THObject::~THObject()
 
 void THObject::WatchCondition(const TOrvaneObject& condition, TConditionStack& stack)
 {
-    if (stack.givenUp || condition.IsNull()) {
-        return;
-    }
-    if (condition.GetBool(kConditionIsValue)) {
-        for (const TOrvaneObject* watched : m_watchedConditions) {
-            if (watched->Equals(condition)) {
-                return;
-            }
-        }
-        TOrvaneObject(condition).AddListener(this, kChangeFieldValue);
-        ObjectVectorAppendCopy(m_watchedConditions, condition);
-        return;
-    }
-    for (const TOrvaneObject* entry : stack.conditions) {
-        if (entry->Equals(condition)) {
-            const TOrvaneObject& first = *stack.conditions.front();
-            wxString chain;
-            for (const TOrvaneObject* link : stack.conditions) {
-                chain += DescribeCondition(*link) + " - ";
-            }
-            chain += DescribeCondition(condition);
-            wxLogWarning("Condition '%s' (id: %d) has a cyclic reference: %s", first.GetName(),
-                         first.GetObjectLink().objectId, chain);
-            return;
-        }
-    }
-    // A damaged or hostile project may nest its conditions deeper than the call stack allows,
-    // or share operands so widely that the walk never ends; the evaluation's limits hold here.
-    ++stack.visits;
-    if (stack.conditions.size() >= TConditionStack::kMaxDepth ||
-        stack.visits > TConditionStack::kMaxVisits) {
-        const TOrvaneObject& outermost =
-            stack.conditions.empty() ? condition : *stack.conditions.front();
-        wxLogWarning("Gave up watching condition '%s' (id: %d) for object '%s' (id: %d): its "
-                     "operands nest more than %d levels deep or lead to more than %d conditions.",
-                     outermost.GetName(), outermost.GetObjectLink().objectId, GetName(),
-                     GetObjectLink().objectId, static_cast<int>(TConditionStack::kMaxDepth),
-                     static_cast<int>(TConditionStack::kMaxVisits));
-        stack.givenUp = true;
-        return;
-    }
-    ObjectVectorAppendCopy(stack.conditions, condition);
-    for (const int32_t operandField : {kConditionOperand1, kConditionOperand2}) {
-        const TOrvaneObject operand = condition.GetLink(operandField);
-        if (!operand.IsNull()) {
-            WatchCondition(operand, stack);
-        }
-    }
-    OwnedPointerVectorPopBack(stack.conditions);
+    WatchConditionLeaves(condition, stack, this, m_watchedConditions, *this);
 }
 
 void THObject::UnwatchConditions()
 {
-    for (TOrvaneObject* condition : m_watchedConditions) {
-        condition->RemoveListener(this);
-    }
-    OwnedPointerVectorClear(m_watchedConditions);
+    UnwatchConditionLeaves(this, m_watchedConditions);
 }
 
 void THObject::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)

@@ -353,9 +353,7 @@ void THCharacter::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObj
         }
         break;
     case kCharacterInterfaces:
-        // Seam (interfaces): the interface list is rebuilt (RebuildInterfaceList), the shown
-        // interfaces updated and laid out, and the first interface with an active command made
-        // to apply it again here.
+        OnInterfacesWritten();
         break;
     case kCharacterOpacity:
         FadeTo(GetInt(kCharacterOpacity), 0);
@@ -364,8 +362,9 @@ void THCharacter::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObj
         FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
         break;
     case kCharacterItems:
-        // Seam (interfaces): the current character's interfaces show the new items here
-        // (UpdateItems).
+        if (g_gameControl != nullptr && g_gameControl->GetCurrentCharacter() == this) {
+            ShowItemsInInterfaces();
+        }
         break;
     default:
         break;

@@ -18,6 +18,7 @@
 #include "game/WalkSystem.h"
 
 class TGAnimation;
+class TGInterface;
 class TPaintControl;
 class TSceneActionArea;
 
@@ -153,6 +154,13 @@ public:
     void StoreState() override;
     bool CanReceiveItem(const InteractionTrigger& trigger) const override;
 
+    // The run-time interfaces of the records of field 585 (sort-index order) among all the game
+    // control's interfaces; records without one are passed over.
+    void RebuildInterfaceList();
+    std::vector<TGInterface*> GetInterfaceList() const { return m_interfaces; }
+    // Every interface of the list shows the items of field 663, in stored order.
+    void ShowItemsInInterfaces() const;
+
     // Gives every item to the receiver and empties this inventory; nothing for oneself.
     void GiveAllItems(const TOrvaneObject& receiver);
     // The comment entries of the comment set record: the general entry first.
@@ -198,7 +206,7 @@ protected:
     void PlayDirectionAnimation(int32_t kind);
 
     // The character's interfaces (not owned).
-    std::vector<TPaintControl*> m_interfaces;
+    std::vector<TGInterface*> m_interfaces;
     double m_exactX = 0.0;
     double m_exactY = 0.0;
     int32_t m_walkState = 2;
@@ -244,6 +252,10 @@ private:
     // through the scene: the current character with the scene shown, any other placed there,
     // at the new scene's first object or where it stands.
     void OnSceneWritten(const TOrvaneObject& previous);
+    // A notified write of field 585: the list is rebuilt and the game control shows and lays out
+    // the interfaces again; an interface list that lost the remembered command (517) has its
+    // first interface with an active command apply that command again.
+    void OnInterfacesWritten();
 
     // The outfit the listener is registered on.
     TOrvaneObject m_listenedOutfit;

@@ -6,6 +6,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "control/InteractionTypes.h"
+#include "control/Interface.h"
 #include "data/Orvane.h"
 #include "data/TTCharacter.h"
 #include "game/Animation.h"
@@ -168,6 +169,65 @@ bool TGCharacter::CanReceiveItem(const InteractionTrigger& trigger) const
     return GiveItemToCharacter(giver, *this, trigger.otherParty);
 }
 
+void TGCharacter::RebuildInterfaceList()
+{
+    m_interfaces.clear();
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    const std::vector<TPaintControl*> all = g_gameControl->GetAllInterfaces();
+    TObjectVector records;
+    GetSortedLinkList(kCharacterInterfaces, records);
+    for (const TOrvaneObject* record : records) {
+        for (TPaintControl* control : all) {
+            auto* interface = dynamic_cast<TGInterface*>(control);
+            if (interface != nullptr && interface->Equals(*record)) {
+                m_interfaces.push_back(interface);
+                break;
+            }
+        }
+    }
+    OwnedPointerVectorClear(records);
+}
+
+void TGCharacter::ShowItemsInInterfaces() const
+{
+    TObjectVector items;
+    GetLinkList(kCharacterItems, 0, items);
+    for (TGInterface* interface : m_interfaces) {
+        interface->UpdateItems(items);
+    }
+    OwnedPointerVectorClear(items);
+}
+
+void THCharacter::OnInterfacesWritten()
+{
+    RebuildInterfaceList();
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    g_gameControl->UpdateShownInterfaces();
+    const TOrvaneObject command = GetLink(kCharacterCommand);
+    if (!command.IsNull()) {
+        const TOrvaneObject holder = command.GetParent();
+        for (const TGInterface* interface : m_interfaces) {
+            if (interface->Equals(holder)) {
+                g_gameControl->LayoutInterfaces(false, nullptr);
+                return;
+            }
+        }
+    }
+    for (TGInterface* interface : m_interfaces) {
+        const TOrvaneObject active = interface->GetLink(kInterfaceActiveCommand);
+        if (!active.IsNull()) {
+            interface->ClearLink(kInterfaceActiveCommand, false);
+            interface->SetLink(kInterfaceActiveCommand, active, true);
+            break;
+        }
+    }
+    g_gameControl->LayoutInterfaces(false, nullptr);
+}
+
 void TGCharacter::GiveAllItems(const TOrvaneObject& receiver)
 {
     // Giving to oneself would add nothing and then empty the inventory.
@@ -298,8 +358,7 @@ void TGCharacter::RestoreState()
     m_opacity = static_cast<float>(GetInt(kCharacterOpacity)) / 100.0f;
     m_fadeStopwatch.Restart();
     FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
-    // Seam (interfaces): every interface of the interface list shows the items of field 663
-    // here (UpdateItems); the list itself is not rebuilt.
+    ShowItemsInInterfaces();
     m_randomAnimationDelay = RandomDraw() % 20000 + 10000;
     m_randomAnimationStopwatch.Restart();
 }

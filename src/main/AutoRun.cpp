@@ -291,6 +291,11 @@ bool TAutoRun::Parse(const wxString& text)
                 m_key = KeyOfName(part);
                 m_keyFrame = frame;
             }
+        } else if (name == "loadshot") {
+            understood = !value.empty();
+            if (understood) {
+                m_loadShotPath = value;
+            }
         } else if (name == "shot") {
             TShot shot;
             understood = SplitAtFrame(value, shot.path, shot.frame);
@@ -406,8 +411,42 @@ void TAutoRun::OnFrameBeforePresent(int64_t frame)
     }
 }
 
+void TAutoRun::OnLoadingFrameBeforePresent(int32_t current, int32_t total)
+{
+    (void)current;
+    (void)total;
+    if (m_loadShotPath.empty()) {
+        return;
+    }
+    auto* renderer = dynamic_cast<TGraphicsOGL*>(g_graphics);
+    auto picture = std::make_unique<TPictureMEM>();
+    if (renderer != nullptr && renderer->CapturePicture(*picture)) {
+        m_loadShot = std::move(picture);
+    }
+}
+
+void TAutoRun::WriteLoadShot()
+{
+    if (m_loadShotPath.empty()) {
+        return;
+    }
+    if (m_loadShot == nullptr) {
+        wxLogWarning("No loading-screen frame was shown for '%s'.", m_loadShotPath);
+        m_loadShotPath.clear();
+        return;
+    }
+    TPicturePNG writer;
+    if (!writer.Write(wxFileName(m_loadShotPath), *m_loadShot, m_loadShot->GetWidth(),
+                      m_loadShot->GetHeight(), m_loadShot->GetBytesPerPixel(), false)) {
+        wxLogWarning("Could not save the frame to '%s'.", m_loadShotPath);
+    }
+    m_loadShot.reset();
+    m_loadShotPath.clear();
+}
+
 void TAutoRun::OnFramePainted(int64_t frame)
 {
+    WriteLoadShot();
     if (frame == m_reportFrame && !m_reportPath.empty()) {
         WriteReport(m_reportPath);
     }

@@ -3,6 +3,8 @@
 //   frames=N      quit after frame N,
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented (may repeat),
+//   loadshot=PATH save the loading screen's frame of the last progress signal as a PNG file,
+//                 read back before it is presented (written once the first frame is painted),
 //   move=X,Y@F    push a mouse motion after frame F to the window point that the loop maps to
 //                 the game point (X, Y) (may repeat, as the following items),
 //   click=X,Y@F   push a motion there, a left press and a left release after frame F,
@@ -37,14 +39,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <wx/string.h>
 
+#include "control/MasterControl.h"
 #include "data/Stopwatch.h"
+#include "graphics/PictureMEM.h"
 #include "main/MainLoop.h"
 #include "media/VideoPlayer.h"
 
-class TAutoRun : public TMainLoop::TObserver, public TVideoObserver
+class TAutoRun : public TMainLoop::TObserver, public TVideoObserver, public TLoadingFrameObserver
 {
 public:
     // False when an item is not understood; that item is passed over with a warning naming it,
@@ -63,6 +68,9 @@ public:
     void OnFramePainted(int64_t frame) override;
     void OnVideoPictureDrawn(int64_t number, double seconds) override;
     void OnVideoPicturePresented(int64_t number, double seconds) override;
+    void OnLoadingFrameBeforePresent(int32_t current, int32_t total) override;
+    // Writes the loading screen's last frame when one was asked for and shown.
+    void WriteLoadShot();
 
 private:
     bool m_active = false;
@@ -76,6 +84,8 @@ private:
         int64_t frame = -1;
     };
     std::vector<TShot> m_shots;
+    wxString m_loadShotPath;
+    std::unique_ptr<TPictureMEM> m_loadShot;
     // A pointer or key item, pushed after its frame.
     struct TInput
     {

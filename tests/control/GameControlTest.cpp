@@ -363,7 +363,7 @@ TEST_F(GameControlTest, GameRecordWritesSteerTheControlOnceRegistered)
 {
     TManualClock clock;
     BuildDemo();
-    auto* cursor = new TRecordingPaintControl(m_log, "cursor");
+    auto* cursor = new TRecordingCursorControl(m_log, "cursor");
     Control().SetCursorControl(cursor);
     TRecordingPaintControl scene(m_log, "scene");
     scene.Reset(1000, 600);

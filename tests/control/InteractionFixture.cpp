@@ -45,7 +45,7 @@ TInteractionFixture::TInteractionFixture()
     Control().SetScene(&Scene());
     // Shown: the cursor counts as shown without a painter too, but a frame paints the action
     // text only beside a cursor.
-    Control().SetCursorControl(new TRecordingPaintControl(m_log, "cursor"));
+    Control().SetCursorControl(new TRecordingCursorControl(m_log, "cursor"));
     TOrvaneObject game = Game();
     m_english = game.GetLink(kGameCurrentLanguage);
     m_english.SetName("English");

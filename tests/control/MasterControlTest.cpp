@@ -103,7 +103,7 @@ TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHide
         {"interfaces hidden", {.interfacesHidden = true}, withoutInterfaces},
         {"menu scene hides interfaces", {.menuHidesInterfaces = true}, withoutInterfaces},
     };
-    auto* cursor = new TRecordingPaintControl(m_log, "cursor");
+    auto* cursor = new TRecordingCursorControl(m_log, "cursor");
     Control().SetCursorControl(cursor);
     TOrvaneObject game = m_holder.Game();
     TOrvaneObject font;
@@ -158,7 +158,7 @@ TEST_F(MasterControlTest, SignalsOfTheLoaderAndTheTransitions)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.code);
-        Control().SetLoadingControl(c.loadingScreen ? new TRecordingPaintControl(m_log, "loading")
+        Control().SetLoadingControl(c.loadingScreen ? new TRecordingLoadingControl(m_log, "loading")
                                                     : nullptr);
         TSignalMessage message;
         message.code = c.code;
@@ -170,7 +170,6 @@ TEST_F(MasterControlTest, SignalsOfTheLoaderAndTheTransitions)
         Control().ReceiveSignal(message, answer);
         EXPECT_EQ(answer.code, 0);
         EXPECT_EQ(m_log, c.expected);
-        delete Control().GetLoadingControl();
         Control().SetLoadingControl(nullptr);
     }
 }

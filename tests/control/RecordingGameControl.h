@@ -33,6 +33,31 @@ private:
     bool m_logScroll;
 };
 
+// The cursor and loading-screen painters, logging their name when painted.
+class TRecordingCursorControl : public TCursorControl
+{
+public:
+    TRecordingCursorControl(TCallLog& log, std::string name) : m_log(log), m_name(std::move(name))
+    {}
+    void Paint() override { m_log.push_back(m_name); }
+
+private:
+    TCallLog& m_log;
+    std::string m_name;
+};
+
+class TRecordingLoadingControl : public TLoadingControl
+{
+public:
+    TRecordingLoadingControl(TCallLog& log, std::string name) : m_log(log), m_name(std::move(name))
+    {}
+    void Paint() override { m_log.push_back(m_name); }
+
+private:
+    TCallLog& m_log;
+    std::string m_name;
+};
+
 // Logs "begin" and "end" for the frames it is asked to begin and end.
 class TFrameRecordingRenderer : public TRecordingRenderer
 {
@@ -70,8 +95,17 @@ public:
     {
         m_shownInterfaces = std::move(interfaces);
     }
-    void SetCursorControl(TPaintControl* cursor) { m_cursorControl = cursor; }
-    void SetLoadingControl(TPaintControl* loading) { m_loadingControl = loading; }
+    // The painter the control made goes; the new one is owned by the control.
+    void SetCursorControl(TCursorControl* cursor)
+    {
+        delete m_cursorControl;
+        m_cursorControl = cursor;
+    }
+    void SetLoadingControl(TLoadingControl* loading)
+    {
+        delete m_loadingControl;
+        m_loadingControl = loading;
+    }
     void SetGameSizeForTest(int32_t width, int32_t height)
     {
         m_gameWidth = width;

@@ -116,7 +116,7 @@ TEST_F(ScriptCallsTest, ActionTextIsTheHooksAnswerForTheLastMousePosition)
 
     TRecordingRenderer renderer{64, 1, 1};
     TRecordingPaintControl scene(m_log, "scene");
-    auto* cursor = new TRecordingPaintControl(m_log, "cursor");
+    auto* cursor = new TRecordingCursorControl(m_log, "cursor");
     scene.SetVisible(true);
     cursor->SetVisible(true);
     Control().SetScene(&scene);

@@ -68,10 +68,17 @@ TEST_F(DemoSceneTest, BrightnessDarkensEveryPixelAndStaysWithinItsBounds)
 {
     ShowStartScene();
     TOrvaneObject beach = Find(eScenes, "Beach");
+    // The scene alone: the interfaces and the cursor over it keep their colours.
+    const auto paintScene = [this]() {
+        Renderer().BeginFrame();
+        Control().GetScene().Paint();
+        Renderer().EndFrame();
+        return ReadFrame();
+    };
     // The clock stands, so the particles stay where they are from frame to frame.
-    const TImage full = PaintGameFrame();
+    const TImage full = paintScene();
     beach.SetInt(kSceneBrightness, 50, kWriteAlways);
-    const TImage half = PaintGameFrame();
+    const TImage half = paintScene();
     ASSERT_EQ(half.width, full.width);
     int64_t mismatches = 0;
     for (int32_t y = 0; y < full.height; ++y) {
@@ -95,7 +102,7 @@ TEST_F(DemoSceneTest, BrightnessDarkensEveryPixelAndStaysWithinItsBounds)
     // Beyond 100 percent the brightness is full, and the field says so.
     beach.SetInt(kSceneBrightness, 150, kWriteAlways);
     EXPECT_EQ(beach.GetInt(kSceneBrightness), 100);
-    const TImage again = PaintGameFrame();
+    const TImage again = paintScene();
     EXPECT_TRUE(again.pixels == full.pixels);
 }
 

@@ -28,6 +28,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
@@ -479,6 +480,71 @@ TEST_F(PlayerProgramTest, TheMouseAtTheRightEdgeScrollsTheBeachToItsEnd)
         << m_user.Output();
     ExpectProbes(start, GetBeachProbes(), m_demo);
     ExpectProbes(scrolled, GetScrolledBeachProbes(), m_demo);
+}
+
+TEST_F(PlayerProgramTest, LoadingScreenCursorAndCommandBarShowInTheShots)
+{
+    const std::string loading = m_user.File("loading.png");
+    const std::string boat = m_user.File("boat.png");
+    const std::string sand = m_user.File("sand.png");
+    const std::string use = m_user.File("use.png");
+    const TPoint useButton{CommandButtonLeft(1) + kButtonWidth / 2,
+                           kCommandBarTop + kButtonTop + kButtonHeight / 2};
+    const TPoint lookButton{CommandButtonLeft(0) + kButtonWidth / 2, useButton.y};
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, "loadshot=" + loading + ";move=336,640@2;shot=" + boat +
+                                             "@12;move=100,700@13;" + "shot=" + sand +
+                                             "@24;click=" + std::to_string(useButton.x) + "," +
+                                             std::to_string(useButton.y) +
+                                             "@25;move=100,700@26;shot=" + use + "@36;frames=36"),
+        0))
+        << m_user.Output();
+    const auto expect = [](const std::string& shot, const TPoint& at, const TDemoColor& colour,
+                           const char* what) {
+        const TRgbColour pixel = PixelOf(shot, at.x, at.y);
+        EXPECT_TRUE(IsNearColour(pixel, colour.r, colour.g, colour.b))
+            << what << " at (" << at.x << ", " << at.y << ") is " << int32_t{pixel.r} << ", "
+            << int32_t{pixel.g} << ", " << int32_t{pixel.b};
+    };
+    // The last progress frame: the background centred, its bar revealed to the end, black around.
+    const TPoint corner{(m_demo.width - kLoadingWidth) / 2, (m_demo.height - kLoadingHeight) / 2};
+    const TPoint bar{corner.x + kLoadingBarPosition.x,
+                     corner.y + kLoadingBarPosition.y + kLoadingBarHeight / 2};
+    expect(loading, TPoint{corner.x + 2, corner.y + 2}, kLoadingColor, "the loading background");
+    expect(loading, bar, kLoadingBarColor, "the bar's start");
+    expect(loading, TPoint{bar.x + kLoadingBarWidth - 1, bar.y}, kLoadingBarColor, "the bar's end");
+    expect(loading, TPoint{corner.x - 2, corner.y - 2}, TDemoColor{0, 0, 0}, "around it");
+    // The pointer's look follows what lies under it.
+    expect(boat, TPoint{336 + kCursorSize / 2, 640 + kCursorSize / 2}, kPointerActive,
+           "the cursor over the boat");
+    expect(sand, TPoint{100 + kCursorSize / 2, 700 + kCursorSize / 2}, kPointerInactive,
+           "the cursor over the sand");
+    expect(boat, lookButton, kButtonHighlightedColor, "Look");
+    expect(boat, useButton, kButtonNormalColor, "Use");
+    expect(use, lookButton, kButtonNormalColor, "Look after the click");
+    expect(use, useButton, kButtonHighlightedColor, "Use after the click");
+    // Over the boat the bar says what the command does with it; over sand only the command.
+    const auto ink = [](const std::string& shot) {
+        TPictureMEM picture;
+        picture.SetPath(wxFileName(wxString::FromUTF8(shot)));
+        int32_t count = 0;
+        if (!DecodePicture(picture)) {
+            return count;
+        }
+        for (int32_t y = 0; y < kBarActionTextRect.height; ++y) {
+            const uint8_t* row = picture.GetRow(kCommandBarTop + kBarActionTextRect.y + y);
+            for (int32_t x = 0; row != nullptr && x < kBarActionTextRect.width; ++x) {
+                TRgbColour pixel;
+                uint8_t alpha = 0;
+                picture.ReadPixel(row + static_cast<ptrdiff_t>(kBarActionTextRect.x + x) *
+                                            picture.GetBytesPerPixel(),
+                                  pixel.r, pixel.g, pixel.b, alpha);
+                count += IsNearColour(pixel, 250, 250, 240) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(ink(boat), ink(sand));
 }
 
 TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)

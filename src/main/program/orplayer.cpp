@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     autoRun.ApplyScriptLimit();
     if (autoRun.IsActive()) {
         SetVideoObserver(&autoRun);
+        SetLoadingFrameObserver(&autoRun);
     }
     TWindowSize windowSize;
     TWindowSize gameSize;
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     loop.Run();
 
     SetVideoObserver(nullptr);
+    SetLoadingFrameObserver(nullptr);
     guard.reset();
     ShutdownPlayer();
     return 0;

@@ -1,0 +1,270 @@
+#include "demo/DemoInterfaces.h"
+
+#include <wx/filename.h>
+
+#include "data/ActionPartCommands.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TTButton.h"
+#include "data/TableIds.h"
+#include "demo/DemoSounds.h"
+
+namespace {
+
+constexpr const char* kPointerActivePicture = "pictures/cursor-pointer-on.png";
+constexpr const char* kPointerInactivePicture = "pictures/cursor-pointer-off.png";
+constexpr const char* kTalkActivePicture = "pictures/cursor-talk-on.png";
+constexpr const char* kTalkInactivePicture = "pictures/cursor-talk-off.png";
+constexpr const char* kCommandBarPicture = "pictures/command-bar.png";
+constexpr const char* kButtonNormalPicture = "pictures/button.png";
+constexpr const char* kButtonHighlightedPicture = "pictures/button-lit.png";
+constexpr const char* kPocketsPicture = "pictures/pockets.png";
+constexpr const char* kScrollUpPicture = "pictures/scroll-up.png";
+constexpr const char* kScrollDownPicture = "pictures/scroll-down.png";
+constexpr const char* kSlotPicture = "pictures/slot.png";
+constexpr const char* kLampButtonPicture = "pictures/lamp-button.png";
+constexpr const char* kLoadingPicture = "pictures/loading.png";
+constexpr const char* kLoadingBarPicture = "pictures/loading-bar.png";
+
+// Game, scene, character, interface, button, cursor, animation, object and loading fields.
+constexpr int32_t kGameCursors = 215;
+constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kGameItems = 349;
+constexpr int32_t kGameLoadings = 358;
+constexpr int32_t kSceneScrollArea = 568;
+constexpr int32_t kCharacterDialogCursor = 283;
+constexpr int32_t kCharacterHoverFont = 457;
+constexpr int32_t kCharacterDialogFont = 581;
+constexpr int32_t kCharacterDialogArea = 458;
+constexpr int32_t kCharacterArrows[] = {459, 460, 461, 462};
+constexpr int32_t kCharacterLineSpacing = 464;
+constexpr int32_t kCharacterInterfaces = 585;
+constexpr int32_t kGameStartAction = 368;
+constexpr int32_t kActionParts = 162;
+constexpr int32_t kPartCommand = 179;
+constexpr int32_t kPartLinkA = 180;
+constexpr int32_t kPartIntegerA = 242;
+constexpr int32_t kPartLinkB = 290;
+constexpr int32_t kInterfaceScrollStep = 138;
+constexpr int32_t kInterfaceButtons = 140;
+constexpr int32_t kInterfaceBackground = 238;
+constexpr int32_t kInterfacePosition = 302;
+constexpr int32_t kInterfaceMode = 314;
+constexpr int32_t kInterfaceActionTextRect = 319;
+constexpr int32_t kInterfaceActionTextInside = 587;
+constexpr int32_t kButtonCursor = 229;
+constexpr int32_t kButtonNameText = 295;
+constexpr int32_t kButtonType = 297;
+constexpr int32_t kButtonHighlightedSprite = 342;
+constexpr int32_t kButtonNormalSprite = 343;
+constexpr int32_t kButtonPolygons = 454;
+constexpr int32_t kButtonCondition = 543;
+constexpr int32_t kCursorAnimations[] = {647, 648};
+constexpr int32_t kAnimationLoops = 187;
+constexpr int32_t kAnimationFrames = 235;
+constexpr int32_t kSpritePicture = 237;
+constexpr int32_t kObjectPicture = 170;
+constexpr int32_t kObjectNameText = 251;
+constexpr int32_t kObjectIsItem = 350;
+constexpr int32_t kObjectOpacity = 600;
+constexpr int32_t kObjectFadeTarget = 601;
+constexpr int32_t kTextEntries = 253;
+constexpr int32_t kEntryText = 256;
+constexpr int32_t kLoadingSound = 357;
+constexpr int32_t kLoadingBackground = 353;
+constexpr int32_t kLoadingProgress = 355;
+constexpr int32_t kLoadingSliding = 356;
+
+wxString ItemPicturePath(int32_t index)
+{
+    return wxString::Format("pictures/item-%d.png", index + 1);
+}
+
+TSprite Picture(const char* path, const TPoint& place = TPoint{0, 0})
+{
+    TSprite sprite(wxFileName(wxString::FromUTF8(path), wxPATH_UNIX));
+    sprite.SetPosition(place, 100);
+    sprite.SetTransparency(eTransparencyNone, 0);
+    return sprite;
+}
+
+TPointList Outline(const TRect& rect)
+{
+    const int32_t right = rect.x + rect.width - 1;
+    const int32_t bottom = rect.y + rect.height - 1;
+    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+}
+
+TOrvaneObject Add(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent, int32_t field,
+                  const char* name)
+{
+    TOrvaneObject record;
+    project.CreateObject(record, tableId, parent, field);
+    record.SetName(wxString::FromUTF8(name));
+    return record;
+}
+
+// Every entry of the text says the wording.
+void Word(const TOrvaneObject& text, const char* wording)
+{
+    TObjectVector entries;
+    text.GetLinkList(kTextEntries, 0, entries);
+    for (TOrvaneObject* entry : entries) {
+        entry->SetString(kEntryText, wxString::FromUTF8(wording), kWriteSilently);
+    }
+    OwnedPointerVectorClear(entries);
+}
+
+// The cursor's animations of one frame each, the active look first.
+void SetCursorLooks(const TOrvaneObject& cursor, const char* active, const char* inactive)
+{
+    const char* pictures[] = {active, inactive};
+    for (int i = 0; i < 2; ++i) {
+        TOrvaneObject animation = cursor.GetLink(kCursorAnimations[i]);
+        TSprite frame = Picture(pictures[i]);
+        frame.SetPause(100);
+        animation.SetSpriteList(kAnimationFrames, {frame}, kWriteSilently);
+        animation.SetInt(kAnimationLoops, 0, kWriteSilently);
+    }
+}
+
+// A button of the interface over the rectangle, showing the picture (both looks).
+TOrvaneObject AddButton(TOrvaneGame& project, const TOrvaneObject& interface, const char* name,
+                        int32_t type, const TRect& rect, const char* picture)
+{
+    TOrvaneObject button = Add(project, eButtons, interface, kInterfaceButtons, name);
+    button.SetInt(kButtonType, type, kWriteSilently);
+    button.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
+    for (const int32_t field : {kButtonNormalSprite, kButtonHighlightedSprite}) {
+        button.GetLink(field).SetSprite(kSpritePicture, Picture(picture, {rect.x, rect.y}),
+                                        kWriteSilently);
+    }
+    return button;
+}
+
+} // namespace
+
+std::vector<TDemoPictureFile> MakeInterfacePictures()
+{
+    std::vector<TDemoPictureFile> pictures;
+    const auto add = [&pictures](const wxString& path, int32_t width, int32_t height,
+                                 TDemoColor color) {
+        pictures.push_back(
+            TDemoPictureFile{path, EncodePng(TDemoCanvas(width, height, color).ToPng(false)), 0});
+    };
+    add(kPointerActivePicture, kCursorSize, kCursorSize, kPointerActive);
+    add(kPointerInactivePicture, kCursorSize, kCursorSize, kPointerInactive);
+    add(kTalkActivePicture, kCursorSize, kCursorSize, kTalkActive);
+    add(kTalkInactivePicture, kCursorSize, kCursorSize, kTalkInactive);
+    add(kCommandBarPicture, 1024, kCommandBarHeight, kCommandBarColor);
+    add(kButtonNormalPicture, kButtonWidth, kButtonHeight, kButtonNormalColor);
+    add(kButtonHighlightedPicture, kButtonWidth, kButtonHeight, kButtonHighlightedColor);
+    add(kPocketsPicture, kPocketsWidth, kPocketsHeight, kPocketsColor);
+    add(kScrollUpPicture, kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor);
+    add(kScrollDownPicture, kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor);
+    add(kSlotPicture, kSlotRects[0].width, kSlotRects[0].height, kSlotColor);
+    add(kLampButtonPicture, kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor);
+    for (int32_t i = 0; i < kItemCount; ++i) {
+        add(ItemPicturePath(i), kItemSize, kItemSize, kItemColors[i]);
+    }
+    add(kLoadingPicture, kLoadingWidth, kLoadingHeight, kLoadingColor);
+    add(kLoadingBarPicture, kLoadingBarWidth, kLoadingBarHeight, kLoadingBarColor);
+    return pictures;
+}
+
+void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& records)
+{
+    const TOrvaneObject& game = *records.game;
+    SetCursorLooks(*records.pointer, kPointerActivePicture, kPointerInactivePicture);
+    TOrvaneObject talk = Add(project, eCursors, game, kGameCursors, "Talk");
+    SetCursorLooks(talk, kTalkActivePicture, kTalkInactivePicture);
+    TOrvaneObject(*records.commands[2]).SetLink(kButtonCursor, talk, false);
+
+    // The command bar docks at the bottom and draws the action text itself.
+    TOrvaneObject bar(*records.commandBar);
+    bar.SetSprite(kInterfaceBackground, Picture(kCommandBarPicture), kWriteSilently);
+    bar.SetInt(kInterfaceMode, 1, kWriteSilently);
+    bar.SetBool(kInterfaceActionTextInside, true, kWriteSilently);
+    bar.SetRect(kInterfaceActionTextRect, kBarActionTextRect, kWriteSilently);
+    for (int32_t i = 0; i < 3; ++i) {
+        TOrvaneObject command(*records.commands[i]);
+        const TRect rect{CommandButtonLeft(i), kButtonTop, kButtonWidth, kButtonHeight};
+        command.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
+        command.GetLink(kButtonNormalSprite)
+            .SetSprite(kSpritePicture, Picture(kButtonNormalPicture, {rect.x, rect.y}),
+                       kWriteSilently);
+        command.GetLink(kButtonHighlightedSprite)
+            .SetSprite(kSpritePicture, Picture(kButtonHighlightedPicture, {rect.x, rect.y}),
+                       kWriteSilently);
+    }
+    // The scenes show only the rows above the command bar, so that they do not scroll.
+    const int32_t widths[] = {kBeachWidth, 1024};
+    for (size_t i = 0; i < std::size(records.scenes); ++i) {
+        TOrvaneObject(*records.scenes[i])
+            .SetRect(kSceneScrollArea, TRect{0, 0, widths[i], kCommandBarTop}, kWriteSilently);
+    }
+
+    // The inventory, fixed over the sea, pages the keeper's items one by one.
+    TOrvaneObject pockets = Add(project, eInterfaces, game, kGameInterfaces, "Pockets");
+    pockets.SetSprite(kInterfaceBackground, Picture(kPocketsPicture), kWriteSilently);
+    pockets.SetInt(kInterfaceMode, 4, kWriteSilently);
+    pockets.SetPoint(kInterfacePosition, kPocketsPosition, kWriteSilently);
+    pockets.SetInt(kInterfaceScrollStep, 3, kWriteSilently);
+    AddButton(project, pockets, "Scroll up", eButtonScrollUp, kScrollUpRect, kScrollUpPicture);
+    for (size_t i = 0; i < std::size(kSlotRects); ++i) {
+        const std::string name = "Slot " + std::to_string(i + 1);
+        AddButton(project, pockets, name.c_str(), eButtonPlaceholder, kSlotRects[i], kSlotPicture);
+    }
+    AddButton(project, pockets, "Scroll down", eButtonScrollDown, kScrollDownRect,
+              kScrollDownPicture);
+    TOrvaneObject lamp =
+        AddButton(project, pockets, "Lamp", eButtonActionArea, kLampButtonRect, kLampButtonPicture);
+    lamp.SetLink(kButtonCondition, *records.lampLit, false);
+    TOrvaneObject keeper(*records.keeper);
+    keeper.SetLink(kCharacterInterfaces, pockets, false);
+    // The items a character carries are savegame state: the start action hands them over, first
+    // of all its parts.
+    TOrvaneObject start = game.GetLink(kGameStartAction);
+    std::vector<TOrvaneObject> pocketing;
+    for (int32_t i = 0; i < kItemCount; ++i) {
+        TOrvaneObject item = Add(project, eObjects, game, kGameItems, kItemNames[i]);
+        item.SetBool(kObjectIsItem, true, kWriteSilently);
+        item.GetLink(kObjectPicture)
+            .SetSprite(kSpritePicture, Picture(ItemPicturePath(i).utf8_str()), kWriteSilently);
+        Word(item.GetLink(kObjectNameText), kItemNames[i]);
+        item.SetInt(kObjectOpacity, 100, kWriteSilently);
+        item.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+        TOrvaneObject part = Add(project, eActionParts, start, kActionParts, "Pocket");
+        part.SetInt(kPartCommand, ADD_REMOVE_ITEM, kWriteSilently);
+        part.SetLink(kPartLinkA, item, false);
+        part.SetLink(kPartLinkB, keeper, false);
+        part.SetInt(kPartIntegerA, 0, kWriteSilently);
+        pocketing.push_back(part);
+    }
+    for (auto part = pocketing.rbegin(); part != pocketing.rend(); ++part) {
+        part->Move(kMoveFirst);
+    }
+
+    // The keeper talks with the talk cursor, his lines in the main font above the command bar.
+    keeper.SetLink(kCharacterDialogCursor, talk, false);
+    keeper.SetLink(kCharacterDialogFont, *records.font, false);
+    keeper.SetLink(kCharacterHoverFont, *records.font, false);
+    keeper.SetRect(kCharacterDialogArea, TRect{32, 560, 900, 176}, kWriteSilently);
+    keeper.SetInt(kCharacterLineSpacing, 6, kWriteSilently);
+    const char* arrows[] = {kScrollUpPicture, kScrollUpPicture, kScrollDownPicture,
+                            kScrollDownPicture};
+    for (int i = 0; i < 4; ++i) {
+        keeper.SetSprite(kCharacterArrows[i], Picture(arrows[i], {960, i < 2 ? 560 : 680}),
+                         kWriteSilently);
+    }
+
+    // The loading screen grows its bar while the game loads, with the click looping.
+    TOrvaneObject loading = game.GetLink(kGameLoadings);
+    loading.SetSprite(kLoadingBackground, Picture(kLoadingPicture), kWriteSilently);
+    loading.SetSprite(kLoadingProgress, Picture(kLoadingBarPicture, kLoadingBarPosition),
+                      kWriteSilently);
+    loading.SetBool(kLoadingSliding, false, kWriteSilently);
+    loading.SetPath(kLoadingSound, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
+}

@@ -1,0 +1,94 @@
+// The demo's user interface: the cursor's active and inactive looks and a second cursor for
+// talking, the command bar docked at the bottom with its pictures and its action text, the
+// keeper's inventory "Pockets" with three item slots, scroll buttons and five items, the
+// keeper's dialog settings, and the loading screen with its growing bar and sound. Flat pictures
+// of distinct colours, so that tests find them by their pixels. The same build gives the same
+// bytes every time. The records passed in stay the caller's. Any single thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/ValueTypes.h"
+#include "demo/DemoCanvas.h"
+#include "demo/DemoPictures.h"
+
+class TOrvaneGame;
+class TOrvaneObject;
+
+// The cursor pictures: squares drawn with their corner at the pointer.
+inline constexpr int32_t kCursorSize = 16;
+inline constexpr TDemoColor kPointerActive{255, 220, 0};
+inline constexpr TDemoColor kPointerInactive{120, 120, 120};
+inline constexpr TDemoColor kTalkActive{0, 200, 255};
+inline constexpr TDemoColor kTalkInactive{0, 90, 120};
+
+// The command bar: 24 pixels at the bottom of the game, its buttons 160 x 20 from x = 16 on, 176
+// apart, 2 below its top; the action text is drawn inside it in the rectangle.
+inline constexpr int32_t kCommandBarHeight = 24;
+inline constexpr int32_t kCommandBarTop = 768 - kCommandBarHeight;
+inline constexpr TDemoColor kCommandBarColor{60, 40, 20};
+inline constexpr TDemoColor kButtonNormalColor{90, 90, 160};
+inline constexpr TDemoColor kButtonHighlightedColor{200, 200, 255};
+inline constexpr int32_t kButtonWidth = 160;
+inline constexpr int32_t kButtonHeight = 20;
+inline constexpr int32_t kButtonTop = 2;
+// The left edge of the command button 0 (Look), 1 (Use) or 2 (Talk), in the bar.
+constexpr int32_t CommandButtonLeft(int32_t index)
+{
+    return 16 + index * 176;
+}
+inline constexpr TRect kBarActionTextRect{544, 3, 464, 18};
+
+// The inventory, fixed at its position: scroll-up, three item slots, scroll-down and the lamp's
+// button (shown while the lamp is lit), each 4 pixels from its top. A scroll moves by a page of
+// three items.
+inline constexpr TPoint kPocketsPosition{640, 240};
+inline constexpr int32_t kPocketsWidth = 256;
+inline constexpr int32_t kPocketsHeight = 56;
+inline constexpr TDemoColor kPocketsColor{70, 50, 30};
+inline constexpr TRect kScrollUpRect{4, 4, 24, 48};
+inline constexpr TRect kSlotRects[] = {{32, 4, 52, 48}, {92, 4, 52, 48}, {152, 4, 52, 48}};
+inline constexpr TRect kScrollDownRect{208, 4, 20, 48};
+inline constexpr TRect kLampButtonRect{232, 4, 20, 48};
+inline constexpr TDemoColor kScrollUpColor{160, 160, 200};
+inline constexpr TDemoColor kScrollDownColor{200, 160, 160};
+inline constexpr TDemoColor kSlotColor{100, 80, 60};
+inline constexpr TDemoColor kLampButtonColor{250, 250, 100};
+// The keeper's five items, 32 x 32 each.
+inline constexpr int32_t kItemCount = 5;
+inline constexpr int32_t kItemSize = 32;
+inline constexpr TDemoColor kItemColors[kItemCount] = {
+    {220, 40, 40}, {40, 200, 40}, {40, 40, 220}, {200, 40, 200}, {40, 200, 200}};
+inline constexpr const char* kItemNames[kItemCount] = {"Rope", "Oil can", "Key", "Map", "Lantern"};
+
+// The loading screen: a background of 512 x 256, centred, with a bar of 400 x 16 at (56, 200)
+// on it that grows from its left edge.
+inline constexpr int32_t kLoadingWidth = 512;
+inline constexpr int32_t kLoadingHeight = 256;
+inline constexpr TPoint kLoadingBarPosition{56, 200};
+inline constexpr int32_t kLoadingBarWidth = 400;
+inline constexpr int32_t kLoadingBarHeight = 16;
+inline constexpr TDemoColor kLoadingColor{40, 60, 90};
+inline constexpr TDemoColor kLoadingBarColor{230, 180, 40};
+
+// The pictures of the interfaces, cursors and loading screen.
+std::vector<TDemoPictureFile> MakeInterfacePictures();
+
+// The records that the user interface decorates or extends.
+struct TDemoInterfaceRecords
+{
+    const TOrvaneObject* game;
+    const TOrvaneObject* pointer;
+    const TOrvaneObject* commandBar;
+    const TOrvaneObject* commands[3];
+    const TOrvaneObject* keeper;
+    const TOrvaneObject* font;
+    const TOrvaneObject* lampLit;
+    // The beach and the lighthouse.
+    const TOrvaneObject* scenes[2];
+};
+// Adds the cursors' looks, the talk cursor, the command bar's pictures and docking, the
+// inventory with its items, the keeper's dialog settings and the loading screen. The scenes keep
+// their scrolling to the rows above the command bar.
+void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& records);

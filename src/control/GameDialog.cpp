@@ -1,0 +1,68 @@
+// The game control's dialog: opening and closing the line chooser with its cursor, and painting
+// it.
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "game/Character.h"
+
+namespace {
+
+constexpr int32_t kCharacterDialogCursor = 283;
+
+// The object id of the record; -1 for none.
+int32_t ObjectIdOf(const TOrvaneObject& record)
+{
+    return record.IsNull() ? -1 : record.GetObjectLink().objectId;
+}
+
+} // namespace
+
+void TGameControl::StartDialog(const TOrvaneObject& dialog)
+{
+    if (!m_dialog.IsNull()) {
+        return;
+    }
+    if (m_cursorControl != nullptr) {
+        const TOrvaneObject cursor = m_currentCharacter != nullptr
+                                         ? m_currentCharacter->GetLink(kCharacterDialogCursor)
+                                         : TOrvaneObject();
+        m_cursorControl->SelectCursorKeepState(ObjectIdOf(cursor), true);
+    }
+    TOrvaneObject game = GetGameRecord();
+    if (dialog.IsNull()) {
+        game.ClearLink(kGameOpenDialog, true);
+    } else {
+        game.SetLink(kGameOpenDialog, dialog, true);
+    }
+    m_dialog.BuildLines(dialog);
+}
+
+void TGameControl::EndDialog()
+{
+    if (m_dialog.IsNull()) {
+        return;
+    }
+    m_dialog.Close();
+    TOrvaneObject game = GetGameRecord();
+    game.ClearLink(kGameOpenDialog, true);
+    const TOrvaneObject command = game.GetLink(kGameActiveCommand);
+    if (!command.IsNull() && m_cursorControl != nullptr) {
+        m_cursorControl->SelectCursor(false, ObjectIdOf(command), false);
+    }
+}
+
+TOrvaneObject TGameControl::GetDialog() const
+{
+    return TOrvaneObject(static_cast<const TOrvaneObject&>(m_dialog));
+}
+
+bool TGameControl::PaintDialog()
+{
+    if (m_dialog.IsNull()) {
+        return false;
+    }
+    if (m_cursorControl != nullptr) {
+        m_cursorControl->SetVisible(true);
+    }
+    m_dialog.Paint();
+    return true;
+}

@@ -1,0 +1,204 @@
+// The demo's user interface on the OpenGL renderer, read back in game pixels: the command bar
+// docked at the bottom with its highlighted command, clicks on its buttons, the inventory paging
+// the keeper's items, the cursor's looks at the pointer and the loading screen's bar.
+#include "demo/DemoInterfaces.h"
+#include "DemoGameWindow.h"
+#include "control/GameFields.h"
+#include "control/Interface.h"
+#include "control/MouseCodes.h"
+#include "data/TableIds.h"
+#include "game/Character.h"
+
+namespace {
+
+constexpr int32_t kCharacterItems = 663;
+constexpr int32_t kInterfaceCurrentPosition = 688;
+
+TRgb Rgb(const TDemoColor& color)
+{
+    return TRgb{color.r, color.g, color.b};
+}
+
+class DemoInterfacesTest : public TDemoGameWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TDemoGameWindowTest::SetUp();
+        ShowStartScene();
+    }
+
+    TGInterface* Interface(const char* name)
+    {
+        for (TPaintControl* control : Control().GetShownInterfaces()) {
+            auto* interface = dynamic_cast<TGInterface*>(control);
+            if (interface != nullptr && interface->GetName() == name) {
+                return interface;
+            }
+        }
+        ADD_FAILURE() << name << " is not shown";
+        return nullptr;
+    }
+
+    void Click(const TPoint& point)
+    {
+        Control().OnMouseMove(point);
+        Control().OnMouseUp(point, eReleaseLeft);
+    }
+
+    void ExpectColour(const TImage& frame, int32_t x, int32_t y, const TRgb& colour,
+                      const char* what)
+    {
+        EXPECT_TRUE(IsNear(frame.At(x, y), colour, 2))
+            << what << " at (" << x << ", " << y << ") is " << Describe(frame.At(x, y))
+            << ", expected " << Describe(colour);
+    }
+
+    // The centre of the command button of the index, in game pixels.
+    static TPoint CommandCentre(int32_t index)
+    {
+        return TPoint{CommandButtonLeft(index) + kButtonWidth / 2,
+                      kCommandBarTop + kButtonTop + kButtonHeight / 2};
+    }
+    // A point of the button left of its centre, where a cursor at the centre does not reach.
+    static TPoint CommandProbe(int32_t index)
+    {
+        return TPoint{CommandButtonLeft(index) + 8, CommandCentre(index).y};
+    }
+};
+
+TEST_F(DemoInterfacesTest, TheCommandBarDocksAtTheBottomWithItsCommandHighlighted)
+{
+    TGInterface* bar = Interface("Command bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetPosition(), (TPoint{0, kCommandBarTop}));
+    EXPECT_EQ(bar->GetPoint(kInterfaceCurrentPosition), (TPoint{0, kCommandBarTop}));
+    EXPECT_EQ(Control().GetScene().GetViewSize(), (TSize{1024, kCommandBarTop}));
+    TImage frame = PaintGameFrame();
+    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, Rgb(kButtonHighlightedColor), "Look");
+    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, Rgb(kButtonNormalColor), "Use");
+    ExpectColour(frame, 8, kCommandBarTop + 12, Rgb(kCommandBarColor), "the bar");
+    // The beach above the bar is as it was.
+    ExpectProbes(frame, BeachProbes(), false);
+
+    Click(CommandCentre(1));
+    frame = PaintGameFrame();
+    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, Rgb(kButtonNormalColor), "Look");
+    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, Rgb(kButtonHighlightedColor), "Use");
+    EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Use");
+}
+
+TEST_F(DemoInterfacesTest, TheBarShowsTheActionTextOverTheBoatOnly)
+{
+    const auto inkInTextRect = [this](const TImage& frame) {
+        int32_t ink = 0;
+        for (int32_t y = kBarActionTextRect.y; y < kBarActionTextRect.y + kBarActionTextRect.height;
+             ++y) {
+            for (int32_t x = kBarActionTextRect.x;
+                 x < kBarActionTextRect.x + kBarActionTextRect.width; ++x) {
+                ink += IsNear(frame.At(x, kCommandBarTop + y), TRgb{250, 250, 240}, 30) ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    Control().OnMouseMove(TPoint{336, 640});
+    EXPECT_GT(inkInTextRect(PaintGameFrame()), 20);
+    Control().OnMouseMove(TPoint{100, 700});
+    // Over the sand the text is only the command, centred left of the rectangle's middle half.
+    const TImage sand = PaintGameFrame();
+    Control().OnMouseMove(TPoint{336, 640});
+    EXPECT_GT(inkInTextRect(PaintGameFrame()), inkInTextRect(sand));
+}
+
+TEST_F(DemoInterfacesTest, ThePocketsPageTheKeepersItems)
+{
+    TGInterface* pockets = Interface("Pockets");
+    ASSERT_NE(pockets, nullptr);
+    EXPECT_EQ(pockets->GetPosition(), kPocketsPosition);
+    // The start action hands the items over; here the keeper gets them as it would.
+    TObjectVector items;
+    for (const char* name : kItemNames) {
+        ObjectVectorAppendCopy(items, Find(eObjects, name));
+    }
+    TOrvaneObject keeper = Find(eCharacters, "Keeper");
+    keeper.SetLinkList(kCharacterItems, items, true);
+    OwnedPointerVectorClear(items);
+    const auto slotCentre = [](size_t slot) {
+        return TPoint{kPocketsPosition.x + kSlotRects[slot].x + kSlotRects[slot].width / 2,
+                      kPocketsPosition.y + kSlotRects[slot].y + kSlotRects[slot].height / 2};
+    };
+    // Left of the middle and low in the button: the cursor drawn at a click in the middle does
+    // not reach there.
+    const auto scrollPoint = [](const TRect& rect) {
+        return TPoint{kPocketsPosition.x + rect.x + 2,
+                      kPocketsPosition.y + rect.y + rect.height - 4};
+    };
+    const auto clickPoint = [](const TRect& rect) {
+        return TPoint{kPocketsPosition.x + rect.x + rect.width / 2,
+                      kPocketsPosition.y + rect.y + 4};
+    };
+    TImage frame = PaintGameFrame();
+    for (size_t slot = 0; slot < 3; ++slot) {
+        ExpectColour(frame, slotCentre(slot).x, slotCentre(slot).y, Rgb(kItemColors[slot]),
+                     "an item");
+    }
+    ExpectColour(frame, scrollPoint(kScrollUpRect).x, scrollPoint(kScrollUpRect).y,
+                 Rgb(kPocketsColor), "no scroll-up");
+    ExpectColour(frame, scrollPoint(kScrollDownRect).x, scrollPoint(kScrollDownRect).y,
+                 Rgb(kScrollDownColor), "scroll-down");
+    // The lamp is dark: its button is hidden.
+    ExpectColour(frame, scrollPoint(kLampButtonRect).x, scrollPoint(kLampButtonRect).y,
+                 Rgb(kPocketsColor), "no lamp button");
+
+    // The step of three pages to items 4 and 5 in one click.
+    Click(clickPoint(kScrollDownRect));
+    frame = PaintGameFrame();
+    ExpectColour(frame, slotCentre(0).x, slotCentre(0).y, Rgb(kItemColors[3]), "item 4");
+    ExpectColour(frame, slotCentre(1).x, slotCentre(1).y, Rgb(kItemColors[4]), "item 5");
+    ExpectColour(frame, slotCentre(2).x, slotCentre(2).y, Rgb(kSlotColor), "an empty slot");
+    ExpectColour(frame, scrollPoint(kScrollUpRect).x, scrollPoint(kScrollUpRect).y,
+                 Rgb(kScrollUpColor), "scroll-up");
+    ExpectColour(frame, scrollPoint(kScrollDownRect).x, scrollPoint(kScrollDownRect).y,
+                 Rgb(kPocketsColor), "no scroll-down");
+}
+
+TEST_F(DemoInterfacesTest, TheCursorLooksActiveOverTheBoatAndInactiveOverSand)
+{
+    const struct
+    {
+        TPoint point;
+        TRgb colour;
+    } cases[] = {{{336, 640}, Rgb(kPointerActive)}, {{100, 700}, Rgb(kPointerInactive)}};
+    for (const auto& c : cases) {
+        Control().OnMouseMove(c.point);
+        Control().UpdateFrame();
+        const TImage frame = PaintGameFrame();
+        ExpectColour(frame, c.point.x + kCursorSize / 2, c.point.y + kCursorSize / 2, c.colour,
+                     "the cursor");
+    }
+}
+
+TEST_F(DemoInterfacesTest, TheLoadingScreenRevealsItsBarByTheProgress)
+{
+    TLoadingControl loading;
+    loading.Reset(1024, 768);
+    TLoadingScreenInfo info = Control().GetLoadingScreen();
+    info.screenSize = TSize{1024, 768};
+    loading.Setup(info, nullptr);
+    loading.SetProgress(50, 100);
+    Renderer().BeginFrame();
+    loading.Paint();
+    Renderer().EndFrame();
+    const TImage frame = ReadFrame();
+    const TPoint corner{(1024 - kLoadingWidth) / 2, (768 - kLoadingHeight) / 2};
+    const int32_t barY = corner.y + kLoadingBarPosition.y + kLoadingBarHeight / 2;
+    const int32_t barX = corner.x + kLoadingBarPosition.x;
+    ExpectColour(frame, barX, barY, Rgb(kLoadingBarColor), "the bar's start");
+    ExpectColour(frame, barX + kLoadingBarWidth / 2 - 1, barY, Rgb(kLoadingBarColor),
+                 "the bar's middle");
+    ExpectColour(frame, barX + kLoadingBarWidth / 2, barY, Rgb(kLoadingColor), "not yet");
+    ExpectColour(frame, corner.x + 4, corner.y + 4, Rgb(kLoadingColor), "the background");
+    ExpectColour(frame, corner.x - 4, corner.y + 4, TRgb{0, 0, 0}, "around it");
+}
+
+} // namespace

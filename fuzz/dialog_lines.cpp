@@ -32,7 +32,6 @@ constexpr int32_t kCharacterHoverFont = 457;
 constexpr int32_t kCharacterDialogFont = 581;
 constexpr int32_t kCharacterDialogArea = 458;
 constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kCharacterPositionObject = 311;
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kDialogParts = 202;

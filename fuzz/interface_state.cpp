@@ -27,7 +27,6 @@ namespace {
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kGameItems = 349;
-constexpr int32_t kCharacterPositionObject = 311;
 constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kSceneObjects = 136;
@@ -40,7 +39,6 @@ constexpr int32_t kConditionIsValue = 193;
 constexpr int32_t kConditionValue = 194;
 constexpr int32_t kConditionOperand1 = 199;
 constexpr int32_t kConditionOperand2 = 200;
-constexpr int32_t kObjectIsItem = 350;
 // The interface fields the operations write, with notification.
 constexpr int32_t kWrittenFields[] = {138, 302, 314, 324, 603, 604, 605, 606, 607, 609};
 constexpr int32_t kInterfaceCount = 2;
@@ -171,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 3:
             if (!buttons.empty()) {
-                Pick(buttons, selector)
-                    .SetLink(kButtonCondition, Pick(conditions, value & 0xFF), true);
+                TOrvaneObject button = Pick(buttons, selector);
+                button.SetLink(kButtonCondition, Pick(conditions, value & 0xFF), true);
             }
             break;
         case 4:

@@ -21,6 +21,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoVideo.h"
@@ -295,6 +296,41 @@ std::vector<TExpectedPicture> ExpectedPictures()
             }
         }
     }
+    // The user interface's pictures, each of one colour without alpha.
+    struct TFlat
+    {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        TDemoColor color;
+    };
+    const TFlat flats[] = {
+        {"cursor-pointer-on.png", kCursorSize, kCursorSize, kPointerActive},
+        {"cursor-pointer-off.png", kCursorSize, kCursorSize, kPointerInactive},
+        {"cursor-talk-on.png", kCursorSize, kCursorSize, kTalkActive},
+        {"cursor-talk-off.png", kCursorSize, kCursorSize, kTalkInactive},
+        {"command-bar.png", 1024, kCommandBarHeight, kCommandBarColor},
+        {"button.png", kButtonWidth, kButtonHeight, kButtonNormalColor},
+        {"button-lit.png", kButtonWidth, kButtonHeight, kButtonHighlightedColor},
+        {"pockets.png", kPocketsWidth, kPocketsHeight, kPocketsColor},
+        {"scroll-up.png", kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor},
+        {"scroll-down.png", kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor},
+        {"slot.png", kSlotRects[0].width, kSlotRects[0].height, kSlotColor},
+        {"lamp-button.png", kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor},
+        {"loading.png", kLoadingWidth, kLoadingHeight, kLoadingColor},
+        {"loading-bar.png", kLoadingBarWidth, kLoadingBarHeight, kLoadingBarColor},
+    };
+    const auto flat = [&pictures](const std::string& name, int32_t width, int32_t height,
+                                  const TDemoColor& color) {
+        const TRgba rgba{color.r, color.g, color.b, 255};
+        pictures.push_back({name, width, height, 0, {{0, 0, rgba}, {width - 1, height - 1, rgba}}});
+    };
+    for (const TFlat& entry : flats) {
+        flat(entry.name, entry.width, entry.height, entry.color);
+    }
+    for (int32_t i = 0; i < kItemCount; ++i) {
+        flat("item-" + std::to_string(i + 1) + ".png", kItemSize, kItemSize, kItemColors[i]);
+    }
     return pictures;
 }
 
@@ -390,12 +426,15 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fifty-five paths name the pictures, sounds, the model and the video: the
+            // Ninety-one paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
             // keeper's twenty-eight, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
-            // intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 55);
+            // intro; and the user interface's thirty-six: four cursor frames, the command bar
+            // with its three buttons' two pictures, the inventory with its six buttons' two
+            // pictures and five items, the keeper's four dialog arrows, and the loading screen's
+            // two pictures and sound.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 91);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -527,8 +566,9 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
     // theme's entry. Rover's model follows them, and the project is the last entry.
-    const char* const sounds[] = {kThemeSound,           kClickSound,           kDoorSound,
-                                  kGreetingSpeechEnglish, kGreetingSpeechGerman, kStepsSound};
+    const char* const sounds[] = {
+        kThemeSound,           kClickSound, kDoorSound, kGreetingSpeechEnglish,
+        kGreetingSpeechGerman, kStepsSound};
     ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
     const TComposedFileEntry& model = entries[entries.size() - 2];
     ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());

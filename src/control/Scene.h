@@ -104,6 +104,11 @@ public:
     // takes the position of the scene's first object when it has one.
     void PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& point, int32_t direction,
                                      const TOrvaneObject& scene);
+    // Moves the character to the point: on its own scene (or a null one) only its position
+    // changes; onto another scene it is placed there, keeping its direction, the shown scene's
+    // characters are rebuilt when either scene is shown, and the used item is dropped.
+    void PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObject& scene,
+                                  const TPoint& point);
     // Kinds 0 and 1 keep every runtime object alive for the next value scene rebuilds; kinds 0 and
     // 2 do the same for the characters.
     void SetObjectCountdowns(int32_t kind, int32_t value);

@@ -8,13 +8,13 @@
 #include "control/Scene.h"
 #include "control/SceneObject.h"
 #include "data/OrvaneGame.h"
+#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
 
-constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneLightMap = 550;
 
 // A scaled coordinate truncated and held within 0..size - 1; a value that is not a number is 0.
@@ -221,6 +221,26 @@ void TGScene::PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& 
         OwnedPointerVectorClear(objects);
     }
     placed->SetPosition(scene, place, direction);
+}
+
+void TGScene::PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObject& scene,
+                                       const TPoint& point)
+{
+    if (character == nullptr) {
+        return;
+    }
+    const TOrvaneObject former = character->GetLink(kCharacterScene);
+    if (scene.IsNull() || scene.Equals(former)) {
+        character->SetPoint(kCharacterPosition, point, kWriteAlways);
+        return;
+    }
+    PlaceCharacterOnSceneChange(character, point, -1, scene);
+    if (scene.Equals(*this) || former.Equals(*this)) {
+        RebuildCharacterList();
+    }
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetInteraction().ClearUsedItem();
+    }
 }
 
 void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)

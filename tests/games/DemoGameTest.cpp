@@ -281,7 +281,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
     }
     // The keeper's frames: a coat with a clear corner and a marker of the frame's own colour.
     for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
-        for (int32_t direction = 0; direction < (kind == eKeeperIdle ? 2 : 4); ++direction) {
+        for (int32_t direction = 0; direction < KeeperDirectionCount(kind); ++direction) {
             for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
                 const TDemoColor marker = KeeperMarkerColor(kind, direction, frame);
                 pictures.push_back(
@@ -390,12 +390,12 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Fifty-five paths name the pictures, sounds, the model and the video: the
+            // Sixty-three paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
-            // keeper's twenty-eight, the font, the two particle textures, the beach's music, the
+            // keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
             // intro.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 55);
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 63);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }
@@ -527,8 +527,9 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     }
     // The sounds follow the pictures, stored as their files are; the beach's music names the
     // theme's entry. Rover's model follows them, and the project is the last entry.
-    const char* const sounds[] = {kThemeSound,           kClickSound,           kDoorSound,
-                                  kGreetingSpeechEnglish, kGreetingSpeechGerman, kStepsSound};
+    const char* const sounds[] = {
+        kThemeSound,           kClickSound, kDoorSound, kGreetingSpeechEnglish,
+        kGreetingSpeechGerman, kStepsSound};
     ASSERT_EQ(pictureEntries.size() + std::size(sounds) + 2, entries.size());
     const TComposedFileEntry& model = entries[entries.size() - 2];
     ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());

@@ -44,8 +44,9 @@ namespace {
 const std::string kPlayer = ORPLAYER_PATH;
 const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
 const std::string kPlainDemo = std::string(DEMO_GAME_DIR) + "/demo.gpf";
-// Start-up under the sanitizers takes about a second; the limit only catches a hang.
-constexpr double kTimeLimit = 60.0;
+// Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
+// busy machine can take a minute; the limit only catches a hang.
+constexpr double kTimeLimit = 300.0;
 
 std::string ReadText(const std::string& path)
 {

@@ -827,7 +827,18 @@ std::string At(int32_t x, int32_t y)
     return std::to_string(x) + "," + std::to_string(y);
 }
 
-TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
+struct TSignpostCase
+{
+    const char* what;
+    std::string items;
+    int32_t shotFrame;
+    bool ends;
+};
+
+// The cases are made when a test runs, not while the tests are registered.
+constexpr size_t kSignpostCaseCount = 6;
+
+std::vector<TSignpostCase> SignpostCases()
 {
     TOrvaneGame project;
     BuildDemoProject(project);
@@ -837,14 +848,7 @@ TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
     // Frames are at least 5 ms apart: however slow the frames, a hold from frame 100 is released
     // before this frame.
     const int32_t afterHold = 100 + hold / 5 + 60;
-    struct TCase
-    {
-        const char* what;
-        std::string items;
-        int32_t shotFrame;
-        bool ends;
-    };
-    const TCase cases[] = {
+    return {
         {"a click on the signpost", "click=" + At(kSignX, kSignY) + "@100", 160, true},
         {"a click beside it", "click=" + At(kSignX + 40, kSignY) + "@100", 160, false},
         {"a right click on it", "rclick=" + At(kSignX, kSignY) + "@100", 160, false},
@@ -854,17 +858,29 @@ TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
          "hold=" + At(kSignX, kSignY) + "," + std::to_string(hold) + "@100", afterHold, true},
         {"releasing F10", "tap=F10@100", 160, true},
     };
-    for (const TCase& test : cases) {
-        SCOPED_TRACE(test.what);
-        const std::string shot = m_user.File("late.png");
-        std::filesystem::remove(shot);
-        const std::string frame = std::to_string(test.shotFrame);
-        ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
-                                                                    frame + ";frames=" + frame),
-                               0))
-            << m_user.Output();
-        EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
-    }
 }
+
+// Each case runs the player once, as a test of its own, so that the runs spread over the
+// test run's jobs.
+class SignpostTest : public PlayerProgramTest, public testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(SignpostTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
+{
+    const std::vector<TSignpostCase> cases = SignpostCases();
+    ASSERT_EQ(cases.size(), kSignpostCaseCount);
+    const TSignpostCase& test = cases[GetParam()];
+    SCOPED_TRACE(test.what);
+    const std::string shot = m_user.File("late.png");
+    const std::string frame = std::to_string(test.shotFrame);
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
+                                                                frame + ";frames=" + frame),
+                           0))
+        << m_user.Output();
+    EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignpostTest, testing::Range<size_t>(0, kSignpostCaseCount));
 
 } // namespace

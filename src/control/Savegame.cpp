@@ -280,7 +280,10 @@ void TMSavegame::Draw()
             m_thumbnailFailed = true;
         }
     }
-    m_thumbnail.Draw(1.0f, -1);
+    // Drawing would load a thumbnail that failed from whatever savegame is open now.
+    if (m_thumbnail.GetTexture() != nullptr) {
+        m_thumbnail.Draw(1.0f, -1);
+    }
     const TOrvaneObject font = SavegameFont();
     TFontManager* fonts = Fonts();
     if (!font.IsNull() && fonts != nullptr) {

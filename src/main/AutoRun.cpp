@@ -1,6 +1,7 @@
 #include "main/AutoRun.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -267,8 +268,9 @@ bool ParseSavegameName(const wxString& text, bool& bookmark, int32_t& number)
         return false;
     }
     long value = 0;
-    if (digits.empty() || !digits.IsNumber() || !digits.ToLong(&value) || value < 0 ||
-        value >= INT32_MAX) {
+    const bool allDigits = std::all_of(digits.begin(), digits.end(),
+                                       [](const wxUniChar c) { return c >= '0' && c <= '9'; });
+    if (digits.empty() || !allDigits || !digits.ToLong(&value) || value >= INT32_MAX) {
         return false;
     }
     number = static_cast<int32_t>(value);

@@ -100,8 +100,9 @@ TEST_F(DemoSavegameRoundTripTest, ARestoredGameSavesAgainAsItWasSaved)
     const std::string saved = ReadEntry(SavegamePath("savegame03.dat"), 0);
     ASSERT_FALSE(saved.empty());
 
-    // Everything changes before the restore.
+    // Everything changes before the restore; another blocking text runs when it comes.
     Control().RemoveAllTexts();
+    Control().ShowText(Find(eTexts, "Line"), &Keeper(), eAlignCentered, TOrvaneObject(), TPoint{});
     game.SetInt(kGameQuakeStrength, 9, kWriteIfChanged);
     RunLuaString("logbook.entries.count = 9");
     Control().CompleteAllWalks();

@@ -51,6 +51,7 @@ protected:
 
 TEST_F(DemoSavegameTest, SaveWritesTheXmlAndThumbnailIntoAScrambledContainer)
 {
+    RunLuaString("visits = 3");
     Save(3);
     const std::string path = SavegamePath("savegame03.dat");
     const std::string bytes = ReadFile(path);
@@ -85,6 +86,20 @@ TEST_F(DemoSavegameTest, SaveWritesTheXmlAndThumbnailIntoAScrambledContainer)
     EXPECT_EQ(bookmark.GetEntryCount(), 1);
     EXPECT_TRUE(Control().SavegameExists(2));
     EXPECT_TRUE(Control().SavegameExists(-3));
+    EXPECT_FALSE(Control().SavegameExists(-1));
+    EXPECT_FALSE(Control().SavegameExists(-4));
+
+    // An action part's load: nothing without a selected slot or a file, the bookmark otherwise.
+    RunLuaString("visits = 7");
+    Control().LoadSavegameFromAction(-1);
+    Control().LoadSavegameFromAction(9);
+    EXPECT_TRUE(m_log.Contains(wxLOG_Warning, "Could not load the savegame '" +
+                                                  SavegamePath("bookmark09.dat") + "'."));
+    RunLuaString("function probe() return tostring(visits) end");
+    EXPECT_EQ(CallLuaStringHook("probe", TPoint{}), "7");
+    Control().LoadSavegameFromAction(2);
+    EXPECT_EQ(CallLuaStringHook("probe", TPoint{}), "3");
+    EXPECT_FALSE(Control().IsLoadingSavegameFromAction());
     Control().DeleteSavegame(2);
     EXPECT_FALSE(Control().SavegameExists(2));
 }

@@ -274,9 +274,10 @@ void TMSavegame::Draw()
 {
     if (m_thumbnail.GetTexture() == nullptr && !m_thumbnailFailed) {
         const wxFileName path(savegameFilePath());
-        if (OpenSavegameContainer(path, kSavegamePassPhrase) || OpenSavegameContainer(path, "")) {
-            m_thumbnail.Load(0);
-        } else {
+        // A file that does not open, or whose thumbnail does not load, is not read every frame.
+        const bool opened =
+            OpenSavegameContainer(path, kSavegamePassPhrase) || OpenSavegameContainer(path, "");
+        if (!opened || !m_thumbnail.Load(0)) {
             m_thumbnailFailed = true;
         }
     }
@@ -401,7 +402,10 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     if (g_graphics != nullptr) {
         g_graphics->RemoveFromSpriteCache(m_thumbnail.GetCacheKey());
     }
-    // A shown slot reads its caption and thumbnail again from the new file.
+    // A shown slot reads its caption and thumbnail again from the new file, which also ends an
+    // earlier failure to read them.
+    m_thumbnail.Unload();
+    m_thumbnailFailed = false;
     SetShown(false);
     SetShown(true);
     return true;

@@ -64,6 +64,9 @@ constexpr int32_t kGameVideoSubtitleFont = 735;
 constexpr int32_t kGameVideoSubtitleLanguage = 737;
 constexpr int32_t kGameVideoAudioLanguage = 738;
 constexpr int32_t kGameScrollSpeed = 246;
+constexpr int32_t kSceneSavegameAreas = 322;
+constexpr int32_t kSceneSavegameStep = 323;
+constexpr int32_t kSceneSavegameFont = 348;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -746,6 +749,15 @@ private:
         TOrvaneObject logbook = AddScene("Logbook");
         SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
         logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
+        // Four savegame slots in a row, paged four at a time, captioned in the demo font.
+        TRectList slots;
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            slots.push_back(TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop,
+                                  kLogbookSlotWidth, kLogbookSlotHeight});
+        }
+        logbook.SetRectList(kSceneSavegameAreas, slots, kWriteSilently);
+        logbook.SetInt(kSceneSavegameStep, kLogbookSlotCount, kWriteSilently);
+        logbook.SetLink(kSceneSavegameFont, m_font, false);
     }
 
     // A signpost on the beach; clicking it ends the game at once, without walking there.

@@ -165,8 +165,7 @@ void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
         break;
     }
     if (m_runtimeScene.GetBool(kSceneIsMenu) && kind != eReleaseRight) {
-        // Seam (savegames): the savegame slot under the position, if any, becomes the selected
-        // slot here.
+        m_runtimeScene.SelectSavegameAt(position);
     }
     const bool overInterface = !m_interfacesUnderPointer.empty();
     if (m_interaction.IsOverNothing() && !overInterface) {

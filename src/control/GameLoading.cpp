@@ -5,6 +5,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/Savegame.h"
 #include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
@@ -107,9 +108,13 @@ bool TGameControl::OpenGameFile(wxString& name, wxString& passPhrase, bool local
     TOrvaneObject game;
     m_project->GetGameObject(game);
     if (!game.IsNull()) {
-        // Seam (savegames): the savegame slots learn whether to use the local savegame
-        // directory, and the savegame directory is set from the company and game names (or from
-        // the game file when the game has no name), once savegames exist.
+        // The option that asks for a local savegame directory is accepted and not used.
+        const wxString gameName = game.GetString(kGameName);
+        if (gameName.empty()) {
+            SetSavegameDirectoryFromGameFile(m_gameFile);
+        } else {
+            SetSavegameDirectory(game.GetString(kGameCompanyName), gameName);
+        }
         // Seam (loading screen): the first Loadings record fills the loading-screen settings
         // here once the loading screen exists.
     }

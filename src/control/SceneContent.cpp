@@ -51,7 +51,7 @@ void TGScene::ClearContent()
     }
     m_runtimeObjects.clear();
     m_drawList.clear();
-    // Seam (savegames): the savegame slots and areas are deleted here (ClearSavegames).
+    ClearSavegames();
 }
 
 void TGScene::BuildRuntimeObjects()
@@ -76,8 +76,7 @@ void TGScene::BuildRuntimeObjects()
     for (THObject* object : m_runtimeObjects) {
         AttachRunningAnimations(object);
     }
-    // Seam (savegames): the selection and the first shown slot are reset, and a menu scene's
-    // savegame areas (scene field 322) are made and its savegame list rebuilt, here.
+    BuildSavegameAreas();
     for (auto object = m_retained.begin(); object != m_retained.end();) {
         (*object)->DecrementCountdown();
         if ((*object)->GetCountdown() <= 0) {

@@ -1,6 +1,7 @@
 #include "main/AutoRun.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
@@ -257,6 +259,24 @@ void SaveShot(const wxString& path)
     }
 }
 
+// "savegameN" or "bookmarkN" with a number of 0 or more.
+bool ParseSavegameName(const wxString& text, bool& bookmark, int32_t& number)
+{
+    wxString digits;
+    bookmark = text.StartsWith("bookmark", &digits);
+    if (!bookmark && !text.StartsWith("savegame", &digits)) {
+        return false;
+    }
+    long value = 0;
+    const bool allDigits = std::all_of(digits.begin(), digits.end(),
+                                       [](const wxUniChar c) { return c >= '0' && c <= '9'; });
+    if (digits.empty() || !allDigits || !digits.ToLong(&value) || value >= INT32_MAX) {
+        return false;
+    }
+    number = static_cast<int32_t>(value);
+    return true;
+}
+
 [[noreturn]] void WriteToUnmappedAddress()
 {
     // A page that was mapped and given back: writing to it faults, and it is not address 0.
@@ -337,6 +357,14 @@ bool TAutoRun::Parse(const wxString& text)
             if (understood) {
                 (name == "say" ? m_sayings : m_skips).push_back(frameItem);
             }
+        } else if (name == "save" || name == "load") {
+            TSavegameItem savegame;
+            savegame.save = name == "save";
+            understood = SplitAtFrame(value, part, savegame.frame) &&
+                         ParseSavegameName(part, savegame.bookmark, savegame.number);
+            if (understood) {
+                m_savegames.push_back(savegame);
+            }
         } else if (name == "scriptlimit") {
             long milliseconds = 0;
             understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
@@ -394,6 +422,11 @@ bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
             return true;
         }
     }
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.save && !savegame.bookmark && savegame.frame == frame) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -402,6 +435,13 @@ void TAutoRun::OnFrameBeforePresent(int64_t frame)
     for (const TShot& shot : m_shots) {
         if (shot.frame == frame) {
             SaveShot(shot.path);
+        }
+    }
+    // The savegame's thumbnail shows this frame, read before it is presented.
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.save && !savegame.bookmark && savegame.frame == frame &&
+            g_graphics != nullptr) {
+            g_graphics->CaptureSavegameScreenshot(true);
         }
     }
 }
@@ -436,6 +476,11 @@ void TAutoRun::OnFramePainted(int64_t frame)
     for (const TFrameItem& skip : m_skips) {
         if (skip.frame == frame && g_gameControl != nullptr) {
             g_gameControl->SkipCurrentText();
+        }
+    }
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.frame == frame) {
+            RunSavegameItem(savegame);
         }
     }
     if (frame == m_faultFrame) {
@@ -571,4 +616,22 @@ TAutoRun ReadAutoRunFromEnvironment()
     }
     run.ClaimPointer();
     return run;
+}
+
+void TAutoRun::RunSavegameItem(const TSavegameItem& item)
+{
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    if (!item.save) {
+        TMSavegame slot(item.bookmark, item.number, -1, -1);
+        g_gameControl->LoadSavegame(slot);
+        return;
+    }
+    TMSavegame slot(item.bookmark, item.number, item.bookmark ? 0 : kAutoRunThumbnailWidth,
+                    item.bookmark ? 0 : kAutoRunThumbnailHeight);
+    g_gameControl->SaveGameTo(slot);
+    if (!item.bookmark && g_graphics != nullptr) {
+        g_graphics->ReleaseSavegameScreenshot(true);
+    }
 }

@@ -21,6 +21,9 @@
 //   say=NAME@F    the Texts record of the name becomes the current character's blocking text after
 //                 frame F (may repeat),
 //   skip=text@F   the blocking text moves on to its next segment after frame F (may repeat),
+//   save=savegameN@F, save=bookmarkN@F  save the game into savegame or bookmark N after frame F;
+//                 a savegame's thumbnail (160 x 120) shows frame F, read before it is presented,
+//   load=savegameN@F, load=bookmarkN@F  load savegame or bookmark N after frame F,
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
 //   videoshot=PATH@MS save the first picture shown of a video whose time is MS milliseconds or
@@ -126,6 +129,18 @@ private:
     std::vector<TFrameItem> m_actionLists;
     std::vector<TFrameItem> m_sayings;
     std::vector<TFrameItem> m_skips;
+    // A save or load of a savegame or bookmark.
+    struct TSavegameItem
+    {
+        bool save = false;
+        bool bookmark = false;
+        int32_t number = 0;
+        int64_t frame = -1;
+    };
+    static constexpr int32_t kAutoRunThumbnailWidth = 160;
+    static constexpr int32_t kAutoRunThumbnailHeight = 120;
+    void RunSavegameItem(const TSavegameItem& item);
+    std::vector<TSavegameItem> m_savegames;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
     int64_t m_videoShotMs = -1;

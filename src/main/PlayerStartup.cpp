@@ -7,6 +7,7 @@
 
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Stopwatch.h"
@@ -215,10 +216,13 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     if (settings.intro) {
         control->PlayVideo(game.GetPath(kGameIntroVideo), game.GetBool(kGameIntroFlag), 2);
     }
+    // A savegame that cannot be loaded (logged) leaves the game at its start.
+    bool restored = false;
     if (settings.savegameNumber >= 0) {
-        // Seam (savegames): savegame 0 is loaded here, whatever number was given, once
-        // savegames exist.
-    } else {
+        TMSavegame slot(false, settings.savegameNumber, -1, -1);
+        restored = control->LoadSavegame(slot);
+    }
+    if (!restored) {
         control->ShowStartScene();
         control->RunStartAction();
     }

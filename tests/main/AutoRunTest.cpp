@@ -84,6 +84,13 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"say=Keeper greeting", false},
         {"skip=texts@10", false},
         {"skip=@10", false},
+        {"save=savegame3@20;save=bookmark2@10;load=savegame0@3;load=bookmark12@4", true},
+        {"save=savegame@20", false},
+        {"save=savegame-1@20", false},
+        {"save=savegame+1@20", false},
+        {"save=savegame2147483647@20", false},
+        {"load=slot3@2", false},
+        {"load=bookmark3", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;

@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,6 +37,8 @@
 #include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "storage/ComposedFile.h"
+#include "storage/MemoryBuffer.h"
 #include "storage/XMLNames.h"
 #include "support/DiskAudio.h"
 #include "support/ProgramRun.h"
@@ -882,5 +887,130 @@ TEST_P(SignpostTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignpostTest, testing::Range<size_t>(0, kSignpostCaseCount));
+// Entry of a savegame file as stored before packing; empty when it cannot be read.
+std::string SavegameEntry(const std::string& path, int index)
+{
+    TComposedFile container;
+    TMemoryBuffer contents;
+    if (!container.Open(wxFileName(wxString::FromUTF8(path)), "MARBLEFOXES42", -1) ||
+        !container.UnpackEntry(index, index == 0 ? "orv_savedata" : "orv_savepic", contents)) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(contents.GetData()), contents.GetLength());
+}
+
+// The XML without the values that the time of saving and the time run since the start give: the
+// keeper's animation kind follows his speech segments, and the tables' next record ids count
+// the records that came and went (the beach's begin action runs again when it is shown).
+std::string WithoutTimes(std::string xml)
+{
+    for (const char* attribute :
+         {" T537=\"", " T525=\"", " T492=\"", " T497=\"", " T508=\"", " T18=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at)) {
+            const size_t close = xml.find('"', at + std::strlen(attribute));
+            xml.erase(at, close + 1 - at);
+        }
+    }
+    // The running animations move on frame by frame: only which ones run is compared.
+    const size_t begin = xml.find("<T536 ");
+    const size_t end = xml.find("</T536>");
+    if (begin != std::string::npos && end != std::string::npos && end > begin) {
+        std::string names;
+        for (size_t at = xml.find("<T535 T12=\"", begin); at != std::string::npos && at < end;
+             at = xml.find("<T535 T12=\"", at + 1)) {
+            names += xml.substr(at, xml.find('"', at + 11) + 1 - at);
+        }
+        xml.replace(begin, end - begin, names);
+    }
+    return xml;
+}
+
+// The caption of a save made from the beach at the local time.
+std::string BeachCaptionAt(std::time_t when)
+{
+    std::tm time{};
+    localtime_r(&when, &time);
+    char text[64];
+    std::snprintf(text, sizeof text, "The beach %d.%d.%d, %d:%02dh", time.tm_mday, time.tm_mon + 1,
+                  time.tm_year + 1900, time.tm_hour, time.tm_min);
+    return text;
+}
+
+TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
+{
+    const std::string savegames = m_user.UserDirectory(m_demo) + "Savegames/";
+    const std::string shot = m_user.File("saved.png");
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, "say=" + std::string(kKeeperGreeting) + "@5;shot=" + shot +
+                                             "@20;save=savegame3@20;save=bookmark2@10;frames=22"),
+        0))
+        << m_user.Output();
+    const std::time_t after = std::time(nullptr);
+    const std::string first = savegames + "savegame03.dat";
+    TComposedFile container;
+    ASSERT_TRUE(container.Open(wxFileName(wxString::FromUTF8(first)), "MARBLEFOXES42", -1));
+    EXPECT_EQ(container.GetEntryCount(), 2);
+    const std::string xml = SavegameEntry(first, 0);
+    EXPECT_TRUE(Contains(xml, "T537=\"" + BeachCaptionAt(before) + "\"") ||
+                Contains(xml, "T537=\"" + BeachCaptionAt(after) + "\""));
+
+    // The thumbnail is the shot of the frame scaled to 160 x 120.
+    const std::string thumbnail = m_user.File("thumbnail.png");
+    {
+        std::ofstream stream(thumbnail, std::ios::binary);
+        const std::string png = SavegameEntry(first, 1);
+        stream.write(png.data(), static_cast<std::streamsize>(png.size()));
+    }
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(thumbnail)));
+    ASSERT_TRUE(DecodePicture(picture));
+    EXPECT_EQ(picture.GetWidth(), 160);
+    EXPECT_EQ(picture.GetHeight(), 120);
+    for (const TPoint& point : {TPoint{10, 5}, TPoint{150, 5}, TPoint{80, 70}, TPoint{12, 112}}) {
+        const TRgbColour small = PixelOf(thumbnail, point.x, point.y);
+        const TRgbColour large =
+            PixelOf(shot, point.x * m_demo.width / 160, point.y * m_demo.height / 120);
+        EXPECT_LE(std::abs(small.r - large.r) + std::abs(small.g - large.g) +
+                      std::abs(small.b - large.b),
+                  24)
+            << point.x << ", " << point.y;
+    }
+    TComposedFile bookmark;
+    ASSERT_TRUE(bookmark.Open(wxFileName(wxString::FromUTF8(savegames + "bookmark02.dat")),
+                              "MARBLEFOXES42", -1));
+    EXPECT_EQ(bookmark.GetEntryCount(), 1);
+
+    // Started from the savegame, the keeper says his line again, and saving at once gives the
+    // same game.
+    const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
+    const std::string again = m_user.File("again.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo},
+                                      "shot=" + again + "@3;save=savegame4@3;frames=4"),
+                           0))
+        << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(again, "Ahoy!", above));
+    EXPECT_EQ(WithoutTimes(SavegameEntry(savegames + "savegame04.dat", 0)), WithoutTimes(xml));
+
+    // A missing or damaged savegame is reported, and the game starts at its start.
+    const std::string cut = ReadText(first).substr(0, 200);
+    {
+        std::ofstream stream(savegames + "savegame05.dat", std::ios::binary);
+        stream.write(cut.data(), static_cast<std::streamsize>(cut.size()));
+    }
+    for (const char* number : {"7", "5"}) {
+        const std::string start = m_user.File("start.png");
+        ASSERT_TRUE(ExitedWith(
+            m_user.Run({"-w", "-nv", "-s", number, kDemo}, "shot=" + start + "@3;frames=4"), 0))
+            << m_user.Output();
+        const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_TRUE(Contains(log, "Could not load the savegame '" + savegames + "savegame0" +
+                                      number + ".dat'."))
+            << log;
+        EXPECT_FALSE(ShowsDemoLine(start, "Ahoy!", above));
+        ExpectProbes(start, GetBeachProbes(), m_demo);
+    }
+}
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneLightMap = 550;
+constexpr int32_t kCharacterPositionField = 512;
 
 // A scaled coordinate truncated and held within 0..size - 1; a value that is not a number is 0.
 int32_t LightMapCoordinate(double value, int32_t size)
@@ -221,6 +222,30 @@ void TGScene::PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& 
         OwnedPointerVectorClear(objects);
     }
     placed->SetPosition(scene, place, direction);
+}
+
+void TGScene::PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject& object,
+                                     int32_t direction)
+{
+    if (object.IsNull() || character == nullptr || g_gameControl == nullptr) {
+        return;
+    }
+    const TOrvaneObject objectScene = object.GetParent();
+    const TOrvaneObject formerScene = character->GetLink(kCharacterScene);
+    if (objectScene.Equals(formerScene)) {
+        character->SetPoint(kCharacterPositionField, object.GetPoint(kObjectPosition),
+                            kWriteAlways);
+        if (direction != -1) {
+            character->SetInt(kCharacterDirection, direction, kWriteAlways);
+        }
+        return;
+    }
+    PlaceCharacterOnSceneChange(character, object.GetPoint(kObjectPosition), direction,
+                                objectScene);
+    if (objectScene.Equals(*this) || formerScene.Equals(*this)) {
+        RebuildCharacterList();
+    }
+    g_gameControl->GetInteraction().ClearUsedItem();
 }
 
 void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)

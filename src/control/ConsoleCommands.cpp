@@ -38,7 +38,7 @@ int32_t FindWordId(const wxString& word, std::initializer_list<TWordId> table, i
 // The whole word as a decimal number within 32 bits; a sign only when allowed.
 bool ReadDecimal(const wxString& word, bool sign, int32_t& number)
 {
-    if (word.empty() || word.length() > 12) {
+    if (word.empty()) {
         return false;
     }
     size_t i = 0;
@@ -55,6 +55,10 @@ bool ReadDecimal(const wxString& word, bool sign, int32_t& number)
             return false;
         }
         value = value * 10 + (c.GetValue() - '0');
+        // Leading zeros may make a word long; its value may not leave the range.
+        if (value > int64_t{INT32_MAX} + 1) {
+            return false;
+        }
     }
     if (word[0] == '-') {
         value = -value;

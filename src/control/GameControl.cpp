@@ -135,5 +135,6 @@ bool TGameControl::PaintDialog()
 
 void TGameControl::PaintConsole()
 {
-    // Seam (console): the developer console paints itself here once it exists.
+    MakeCurrent();
+    m_console.Paint();
 }

@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "control/Console.h"
 #include "control/InteractionState.h"
 #include "control/KeyAction.h"
 #include "control/MasterControl.h"
@@ -115,6 +116,7 @@ public:
     TOrvaneObject GetGameRecord() const;
     const wxFileName& GetGameFile() const { return m_gameFile; }
     const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
+    TConsole& GetConsole() { return m_console; }
     bool IsLoadingSavegame() const { return m_loadingSavegame; }
 
     // The runtime characters, one per Characters record in table order; owned here.
@@ -230,7 +232,8 @@ protected:
     TObjectVector m_interfacesUnderPointer;
     std::vector<TKeyAction> m_keyActions;
     wxString m_mainLoopHandler;
-    // Seam (console): the developer console joins here once it exists.
+    // The developer console; it sees every key first and paints after the dialog.
+    TConsole m_console;
     wxFileName m_gameFile;
     // Set while an action part loads a savegame and while the game control is taken down.
     bool m_loadingSavegame = false;

@@ -252,8 +252,9 @@ void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifier
     if (m_runtimeScene.IsChangingScene()) {
         return;
     }
-    // Seam (console): the developer console sees the key first here (HandleKey; TAB opens and
-    // closes it) and ends the handling when it takes the key.
+    if (m_console.HandleKey(text, key, modifiers)) {
+        return;
+    }
     TOrvaneObject game = GetGameRecord();
     const bool cutscene = !game.GetLink(kGameCutsceneAction).IsNull();
     if (cutscene && key == kKeyEscape) {

@@ -213,7 +213,7 @@ bool TGameControl::InitGame()
     LoadFonts();
     BuildKeyActions();
     RunDefinitionScripts();
-    // Seam (console): the console is laid out for the game's resolution here.
+    m_console.UpdateLayout();
     return true;
 }
 

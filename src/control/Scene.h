@@ -111,6 +111,12 @@ public:
     // characters are rebuilt when either scene is shown, and the used item is dropped.
     void PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObject& scene,
                                   const TPoint& point);
+    // Puts the character at the object (nothing for a null one): on its own scene at the
+    // object's position, turned to the direction unless it is -1; an object of another scene
+    // takes the character there, and the shown scene's characters are listed again when either
+    // scene is the shown one.
+    void PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject& object,
+                                int32_t direction);
     // Kinds 0 and 1 keep every runtime object alive for the next value scene rebuilds; kinds 0 and
     // 2 do the same for the characters.
     void SetObjectCountdowns(int32_t kind, int32_t value);

@@ -242,6 +242,30 @@ void TGScene::PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObje
     }
 }
 
+void TGScene::PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject& object,
+                                     int32_t direction)
+{
+    if (object.IsNull() || character == nullptr || g_gameControl == nullptr) {
+        return;
+    }
+    const TOrvaneObject objectScene = object.GetParent();
+    const TOrvaneObject formerScene = character->GetLink(kCharacterScene);
+    if (objectScene.Equals(formerScene)) {
+        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectPosition),
+                            kWriteAlways);
+        if (direction != -1) {
+            character->SetInt(kCharacterDirection, direction, kWriteAlways);
+        }
+        return;
+    }
+    PlaceCharacterOnSceneChange(character, object.GetPoint(kObjectPosition), direction,
+                                objectScene);
+    if (objectScene.Equals(*this) || formerScene.Equals(*this)) {
+        RebuildCharacterList();
+    }
+    g_gameControl->GetInteraction().ClearUsedItem();
+}
+
 void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)
 {
     if (kind == 0 || kind == 1) {

@@ -156,6 +156,20 @@ bool PushKey(uint32_t type, int32_t key)
     return Push(event);
 }
 
+// One text input of the text, which must fit SDL's event as UTF-8.
+bool PushText(const wxString& text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = WindowId();
+    const std::string bytes = text.utf8_string();
+    if (bytes.size() >= sizeof(event.text.text)) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), event.text.text);
+    return Push(event);
+}
+
 void RequestQuit()
 {
     if (g_gameControl != nullptr) {
@@ -318,7 +332,7 @@ bool TAutoRun::Parse(const wxString& text)
                 m_shots.push_back(shot);
             }
         } else if (name == "move" || name == "click" || name == "rclick" || name == "dclick" ||
-                   name == "hold" || name == "tap") {
+                   name == "hold" || name == "tap" || name == "text") {
             TInput input;
             understood = ParseInput(name, value, input);
             if (understood) {
@@ -394,7 +408,7 @@ void TAutoRun::ClaimPointer() const
 {
     bool pointer = false;
     for (const TInput& input : m_inputs) {
-        pointer = pointer || input.kind != TInput::eTap;
+        pointer = pointer || (input.kind != TInput::eTap && input.kind != TInput::eText);
     }
     if (pointer) {
         SDL_SetEventFilter(KeepScriptedPointerEvents, nullptr);
@@ -535,6 +549,11 @@ bool TAutoRun::ParseInput(const wxString& name, const wxString& value, TInput& i
     if (!SplitAtFrame(value, part, input.frame)) {
         return false;
     }
+    if (name == "text") {
+        input.kind = TInput::eText;
+        input.text = part;
+        return true;
+    }
     if (name == "tap") {
         input.kind = TInput::eTap;
         input.key = KeyOfName(part);
@@ -556,6 +575,14 @@ void TAutoRun::PushInput(const TInput& input)
     if (input.kind == TInput::eTap) {
         if (PushKey(SDL_KEYDOWN, input.key)) {
             PushKey(SDL_KEYUP, input.key);
+        }
+        return;
+    }
+    if (input.kind == TInput::eText) {
+        for (const wxUniChar character : input.text) {
+            if (!PushText(wxString(character))) {
+                return;
+            }
         }
         return;
     }

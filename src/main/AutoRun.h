@@ -11,6 +11,7 @@
 //   hold=X,Y,MS@F a motion and a left press after frame F, the left release after the first
 //                 frame painted MS milliseconds or more later,
 //   tap=NAME@F    push a key-down and a key-up of the SDL key NAME after frame F,
+//   text=TEXT@F   push one text input per character of TEXT, in order, after frame F,
 //   report=PATH@F write the window size and the game picture's rectangle after frame F (the
 //                 first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
@@ -89,7 +90,8 @@ private:
             eRightClick,
             eDoubleClick,
             eHold,
-            eTap
+            eTap,
+            eText
         };
         TKind kind = eMove;
         // As written, for the warning when its point lies outside the game.
@@ -97,6 +99,8 @@ private:
         TPoint point;
         int32_t holdMs = 0;
         int32_t key = 0;
+        // The characters a text item types.
+        wxString text;
         int64_t frame = -1;
     };
     // A hold's left button, released once its time has passed.

@@ -27,8 +27,6 @@
 
 wxString g_exeDir;
 wxString g_userDir;
-wxFileName g_logFileName;
-std::FILE* g_logFile = nullptr;
 wxString g_windowTitle = "Orvane Player";
 uint32_t g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
 void* g_glContext = nullptr;
@@ -49,22 +47,6 @@ TLogLevel ToLogLevel(int32_t level)
     default:
         return TLogLevel::Warning;
     }
-}
-
-// Opens the log file for writing, emptied; a failure is a warning and the player goes on.
-void OpenLogFile(const wxFileName& path)
-{
-    if (g_logFile != nullptr) {
-        std::fclose(g_logFile);
-    }
-    g_logFileName = path;
-    g_logFile = std::fopen(path.GetFullPath().utf8_string().c_str(), "w");
-    if (g_logFile == nullptr) {
-        wxLogWarning("Could not create the log file '%s'.", path.GetFullPath());
-        return;
-    }
-    // Line by line, so that a crash loses nothing already logged.
-    std::setvbuf(g_logFile, nullptr, _IOLBF, 0);
 }
 
 bool IsValidSize(int32_t width, int32_t height)
@@ -368,9 +350,6 @@ void ShutdownPlayer()
         delete g_logChain;
         g_logChain = nullptr;
     }
-    if (g_logFile != nullptr) {
-        std::fclose(g_logFile);
-        g_logFile = nullptr;
-    }
+    CloseLogFile();
     wxUninitialize();
 }

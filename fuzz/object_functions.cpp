@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "LuaFuzzValues.h"
 #include "data/Orvane.h"

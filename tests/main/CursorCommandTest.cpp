@@ -34,6 +34,15 @@ TEST(CursorCommandTest, PointerLandsWhereTheGamePointIsShownAndComesBackAsIt)
 {
     setenv("SDL_VIDEODRIVER", "x11", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // The pointer is the X server's, which other programs' windows share: it goes back where it
+    // was.
+    struct TPointerRestore
+    {
+        TPointerRestore() { SDL_GetGlobalMouseState(&x, &y); }
+        ~TPointerRestore() { SDL_WarpMouseGlobal(x, y); }
+        int x = 0;
+        int y = 0;
+    } restore;
     // A 1024 x 768 game shown at 1280 x 960 from the window's corner.
     SDL_Window* window = SDL_CreateWindow("cursor", 0, 0, 1280, 960, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -31,7 +31,11 @@ TCallOutcome RunCommandCall(lua_State* L, const TCommandType& type)
 {
     TCallOutcome outcome;
     std::unique_ptr<TCommand> command(type.create());
-    const TArgSyntax* syntax = FindCommandSyntax(wxString::FromUTF8(type.name));
+    if (type.generation != GetCommandSyntaxGeneration()) {
+        type.syntax = FindCommandSyntax(wxString::FromUTF8(type.name));
+        type.generation = GetCommandSyntaxGeneration();
+    }
+    const TArgSyntax* syntax = type.syntax;
     if (syntax == nullptr) {
         wxLogError("No syntax defined for command %s", type.name);
         return outcome;

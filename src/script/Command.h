@@ -63,6 +63,10 @@ struct TCommandType
 {
     const char* name;
     TCommand* (*create)();
+    // The syntax found last and the registry's generation then: a call looks the name up only
+    // when the registry has changed since.
+    mutable const TArgSyntax* syntax = nullptr;
+    mutable uint64_t generation = 0;
 };
 
 // Sets the Lua global of the command's name to the command's function and registers the syntax

@@ -38,6 +38,17 @@
 
 namespace {
 
+// A script file of games/demo/scripts, embedded by the build.
+struct TDemoScriptFile
+{
+    const char* name;
+    const char* code;
+};
+
+const TDemoScriptFile kDemoScriptFiles[] = {
+#include "DemoScripts.inc"
+};
+
 // Fields of the game record.
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
@@ -686,8 +697,9 @@ private:
         AddPart(skip, kSkipText, "Skip");
     }
 
-    // Two definition scripts, run once when the game starts in their order; lines are separated
-    // by "<br/>". The second uses the globals of the first and writes them to the log.
+    // Definition scripts, run once when the game starts in their order; lines are separated by
+    // "<br/>". The second uses the globals of the first and writes them to the log; then come
+    // the script files of games/demo/scripts in the order of their names.
     void AddDefinitionScript()
     {
         TOrvaneObject script = Add(eScripts, m_game, kGameScripts, "Definitions");
@@ -698,6 +710,13 @@ private:
         greeting.SetString(kScriptCode, "print(\"Demo scripts loaded\", keeperName, stormWarnings)",
                            kWriteSilently);
         greeting.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        for (const TDemoScriptFile& file : kDemoScriptFiles) {
+            TOrvaneObject script = Add(eScripts, m_game, kGameScripts, file.name);
+            wxString code = wxString::FromUTF8(file.code);
+            code.Replace("\n", "<br/>");
+            script.SetString(kScriptCode, code, kWriteSilently);
+            script.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        }
     }
 
     // An action of the scene that runs when the scene is shown or left.

@@ -78,7 +78,7 @@ public:
     TPaintControl* GetLoadingControl() const { return m_loadingControl; }
     TSoundInterface* GetSound() const { return m_sound.get(); }
     TFontManager* GetFontManager() const { return m_fontManager.get(); }
-    TSteamSDK* GetSteam() const { return m_steam; }
+    TSteamSDK* GetSteam() const { return m_steam.get(); }
 
     void SetVideosEnabled(bool enabled) { m_videosEnabled = enabled; }
     bool AreVideosEnabled() const { return m_videosEnabled; }
@@ -148,7 +148,7 @@ protected:
     TPaintControl* m_loadingControl = nullptr;
     std::unique_ptr<TSoundInterface> m_sound;
     std::unique_ptr<TFontManager> m_fontManager;
-    TSteamSDK* m_steam = nullptr;
+    std::unique_ptr<TSteamSDK> m_steam;
     // Pixels per millisecond.
     float m_edgeScrollSpeed = 0.0f;
     bool m_quitRequested = false;

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "control/SteamSDK.h"
 #include "data/OrvaneGame.h"
 #include "data/TTScene.h"
 #include "data/TableIds.h"
@@ -304,7 +305,11 @@ bool TMSavegame::FileExists() const
 bool TMSavegame::DeleteFile() const
 {
     const wxString path = savegameFilePath();
-    // Seam (Steam): the cloud copy of the file (full path) is deleted here, its result ignored.
+    // The cloud copy goes first; its failure is only logged.
+    TSteamSDK* steam = g_gameControl != nullptr ? g_gameControl->GetSteam() : nullptr;
+    if (steam != nullptr) {
+        steam->DeleteCloudFile(path);
+    }
     return ::unlink(Utf8(path).c_str()) == 0;
 }
 

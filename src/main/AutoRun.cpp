@@ -194,12 +194,14 @@ void WriteReport(const wxString& path)
 {
     int width = 0;
     int height = 0;
+    wxString title;
     if (g_window != nullptr) {
         SDL_GetWindowSize(g_window, &width, &height);
+        title = wxString::FromUTF8(SDL_GetWindowTitle(g_window));
     }
-    WriteTextFile(path, wxString::Format("window %d %d\ndraw %d %d %d %d\n", width, height,
-                                         g_drawOffset.x, g_drawOffset.y, g_drawSize.width,
-                                         g_drawSize.height));
+    WriteTextFile(path, wxString::Format("window %d %d\ndraw %d %d %d %d\ntitle %s\n", width,
+                                         height, g_drawOffset.x, g_drawOffset.y, g_drawSize.width,
+                                         g_drawSize.height, title));
 }
 
 TSoundInterface* Sound()

@@ -12,8 +12,8 @@
 //                 frame painted MS milliseconds or more later,
 //   tap=NAME@F    push a key-down and a key-up of the SDL key NAME after frame F,
 //   text=TEXT@F   push one text input per character of TEXT, in order, after frame F,
-//   report=PATH@F write the window size and the game picture's rectangle after frame F (the
-//                 first frame when "@F" is left out),
+//   report=PATH@F write the window size, the game picture's rectangle and the window's title
+//                 after frame F (the first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
 //   scene=NAME@F  write the game's current scene (field 469, notified) with the scene of the name

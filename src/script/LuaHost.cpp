@@ -16,7 +16,9 @@
 #include "script/LuaPrint.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
+#include "script/ObjectCommands.h"
 #include "script/ObjectUserdata.h"
+#include "script/SpriteUserdata.h"
 
 lua_State* g_luaState = nullptr;
 
@@ -295,8 +297,8 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
     InstallTextOnlyLoaders(L);
     g_scriptProject = &project;
     RegisterObjectType(L);
-    // Seam (object access): the sprite userdata type with the global createSprite, then the
-    // commands getObject and getTime, are registered here.
+    RegisterSpriteType(L);
+    RegisterObjectCommands(L);
     SetFieldIdGlobals(L);
     SetTableIdGlobals(L, project);
     SetEnumerationGlobals(L);

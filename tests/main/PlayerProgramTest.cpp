@@ -287,7 +287,7 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     ExpectProbes(shot, GetBeachProbes(), m_demo);
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
-    EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+    EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\ntitle " + m_demo.game + "\n");
 }
 
 struct TRgbColour
@@ -499,7 +499,8 @@ TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)
     EXPECT_TRUE(Contains(m_user.Output(), "The command line parameter 'resolution' can only be "
                                           "used in fullscreen mode. Parameter is ignored."));
     const std::string size = std::to_string(m_demo.width) + " " + std::to_string(m_demo.height);
-    EXPECT_EQ(ReadText(report), "window " + size + "\ndraw 0 0 " + size + "\n");
+    EXPECT_EQ(ReadText(report),
+              "window " + size + "\ndraw 0 0 " + size + "\ntitle " + m_demo.game + "\n");
 }
 
 TEST_F(PlayerProgramTest, SettingsOfTheStartDirectoryNameTheGameWhenTheCommandLineDoesNot)
@@ -772,6 +773,90 @@ TEST_F(PlayerProgramTest, DemoScriptsPrintTheirGlobalsIntoTheLog)
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_TRUE(Contains(log, "Demo scripts loaded\tKeeper\t0\n")) << log;
+}
+
+// The RGB pixels of a PNG file, row by row; empty when it cannot be read.
+std::vector<uint8_t> PngPixels(const std::string& path, int32_t& width, int32_t& height)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    std::vector<uint8_t> pixels;
+    width = 0;
+    height = 0;
+    if (!DecodePicture(picture)) {
+        return pixels;
+    }
+    width = picture.GetWidth();
+    height = picture.GetHeight();
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = picture.GetRow(y);
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t rgba[4] = {};
+            picture.ReadPixel(row + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), rgba[0],
+                              rgba[1], rgba[2], rgba[3]);
+            pixels.insert(pixels.end(), rgba, rgba + 3);
+        }
+    }
+    return pixels;
+}
+
+// The demo's scripts run their commands in the update of frame 20, when frame 19 is the last
+// one painted.
+TEST_F(PlayerProgramTest, DemoScriptsRunTheirCommandsAtTheirFrame)
+{
+    const std::string report = m_user.File("report.txt");
+    const std::string shot = m_user.File("frame19.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo},
+                                      "shot=" + shot + "@19;report=" + report + "@21;frames=21"),
+                           0))
+        << m_user.Output();
+    EXPECT_TRUE(Contains(ReadText(report), "\ntitle Der Leuchtturmwärter\n")) << ReadText(report);
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint8_t> frame = PngPixels(shot, width, height);
+    ASSERT_EQ(width, m_demo.width);
+    int32_t scriptWidth = 0;
+    int32_t scriptHeight = 0;
+    const std::vector<uint8_t> scripted =
+        PngPixels(m_user.UserDirectory(m_demo) + "script-shot.png", scriptWidth, scriptHeight);
+    EXPECT_EQ(scriptWidth, width);
+    EXPECT_EQ(scriptHeight, height);
+    EXPECT_TRUE(scripted == frame);
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo commands: sound true, steam false, visits -1, platform win, "
+                              "language "))
+        << log;
+    // No library, no message about it (the start's messages go to standard error).
+    const std::string output = m_user.Output();
+    EXPECT_FALSE(Contains(output + log, "Steam")) << output;
+    EXPECT_FALSE(Contains(output + log, "steam library")) << output;
+}
+
+// With the Steam library in the start directory the demo reads its statistic through it.
+TEST_F(PlayerProgramTest, DemoScriptsReachSteamThroughTheLibraryOfTheStartDirectory)
+{
+    const std::string start = m_user.File("start");
+    std::filesystem::create_directory(start);
+    std::filesystem::copy_file(std::string(FAKE_STEAM_DIR) + "/full/libsteam_api.so",
+                               start + "/libsteam_api.so");
+    const std::string calls = m_user.File("steam-calls.txt");
+    std::vector<std::string> environment = m_user.Environment("frames=21");
+    environment.push_back("ORV_FAKE_STEAM_STATS=demo_visits=42");
+    environment.push_back("ORV_FAKE_STEAM_LOG=" + calls);
+    ASSERT_TRUE(ExitedWith(RunProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, environment,
+                                      m_user.OutputPath(), kTimeLimit, start),
+                           0))
+        << m_user.Output();
+    // The library is loaded before the game's log exists, so its message goes to standard error.
+    EXPECT_TRUE(Contains(m_user.Output(), "Loaded steam library.")) << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo commands: sound true, steam true, visits 42, platform win"))
+        << log;
+    const std::string called = ReadText(calls);
+    EXPECT_TRUE(Contains(called, "GetStat demo_visits\n")) << called;
+    EXPECT_EQ(called.substr(called.size() - std::string("SteamAPI_Shutdown\n").size()),
+              "SteamAPI_Shutdown\n")
+        << called;
 }
 
 TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)

@@ -1011,6 +1011,22 @@ std::string WithoutTimes(std::string xml)
         }
         xml.replace(begin, end - begin, names);
     }
+    // The demo's event scripts count events in the Lua table demoEvents: the counts go on with
+    // every frame, and its keys are saved in Lua's hash order. Only the table itself is kept.
+    for (const char* key : {"animationStarted", "animationStopped", "textStarted", "textStopped",
+                            "frames", "mouse"}) {
+        const size_t at = xml.find("<T693 T12=\"" + std::string(key) + "\"");
+        const size_t close = xml.find("</T693>", at);
+        if (at != std::string::npos && close != std::string::npos) {
+            xml.erase(at, close + std::strlen("</T693>") - at);
+        }
+    }
+    const size_t table = xml.find("<T693 T12=\"demoEvents\"");
+    const size_t list = xml.find("<T698>", table);
+    const size_t listEnd = xml.find("</T698>", list);
+    if (table != std::string::npos && list != std::string::npos && listEnd != std::string::npos) {
+        xml.erase(list, listEnd - list);
+    }
     return xml;
 }
 

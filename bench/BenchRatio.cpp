@@ -114,8 +114,12 @@ int RunBenchmarksWithRatios(int argc, char** argv)
             std::printf("rate %s: not measured\n", goal.name.c_str());
             continue;
         }
-        std::printf("rate %s: %.1f million items per second (goal >= %.1f million) %s\n",
-                    goal.name.c_str(), measure->itemsPerSecond / 1e6, goal.minimum / 1e6,
+        // Rates under a million a second are shown whole, or a goal of 6,000 would read 0.0.
+        const bool millions = goal.minimum >= 1e6;
+        const double scale = millions ? 1e6 : 1.0;
+        std::printf("rate %s: %.*f%s items per second (goal >= %.*f%s) %s\n", goal.name.c_str(),
+                    millions ? 1 : 0, measure->itemsPerSecond / scale, millions ? " million" : "",
+                    millions ? 1 : 0, goal.minimum / scale, millions ? " million" : "",
                     measure->itemsPerSecond >= goal.minimum ? "met" : "NOT MET");
     }
     return 0;

@@ -133,7 +133,7 @@ void BM_FindPath(benchmark::State& state)
 
 void BM_SearchChain(benchmark::State& state)
 {
-    TScene& scene = SceneOf(500);
+    TScene& scene = SceneOf(static_cast<int32_t>(state.range(0)));
     size_t next = 0;
     for (auto _ : state) {
         const auto& [from, to] = scene.chains[next++ % scene.chains.size()];
@@ -251,24 +251,11 @@ void BM_PlainDepthFirst(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-void BM_SearchChain50(benchmark::State& state)
-{
-    TScene& scene = SceneOf(50);
-    size_t next = 0;
-    for (auto _ : state) {
-        const auto& [from, to] = scene.chains[next++ % scene.chains.size()];
-        g_pathTarget = scene.graph.positions[static_cast<size_t>(to)];
-        benchmark::DoNotOptimize(TWalkSystem::SearchChain(scene.graph, from, to));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-}
-
 } // namespace
 
 BENCHMARK(BM_FindPath)->Arg(50)->Arg(500)->Arg(5000);
-BENCHMARK(BM_SearchChain);
+BENCHMARK(BM_SearchChain)->Arg(50)->Arg(500);
 BENCHMARK(BM_PlainDijkstra);
-BENCHMARK(BM_SearchChain50);
 BENCHMARK(BM_PlainDepthFirst);
 
 int main(int argc, char** argv)
@@ -277,7 +264,7 @@ int main(int argc, char** argv)
     // search at least half as fast as a plain Dijkstra; ten times the points at most twenty
     // times the time.
     AddBenchmarkRateGoal("BM_FindPath/500", 6000.0);
-    AddBenchmarkRatio("BM_SearchChain", "BM_PlainDijkstra", 0.5);
+    AddBenchmarkRatio("BM_SearchChain/500", "BM_PlainDijkstra", 0.5);
     AddBenchmarkRatio("BM_FindPath/5000", "BM_FindPath/500", 1.0 / 20.0);
     return RunBenchmarksWithRatios(argc, argv);
 }

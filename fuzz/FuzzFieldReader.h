@@ -15,6 +15,7 @@ public:
     TFuzzFieldReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
+    bool AtEnd() const { return m_position >= m_size; }
 
     int32_t Int()
     {

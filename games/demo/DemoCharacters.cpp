@@ -1,5 +1,7 @@
 #include "demo/DemoCharacters.h"
 
+#include <algorithm>
+
 #include "data/ObjectVector.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
@@ -29,6 +31,7 @@ constexpr int32_t kOutfitModelScale = 718;
 constexpr int32_t kOutfitShadow = 719;
 constexpr int32_t kOutfitContour = 723;
 
+// The four directions every kind but the idles has.
 constexpr int32_t kDirections[] = {0, 90, 180, 270};
 constexpr const char* kKindNames[] = {"Stand", "Talk", "Walk", "Idle"};
 
@@ -87,13 +90,36 @@ void FillOwnAnimations(const TOrvaneObject& outfit, int32_t list, int32_t kind)
     OwnedPointerVectorClear(animations);
 }
 
+// Puts the list's animations in ascending angles, as the direction choice expects.
+void SortByDirection(const TOrvaneObject& outfit, int32_t list)
+{
+    TObjectVector animations;
+    outfit.GetLinkList(list, 0, animations);
+    std::stable_sort(animations.begin(), animations.end(),
+                     [](const TOrvaneObject* a, const TOrvaneObject* b) {
+                         return a->GetInt(kAnimationDirection) < b->GetInt(kAnimationDirection);
+                     });
+    int32_t sortIndex = 1;
+    for (TOrvaneObject* animation : animations) {
+        animation->SetSortIndex(sortIndex++);
+    }
+    OwnedPointerVectorClear(animations);
+}
+
 } // namespace
+
+int32_t KeeperDirectionCount(int32_t kind)
+{
+    return kind == eKeeperIdle ? 2 : kind == eKeeperWalk ? 8 : 4;
+}
 
 TDemoColor KeeperMarkerColor(int32_t kind, int32_t directionIndex, int32_t frame)
 {
-    return TDemoColor{static_cast<uint8_t>(40 + 60 * directionIndex),
-                      static_cast<uint8_t>(30 + 70 * kind), static_cast<uint8_t>(60 + 150 * frame),
-                      255};
+    // The diagonals' reds lie between those of the four main directions.
+    const int32_t red =
+        directionIndex < 4 ? 40 + 60 * directionIndex : 70 + 60 * (directionIndex - 4);
+    return TDemoColor{static_cast<uint8_t>(red), static_cast<uint8_t>(30 + 70 * kind),
+                      static_cast<uint8_t>(60 + 150 * frame), 255};
 }
 
 wxString GetKeeperFramePath(int32_t kind, int32_t directionIndex, int32_t frame)
@@ -106,8 +132,7 @@ std::vector<TDemoPictureFile> MakeKeeperPictures()
 {
     std::vector<TDemoPictureFile> pictures;
     for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
-        const int32_t directions = kind == eKeeperIdle ? 2 : 4;
-        for (int32_t direction = 0; direction < directions; ++direction) {
+        for (int32_t direction = 0; direction < KeeperDirectionCount(kind); ++direction) {
             for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
                 pictures.push_back(TDemoPictureFile{
                     GetKeeperFramePath(kind, direction, frame),
@@ -152,6 +177,11 @@ void FillKeeperOutfit(TOrvane& project, const TOrvaneObject& outfit)
 {
     FillOwnAnimations(outfit, kOutfitStandingAnimations, eKeeperStanding);
     FillOwnAnimations(outfit, kOutfitWalkAnimations, eKeeperWalk);
+    for (int32_t index = 4; index < KeeperDirectionCount(eKeeperWalk); ++index) {
+        AddAnimation(project, outfit, kOutfitWalkAnimations, eKeeperWalk, index,
+                     kKeeperDirections[index], 0);
+    }
+    SortByDirection(outfit, kOutfitWalkAnimations);
     for (int32_t index = 0; index < 4; ++index) {
         AddAnimation(project, outfit, kOutfitTalkAnimations, eKeeperTalk, index, kDirections[index],
                      0);

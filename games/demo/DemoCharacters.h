@@ -1,5 +1,6 @@
-// The demo's characters on the beach: the keeper's outfit of standing, talk and walk animations
-// for 0, 90, 180 and 270 degrees and two idle animations (any direction and 270), painted as a
+// The demo's characters on the beach: the keeper's outfit of standing and talk animations for
+// 0, 90, 180 and 270 degrees, walk animations for those and the four diagonals, and two idle
+// animations (any direction and 270), painted as a
 // coat with a marker square whose colour tells the kind, direction and frame, and where he and
 // the other character start. The same build gives the same bytes every time. Any single thread.
 #pragma once
@@ -52,8 +53,11 @@ inline constexpr int32_t kRoverModelScale = 20;
 // The model's animation keeps its time in milliseconds: its two-second sway plays in real time.
 inline constexpr int32_t kRoverTicksPerSecond = 1000;
 
-// The marker colour of a frame: the direction index counts 0, 90, 180, 270 degrees (for the
-// idles: 0 any direction, 1 the 270-degree one).
+// The angles of the direction indices: the walks have all eight, the standing and talk
+// animations the first four; the idles have two (0 any direction, 1 the 270-degree one).
+inline constexpr int32_t kKeeperDirections[] = {0, 90, 180, 270, 45, 135, 225, 315};
+int32_t KeeperDirectionCount(int32_t kind);
+// The marker colour of a frame of the kind, direction index and frame number.
 TDemoColor KeeperMarkerColor(int32_t kind, int32_t directionIndex, int32_t frame);
 // "pictures/keeper-2-3-1.png" for kind 2, direction index 3, frame 1.
 wxString GetKeeperFramePath(int32_t kind, int32_t directionIndex, int32_t frame);

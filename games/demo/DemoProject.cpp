@@ -39,6 +39,17 @@
 
 namespace {
 
+// A script file of games/demo/scripts, embedded by the build.
+struct TDemoScriptFile
+{
+    const char* name;
+    const char* code;
+};
+
+const TDemoScriptFile kDemoScriptFiles[] = {
+#include "DemoScripts.inc"
+};
+
 // Fields of the game record.
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
@@ -65,6 +76,9 @@ constexpr int32_t kGameVideoSubtitleFont = 735;
 constexpr int32_t kGameVideoSubtitleLanguage = 737;
 constexpr int32_t kGameVideoAudioLanguage = 738;
 constexpr int32_t kGameScrollSpeed = 246;
+constexpr int32_t kSceneSavegameAreas = 322;
+constexpr int32_t kSceneSavegameStep = 323;
+constexpr int32_t kSceneSavegameFont = 348;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -694,8 +708,9 @@ private:
         AddPart(skip, kSkipText, "Skip");
     }
 
-    // Two definition scripts, run once when the game starts in their order; lines are separated
-    // by "<br/>". The second uses the globals of the first and writes them to the log.
+    // Definition scripts, run once when the game starts in their order; lines are separated by
+    // "<br/>". The second uses the globals of the first and writes them to the log; then come
+    // the script files of games/demo/scripts in the order of their names.
     void AddDefinitionScript()
     {
         TOrvaneObject script = Add(eScripts, m_game, kGameScripts, "Definitions");
@@ -706,6 +721,13 @@ private:
         greeting.SetString(kScriptCode, "print(\"Demo scripts loaded\", keeperName, stormWarnings)",
                            kWriteSilently);
         greeting.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        for (const TDemoScriptFile& file : kDemoScriptFiles) {
+            TOrvaneObject script = Add(eScripts, m_game, kGameScripts, file.name);
+            wxString code = wxString::FromUTF8(file.code);
+            code.Replace("\n", "<br/>");
+            script.SetString(kScriptCode, code, kWriteSilently);
+            script.SetInt(kScriptType, eScriptTypeDefinition, kWriteSilently);
+        }
     }
 
     // An action of the scene that runs when the scene is shown or left.
@@ -757,6 +779,15 @@ private:
         TOrvaneObject logbook = AddScene("Logbook");
         SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
         logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
+        // Four savegame slots in a row, paged four at a time, captioned in the demo font.
+        TRectList slots;
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            slots.push_back(TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop,
+                                  kLogbookSlotWidth, kLogbookSlotHeight});
+        }
+        logbook.SetRectList(kSceneSavegameAreas, slots, kWriteSilently);
+        logbook.SetInt(kSceneSavegameStep, kLogbookSlotCount, kWriteSilently);
+        logbook.SetLink(kSceneSavegameFont, m_font, false);
     }
 
     // A signpost on the beach; clicking it ends the game at once, without walking there.

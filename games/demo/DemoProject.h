@@ -4,6 +4,8 @@
 // the main thread.
 #pragma once
 
+#include <cstdint>
+
 class TOrvaneGame;
 
 // The pass phrase of packed games, with which the player opens every ".orv" container.
@@ -12,6 +14,13 @@ inline constexpr const char* kDemoProjectFileName = "demo.gpf";
 inline constexpr const char* kDemoContainerFileName = "demo.orv";
 // The Texts record of the keeper's spoken greeting, in segments with speech.
 inline constexpr const char* kKeeperGreeting = "Keeper greeting";
+// The savegame slots of the menu scene "Logbook": four areas in a row at the top of the screen.
+inline constexpr int32_t kLogbookSlotCount = 4;
+inline constexpr int32_t kLogbookSlotLeft = 112;
+inline constexpr int32_t kLogbookSlotTop = 100;
+inline constexpr int32_t kLogbookSlotPitch = 208;
+inline constexpr int32_t kLogbookSlotWidth = 160;
+inline constexpr int32_t kLogbookSlotHeight = 120;
 
 // Fills a project that holds only what a new TOrvaneGame holds (the game record with its
 // defaults) with the demo game. The game record's random number (field 370) stays the one the

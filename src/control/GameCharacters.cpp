@@ -34,8 +34,7 @@ bool TGameControl::NoBlockingTextOrDialog() const
 
 bool TGameControl::IsLoadingSavegameFromAction() const
 {
-    // Seam (savegames): the flag an action part's savegame load sets is answered here.
-    return false;
+    return m_loadingSavegame;
 }
 
 void TGameControl::UpdateWalkingCharacters()

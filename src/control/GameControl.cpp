@@ -144,5 +144,6 @@ TManagedObject* TGameControl::FindRuntimeObject(const TOrvaneObject& record) con
 
 void TGameControl::PaintConsole()
 {
-    // Seam (console): the developer console paints itself here once it exists.
+    MakeCurrent();
+    m_console.Paint();
 }

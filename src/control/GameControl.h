@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "control/Console.h"
 #include "control/DialogChooser.h"
 #include "control/InteractionState.h"
 #include "control/KeyAction.h"
@@ -26,6 +27,7 @@ class TGItem;
 class TMButton;
 class THText;
 class TManagedObject;
+class TMSavegame;
 class TOrvaneObject;
 
 // The pass phrase of packed game files and of the extra containers.
@@ -118,6 +120,7 @@ public:
     TOrvaneObject GetGameRecord() const;
     const wxFileName& GetGameFile() const { return m_gameFile; }
     const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
+    TConsole& GetConsole() { return m_console; }
     bool IsLoadingSavegame() const { return m_loadingSavegame; }
 
     // The runtime characters, one per Characters record in table order; owned here.
@@ -194,6 +197,25 @@ public:
     TOrvaneObject GetDialog() const;
     TGDialog& GetDialogChooser() { return m_dialog; }
 
+    // Savegames. A slot argument of -1 names the selected slot of the shown menu scene, any
+    // other value that bookmark; SavegameExists also takes -2 (the slot under the last mouse
+    // position) and -3 (any savegame at all). SaveGame creates a slot when the selection lies
+    // past the last one; SaveGameTo writes the running game into the slot's file (failures are
+    // logged). LoadSavegame reads the slot's file and rebuilds the running game from it; a file
+    // that cannot be read changes nothing and is logged; the result is whether it was applied.
+    void SaveGame(int32_t slot);
+    void SaveGameTo(TMSavegame& slot);
+    // Writes the state that lives in the runtime objects into the records a savegame stores.
+    void PrepareSave();
+    bool LoadSavegame(TMSavegame& slot);
+    void LoadSavegameFromAction(int32_t slot);
+    // Rebuilds the runtime objects from the records a savegame was read into.
+    void ApplySavegame();
+    bool SavegameExists(int32_t slot);
+    void DeleteSavegame(int32_t slot);
+    // Stops and deletes every displayed text.
+    void RemoveAllTexts();
+
     // The code of every script of the game's list (sorted) whose type is 1 (definition), with
     // each "<br/>" made a line break, in list order.
     static std::vector<wxString> CollectDefinitionScripts(const TOrvaneObject& game);
@@ -239,9 +261,10 @@ protected:
     TObjectVector m_interfacesUnderPointer;
     std::vector<TKeyAction> m_keyActions;
     wxString m_mainLoopHandler;
-    // Seam (console): the developer console joins here once it exists.
+    // The developer console; it sees every key first and paints after the dialog.
+    TConsole m_console;
     wxFileName m_gameFile;
-    // Set while a savegame is applied and while the game control is taken down.
+    // Set while an action part loads a savegame and while the game control is taken down.
     bool m_loadingSavegame = false;
     // The sprite cache's entry count when it was last trimmed.
     int32_t m_spriteCacheCount = 0;
@@ -265,6 +288,9 @@ private:
     bool IsBlockingTextRunning() const;
     // The first key action of the code; null for none and for code 0.
     const TKeyAction* FindKeyAction(int32_t key) const;
+    // The displayed texts of the ActiveTexts records read from a savegame; the record is the
+    // saved blocking text.
+    void RestoreTexts(const TOrvaneObject& blockingRecord);
     // A new displayed text on a new ActiveTexts record of the text record. Owned by the caller.
     THText* CreateText(const TOrvaneObject& text, TGCharacter* owner, const TOrvaneObject& object,
                        int32_t alignment, const TOrvaneObject& font, const TPoint& position,

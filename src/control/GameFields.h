@@ -66,6 +66,8 @@ inline constexpr int32_t kGameTextsSkippable = 565;
 inline constexpr int32_t kGameActionTextMode = 588;
 inline constexpr int32_t kGameActionTextFont = 589;
 inline constexpr int32_t kGameActionTextRect = 590;
+// The alignment of comments the characters say.
+inline constexpr int32_t kGameSpokenTextAlignment = 593;
 // The dialog a menu interrupted, started again when play goes on.
 inline constexpr int32_t kGameKeysDuringDialog = 578;
 inline constexpr int32_t kGameInterruptedDialog = 579;

@@ -178,8 +178,7 @@ void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
         break;
     }
     if (m_runtimeScene.GetBool(kSceneIsMenu) && kind != eReleaseRight) {
-        // Seam (savegames): the savegame slot under the position, if any, becomes the selected
-        // slot here.
+        m_runtimeScene.SelectSavegameAt(position);
     }
     const bool overInterface = !m_interfacesUnderPointer.empty();
     if (m_interaction.IsOverNothing() && !overInterface) {
@@ -266,8 +265,9 @@ void TGameControl::OnKeyDown(const wxString& text, int32_t key, int32_t modifier
     if (m_runtimeScene.IsChangingScene()) {
         return;
     }
-    // Seam (console): the developer console sees the key first here (HandleKey; TAB opens and
-    // closes it) and ends the handling when it takes the key.
+    if (m_console.HandleKey(text, key, modifiers)) {
+        return;
+    }
     TOrvaneObject game = GetGameRecord();
     const bool cutscene = !game.GetLink(kGameCutsceneAction).IsNull();
     if (cutscene && key == kKeyEscape) {

@@ -6,6 +6,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "control/Interface.h"
+#include "control/Savegame.h"
 #include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
@@ -108,9 +109,13 @@ bool TGameControl::OpenGameFile(wxString& name, wxString& passPhrase, bool local
     TOrvaneObject game;
     m_project->GetGameObject(game);
     if (!game.IsNull()) {
-        // Seam (savegames): the savegame slots learn whether to use the local savegame
-        // directory, and the savegame directory is set from the company and game names (or from
-        // the game file when the game has no name), once savegames exist.
+        // The option that asks for a local savegame directory is accepted and not used.
+        const wxString gameName = game.GetString(kGameName);
+        if (gameName.empty()) {
+            SetSavegameDirectoryFromGameFile(m_gameFile);
+        } else {
+            SetSavegameDirectory(game.GetString(kGameCompanyName), gameName);
+        }
     }
     TLoadingScreenInfo loadingScreen;
     if (!game.IsNull()) {
@@ -225,7 +230,7 @@ bool TGameControl::InitGame()
     LoadFonts();
     BuildKeyActions();
     RunDefinitionScripts();
-    // Seam (console): the console is laid out for the game's resolution here.
+    m_console.UpdateLayout();
     return true;
 }
 

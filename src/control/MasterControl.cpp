@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <wx/filefn.h>
 
 #include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "control/SteamSDK.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "graphics/GraphicsInterface.h"
@@ -42,20 +44,23 @@ TMasterControl::TMasterControl()
     m_videosEnabled = true;
     m_sound = std::make_unique<TSoundSFML>();
     m_fontManager = std::make_unique<TFontManager>();
-    // Seam (Steam): the Steam wrapper is created here once it exists.
+    // The library is looked for in the start directory, which is still the working directory:
+    // the game file's directory becomes it only once the game is opened.
+    m_steam = std::make_unique<TSteamSDK>(wxGetCwd());
     m_mouseAtScreenEdge = true;
 }
 
 TMasterControl::~TMasterControl()
 {
     // The owned objects go in this order: cursor painter, loading-screen painter, font manager,
-    // sound object, Steam wrapper. The Steam wrapper joins once it exists.
+    // sound object, Steam wrapper.
     delete m_cursorControl;
     m_cursorControl = nullptr;
     delete m_loadingControl;
     m_loadingControl = nullptr;
     m_fontManager.reset();
     m_sound.reset();
+    m_steam.reset();
     // The shown list does not own its interfaces; the game control has deleted them.
     m_shownInterfaces.clear();
 }

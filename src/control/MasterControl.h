@@ -91,7 +91,7 @@ public:
     TLoadingControl* GetLoadingControl() const { return m_loadingControl; }
     TSoundInterface* GetSound() const { return m_sound.get(); }
     TFontManager* GetFontManager() const { return m_fontManager.get(); }
-    TSteamSDK* GetSteam() const { return m_steam; }
+    TSteamSDK* GetSteam() const { return m_steam.get(); }
 
     void SetVideosEnabled(bool enabled) { m_videosEnabled = enabled; }
     bool AreVideosEnabled() const { return m_videosEnabled; }
@@ -173,7 +173,7 @@ protected:
     TPoint m_loadingProgress;
     std::unique_ptr<TSoundInterface> m_sound;
     std::unique_ptr<TFontManager> m_fontManager;
-    TSteamSDK* m_steam = nullptr;
+    std::unique_ptr<TSteamSDK> m_steam;
     // Pixels per millisecond.
     float m_edgeScrollSpeed = 0.0f;
     bool m_quitRequested = false;

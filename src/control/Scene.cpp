@@ -110,6 +110,7 @@ TGScene::~TGScene()
         delete object;
     }
     m_retained.clear();
+    ClearSavegames();
     m_drawList.clear();
     m_characters.clear();
 }
@@ -206,6 +207,12 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     }
     // The savegame thumbnails show the last frame of play before a menu.
     if (!m_menuMode && newScene.GetBool(kSceneIsMenu) && g_graphics != nullptr) {
+        // What the back buffer holds after the last frame was presented is undefined: the
+        // frame is painted again, not presented, and read from there.
+        if (g_gameControl != nullptr) {
+            g_graphics->BeginFrame();
+            g_gameControl->PaintFrame(false);
+        }
         g_graphics->CaptureSavegameScreenshot(false);
     }
 
@@ -523,7 +530,7 @@ void TGScene::Paint()
     for (TManagedObject* object : m_drawList) {
         object->Draw();
     }
-    // Seam (savegames): the savegame slots are placed on their areas and drawn here.
+    PaintSavegames();
     if (m_hasParticles) {
         StepParticles(m_particles, m_particleStopwatch);
         // The particles stay with the scene as it scrolls, as the objects' particles do.

@@ -22,6 +22,8 @@
 class TGCharacter;
 class THObject;
 class TManagedObject;
+class TMSavegame;
+class TMSavegameArea;
 
 // The tint of a scene brightness from 0 to 1: none (-1) at 1; otherwise the brightness times 255,
 // truncated, its low byte in each colour channel, under an opaque top byte.
@@ -104,6 +106,17 @@ public:
     // takes the position of the scene's first object when it has one.
     void PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& point, int32_t direction,
                                      const TOrvaneObject& scene);
+    // Moves the character to the point: on its own scene (or a null one) only its position
+    // changes; onto another scene it is placed there, keeping its direction, the shown scene's
+    // characters are rebuilt when either scene is shown, and the used item is dropped.
+    void PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObject& scene,
+                                  const TPoint& point);
+    // Puts the character at the object (nothing for a null one): on its own scene at the
+    // object's position, turned to the direction unless it is -1; an object of another scene
+    // takes the character there, and the shown scene's characters are listed again when either
+    // scene is the shown one.
+    void PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject& object,
+                                int32_t direction);
     // Kinds 0 and 1 keep every runtime object alive for the next value scene rebuilds; kinds 0 and
     // 2 do the same for the characters.
     void SetObjectCountdowns(int32_t kind, int32_t value);
@@ -114,6 +127,24 @@ public:
     const std::vector<THObject*>& GetRuntimeObjects() const { return m_runtimeObjects; }
     const std::vector<TManagedObject*>& GetDrawList() const { return m_drawList; }
     const std::vector<THObject*>& GetRetainedObjects() const { return m_retained; }
+
+    // The savegame slots of a menu scene: one slot per savegame file, shown a page at a time on
+    // the scene's savegame areas (field 322), paged by field 323. SavegameAt is the slot on the
+    // area at the point (null for none); SelectSavegameAt selects the slot position of that
+    // area; GetSelectedSavegame with create appends a new slot (the last number plus one) when
+    // the selection lies past the last slot. All slots and areas are owned here.
+    TMSavegame* SavegameAt(const TPoint& point) const;
+    void SelectSavegameAt(const TPoint& point);
+    TMSavegame* GetSelectedSavegame(bool create);
+    void DeleteSelectedSavegame();
+    void ScrollSavegames(bool up);
+    void RebuildSavegameList();
+    void UpdateSavegameVisibility();
+    void ClearSavegames();
+    const std::vector<TMSavegame*>& GetSavegames() const { return m_savegames; }
+    const std::vector<TMSavegameArea*>& GetSavegameAreas() const { return m_savegameAreas; }
+    int32_t GetFirstShownSavegame() const { return m_firstShownSavegame; }
+    int32_t GetSelectedSavegameIndex() const { return m_selectedSavegame; }
 
     // The tint that lights a character at the scene point: the light map's pixel there, darkened
     // by a brightness below 1, or without a light map the brightness tint.
@@ -140,6 +171,10 @@ protected:
     // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
     // one's step at once.
     static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType);
+    // Resets the selection and paging and, on a menu scene, makes its savegame areas and slots.
+    void BuildSavegameAreas();
+    // Places the slots of the shown page on their areas and draws them.
+    void PaintSavegames();
 
     float m_brightness = 1.0f;
     TPictureIO m_background;
@@ -161,8 +196,12 @@ protected:
     std::vector<TManagedObject*> m_drawList;
     // Objects kept alive while their countdown lasts. Owned.
     std::vector<THObject*> m_retained;
-    // Seam (savegames): the savegame slots and areas of a menu scene, the thumbnail size and the
-    // paging state join here with their classes.
+    // The savegame areas and slots of a shown menu scene. Owned.
+    std::vector<TMSavegameArea*> m_savegameAreas;
+    std::vector<TMSavegame*> m_savegames;
+    TSize m_thumbnailSize;
+    int32_t m_firstShownSavegame = 0;
+    int32_t m_selectedSavegame = -1;
     int32_t m_overlayState = eOverlayNone;
     int32_t m_overlayDuration = 0;
     TStopwatch m_overlayStopwatch;

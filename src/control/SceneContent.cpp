@@ -8,13 +8,13 @@
 #include "control/Scene.h"
 #include "control/SceneObject.h"
 #include "data/OrvaneGame.h"
+#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
 
-constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneLightMap = 550;
 
 // A scaled coordinate truncated and held within 0..size - 1; a value that is not a number is 0.
@@ -51,7 +51,7 @@ void TGScene::ClearContent()
     }
     m_runtimeObjects.clear();
     m_drawList.clear();
-    // Seam (savegames): the savegame slots and areas are deleted here (ClearSavegames).
+    ClearSavegames();
 }
 
 void TGScene::BuildRuntimeObjects()
@@ -76,8 +76,7 @@ void TGScene::BuildRuntimeObjects()
     for (THObject* object : m_runtimeObjects) {
         AttachRunningAnimations(object);
     }
-    // Seam (savegames): the selection and the first shown slot are reset, and a menu scene's
-    // savegame areas (scene field 322) are made and its savegame list rebuilt, here.
+    BuildSavegameAreas();
     for (auto object = m_retained.begin(); object != m_retained.end();) {
         (*object)->DecrementCountdown();
         if ((*object)->GetCountdown() <= 0) {
@@ -221,6 +220,50 @@ void TGScene::PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& 
         OwnedPointerVectorClear(objects);
     }
     placed->SetPosition(scene, place, direction);
+}
+
+void TGScene::PlaceCharacterAtPosition(TGCharacter* character, const TOrvaneObject& scene,
+                                       const TPoint& point)
+{
+    if (character == nullptr) {
+        return;
+    }
+    const TOrvaneObject former = character->GetLink(kCharacterScene);
+    if (scene.IsNull() || scene.Equals(former)) {
+        character->SetPoint(kCharacterPosition, point, kWriteAlways);
+        return;
+    }
+    PlaceCharacterOnSceneChange(character, point, -1, scene);
+    if (scene.Equals(*this) || former.Equals(*this)) {
+        RebuildCharacterList();
+    }
+    if (g_gameControl != nullptr) {
+        g_gameControl->GetInteraction().ClearUsedItem();
+    }
+}
+
+void TGScene::PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject& object,
+                                     int32_t direction)
+{
+    if (object.IsNull() || character == nullptr || g_gameControl == nullptr) {
+        return;
+    }
+    const TOrvaneObject objectScene = object.GetParent();
+    const TOrvaneObject formerScene = character->GetLink(kCharacterScene);
+    if (objectScene.Equals(formerScene)) {
+        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectPosition),
+                            kWriteAlways);
+        if (direction != -1) {
+            character->SetInt(kCharacterDirection, direction, kWriteAlways);
+        }
+        return;
+    }
+    PlaceCharacterOnSceneChange(character, object.GetPoint(kObjectPosition), direction,
+                                objectScene);
+    if (objectScene.Equals(*this) || formerScene.Equals(*this)) {
+        RebuildCharacterList();
+    }
+    g_gameControl->GetInteraction().ClearUsedItem();
 }
 
 void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)

@@ -129,10 +129,7 @@ bool SavegameExists(int32_t question, int32_t bookmark)
     default:
         return true;
     }
-    // Seam (savegames): the game control answers whether the savegame of the slot exists here
-    // (SavegameExists); until savegames exist none does.
-    (void)slot;
-    return false;
+    return g_gameControl != nullptr && g_gameControl->SavegameExists(slot);
 }
 
 // Whether the block of an IF part runs.

@@ -394,14 +394,5 @@ void THCharacter::OnSceneWritten(const TOrvaneObject& previous)
         g_gameControl->GetScene().ShowSceneWithCharacter(this, scene, true, point, direction);
         return;
     }
-    if (scene.IsNull() || scene.Equals(previous)) {
-        SetPoint(kCharacterPosition, point, kWriteAlways);
-        return;
-    }
-    THScene& shown = g_gameControl->GetScene();
-    shown.PlaceCharacterOnSceneChange(this, point, direction, scene);
-    if (scene.Equals(shown) || previous.Equals(shown)) {
-        shown.RebuildCharacterList();
-    }
-    g_gameControl->GetInteraction().ClearUsedItem();
+    g_gameControl->GetScene().PlaceCharacterAtPosition(this, scene, point);
 }

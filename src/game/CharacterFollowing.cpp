@@ -308,8 +308,12 @@ TObjectLink TGCharacter::SayRandomComment(const TOrvaneObject& subject)
     }
     const TObjectLink text =
         chosen->texts[static_cast<size_t>(RandomDraw()) % chosen->texts.size()];
-    // Seam (texts): the text is shown here as a blocking text spoken by the character, with game
-    // field 593 and no object (ShowText).
+    TOrvaneObject record;
+    if (g_gameControl != nullptr && GetProject() != nullptr &&
+        GetProject()->ResolveLink(text, record, false)) {
+        const int32_t alignment = g_gameControl->GetGameRecord().GetInt(kGameSpokenTextAlignment);
+        g_gameControl->ShowText(record, this, alignment, TOrvaneObject(), TPoint{});
+    }
     return text;
 }
 

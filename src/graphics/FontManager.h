@@ -38,6 +38,13 @@ public:
     // last font, one past the end or more wraps around; that font becomes current and the index
     // used is written back.
     void SelectFontByIndex(int32_t& index);
+    // The place of the current font in load order, -1 for none; giving it back to
+    // RestoreCurrentFont selects that font again (an index out of range selects none).
+    int32_t GetCurrentFontIndex() const { return m_current; }
+    void RestoreCurrentFont(int32_t index)
+    {
+        m_current = index >= 0 && index < GetFontCount() ? index : -1;
+    }
     // The current font (null for none); it belongs to the manager.
     TCFont* GetCurrentFont() const { return m_current >= 0 ? m_fonts[m_current].get() : nullptr; }
 

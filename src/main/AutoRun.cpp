@@ -1,6 +1,7 @@
 #include "main/AutoRun.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
@@ -154,6 +156,20 @@ bool PushKey(uint32_t type, int32_t key)
     return Push(event);
 }
 
+// One text input of the text, which must fit SDL's event as UTF-8.
+bool PushText(const wxString& text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = WindowId();
+    const std::string bytes = text.utf8_string();
+    if (bytes.size() >= sizeof(event.text.text)) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), event.text.text);
+    return Push(event);
+}
+
 void RequestQuit()
 {
     if (g_gameControl != nullptr) {
@@ -178,12 +194,14 @@ void WriteReport(const wxString& path)
 {
     int width = 0;
     int height = 0;
+    wxString title;
     if (g_window != nullptr) {
         SDL_GetWindowSize(g_window, &width, &height);
+        title = wxString::FromUTF8(SDL_GetWindowTitle(g_window));
     }
-    WriteTextFile(path, wxString::Format("window %d %d\ndraw %d %d %d %d\n", width, height,
-                                         g_drawOffset.x, g_drawOffset.y, g_drawSize.width,
-                                         g_drawSize.height));
+    WriteTextFile(path, wxString::Format("window %d %d\ndraw %d %d %d %d\ntitle %s\n", width,
+                                         height, g_drawOffset.x, g_drawOffset.y, g_drawSize.width,
+                                         g_drawSize.height, title));
 }
 
 TSoundInterface* Sound()
@@ -257,6 +275,24 @@ void SaveShot(const wxString& path)
     }
 }
 
+// "savegameN" or "bookmarkN" with a number of 0 or more.
+bool ParseSavegameName(const wxString& text, bool& bookmark, int32_t& number)
+{
+    wxString digits;
+    bookmark = text.StartsWith("bookmark", &digits);
+    if (!bookmark && !text.StartsWith("savegame", &digits)) {
+        return false;
+    }
+    long value = 0;
+    const bool allDigits = std::all_of(digits.begin(), digits.end(),
+                                       [](const wxUniChar c) { return c >= '0' && c <= '9'; });
+    if (digits.empty() || !allDigits || !digits.ToLong(&value) || value >= INT32_MAX) {
+        return false;
+    }
+    number = static_cast<int32_t>(value);
+    return true;
+}
+
 [[noreturn]] void WriteToUnmappedAddress()
 {
     // A page that was mapped and given back: writing to it faults, and it is not address 0.
@@ -303,7 +339,7 @@ bool TAutoRun::Parse(const wxString& text)
                 m_shots.push_back(shot);
             }
         } else if (name == "move" || name == "click" || name == "rclick" || name == "dclick" ||
-                   name == "hold" || name == "tap") {
+                   name == "hold" || name == "tap" || name == "text") {
             TInput input;
             understood = ParseInput(name, value, input);
             if (understood) {
@@ -342,6 +378,14 @@ bool TAutoRun::Parse(const wxString& text)
             if (understood) {
                 (name == "say" ? m_sayings : m_skips).push_back(frameItem);
             }
+        } else if (name == "save" || name == "load") {
+            TSavegameItem savegame;
+            savegame.save = name == "save";
+            understood = SplitAtFrame(value, part, savegame.frame) &&
+                         ParseSavegameName(part, savegame.bookmark, savegame.number);
+            if (understood) {
+                m_savegames.push_back(savegame);
+            }
         } else if (name == "scriptlimit") {
             long milliseconds = 0;
             understood = value.ToLong(&milliseconds) && milliseconds >= 1 &&
@@ -371,7 +415,7 @@ void TAutoRun::ClaimPointer() const
 {
     bool pointer = false;
     for (const TInput& input : m_inputs) {
-        pointer = pointer || input.kind != TInput::eTap;
+        pointer = pointer || (input.kind != TInput::eTap && input.kind != TInput::eText);
     }
     if (pointer) {
         SDL_SetEventFilter(KeepScriptedPointerEvents, nullptr);
@@ -399,6 +443,11 @@ bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
             return true;
         }
     }
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.save && !savegame.bookmark && savegame.frame == frame) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -407,6 +456,13 @@ void TAutoRun::OnFrameBeforePresent(int64_t frame)
     for (const TShot& shot : m_shots) {
         if (shot.frame == frame) {
             SaveShot(shot.path);
+        }
+    }
+    // The savegame's thumbnail shows this frame, read before it is presented.
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.save && !savegame.bookmark && savegame.frame == frame &&
+            g_graphics != nullptr) {
+            g_graphics->CaptureSavegameScreenshot(true);
         }
     }
 }
@@ -477,6 +533,11 @@ void TAutoRun::OnFramePainted(int64_t frame)
             g_gameControl->SkipCurrentText();
         }
     }
+    for (const TSavegameItem& savegame : m_savegames) {
+        if (savegame.frame == frame) {
+            RunSavegameItem(savegame);
+        }
+    }
     if (frame == m_faultFrame) {
         WriteToUnmappedAddress();
     }
@@ -529,6 +590,11 @@ bool TAutoRun::ParseInput(const wxString& name, const wxString& value, TInput& i
     if (!SplitAtFrame(value, part, input.frame)) {
         return false;
     }
+    if (name == "text") {
+        input.kind = TInput::eText;
+        input.text = part;
+        return true;
+    }
     if (name == "tap") {
         input.kind = TInput::eTap;
         input.key = KeyOfName(part);
@@ -550,6 +616,14 @@ void TAutoRun::PushInput(const TInput& input)
     if (input.kind == TInput::eTap) {
         if (PushKey(SDL_KEYDOWN, input.key)) {
             PushKey(SDL_KEYUP, input.key);
+        }
+        return;
+    }
+    if (input.kind == TInput::eText) {
+        for (const wxUniChar character : input.text) {
+            if (!PushText(wxString(character))) {
+                return;
+            }
         }
         return;
     }
@@ -610,4 +684,22 @@ TAutoRun ReadAutoRunFromEnvironment()
     }
     run.ClaimPointer();
     return run;
+}
+
+void TAutoRun::RunSavegameItem(const TSavegameItem& item)
+{
+    if (g_gameControl == nullptr) {
+        return;
+    }
+    if (!item.save) {
+        TMSavegame slot(item.bookmark, item.number, -1, -1);
+        g_gameControl->LoadSavegame(slot);
+        return;
+    }
+    TMSavegame slot(item.bookmark, item.number, item.bookmark ? 0 : kAutoRunThumbnailWidth,
+                    item.bookmark ? 0 : kAutoRunThumbnailHeight);
+    g_gameControl->SaveGameTo(slot);
+    if (!item.bookmark && g_graphics != nullptr) {
+        g_graphics->ReleaseSavegameScreenshot(true);
+    }
 }

@@ -13,8 +13,9 @@
 //   hold=X,Y,MS@F a motion and a left press after frame F, the left release after the first
 //                 frame painted MS milliseconds or more later,
 //   tap=NAME@F    push a key-down and a key-up of the SDL key NAME after frame F,
-//   report=PATH@F write the window size and the game picture's rectangle after frame F (the
-//                 first frame when "@F" is left out),
+//   text=TEXT@F   push one text input per character of TEXT, in order, after frame F,
+//   report=PATH@F write the window size, the game picture's rectangle and the window's title
+//                 after frame F (the first frame when "@F" is left out),
 //   sound=FILE@F  start the sound file (category 1, full volume, centred, once) after frame F,
 //   soundlist=PATH@F write the sound object's listing (the console's) after frame F,
 //   scene=NAME@F  write the game's current scene (field 469, notified) with the scene of the name
@@ -23,6 +24,9 @@
 //   say=NAME@F    the Texts record of the name becomes the current character's blocking text after
 //                 frame F (may repeat),
 //   skip=text@F   the blocking text moves on to its next segment after frame F (may repeat),
+//   save=savegameN@F, save=bookmarkN@F  save the game into savegame or bookmark N after frame F;
+//                 a savegame's thumbnail (160 x 120) shows frame F, read before it is presented,
+//   load=savegameN@F, load=bookmarkN@F  load savegame or bookmark N after frame F,
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
 //   videoshot=PATH@MS save the first picture shown of a video whose time is MS milliseconds or
@@ -96,7 +100,8 @@ private:
             eRightClick,
             eDoubleClick,
             eHold,
-            eTap
+            eTap,
+            eText
         };
         TKind kind = eMove;
         // As written, for the warning when its point lies outside the game.
@@ -104,6 +109,8 @@ private:
         TPoint point;
         int32_t holdMs = 0;
         int32_t key = 0;
+        // The characters a text item types.
+        wxString text;
         int64_t frame = -1;
     };
     // A hold's left button, released once its time has passed.
@@ -136,6 +143,18 @@ private:
     std::vector<TFrameItem> m_actionLists;
     std::vector<TFrameItem> m_sayings;
     std::vector<TFrameItem> m_skips;
+    // A save or load of a savegame or bookmark.
+    struct TSavegameItem
+    {
+        bool save = false;
+        bool bookmark = false;
+        int32_t number = 0;
+        int64_t frame = -1;
+    };
+    static constexpr int32_t kAutoRunThumbnailWidth = 160;
+    static constexpr int32_t kAutoRunThumbnailHeight = 120;
+    void RunSavegameItem(const TSavegameItem& item);
+    std::vector<TSavegameItem> m_savegames;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
     int64_t m_videoShotMs = -1;

@@ -11,8 +11,6 @@
 
 uint8_t g_windowVisible = 1;
 uint8_t g_hasFocus = 1;
-TPoint g_drawOffset;
-TSize g_drawSize{640, 480};
 
 TMainLoop::TMainLoop(TGameControl& control) : m_control(control)
 {

@@ -12,6 +12,7 @@
 
 #include "data/Stopwatch.h"
 #include "data/ValueTypes.h"
+#include "graphics/DrawArea.h"
 #include "graphics/PaintControl.h"
 
 class TGameControl;
@@ -20,9 +21,6 @@ union SDL_Event;
 // Whether the window is shown and has the keyboard focus; both 1 while the loop starts.
 extern uint8_t g_windowVisible;
 extern uint8_t g_hasFocus;
-// Where the game picture lies in the window, as the renderer's initialisation reported it.
-extern TPoint g_drawOffset;
-extern TSize g_drawSize;
 
 class TMainLoop
 {

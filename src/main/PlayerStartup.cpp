@@ -7,6 +7,7 @@
 
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Stopwatch.h"
@@ -26,8 +27,6 @@
 
 wxString g_exeDir;
 wxString g_userDir;
-wxFileName g_logFileName;
-std::FILE* g_logFile = nullptr;
 wxString g_windowTitle = "Orvane Player";
 uint32_t g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
 void* g_glContext = nullptr;
@@ -48,22 +47,6 @@ TLogLevel ToLogLevel(int32_t level)
     default:
         return TLogLevel::Warning;
     }
-}
-
-// Opens the log file for writing, emptied; a failure is a warning and the player goes on.
-void OpenLogFile(const wxFileName& path)
-{
-    if (g_logFile != nullptr) {
-        std::fclose(g_logFile);
-    }
-    g_logFileName = path;
-    g_logFile = std::fopen(path.GetFullPath().utf8_string().c_str(), "w");
-    if (g_logFile == nullptr) {
-        wxLogWarning("Could not create the log file '%s'.", path.GetFullPath());
-        return;
-    }
-    // Line by line, so that a crash loses nothing already logged.
-    std::setvbuf(g_logFile, nullptr, _IOLBF, 0);
 }
 
 bool IsValidSize(int32_t width, int32_t height)
@@ -215,10 +198,13 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     if (settings.intro) {
         control->PlayVideo(game.GetPath(kGameIntroVideo), game.GetBool(kGameIntroFlag), 2);
     }
+    // A savegame that cannot be loaded (logged) leaves the game at its start.
+    bool restored = false;
     if (settings.savegameNumber >= 0) {
-        // Seam (savegames): savegame 0 is loaded here, whatever number was given, once
-        // savegames exist.
-    } else {
+        TMSavegame slot(false, settings.savegameNumber, -1, -1);
+        restored = control->LoadSavegame(slot);
+    }
+    if (!restored) {
         control->ShowStartScene();
         control->RunStartAction();
     }
@@ -364,9 +350,6 @@ void ShutdownPlayer()
         delete g_logChain;
         g_logChain = nullptr;
     }
-    if (g_logFile != nullptr) {
-        std::fclose(g_logFile);
-        g_logFile = nullptr;
-    }
+    CloseLogFile();
     wxUninitialize();
 }

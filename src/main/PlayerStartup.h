@@ -20,9 +20,6 @@ class TOrvaneObject;
 extern wxString g_exeDir;
 // The game's user directory (the start directory until the game names itself), ending with "/".
 extern wxString g_userDir;
-extern wxFileName g_logFileName;
-// The open log file, or null.
-extern std::FILE* g_logFile;
 // "Orvane Player" until the game record names the game.
 extern wxString g_windowTitle;
 // SDL window flags: SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN, plus SDL_WINDOW_FULLSCREEN_DESKTOP.

@@ -1,6 +1,11 @@
 #include "Log.h"
 
+#include <string>
+
 #include <wx/log.h>
+
+wxFileName g_logFileName;
+std::FILE* g_logFile = nullptr;
 
 namespace {
 
@@ -28,4 +33,33 @@ void InitStandardErrorLog(TLogLevel level)
 void SetLogLevel(TLogLevel level)
 {
     wxLog::SetLogLevel(ToWxLevel(level));
+}
+
+bool OpenLogFile(const wxFileName& path)
+{
+    CloseLogFile();
+    g_logFileName = path;
+    const std::string name = path.GetFullPath().utf8_string();
+    // Emptied once here, then appended to: every write goes to the file's current end.
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    if (file != nullptr) {
+        std::fclose(file);
+        file = std::fopen(name.c_str(), "a");
+    }
+    if (file == nullptr) {
+        wxLogWarning("Could not create the log file '%s'.", path.GetFullPath());
+        return false;
+    }
+    // Line by line, so that a crash loses nothing already logged.
+    std::setvbuf(file, nullptr, _IOLBF, 0);
+    g_logFile = file;
+    return true;
+}
+
+void CloseLogFile()
+{
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+        g_logFile = nullptr;
+    }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <wx/log.h>
 
+#include "script/ArgSyntax.h"
 #include "script/CommandRegistry.h"
 
 TCommandHistory* g_commandHistory = nullptr;
@@ -30,13 +31,20 @@ TCallOutcome RunCommandCall(lua_State* L, const TCommandType& type)
 {
     TCallOutcome outcome;
     std::unique_ptr<TCommand> command(type.create());
-    const TArgSyntax* syntax = FindCommandSyntax(wxString::FromUTF8(type.name));
+    if (type.generation != GetCommandSyntaxGeneration()) {
+        type.syntax = FindCommandSyntax(wxString::FromUTF8(type.name));
+        type.generation = GetCommandSyntaxGeneration();
+    }
+    const TArgSyntax* syntax = type.syntax;
     if (syntax == nullptr) {
         wxLogError("No syntax defined for command %s", type.name);
         return outcome;
     }
     g_commandResult.Clear();
     command->SetLuaState(L);
+    // The call's results are what Execute pushed: a nested command (one a handler runs) may have
+    // left its own result in g_commandResult meanwhile.
+    const int top = lua_gettop(L);
     if (!command->GetParser().Parse(L, *syntax)) {
         outcome.raise = command->GetParser().GetPendingRaise();
         outcome.kind = outcome.raise.kind != TLuaRaise::eNone ? TCallOutcome::eLuaRaise
@@ -47,7 +55,7 @@ TCallOutcome RunCommandCall(lua_State* L, const TCommandType& type)
         outcome.kind = TCallOutcome::eFailed;
         return outcome;
     }
-    outcome.results = g_commandResult.GetType() != eArgNone ? 1 : 0;
+    outcome.results = lua_gettop(L) > top ? lua_gettop(L) - top : 0;
     if (g_commandHistory != nullptr && command->KeepInHistory()) {
         g_commandHistory->Add(command.release());
     }
@@ -72,7 +80,24 @@ int CallLuaCommand(lua_State* L)
     return outcome.results;
 }
 
+// The documentation of a command and its group; the player keeps it in the syntax and shows it
+// nowhere.
+void DocumentCommand(const char* name, const char* group)
+{
+    (void)name;
+    (void)group;
+}
+
 } // namespace
+
+void RegisterDocumentedCommand(lua_State* L, const TCommandType& type, TSyntaxBuilder build,
+                               const char* group)
+{
+    auto* syntax = new TArgSyntax();
+    build(*syntax);
+    DocumentCommand(type.name, group);
+    RegisterLuaCommand(L, type, syntax);
+}
 
 void RegisterLuaCommand(lua_State* L, const TCommandType& type, TArgSyntax* syntax)
 {
@@ -108,4 +133,34 @@ void TCommandHistory::Clear()
 {
     m_cursor = -1;
     DropAfterCursor();
+}
+
+void TCommand::ReturnBool(bool value)
+{
+    g_commandResult.SetBool(value);
+    g_commandResult.PushToLua(m_lua);
+}
+
+void TCommand::ReturnInt(int32_t value)
+{
+    g_commandResult.SetInt(value);
+    g_commandResult.PushToLua(m_lua);
+}
+
+void TCommand::ReturnString(const wxString& value)
+{
+    g_commandResult.SetString(value);
+    g_commandResult.PushToLua(m_lua);
+}
+
+void TCommand::ReturnPoint(const TPoint& value)
+{
+    g_commandResult.SetPoint(value);
+    g_commandResult.PushToLua(m_lua);
+}
+
+void TCommand::ReturnObject(const TOrvaneObject& value)
+{
+    g_commandResult.SetObject(value);
+    g_commandResult.PushToLua(m_lua);
 }

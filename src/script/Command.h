@@ -10,9 +10,11 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "data/ValueTypes.h"
 #include "script/ArgParser.h"
 
 class TArgSyntax;
+class TOrvaneObject;
 
 class TCommand
 {
@@ -38,9 +40,22 @@ public:
     void SetLuaState(lua_State* L) { m_lua = L; }
 
 protected:
+    // Execute's results: each sets g_commandResult and pushes it onto the call's stack.
+    void ReturnBool(bool value);
+    void ReturnInt(int32_t value);
+    void ReturnString(const wxString& value);
+    void ReturnPoint(const TPoint& value);
+    void ReturnObject(const TOrvaneObject& value);
+
     TArgParser m_parser;
     lua_State* m_lua = nullptr;
 };
+
+// Makes one command object of the class.
+template <typename TCommandClass> TCommand* CreateCommand()
+{
+    return new TCommandClass();
+}
 
 // A command as Lua knows it: its global name and how to make one command object. The
 // definition must live as long as the Lua state (a static one does).
@@ -48,11 +63,22 @@ struct TCommandType
 {
     const char* name;
     TCommand* (*create)();
+    // The syntax found last and the registry's generation then: a call looks the name up only
+    // when the registry has changed since.
+    mutable const TArgSyntax* syntax = nullptr;
+    mutable uint64_t generation = 0;
 };
 
 // Sets the Lua global of the command's name to the command's function and registers the syntax
 // (the registry takes it) under the same name.
 void RegisterLuaCommand(lua_State* L, const TCommandType& type, TArgSyntax* syntax);
+
+// Fills a command's syntax: its arguments and flags with their documentation.
+using TSyntaxBuilder = void (*)(TArgSyntax& syntax);
+// A new syntax filled by the builder, handed with the group's name to the documentation (which
+// the player shows nowhere), then RegisterLuaCommand.
+void RegisterDocumentedCommand(lua_State* L, const TCommandType& type, TSyntaxBuilder build,
+                               const char* group);
 
 class TCommandHistory
 {

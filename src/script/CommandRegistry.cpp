@@ -11,6 +11,8 @@ TArgValue g_commandResult;
 
 namespace {
 
+uint64_t g_generation = 1;
+
 using TSyntaxMap =
     std::unordered_map<wxString, std::unique_ptr<TArgSyntax>, wxStringHash, wxStringEqual>;
 
@@ -34,6 +36,7 @@ bool RegisterCommandSyntax(const wxString& name, TArgSyntax* syntax)
         return false;
     }
     syntaxes.emplace(name, std::move(owned));
+    ++g_generation;
     return true;
 }
 
@@ -47,4 +50,10 @@ const TArgSyntax* FindCommandSyntax(const wxString& name)
 void ClearCommandSyntaxes()
 {
     Syntaxes().clear();
+    ++g_generation;
+}
+
+uint64_t GetCommandSyntaxGeneration()
+{
+    return g_generation;
 }

@@ -4,6 +4,7 @@
 // syntaxes. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <wx/string.h>
 
 #include "script/ArgValue.h"
@@ -20,3 +21,6 @@ bool RegisterCommandSyntax(const wxString& name, TArgSyntax* syntax);
 const TArgSyntax* FindCommandSyntax(const wxString& name);
 // Deletes every syntax.
 void ClearCommandSyntaxes();
+// Counts the changes of the registry (registrations and clearing), so that a syntax found once
+// may be used again while the count is the same.
+uint64_t GetCommandSyntaxGeneration();

@@ -16,7 +16,9 @@
 #include "script/LuaPrint.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
+#include "script/ObjectCommands.h"
 #include "script/ObjectUserdata.h"
+#include "script/SpriteUserdata.h"
 
 lua_State* g_luaState = nullptr;
 
@@ -216,6 +218,31 @@ private:
     bool m_compileFailed = false;
 };
 
+// Loads and calls the chunk with a protected call of its own, so that the error is Lua's message
+// without the entry's traceback; the one result is nil, or the message on failure.
+class TConsoleChunkBody final : public TLuaBody
+{
+public:
+    explicit TConsoleChunkBody(const std::string& source) : m_source(source) {}
+
+    int Run(lua_State* L) override
+    {
+        if (luaL_loadstring(L, m_source.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+            m_failed = true;
+            // Only the message is the entry's result; the chunk's results go with the frame.
+            return 1;
+        }
+        lua_pushnil(L);
+        return 1;
+    }
+
+    bool Failed() const { return m_failed; }
+
+private:
+    const std::string& m_source;
+    bool m_failed = false;
+};
+
 void LogChunkFailure(const wxString& message, const wxString& content)
 {
     wxLogError("Failed to run string in Lua: %s", message);
@@ -270,8 +297,8 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
     InstallTextOnlyLoaders(L);
     g_scriptProject = &project;
     RegisterObjectType(L);
-    // Seam (object access): the sprite userdata type with the global createSprite, then the
-    // commands getObject and getTime, are registered here.
+    RegisterSpriteType(L);
+    RegisterObjectCommands(L);
     SetFieldIdGlobals(L);
     SetTableIdGlobals(L, project);
     SetEnumerationGlobals(L);
@@ -326,6 +353,28 @@ void RunLuaString(const wxString& source)
         LogChunkFailure(ReadLuaErrorText(g_luaState, -1), source);
     }
     lua_pop(g_luaState, 1);
+}
+
+bool ExecuteLuaChunk(const wxString& source, wxString& message)
+{
+    message.clear();
+    if (g_luaState == nullptr) {
+        message = "no script state";
+        return false;
+    }
+    const std::string bytes = StringToLuaText(source);
+    if (!bytes.empty() && bytes[0] == '\033') {
+        message = kBinaryChunkMessage;
+        return false;
+    }
+    const int top = lua_gettop(g_luaState);
+    TConsoleChunkBody body(bytes);
+    const bool ran = RunLuaProtected(g_luaState, body, 1, message) == 0;
+    if (ran && body.Failed()) {
+        message = ReadLuaErrorText(g_luaState, -1);
+    }
+    lua_settop(g_luaState, top);
+    return ran && !body.Failed();
 }
 
 void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object)

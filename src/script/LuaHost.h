@@ -34,6 +34,11 @@ TOrvane* GetScriptProject();
 // Compiles and runs the source as one chunk; what it returns is dropped. A binary chunk is
 // refused. Failures log "Failed to run string in Lua: ..." and "String content: ...".
 void RunLuaString(const wxString& source);
+// Runs the source as one chunk for the developer console: an outermost entry under the runaway
+// guard that refuses binary chunks, like RunLuaString, but it logs nothing. What the chunk
+// returns is dropped and the stack is as before. False, with Lua's message (no traceback), when
+// the chunk does not compile or fails; also without a state.
+bool ExecuteLuaChunk(const wxString& source, wxString& message);
 // Calls the global function with the object (or without an argument for null).
 void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object);
 // Calls the global function with the mouse code and the point table {x, y}.

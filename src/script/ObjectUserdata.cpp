@@ -4,6 +4,7 @@
 
 #include "data/OrvaneObject.h"
 #include "script/LuaText.h"
+#include "script/ObjectFunctions.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ void RegisterObjectType(lua_State* L)
     lua_setfield(L, -2, "__tostring");
     lua_pushcfunction(L, ObjectCollect);
     lua_setfield(L, -2, "__gc");
-    // Seam (object access): the other 25 functions of the object userdata (isEmpty, isAnyObject,
-    // getId, getParent, getObject, getName, setName, setValue, clearLink and the typed getters)
-    // are set on the metatable here.
+    SetObjectFunctions(L);
     g_metatableReference = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 

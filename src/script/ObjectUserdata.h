@@ -10,8 +10,8 @@ class TOrvaneObject;
 
 inline constexpr const char* kObjectTypeName = "Orvane.TOrvaneObject";
 
-// Creates the metatable in the state: __index is the metatable itself, with __tostring and
-// __gc.
+// Creates the metatable in the state: __index is the metatable itself, with __tostring, __gc
+// and the object functions (ObjectFunctions.h).
 void RegisterObjectType(lua_State* L);
 // Pushes a new object userdata holding a copy of the handle.
 void PushObjectUserdata(lua_State* L, const TOrvaneObject& handle);

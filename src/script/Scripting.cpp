@@ -4,6 +4,7 @@
 #include "script/CommandRegistry.h"
 #include "script/LuaHost.h"
 #include "script/ObjectPath.h"
+#include "script/PlayerCommands.h"
 
 bool InitScripting(TOrvane& project, const wxString& localAppDir)
 {
@@ -21,12 +22,7 @@ bool RegisterPlayerCommands(TOrvane& project, const wxString& localAppDir)
     if (!InitScripting(project, localAppDir)) {
         return false;
     }
-    // Seam (player commands): the 25 player commands (startAction, stopAction, startAnimation,
-    // stopAnimation, getVolume, setVolume, getCursorPos, setCursorPos, createScreenshot,
-    // registerEventHandler, registerHookFunction, getSteamStat, setSteamStat, resetSteamStats,
-    // getSteamAchievement, setSteamAchievement, startDefaultBrowser, getProperty, startSound,
-    // stopSound, getSoundId, getSoundProperty, setSoundProperty, toggleSoundPause,
-    // setWindowTitle) are registered here, in this order.
+    RegisterScriptCommands(g_luaState);
     RecordBuiltinGlobals();
     return true;
 }

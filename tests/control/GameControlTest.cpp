@@ -157,9 +157,15 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
     EXPECT_FALSE(Control().GetKeyActions()[1].skip);
-    EXPECT_EQ(TGameControl::CollectDefinitionScripts(m_holder.Game()),
-              (std::vector<wxString>{"stormWarnings = 0\nkeeperName = \"Keeper\"",
-                                     "print(\"Demo scripts loaded\", keeperName, stormWarnings)"}));
+    const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
+    ASSERT_EQ(scripts.size(), 4u);
+    EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");
+    EXPECT_EQ(scripts[1], "print(\"Demo scripts loaded\", keeperName, stormWarnings)");
+    // Then the demo's script files in the order of their names, their lines back from "<br/>".
+    EXPECT_TRUE(scripts[2].StartsWith("-- The demo's script commands")) << scripts[2];
+    EXPECT_TRUE(
+        scripts[3].EndsWith("\nregisterHookFunction(\"getActionText\", \"demoActionText\")\n"))
+        << scripts[3];
     // The game's one font is loaded.
     EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 1);
     // The loading screen is gone once the game is loaded.

@@ -1,6 +1,7 @@
-// The game control's calls into the scripts on a real Lua state: the definition scripts at the
-// game's initialisation, the "mainLoop" handler in every update, the mouse handler for its codes
-// only, and the action-text hook's answer as the text a frame draws.
+// The game control's calls into the scripts on a real Lua state with the player's commands: the
+// definition scripts at the game's initialisation, the "mainLoop" handler in every update, the
+// mouse handler for its codes only, and the action-text hook's answer as the text a frame draws,
+// the handlers and the hook registered by the scripts themselves.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -35,7 +36,7 @@ std::string Evaluate(const std::string& expression)
 class ScriptCallsTest : public testing::Test
 {
 protected:
-    ScriptCallsTest() { InitScripting(*m_holder.project, ""); }
+    ScriptCallsTest() { RegisterPlayerCommands(*m_holder.project, ""); }
     ~ScriptCallsTest() override { ShutdownScripting(); }
 
     TRecordingGameControl& Control() { return *m_holder.control; }
@@ -71,12 +72,12 @@ TEST_F(ScriptCallsTest, MainLoopHandlerRunsOncePerUpdate)
     RunLuaString("frames = 0 function onFrame() frames = frames + 1 end");
     Control().UpdateFrame();
     EXPECT_EQ(Evaluate("frames"), "0");
-    Control().SetMainLoopHandler("onFrame");
+    RunLuaString("registerEventHandler('mainLoop', 'onFrame')");
     for (int i = 0; i < 3; ++i) {
         Control().UpdateFrame();
     }
     EXPECT_EQ(Evaluate("frames"), "3");
-    Control().SetMainLoopHandler("");
+    RunLuaString("registerEventHandler('mainLoop', '')");
     Control().UpdateFrame();
     EXPECT_EQ(Evaluate("frames"), "3");
 }
@@ -85,18 +86,24 @@ TEST_F(ScriptCallsTest, MouseHandlerGetsOnlyItsCodesWithThePosition)
 {
     RunLuaString("seen = '' function onMouse(code, p) seen = seen .. code .. '@' .. p.x .. ',' "
                  ".. p.y .. ' ' end");
-    Control().SetMouseEventHandler("onMouse", {eEvtMouseMove, eEvtMouseLeftButtonDown, 12});
+    RunLuaString("registerEventHandler('mouseEvent', 'onMouse', {eEvtMouseMove, "
+                 "eEvtMouseLeftButtonDown, eEvtMouseWheelUp})");
     for (int32_t code = 1; code <= 13; ++code) {
         Control().DispatchMouseEvent(code, TPoint{7 + code, 9});
     }
     EXPECT_EQ(Evaluate("seen"), "1@8,9 3@10,9 12@19,9 ");
     // An empty list lets no code through; the game control still handles each.
-    RunLuaString("seen = ''");
-    Control().SetMouseEventHandler("onMouse", {});
+    RunLuaString("seen = '' registerEventHandler('mouseEvent', 'onMouse', {})");
     m_log.clear();
     Control().DispatchMouseEvent(eEvtMouseMove, TPoint{1, 1});
     EXPECT_EQ(Evaluate("seen"), "");
     EXPECT_EQ(m_log, (TCallLog{"move 1,1"}));
+    // Without a list every code goes to the handler.
+    RunLuaString("registerEventHandler('mouseEvent', 'onMouse')");
+    for (int32_t code = 1; code <= 13; ++code) {
+        Control().DispatchMouseEvent(code, TPoint{code, 0});
+    }
+    EXPECT_EQ(Evaluate("select(2, seen:gsub('@', ''))"), "13");
 }
 
 TEST_F(ScriptCallsTest, ActionTextIsTheHooksAnswerForTheLastMousePosition)
@@ -149,7 +156,7 @@ TEST_F(ScriptCallsTest, ActionTextIsTheHooksAnswerForTheLastMousePosition)
     };
     Control().PaintFrame(false);
     EXPECT_EQ(drawnGlyphs(), "");
-    Control().SetActionTextHook("actionText");
+    RunLuaString("registerHookFunction('getActionText', 'actionText')");
     Control().DispatchMouseEvent(eEvtMouseMove, TPoint{7, 9});
     Control().PaintFrame(false);
     EXPECT_EQ(drawnGlyphs(), "ab");
@@ -157,7 +164,7 @@ TEST_F(ScriptCallsTest, ActionTextIsTheHooksAnswerForTheLastMousePosition)
     Control().PaintFrame(false);
     EXPECT_EQ(drawnGlyphs(), "dd");
     TLogCapture capture;
-    Control().SetActionTextHook("broken");
+    RunLuaString("registerHookFunction('getActionText', 'broken')");
     Control().PaintFrame(false);
     EXPECT_EQ(drawnGlyphs(), "");
     EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "Failed to execute hook function 'broken': "));

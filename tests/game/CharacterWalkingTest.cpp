@@ -6,6 +6,8 @@
 #include "AnimationFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneActionArea.h"
+#include "control/TGText.h"
+#include "data/CurrentLanguage.h"
 #include "data/TTCharacter.h"
 #include "game/PolygonGeometry.h"
 
@@ -16,11 +18,18 @@ constexpr int32_t kCharacterScalesWithWaySystem = 456;
 constexpr int32_t kCharacterFollowed = 504;
 constexpr int32_t kCharacterFollowAction = 506;
 constexpr int32_t kCharacterMeetingPoint = 734;
+// An action that runs at once on a click with any command, and one that runs at the object
+// on a click with its command.
+constexpr int32_t kClickAction = 7;
+constexpr int32_t kCommandAction = 6;
+constexpr int32_t kCommandButton = 3;
 constexpr int32_t kCharacterCommentSet = 277;
 constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kCommentSetEntries = 557;
 constexpr int32_t kCommentEntryText = 559;
 constexpr int32_t kCommentEntrySubject = 560;
+constexpr int32_t kTextWordings = 253;
+constexpr int32_t kWordingText = 256;
 constexpr int32_t kSceneWaySystem = 641;
 constexpr int32_t kSceneActionAreas = 681;
 constexpr int32_t kAreaPolygons = 674;
@@ -211,6 +220,67 @@ TEST_F(CharacterWalkingTest, ArrivesAtAnObjectAndTurns)
     EXPECT_EQ(Playing(*keeper), "Stand 135");
 }
 
+TEST_F(CharacterWalkingTest, AClickedObjectRunsItsActionOnceTheKeeperArrives)
+{
+    TOrvaneObject chest = NewObject(m_beach, "Chest");
+    chest.SetPoint(kObjectPosition, TPoint{200, 300}, kWriteSilently);
+    // "Open" is the active command, and the chest's action for it is run at the chest.
+    TOrvaneObject command;
+    Project().CreateObject(command, eButtons, TOrvaneObject(), -1);
+    command.SetInt(kButtonType, kCommandButton, kWriteSilently);
+    Game().SetLink(kGameActiveCommand, command, false);
+    TOrvaneObject open;
+    Project().CreateObject(open, eActions, chest, kObjectActions);
+    open.SetName("Open chest");
+    open.SetInt(kActionExecutionType, kCommandAction, kWriteSilently);
+    open.SetLink(kActionCommand, command, false);
+    Change(m_beach, false);
+    THCharacter* keeper = NewWalker("Keeper", TPoint{100, 300});
+    Game().SetLink(kGameCurrentCharacter, *keeper, false);
+    TManagedObject* runtime = Scene().FindObject(chest);
+    ASSERT_NE(runtime, nullptr);
+    Control().GetInteraction().SetObjectUnderCursor(runtime);
+    Control().GetInteraction().InteractWithObjectUnderCursor(1);
+    // Away from the chest the click only sends the keeper there.
+    EXPECT_TRUE(keeper->IsWalking());
+    EXPECT_TRUE(RunningNames().empty());
+    WalkToTheEnd(*keeper);
+    EXPECT_EQ(TOrvaneObject(*keeper).GetPoint(kCharacterPosition), (TPoint{200, 300}));
+    EXPECT_EQ(RunningNames(), (std::vector<std::string>{"Open chest"}));
+    // Standing there later starts nothing more.
+    for (int32_t i = 0; i < 5; ++i) {
+        m_clock.Advance(100);
+        keeper->UpdateWalking();
+        keeper->UpdateFollowing();
+    }
+    EXPECT_EQ(RunningNames(), (std::vector<std::string>{"Open chest"}));
+}
+
+TEST_F(CharacterWalkingTest, ACharacterWithAMeetingPointIsMetThere)
+{
+    THCharacter* keeper = NewWalker("Keeper", TPoint{100, 300});
+    THCharacter* rover = NewWalker("Rover", TPoint{260, 300});
+    TOrvaneObject dog(*rover);
+    dog.SetPoint(kCharacterMeetingPoint, TPoint{200, 310}, kWriteSilently);
+    TOrvaneObject pat;
+    Project().CreateObject(pat, eActions, dog, kCharacterActions);
+    pat.SetName("Pat");
+    pat.SetInt(kActionExecutionType, kClickAction, kWriteSilently);
+    keeper->WalkToCharacter(*rover, 1);
+    EXPECT_EQ(TOrvaneObject(*keeper).GetPoint(kCharacterWalkDestination), (TPoint{200, 310}));
+    // Within reach of Rover on the way is not enough: only the meeting point counts.
+    for (int32_t i = 0; i < 200 && keeper->IsWalking(); ++i) {
+        m_clock.Advance(100);
+        keeper->UpdateWalking();
+        keeper->UpdateFollowing();
+        if (keeper->IsWalking()) {
+            ASSERT_TRUE(RunningNames().empty());
+        }
+    }
+    EXPECT_EQ(TOrvaneObject(*keeper).GetPoint(kCharacterPosition), (TPoint{200, 310}));
+    EXPECT_EQ(RunningNames(), (std::vector<std::string>{"Pat"}));
+}
+
 TEST_F(CharacterWalkingTest, LeavesAreasBeforeEnteringOthers)
 {
     const TOrvaneObject leftIn = NewAction(m_beach, "Left in", 29);
@@ -306,6 +376,12 @@ TEST_F(CharacterWalkingTest, TheHandlerDrivesTheCharacter)
     EXPECT_TRUE(dog.GetLink(kCharacterScene).Equals(m_cliff));
     EXPECT_EQ(dog.GetPoint(kCharacterPosition), (TPoint{33, 44}));
     EXPECT_TRUE(Game().GetLink(kGameCurrentScene).Equals(m_beach));
+    // 503 of the current character shows the new scene with him at its first object.
+    ASSERT_EQ(Control().GetCurrentCharacter(), keeper);
+    record.SetLink(kCharacterScene, m_cliff, true);
+    EXPECT_TRUE(Game().GetLink(kGameCurrentScene).Equals(m_cliff));
+    EXPECT_TRUE(record.GetLink(kCharacterScene).Equals(m_cliff));
+    EXPECT_EQ(record.GetPoint(kCharacterPosition), (TPoint{33, 44}));
 }
 
 TEST_F(CharacterWalkingTest, IsCloseByReachOrMeetingPoint)
@@ -406,15 +482,27 @@ TEST_F(CharacterWalkingTest, ChoosesTheCommentOfTheCommand)
         }
         TOrvaneObject text;
         Project().CreateObject(text, eTexts, entry, kCommentEntryText);
+        TObjectVector wordings;
+        text.GetLinkList(kTextWordings, 0, wordings);
+        for (TOrvaneObject* wording : wordings) {
+            wording->SetString(kWordingText, "Hmm.", kWriteSilently);
+        }
+        OwnedPointerVectorClear(wordings);
         texts.push_back(text);
     };
     addEntry(TOrvaneObject()); // general
     addEntry(look);
     addEntry(group);
     record.SetLink(kCharacterCommentSet, set, true);
+    SetCurrentLanguage(Game().GetLink(kGameCurrentLanguage));
     ASSERT_EQ(keeper->GetCommentEntries().size(), 3u);
     EXPECT_EQ(keeper->SayRandomComment(look), texts[1].GetObjectLink());
+    // The keeper says it as the blocking text.
+    EXPECT_TRUE(Control().IsBlockingTextOf(texts[1]));
+    ASSERT_NE(Control().GetBlockingText(), nullptr);
+    EXPECT_EQ(Control().GetBlockingText()->GetOwnerCharacter(), keeper);
     EXPECT_EQ(keeper->SayRandomComment(take), texts[2].GetObjectLink());
+    EXPECT_TRUE(Control().IsBlockingTextOf(texts[2]));
     TOrvaneObject other;
     Project().CreateObject(other, eButtons, TOrvaneObject(), -1);
     EXPECT_EQ(keeper->SayRandomComment(other), texts[0].GetObjectLink());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <queue>
 #include <random>
 
 #include "data/OrvaneGame.h"
@@ -225,12 +226,48 @@ struct TReferenceSearch
     }
 };
 
+// The length of the shortest chain from one way point to another by a plain Dijkstra over the
+// same truncated steps; -1 when the destination cannot be reached.
+int64_t DijkstraLength(const TWayGraph& graph, int32_t from, int32_t to)
+{
+    std::vector<int64_t> length(graph.positions.size(), -1);
+    using TEntry = std::pair<int64_t, int32_t>;
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> queue;
+    length[static_cast<size_t>(from)] = 0;
+    queue.push({0, from});
+    while (!queue.empty()) {
+        const auto [reached, w] = queue.top();
+        queue.pop();
+        if (reached > length[static_cast<size_t>(w)]) {
+            continue;
+        }
+        for (const int32_t l : graph.links[static_cast<size_t>(w)]) {
+            if (l < 0) {
+                continue;
+            }
+            const int64_t next =
+                reached + TReferenceSearch::Step(graph.positions[static_cast<size_t>(w)],
+                                                 graph.positions[static_cast<size_t>(l)]);
+            int64_t& known = length[static_cast<size_t>(l)];
+            if (known < 0 || next < known) {
+                known = next;
+                queue.push({next, l});
+            }
+        }
+    }
+    return length[static_cast<size_t>(to)];
+}
+
 // The whole walk search of the reference: visibility, search, shortcut, dropped first point and
 // last leg. The chain and the final point ((-1, -1) when the walk ends at a way point); false
-// when the walk fails.
+// when the walk fails. The search's first way point and the length of the chain it found
+// (before the chain is shortened; -1 for none) go to the last two arguments.
 bool ReferenceFindPath(const TWayGraph& graph, int32_t destination, const TPoint& start,
-                       const TPoint& target, std::vector<int32_t>& chain, TPoint& final)
+                       const TPoint& target, std::vector<int32_t>& chain, TPoint& final,
+                       int32_t& searchStart, int64_t& searchLength)
 {
+    searchStart = -1;
+    searchLength = -1;
     TPolygonList polygons;
     SplitPolygons(graph.polygons, polygons);
     chain.clear();
@@ -256,6 +293,8 @@ bool ReferenceFindPath(const TWayGraph& graph, int32_t destination, const TPoint
             graph, destination, graph.positions[static_cast<size_t>(destination)], -1, 0, {}, {}};
         search.Search(first);
         chain = search.path;
+        searchStart = first;
+        searchLength = search.best;
 
         if (!chain.empty()) {
             if (visible.size() > 1 && chain.size() > 1) {
@@ -394,7 +433,10 @@ TEST_F(WalkSystemTest, SearchesTheChainOfTheDepthFirstSearch)
         }
         std::vector<int32_t> chain;
         TPoint final;
-        EXPECT_EQ(ReferenceFindPath(c.graph, c.destination, c.start, c.target, chain, final),
+        int32_t searchStart = -1;
+        int64_t searchLength = -1;
+        EXPECT_EQ(ReferenceFindPath(c.graph, c.destination, c.start, c.target, chain, final,
+                                    searchStart, searchLength),
                   c.found);
     }
 }
@@ -479,9 +521,15 @@ TEST_F(WalkSystemTest, TakesTheReferenceChainOnRandomSystems)
             walk.FindPath(PointOf(waySystem, static_cast<size_t>(destination)), start, target);
         std::vector<int32_t> expected;
         TPoint final;
-        const bool expectedResult =
-            ReferenceFindPath(graph, destination, start, target, expected, final);
+        int32_t searchStart = -1;
+        int64_t searchLength = -1;
+        const bool expectedResult = ReferenceFindPath(graph, destination, start, target, expected,
+                                                      final, searchStart, searchLength);
         ASSERT_EQ(result, expectedResult);
+        // The chain the search keeps is a shortest one.
+        if (searchStart >= 0) {
+            ASSERT_EQ(searchLength, DijkstraLength(graph, searchStart, destination));
+        }
         if (!result) {
             continue;
         }

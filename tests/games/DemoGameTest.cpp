@@ -282,7 +282,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
     }
     // The keeper's frames: a coat with a clear corner and a marker of the frame's own colour.
     for (int32_t kind = eKeeperStanding; kind <= eKeeperIdle; ++kind) {
-        for (int32_t direction = 0; direction < (kind == eKeeperIdle ? 2 : 4); ++direction) {
+        for (int32_t direction = 0; direction < KeeperDirectionCount(kind); ++direction) {
             for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
                 const TDemoColor marker = KeeperMarkerColor(kind, direction, frame);
                 pictures.push_back(
@@ -426,15 +426,15 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Ninety-one paths name the pictures, sounds, the model and the video: the
+            // Ninety-nine paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
-            // keeper's twenty-eight, the font, the two particle textures, the beach's music, the
+            // keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
             // intro; and the user interface's thirty-six: four cursor frames, the command bar
             // with its three buttons' two pictures, the inventory with its six buttons' two
             // pictures and five items, the keeper's four dialog arrows, and the loading screen's
             // two pictures and sound.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 91);
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 99);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -1,10 +1,13 @@
 // The demo's keeper walks round the boat over the beach's way system, drawn by the game control
 // on the OpenGL renderer, with Rover following him.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "DemoGameWindow.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
+#include "game/Animation.h"
 #include "game/Character.h"
 
 namespace {
@@ -32,11 +35,20 @@ TEST_F(DemoWalkingTest, TheKeeperWalksRoundTheBoatWithRoverFollowing)
     // Round the boat: first to the way point by his place, then behind the boat.
     EXPECT_EQ(walker.GetWalkSystem().GetPathPositions().front(), kBeachWayPoints[0]);
     bool passedBehind = false;
+    std::vector<std::string> walks;
     for (int32_t i = 0; i < 200 && walker.IsWalking(); ++i) {
         m_clock.Advance(50);
         Control().UpdateFrame();
         passedBehind = passedBehind || keeper.GetPoint(kCharacterPosition) == kBeachWayPoints[1];
+        const TGAnimation* playing = walker.GetCurrentRunningAnimation();
+        if (walker.IsWalking() && playing != nullptr &&
+            (walks.empty() || walks.back() != playing->GetName())) {
+            walks.push_back(playing->GetName().ToStdString());
+        }
     }
+    // Left to the way point by his place, down and to the right behind the boat on the
+    // diagonal walk, then right to the target, which he sees from there.
+    EXPECT_EQ(walks, (std::vector<std::string>{"left", "Walk 315", "right"}));
     PaintGameFrame();
     EXPECT_TRUE(passedBehind);
     EXPECT_EQ(keeper.GetPoint(kCharacterPosition), kBeachWalkTarget);

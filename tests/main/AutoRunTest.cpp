@@ -71,6 +71,8 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"hold=-10,20,800@3", false},
         {"tap=F10@100;tap=Escape@2;tap=Space@2", true},
         {"tap=F10", false},
+        {"text=SHOW SCENE \"Long Beach\"@4;text=@@5", true},
+        {"text=EXEC", false},
         {"tap=NoSuchKey@3", false},
         {"tap=@3", false},
         {"taps=F10@3", false},
@@ -84,6 +86,13 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"say=Keeper greeting", false},
         {"skip=texts@10", false},
         {"skip=@10", false},
+        {"save=savegame3@20;save=bookmark2@10;load=savegame0@3;load=bookmark12@4", true},
+        {"save=savegame@20", false},
+        {"save=savegame-1@20", false},
+        {"save=savegame+1@20", false},
+        {"save=savegame2147483647@20", false},
+        {"load=slot3@2", false},
+        {"load=bookmark3", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;
@@ -517,6 +526,28 @@ TEST_F(AutoRunWindowTest, ATapPressesAndReleasesItsKeyWithoutQuitting)
     EXPECT_EQ(keys, expected);
     EXPECT_FALSE(m_holder->control->IsQuitRequested());
     ExpectWindowIdsAndNoWarp();
+}
+
+TEST_F(AutoRunWindowTest, ATextTypesOneCharacterAfterAnotherInTheOrderOfItsFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Start({640, 480}, wxString::FromUTF8("tap=Tab@1;text=a\xC3\xA9 \"@1;tap=Return@1")));
+    ASSERT_NO_FATAL_FAILURE(RunPasses(3, 10));
+    const TCallLog expected = {"key '' " + std::to_string(SDLK_TAB) + " 0",
+                               "key '' " + std::to_string(SDLK_TAB + 10000) + " 0",
+                               "key 'a' 0 0",
+                               "key '\xC3\xA9' 0 0",
+                               "key ' ' 0 0",
+                               "key '\"' 0 0",
+                               "key '' " + std::to_string(SDLK_RETURN) + " 0",
+                               "key '' " + std::to_string(SDLK_RETURN + 10000) + " 0"};
+    TCallLog keys;
+    for (const std::string& line : m_log) {
+        if (line.rfind("key", 0) == 0) {
+            keys.push_back(line);
+        }
+    }
+    EXPECT_EQ(keys, expected);
 }
 
 // A point outside the game is found out when its frame comes: the item is passed over with the

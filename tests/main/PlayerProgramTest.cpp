@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -35,6 +38,8 @@
 #include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "storage/ComposedFile.h"
+#include "storage/MemoryBuffer.h"
 #include "storage/XMLNames.h"
 #include "support/DiskAudio.h"
 #include "support/ProgramRun.h"
@@ -45,8 +50,12 @@ namespace {
 const std::string kPlayer = ORPLAYER_PATH;
 const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
 const std::string kPlainDemo = std::string(DEMO_GAME_DIR) + "/demo.gpf";
-// Start-up under the sanitizers takes about a second; the limit only catches a hang.
-constexpr double kTimeLimit = 60.0;
+// The console's margin in a game 1024 wide, and its line: the demo font's glyphs and spacing.
+constexpr int32_t kConsoleMargin = 30;
+constexpr int32_t kConsoleLine = kDemoGlyphHeight + kDemoFontLineSpacing;
+// Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
+// busy machine can take a minute; the limit only catches a hang.
+constexpr double kTimeLimit = 300.0;
 
 std::string ReadText(const std::string& path)
 {
@@ -279,7 +288,7 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     ExpectProbes(shot, GetBeachProbes(), m_demo);
     // A 4:3 game in a 16:9 window.
     ASSERT_EQ(m_demo.width * 3, m_demo.height * 4);
-    EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\n");
+    EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\ntitle " + m_demo.game + "\n");
 }
 
 struct TRgbColour
@@ -556,7 +565,8 @@ TEST_F(PlayerProgramTest, WindowedResolutionModeIsIgnoredWithAWarning)
     EXPECT_TRUE(Contains(m_user.Output(), "The command line parameter 'resolution' can only be "
                                           "used in fullscreen mode. Parameter is ignored."));
     const std::string size = std::to_string(m_demo.width) + " " + std::to_string(m_demo.height);
-    EXPECT_EQ(ReadText(report), "window " + size + "\ndraw 0 0 " + size + "\n");
+    EXPECT_EQ(ReadText(report),
+              "window " + size + "\ndraw 0 0 " + size + "\ntitle " + m_demo.game + "\n");
 }
 
 TEST_F(PlayerProgramTest, SettingsOfTheStartDirectoryNameTheGameWhenTheCommandLineDoesNot)
@@ -831,6 +841,90 @@ TEST_F(PlayerProgramTest, DemoScriptsPrintTheirGlobalsIntoTheLog)
     EXPECT_TRUE(Contains(log, "Demo scripts loaded\tKeeper\t0\n")) << log;
 }
 
+// The RGB pixels of a PNG file, row by row; empty when it cannot be read.
+std::vector<uint8_t> PngPixels(const std::string& path, int32_t& width, int32_t& height)
+{
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    std::vector<uint8_t> pixels;
+    width = 0;
+    height = 0;
+    if (!DecodePicture(picture)) {
+        return pixels;
+    }
+    width = picture.GetWidth();
+    height = picture.GetHeight();
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = picture.GetRow(y);
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t rgba[4] = {};
+            picture.ReadPixel(row + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), rgba[0],
+                              rgba[1], rgba[2], rgba[3]);
+            pixels.insert(pixels.end(), rgba, rgba + 3);
+        }
+    }
+    return pixels;
+}
+
+// The demo's scripts run their commands in the update of frame 20, when frame 19 is the last
+// one painted.
+TEST_F(PlayerProgramTest, DemoScriptsRunTheirCommandsAtTheirFrame)
+{
+    const std::string report = m_user.File("report.txt");
+    const std::string shot = m_user.File("frame19.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo},
+                                      "shot=" + shot + "@19;report=" + report + "@21;frames=21"),
+                           0))
+        << m_user.Output();
+    EXPECT_TRUE(Contains(ReadText(report), "\ntitle Der Leuchtturmwärter\n")) << ReadText(report);
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint8_t> frame = PngPixels(shot, width, height);
+    ASSERT_EQ(width, m_demo.width);
+    int32_t scriptWidth = 0;
+    int32_t scriptHeight = 0;
+    const std::vector<uint8_t> scripted =
+        PngPixels(m_user.UserDirectory(m_demo) + "script-shot.png", scriptWidth, scriptHeight);
+    EXPECT_EQ(scriptWidth, width);
+    EXPECT_EQ(scriptHeight, height);
+    EXPECT_TRUE(scripted == frame);
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo commands: sound true, steam false, visits -1, platform win, "
+                              "language "))
+        << log;
+    // No library, no message about it (the start's messages go to standard error).
+    const std::string output = m_user.Output();
+    EXPECT_FALSE(Contains(output + log, "Steam")) << output;
+    EXPECT_FALSE(Contains(output + log, "steam library")) << output;
+}
+
+// With the Steam library in the start directory the demo reads its statistic through it.
+TEST_F(PlayerProgramTest, DemoScriptsReachSteamThroughTheLibraryOfTheStartDirectory)
+{
+    const std::string start = m_user.File("start");
+    std::filesystem::create_directory(start);
+    std::filesystem::copy_file(std::string(FAKE_STEAM_DIR) + "/full/libsteam_api.so",
+                               start + "/libsteam_api.so");
+    const std::string calls = m_user.File("steam-calls.txt");
+    std::vector<std::string> environment = m_user.Environment("frames=21");
+    environment.push_back("ORV_FAKE_STEAM_STATS=demo_visits=42");
+    environment.push_back("ORV_FAKE_STEAM_LOG=" + calls);
+    ASSERT_TRUE(ExitedWith(RunProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, environment,
+                                      m_user.OutputPath(), kTimeLimit, start),
+                           0))
+        << m_user.Output();
+    // The library is loaded before the game's log exists, so its message goes to standard error.
+    EXPECT_TRUE(Contains(m_user.Output(), "Loaded steam library.")) << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Demo commands: sound true, steam true, visits 42, platform win"))
+        << log;
+    const std::string called = ReadText(calls);
+    EXPECT_TRUE(Contains(called, "GetStat demo_visits\n")) << called;
+    EXPECT_EQ(called.substr(called.size() - std::string("SteamAPI_Shutdown\n").size()),
+              "SteamAPI_Shutdown\n")
+        << called;
+}
+
 TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
 {
     const std::string game = m_user.File("game");
@@ -892,7 +986,18 @@ std::string At(int32_t x, int32_t y)
     return std::to_string(x) + "," + std::to_string(y);
 }
 
-TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
+struct TSignpostCase
+{
+    const char* what;
+    std::string items;
+    int32_t shotFrame;
+    bool ends;
+};
+
+// The cases are made when a test runs, not while the tests are registered.
+constexpr size_t kSignpostCaseCount = 6;
+
+std::vector<TSignpostCase> SignpostCases()
 {
     TOrvaneGame project;
     BuildDemoProject(project);
@@ -902,14 +1007,7 @@ TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
     // Frames are at least 5 ms apart: however slow the frames, a hold from frame 100 is released
     // before this frame.
     const int32_t afterHold = 100 + hold / 5 + 60;
-    struct TCase
-    {
-        const char* what;
-        std::string items;
-        int32_t shotFrame;
-        bool ends;
-    };
-    const TCase cases[] = {
+    return {
         {"a click on the signpost", "click=" + At(kSignX, kSignY) + "@100", 160, true},
         {"a click beside it", "click=" + At(kSignX + 40, kSignY) + "@100", 160, false},
         {"a right click on it", "rclick=" + At(kSignX, kSignY) + "@100", 160, false},
@@ -919,17 +1017,239 @@ TEST_F(PlayerProgramTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
          "hold=" + At(kSignX, kSignY) + "," + std::to_string(hold) + "@100", afterHold, true},
         {"releasing F10", "tap=F10@100", 160, true},
     };
-    for (const TCase& test : cases) {
-        SCOPED_TRACE(test.what);
-        const std::string shot = m_user.File("late.png");
-        std::filesystem::remove(shot);
-        const std::string frame = std::to_string(test.shotFrame);
-        ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
-                                                                    frame + ";frames=" + frame),
-                               0))
+}
+
+// Each case runs the player once, as a test of its own, so that the runs spread over the
+// test run's jobs.
+class SignpostTest : public PlayerProgramTest, public testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(SignpostTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
+{
+    const std::vector<TSignpostCase> cases = SignpostCases();
+    ASSERT_EQ(cases.size(), kSignpostCaseCount);
+    const TSignpostCase& test = cases[GetParam()];
+    SCOPED_TRACE(test.what);
+    const std::string shot = m_user.File("late.png");
+    const std::string frame = std::to_string(test.shotFrame);
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
+                                                                frame + ";frames=" + frame),
+                           0))
+        << m_user.Output();
+    EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignpostTest, testing::Range<size_t>(0, kSignpostCaseCount));
+// Entry of a savegame file as stored before packing; empty when it cannot be read.
+std::string SavegameEntry(const std::string& path, int index)
+{
+    TComposedFile container;
+    TMemoryBuffer contents;
+    if (!container.Open(wxFileName(wxString::FromUTF8(path)), "MARBLEFOXES42", -1) ||
+        !container.UnpackEntry(index, index == 0 ? "orv_savedata" : "orv_savepic", contents)) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(contents.GetData()), contents.GetLength());
+}
+
+// The XML without the values that the time of saving and the time run since the start give: the
+// keeper's animation kind follows his speech segments, and the tables' next record ids count
+// the records that came and went (the beach's begin action runs again when it is shown).
+std::string WithoutTimes(std::string xml)
+{
+    for (const char* attribute :
+         {" T537=\"", " T525=\"", " T492=\"", " T497=\"", " T508=\"", " T18=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at)) {
+            const size_t close = xml.find('"', at + std::strlen(attribute));
+            xml.erase(at, close + 1 - at);
+        }
+    }
+    // The running animations move on frame by frame: only which ones run is compared.
+    const size_t begin = xml.find("<T536 ");
+    const size_t end = xml.find("</T536>");
+    if (begin != std::string::npos && end != std::string::npos && end > begin) {
+        std::string names;
+        for (size_t at = xml.find("<T535 T12=\"", begin); at != std::string::npos && at < end;
+             at = xml.find("<T535 T12=\"", at + 1)) {
+            names += xml.substr(at, xml.find('"', at + 11) + 1 - at);
+        }
+        xml.replace(begin, end - begin, names);
+    }
+    // The demo's event scripts count events in the Lua table demoEvents: the counts go on with
+    // every frame, and its keys are saved in Lua's hash order. Only the table itself is kept.
+    for (const char* key : {"animationStarted", "animationStopped", "textStarted", "textStopped",
+                            "frames", "mouse"}) {
+        const size_t at = xml.find("<T693 T12=\"" + std::string(key) + "\"");
+        const size_t close = xml.find("</T693>", at);
+        if (at != std::string::npos && close != std::string::npos) {
+            xml.erase(at, close + std::strlen("</T693>") - at);
+        }
+    }
+    const size_t table = xml.find("<T693 T12=\"demoEvents\"");
+    const size_t list = xml.find("<T698>", table);
+    const size_t listEnd = xml.find("</T698>", list);
+    if (table != std::string::npos && list != std::string::npos && listEnd != std::string::npos) {
+        xml.erase(list, listEnd - list);
+    }
+    return xml;
+}
+
+// The caption of a save made from the beach at the local time.
+std::string BeachCaptionAt(std::time_t when)
+{
+    std::tm time{};
+    localtime_r(&when, &time);
+    char text[64];
+    std::snprintf(text, sizeof text, "The beach %d.%d.%d, %d:%02dh", time.tm_mday, time.tm_mon + 1,
+                  time.tm_year + 1900, time.tm_hour, time.tm_min);
+    return text;
+}
+
+TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
+{
+    const std::string savegames = m_user.UserDirectory(m_demo) + "Savegames/";
+    const std::string shot = m_user.File("saved.png");
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, "say=" + std::string(kKeeperGreeting) + "@5;shot=" + shot +
+                                             "@20;save=savegame3@20;save=bookmark2@10;frames=22"),
+        0))
+        << m_user.Output();
+    const std::time_t after = std::time(nullptr);
+    const std::string first = savegames + "savegame03.dat";
+    TComposedFile container;
+    ASSERT_TRUE(container.Open(wxFileName(wxString::FromUTF8(first)), "MARBLEFOXES42", -1));
+    EXPECT_EQ(container.GetEntryCount(), 2);
+    const std::string xml = SavegameEntry(first, 0);
+    EXPECT_TRUE(Contains(xml, "T537=\"" + BeachCaptionAt(before) + "\"") ||
+                Contains(xml, "T537=\"" + BeachCaptionAt(after) + "\""));
+
+    // The thumbnail is the shot of the frame scaled to 160 x 120.
+    const std::string thumbnail = m_user.File("thumbnail.png");
+    {
+        std::ofstream stream(thumbnail, std::ios::binary);
+        const std::string png = SavegameEntry(first, 1);
+        stream.write(png.data(), static_cast<std::streamsize>(png.size()));
+    }
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(thumbnail)));
+    ASSERT_TRUE(DecodePicture(picture));
+    EXPECT_EQ(picture.GetWidth(), 160);
+    EXPECT_EQ(picture.GetHeight(), 120);
+    for (const TPoint& point : {TPoint{10, 5}, TPoint{150, 5}, TPoint{80, 70}, TPoint{12, 112}}) {
+        const TRgbColour small = PixelOf(thumbnail, point.x, point.y);
+        const TRgbColour large =
+            PixelOf(shot, point.x * m_demo.width / 160, point.y * m_demo.height / 120);
+        EXPECT_LE(std::abs(small.r - large.r) + std::abs(small.g - large.g) +
+                      std::abs(small.b - large.b),
+                  24)
+            << point.x << ", " << point.y;
+    }
+    TComposedFile bookmark;
+    ASSERT_TRUE(bookmark.Open(wxFileName(wxString::FromUTF8(savegames + "bookmark02.dat")),
+                              "MARBLEFOXES42", -1));
+    EXPECT_EQ(bookmark.GetEntryCount(), 1);
+
+    // Started from the savegame, the keeper says his line again, and saving at once gives the
+    // same game.
+    const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
+    const std::string again = m_user.File("again.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo},
+                                      "shot=" + again + "@3;save=savegame4@3;frames=4"),
+                           0))
+        << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(again, "Ahoy!", above));
+    EXPECT_EQ(WithoutTimes(SavegameEntry(savegames + "savegame04.dat", 0)), WithoutTimes(xml));
+
+    // A missing or damaged savegame is reported, and the game starts at its start.
+    const std::string cut = ReadText(first).substr(0, 200);
+    {
+        std::ofstream stream(savegames + "savegame05.dat", std::ios::binary);
+        stream.write(cut.data(), static_cast<std::streamsize>(cut.size()));
+    }
+    for (const char* number : {"7", "5"}) {
+        const std::string start = m_user.File("start.png");
+        ASSERT_TRUE(ExitedWith(
+            m_user.Run({"-w", "-nv", "-s", number, kDemo}, "shot=" + start + "@3;frames=4"), 0))
             << m_user.Output();
-        EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
+        const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_TRUE(Contains(log, "Could not load the savegame '" + savegames + "savegame0" +
+                                      number + ".dat'."))
+            << log;
+        EXPECT_FALSE(ShowsDemoLine(start, "Ahoy!", above));
+        ExpectProbes(start, GetBeachProbes(), m_demo);
     }
 }
 
 } // namespace
+
+// The console's items: opened with TAB, it shows the lighthouse, empties the log and runs Lua.
+std::string ConsoleItems(const std::string& shot)
+{
+    return "tap=Tab@3;text=SHOW SCENE Lighthouse@4;tap=Return@5;text=CLEAR LOG@6;tap=Return@7;"
+           "text=EXEC print(\"console beacon\")@8;tap=Return@9;shot=" +
+           shot + "@12;frames=12";
+}
+
+TEST_F(PlayerProgramTest, TheConsoleOfAPlainProjectShowsAScenePrintsAndEmptiesTheLog)
+{
+    const std::string shot = m_user.File("console.png");
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kPlainDemo}, ConsoleItems(shot)), 0))
+        << m_user.Output();
+    // The lighthouse below the console: its popup of verbs covers the bricks at the top left.
+    std::vector<TDemoProbe> below;
+    for (const TDemoProbe& probe : GetLighthouseProbes()) {
+        if (probe.x > 300 || probe.y > 300) {
+            below.push_back(probe);
+        }
+    }
+    ASSERT_FALSE(below.empty());
+    ExpectProbes(shot, below, m_demo);
+    // The command bar from the margin down, 0xA00000 at 0.7 over the scene, across the game; the
+    // one line of output below it on the output's blue at 0.6. The scene's own colour shows
+    // just above the bar.
+    for (const int32_t x : {2, 600, m_demo.width - 2}) {
+        const TRgbColour above = PixelOf(shot, x, kConsoleMargin - 1);
+        const TRgbColour bar = PixelOf(shot, x, kConsoleMargin + 1);
+        EXPECT_TRUE(IsNearColour(bar, static_cast<uint8_t>(above.r * 0.3 + 0.5),
+                                 static_cast<uint8_t>(above.g * 0.3 + 0.5),
+                                 static_cast<uint8_t>(160 * 0.7 + above.b * 0.3 + 0.5)))
+            << x << ": " << int32_t{bar.r} << ", " << int32_t{bar.g} << ", " << int32_t{bar.b};
+    }
+    const TRgbColour output = PixelOf(shot, m_demo.width - 2, kConsoleMargin + kConsoleLine + 2);
+    EXPECT_GE(output.b, 153);
+    EXPECT_LE(output.r, 104);
+    EXPECT_LE(output.g, 104);
+    const TRgbColour after = PixelOf(shot, m_demo.width - 2, kConsoleMargin + 2 * kConsoleLine + 2);
+    EXPECT_FALSE(after.b >= 153 && after.r <= 104 && after.g <= 104)
+        << "a second output line: " << int32_t{after.r} << ", " << int32_t{after.g} << ", "
+        << int32_t{after.b};
+    // The log was emptied before the script printed into it, with no hole left.
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "console beacon")) << log;
+    EXPECT_FALSE(Contains(log, "Engine Version:")) << log;
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+}
+
+TEST_F(PlayerProgramTest, APackedGameKeepsTheConsoleShut)
+{
+    const std::string shot = m_user.File("packed.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo}, ConsoleItems(shot)), 0))
+        << m_user.Output();
+    ExpectProbes(shot, GetBeachProbes(), m_demo);
+    // The sky goes on where the bar would begin.
+    for (const int32_t x : {2, 600, m_demo.width - 2}) {
+        const TRgbColour above = PixelOf(shot, x, kConsoleMargin - 1);
+        const TRgbColour bar = PixelOf(shot, x, kConsoleMargin + 1);
+        EXPECT_LE(std::abs(int32_t{bar.r} - int32_t{above.r}) +
+                      std::abs(int32_t{bar.g} - int32_t{above.g}) +
+                      std::abs(int32_t{bar.b} - int32_t{above.b}),
+                  12)
+            << x << ": " << int32_t{bar.r} << ", " << int32_t{bar.g} << ", " << int32_t{bar.b};
+    }
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_FALSE(Contains(log, "console beacon")) << log;
+}

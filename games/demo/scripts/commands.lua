@@ -1,0 +1,15 @@
+-- The demo's script commands, run once by the main-loop handler (events.lua) at a fixed frame:
+-- the window gets a title of its own, a click sounds, the last frame is kept as a picture in the
+-- player's directory, the pointer goes to the middle of the game, and one line sums it up.
+demoCommandFrame = 20
+
+function runDemoCommands()
+  setWindowTitle("Der Leuchtturmwärter")
+  local soundId = startSound("sounds/click.wav", {flags = 1, volume = 80})
+  createScreenshot((localAppDir or "") .. "script-shot.png")
+  setCursorPos({x = 512, y = 384})
+  local visits = getSteamStat("demo_visits")
+  print(string.format("Demo commands: sound %s, steam %s, visits %d, platform %s, language %s",
+    tostring(soundId ~= -1), tostring(getProperty("steam_initialized")), visits,
+    getProperty("platform"), getProperty("system_language")))
+end

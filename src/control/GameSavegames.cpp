@@ -1,0 +1,288 @@
+// The game control's savegames: saving the running game into a savegame or bookmark file and
+// rebuilding the running game from one, the existence test and deletion of savegame files, and
+// the removal of every displayed text.
+#include <memory>
+#include <wx/log.h>
+
+#include "control/GameControl.h"
+#include "control/GameFields.h"
+#include "control/Interface.h"
+#include "control/Savegame.h"
+#include "control/TGText.h"
+#include "data/OrvaneGame.h"
+#include "data/Table.h"
+#include "data/TableIds.h"
+#include "game/Character.h"
+#include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
+#include "script/LuaSavegame.h"
+#include "storage/ContainerRegistry.h"
+#include "storage/TemporaryFiles.h"
+#include "storage/XMLStringWriter.h"
+
+namespace {
+
+constexpr int32_t kGameSavegameCaption = 537;
+constexpr int32_t kSceneEdgeScrollingField = 232;
+
+// The record the link names when it is one of the table; null otherwise.
+TOrvaneObject LinkOfTable(const TOrvaneObject& record, int32_t fieldId, int32_t tableId)
+{
+    TOrvaneObject linked = record.GetLink(fieldId);
+    if (linked.IsNull() || linked.GetObjectLink().tableId != tableId) {
+        return TOrvaneObject();
+    }
+    return linked;
+}
+
+} // namespace
+
+void TGameControl::SaveGame(int32_t slot)
+{
+    std::unique_ptr<TMSavegame> bookmark;
+    TMSavegame* target = nullptr;
+    if (slot == -1) {
+        target = m_runtimeScene.GetSelectedSavegame(true);
+    } else {
+        bookmark = std::make_unique<TMSavegame>(true, slot, 0, 0);
+        target = bookmark.get();
+    }
+    if (target != nullptr) {
+        SaveGameTo(*target);
+    }
+}
+
+void TGameControl::SaveGameTo(TMSavegame& slot)
+{
+    if (m_project == nullptr) {
+        return;
+    }
+    PrepareSave();
+    {
+        TXMLStringWriter writer;
+        // A savegame whose XML could not be made whole is not packed: the previous file stays.
+        if (m_project->SaveSavegame(writer) &&
+            GetSavegameWriteFault() != TSavegameWriteFault::eXml) {
+            slot.writeSavegameArchive(writer);
+        } else {
+            wxLogWarning("SaveGame: Write to disk failed");
+        }
+        DeleteTemporaryFiles();
+        m_project->ClearSavegameOnlyTable(eScriptVariables);
+        GetGameRecord().SetLink(kGameCurrentScene, m_runtimeScene, false);
+    }
+}
+
+void TGameControl::PrepareSave()
+{
+    TOrvaneObject game = GetGameRecord();
+    TOrvaneObject characterScene;
+    if (m_currentCharacter != nullptr) {
+        characterScene = LinkOfTable(*m_currentCharacter, kCharacterScene, eScenes);
+    }
+    game.SetString(kGameSavegameCaption, BuildSavegameCaption(characterScene), kWriteIfChanged);
+
+    TOrvaneObject playedScene;
+    TPoint scroll;
+    m_runtimeScene.GetPlayedSceneAndScroll(playedScene, scroll);
+    game.SetLink(kGameCurrentScene, playedScene, false);
+    game.SetPoint(kGameScrollPosition, scroll, kWriteSilently);
+    const TOrvaneObject dialog = GetDialog();
+    if (dialog.IsNull()) {
+        game.ClearLink(kGameOpenDialog, false);
+    } else {
+        game.SetLink(kGameOpenDialog, dialog, false);
+    }
+
+    if (m_blockingText != nullptr) {
+        m_blockingText->StoreElapsed();
+    }
+    for (THText* text : m_backgroundTexts) {
+        text->StoreElapsed();
+    }
+    for (THText* text : m_objectTexts) {
+        text->StoreElapsed();
+    }
+    StoreActionTimes();
+    StoreAnimationTimes();
+    for (TGCharacter* character : m_characters) {
+        character->StoreState();
+    }
+    SaveLuaGlobals(*m_project);
+}
+
+bool TGameControl::LoadSavegame(TMSavegame& slot)
+{
+    if (m_project == nullptr) {
+        return false;
+    }
+    const wxString path = slot.savegameFilePath();
+    const bool loaded =
+        OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase) &&
+        m_project->LoadSavegame(wxFileName("orv_savedata.xml#g#-01#00000#"), kSavegamePassPhrase);
+    if (!loaded) {
+        wxLogWarning("Could not load the savegame '%s'.", path);
+        return false;
+    }
+    ApplySavegame();
+    return true;
+}
+
+void TGameControl::LoadSavegameFromAction(int32_t slot)
+{
+    std::unique_ptr<TMSavegame> bookmark;
+    TMSavegame* source = nullptr;
+    if (slot == -1) {
+        source = m_runtimeScene.GetSelectedSavegame(false);
+    } else {
+        bookmark = std::make_unique<TMSavegame>(true, slot, 0, 0);
+        source = bookmark.get();
+    }
+    if (source == nullptr) {
+        return;
+    }
+    m_loadingSavegame = true;
+    LoadSavegame(*source);
+    m_loadingSavegame = false;
+}
+
+bool TGameControl::SavegameExists(int32_t slot)
+{
+    if (slot == -1) {
+        const TMSavegame* selected = m_runtimeScene.GetSelectedSavegame(false);
+        return selected != nullptr && selected->FileExists();
+    }
+    if (slot == -2) {
+        const TMSavegame* under = m_runtimeScene.SavegameAt(m_lastMousePosition);
+        return under != nullptr && under->FileExists();
+    }
+    if (slot == -3) {
+        return AnySavegameExists();
+    }
+    return slot >= 0 && TMSavegame(true, slot, 0, 0).FileExists();
+}
+
+void TGameControl::DeleteSavegame(int32_t slot)
+{
+    if (slot == -1) {
+        const TMSavegame* selected = m_runtimeScene.GetSelectedSavegame(false);
+        if (selected != nullptr && selected->DeleteFile()) {
+            m_runtimeScene.DeleteSelectedSavegame();
+        }
+        return;
+    }
+    TMSavegame(true, slot, 0, 0).DeleteFile();
+}
+
+void TGameControl::RemoveAllTexts()
+{
+    for (THText* text : m_backgroundTexts) {
+        text->Stop();
+        delete text;
+    }
+    m_backgroundTexts.clear();
+    for (THText* text : m_objectTexts) {
+        text->Stop();
+        delete text;
+    }
+    m_objectTexts.clear();
+    ClearCurrentText();
+}
+
+void TGameControl::RestoreTexts(const TOrvaneObject& blockingRecord)
+{
+    TTable* table = nullptr;
+    TObjectVector records;
+    if (m_project == nullptr || !m_project->GetTable(eActiveTexts, table) || table == nullptr ||
+        !table->GetObjects(records, false)) {
+        return;
+    }
+    for (TOrvaneObject* record : records) {
+        const TOrvaneObject text = LinkOfTable(*record, kActiveTextRecord, eTexts);
+        if (text.IsNull()) {
+            continue;
+        }
+        auto* shown = new THText(*record, text);
+        shown->RestoreAfterLoad();
+        // A character's text keeps its character as the attached record: only a text attached
+        // to something else is an object text.
+        const TOrvaneObject attached = record->GetLink(kActiveTextOwner);
+        if (!attached.IsNull() && attached.GetObjectLink().tableId != eCharacters) {
+            m_objectTexts.push_back(shown);
+            if (TManagedObject* runtime = FindRuntimeObject(attached)) {
+                runtime->SetOwnedText(shown);
+            }
+        } else if (m_blockingText == nullptr && record->Equals(blockingRecord)) {
+            m_blockingText = shown;
+            GetGameRecord().SetLink(kGameBlockingText, *record, false);
+        } else {
+            m_backgroundTexts.push_back(shown);
+        }
+    }
+    OwnedPointerVectorClear(records);
+}
+
+void TGameControl::ApplySavegame()
+{
+    TOrvaneObject game = GetGameRecord();
+    g_pauseStopwatch.Restart();
+    m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;
+    // Removing the running blocking text clears game field 477, which the savegame has just
+    // filled: it is read first.
+    const TOrvaneObject blockingRecord = LinkOfTable(game, kGameBlockingText, eActiveTexts);
+    RemoveAllTexts();
+    m_currentCharacter = FindCharacterOrCurrent(game.GetLink(kGameCurrentCharacter));
+
+    // A savegame naming no scene continues on the current character's scene, else at the start.
+    TOrvaneObject scene = LinkOfTable(game, kGameCurrentScene, eScenes);
+    if (scene.IsNull() && m_currentCharacter != nullptr) {
+        scene = LinkOfTable(*m_currentCharacter, kCharacterScene, eScenes);
+    }
+    if (scene.IsNull()) {
+        scene = LinkOfTable(game, kGameStartScene, eScenes);
+    }
+    // A link that names no dialog opens none.
+    m_dialog.BuildLines(LinkOfTable(game, kGameOpenDialog, eDialogs));
+    RestoreTexts(blockingRecord);
+    for (TPaintControl* interface : m_allInterfaces) {
+        static_cast<TGInterface*>(interface)->ClearItems();
+    }
+    m_runtimeScene.DiscardRetainedObjects();
+    RestoreRunningActions();
+    ReloadRunningAnimations();
+    for (TGCharacter* character : m_characters) {
+        character->RestoreState();
+    }
+    for (TPaintControl* interface : m_allInterfaces) {
+        static_cast<TGInterface*>(interface)->RestoreState();
+    }
+    m_interaction.RestoreSavedObject();
+    UpdateShownInterfaces();
+    RestoreLuaGlobals(*m_project);
+    // The next layout gives the current character's items to the interfaces again.
+    m_lastLaidOutCharacter = nullptr;
+    m_project->ClearSavegameOnlyTable(eScriptVariables);
+
+    m_runtimeScene.SetSavedScrollPosition(game.GetPoint(kGameScrollPosition));
+    if (!scene.IsNull()) {
+        m_runtimeScene.ShowScene(scene, false);
+    }
+    m_runtimeScene.SetEdgeScrolling(game.GetBool(kGameScrollToTarget)
+                                        ? false
+                                        : m_runtimeScene.GetBool(kSceneEdgeScrollingField));
+    m_followedCharacter = FindCharacterOrCurrent(game.GetLink(kGameFollowedCharacter));
+    // The language is applied again by writing it back with notification.
+    const TOrvaneObject language = game.GetLink(kGameCurrentLanguage);
+    game.ClearLink(kGameCurrentLanguage, false);
+    if (!language.IsNull()) {
+        game.SetLink(kGameCurrentLanguage, language, true);
+    }
+    if (game.GetBool(kGameQuakeOn)) {
+        StartQuake(game.GetInt(kGameQuakeStrength), game.GetInt(kGameQuakeInterval));
+    } else {
+        StopQuake();
+    }
+    if (m_lastMousePosition.x != -1 || m_lastMousePosition.y != -1) {
+        OnMouseMove(m_lastMousePosition);
+    }
+}

@@ -1,0 +1,31 @@
+// The player's 25 script commands, each a TCommand called through the command pattern
+// (Command.h): starting and stopping actions and animations, volumes, the cursor position,
+// screenshots, event handlers and hooks (PlayerCommands.cpp), and Steam statistics and
+// achievements, the browser, properties, sounds and the window title (ServiceCommands.cpp). They
+// reach the running game through g_gameControl, the renderer through g_graphics and the window
+// through g_window; without them a command answers its failure value. Main thread only.
+#pragma once
+
+#include <lua.hpp>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+// The group the commands are documented in.
+inline constexpr const char* kPlayerCommandGroup = "ZorAdirezCmds";
+
+// Registers the 25 commands in their fixed order.
+void RegisterScriptCommands(lua_State* L);
+// The first eleven (startAction to registerHookFunction) and the other fourteen (getSteamStat to
+// setWindowTitle), in their order.
+void RegisterGameCommands(lua_State* L);
+void RegisterServiceCommands(lua_State* L);
+
+// Where a screenshot goes: captures the last frame and writes it as a PNG file, logging what
+// fails. Replaceable, as is the browser's start (OpenWebAddress), for tests and fuzzing; null
+// restores the player's own.
+using TScreenshotWriter = void (*)(const wxFileName& file);
+using TWebAddressOpener = bool (*)(const wxString& address);
+void SetScreenshotWriter(TScreenshotWriter writer);
+void SetWebAddressOpener(TWebAddressOpener opener);
+TScreenshotWriter GetScreenshotWriter();
+TWebAddressOpener GetWebAddressOpener();

@@ -1,0 +1,237 @@
+// Saving and restoring the demo game: a game saved with texts, a waiting action, a running
+// animation, the keeper walking, a quake, a Lua table and the beach scrolled comes back as it
+// was saved, so that saving it again writes the same XML; saving from the logbook stores the
+// beach beneath it; the logbook shows the savegames' thumbnails and captions a page at a time.
+#include <cstring>
+#include <filesystem>
+
+#include "SavegameFixture.h"
+#include "control/GameFields.h"
+#include "control/TGText.h"
+#include "data/TableIds.h"
+#include "demo/DemoCharacters.h"
+#include "demo/DemoProject.h"
+#include "game/Character.h"
+#include "game/RunningActions.h"
+#include "graphics/TextAlignment.h"
+#include "script/LuaHost.h"
+
+namespace {
+
+constexpr const char* kCaption = "The beach 5.3.2013, 14:07h";
+
+// The savegame XML without what showing the saved scene derives again: its begin actions start
+// anew (the running actions and animations get new records) and the scroll and the walking
+// keeper take up their direction and animation at the change.
+std::string WithoutRederived(std::string xml)
+{
+    for (const char* table : {"T534", "T536"}) {
+        const size_t begin = xml.find(std::string("<") + table + " ");
+        const size_t end = xml.find(std::string("</") + table + ">");
+        if (begin != std::string::npos && end != std::string::npos && end > begin) {
+            xml.erase(begin, end - begin);
+        }
+    }
+    for (const char* attribute : {" T473=\"", " T508=\"", " T599=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at)) {
+            const size_t close = xml.find('"', at + std::strlen(attribute));
+            xml.erase(at, close + 1 - at);
+        }
+    }
+    return xml;
+}
+
+// Whether the thumbnail shows the frame scaled down, at a few points of sky, sea and sand.
+bool ThumbnailShows(const TImage& thumbnail, const TImage& frame, const TPoint& origin)
+{
+    for (const TPoint& point : {TPoint{10, 5}, TPoint{150, 5}, TPoint{80, 70}, TPoint{12, 112}}) {
+        const int32_t x = point.x * frame.width / 160;
+        const int32_t y = point.y * frame.height / 120;
+        if (!IsNear(thumbnail.At(origin.x + point.x, origin.y + point.y), frame.At(x, y), 16)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class DemoSavegameRoundTripTest : public TSavegameFixture
+{
+protected:
+    TGCharacter& Keeper() { return *Control().FindCharacter(Find(eCharacters, "Keeper")); }
+    TGCharacter& Rover() { return *Control().FindCharacter(Find(eCharacters, "Rover")); }
+    std::string LuaProbe()
+    {
+        RunLuaString("function probe() return logbook.entries.first .. "
+                     "logbook.entries.count end");
+        return CallLuaStringHook("probe", TPoint{}).utf8_string();
+    }
+    void ShowLogbook() { Control().GetScene().ShowScene(Find(eScenes, "Logbook"), false); }
+    // The frame of the scene with the interfaces and texts, not presented.
+    TImage Frame()
+    {
+        Renderer().BeginFrame();
+        Control().PaintFrame(false);
+        return ReadFrame();
+    }
+};
+
+TEST_F(DemoSavegameRoundTripTest, ARestoredGameSavesAgainAsItWasSaved)
+{
+    Control().GetScene().SetScrollPosition(TPoint{200, 0});
+    Control().ShowText(Find(eTexts, kKeeperGreeting), &Keeper(), eAlignCentered, TOrvaneObject(),
+                       TPoint{});
+    Control().ShowBackgroundText(Find(eTexts, "Line"), &Rover(), eAlignCentered, TOrvaneObject(),
+                                 TPoint{});
+    Find(eCharacters, "Keeper")
+        .SetPoint(kCharacterWalkDestination, kBeachWalkTarget, kWriteIfChanged);
+    // The quake's running flag is no savegame field: a restore keeps it running as it runs, with
+    // the saved strength and interval.
+    TOrvaneObject game = Game();
+    game.SetInt(kGameQuakeStrength, 4, kWriteSilently);
+    game.SetInt(kGameQuakeInterval, 100, kWriteSilently);
+    game.SetBool(kGameQuakeOn, true, kWriteIfChanged);
+    RunLuaString("logbook = {entries = {first = 'gull', count = 2}}");
+    RunFrames(3);
+    ASSERT_TRUE(Keeper().IsWalking());
+    ASSERT_NE(FindRunningActionByName("Watch the sea").IsNull(), true);
+    const TPoint scroll = Control().GetScene().GetScrollPosition();
+    Save(3);
+    const std::string saved = ReadEntry(SavegamePath("savegame03.dat"), 0);
+    ASSERT_FALSE(saved.empty());
+
+    // Everything changes before the restore; another blocking text runs when it comes.
+    Control().RemoveAllTexts();
+    Control().ShowText(Find(eTexts, "Line"), &Keeper(), eAlignCentered, TOrvaneObject(), TPoint{});
+    game.SetInt(kGameQuakeStrength, 9, kWriteIfChanged);
+    RunLuaString("logbook.entries.count = 9");
+    Control().CompleteAllWalks();
+    RunFrames(30, 100);
+    Control().GetScene().SetScrollPosition(TPoint{0, 0});
+
+    ASSERT_TRUE(Load(3));
+    ASSERT_NE(Control().GetBlockingText(), nullptr);
+    EXPECT_TRUE(Control().GetBlockingText()->GetText().Equals(Find(eTexts, kKeeperGreeting)));
+    EXPECT_TRUE(Control().GetBlockingText()->IsRunning());
+    EXPECT_FALSE(Control().NoBlockingTextOrDialog());
+    EXPECT_EQ(Control().GetBackgroundTexts().size(), 1u);
+    EXPECT_TRUE(Control().IsQuakeOn());
+    EXPECT_EQ(Game().GetInt(kGameQuakeStrength), 4);
+    EXPECT_FALSE(FindRunningActionByName("Watch the sea").IsNull());
+    EXPECT_TRUE(Keeper().IsWalking());
+    EXPECT_EQ(Control().GetScene().GetScrollPosition(), scroll);
+    EXPECT_EQ(LuaProbe(), "gull2");
+    EXPECT_EQ(ScriptVariableCount(), 0);
+    Save(4);
+    EXPECT_EQ(WithoutRederived(ReadEntry(SavegamePath("savegame04.dat"), 0)),
+              WithoutRederived(saved));
+
+    // The blocking text is one: a click moves it on, it does not vanish.
+    RunFrames(2);
+    ASSERT_NE(Control().GetBlockingText(), nullptr);
+}
+
+TEST_F(DemoSavegameRoundTripTest, SavingFromTheLogbookStoresTheBeachBeneathIt)
+{
+    Control().GetScene().SetScrollPosition(TPoint{300, 0});
+    RunFrames(1);
+    const TPoint scroll = Control().GetScene().GetScrollPosition();
+    const TImage beach = Frame();
+    ShowLogbook();
+    const TOrvaneObject logbook = Find(eScenes, "Logbook");
+    ASSERT_TRUE(Control().GetScene().Equals(logbook));
+    // No slot is selected: the save makes slot 0.
+    Control().SaveGame(-1);
+    const std::string path = SavegamePath("savegame00.dat");
+    const std::string xml = ReadEntry(path, 0);
+    const TOrvaneObject beachRecord = Find(eScenes, "Beach");
+    EXPECT_NE(xml.find("<T469 T21=\"F\" T13=\"" +
+                       std::to_string(beachRecord.GetObjectLink().objectId) + "\" T19=\"4\""),
+              std::string::npos);
+    EXPECT_NE(xml.find("<T470 T1=\"" + std::to_string(scroll.x) + "\" T2=\"" +
+                       std::to_string(scroll.y) + "\"/>"),
+              std::string::npos);
+    EXPECT_TRUE(Control().GetScene().Equals(logbook));
+    EXPECT_TRUE(Game().GetLink(kGameCurrentScene).Equals(logbook));
+    ASSERT_EQ(Control().GetScene().GetSavegames().size(), 1u);
+    EXPECT_EQ(Control().GetScene().GetSavegames()[0]->GetCaption(), wxString(kCaption));
+
+    // The thumbnail is the beach as it was shown when the logbook opened.
+    const std::string thumbnail = m_directory.File("thumbnail.png");
+    WriteFile(thumbnail, ReadEntry(path, 1));
+    const TImage picture = ReadPngFile(thumbnail);
+    ASSERT_EQ(picture.width, 160);
+    EXPECT_TRUE(ThumbnailShows(picture, beach, TPoint{}));
+}
+
+TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATime)
+{
+    for (int32_t number = 0; number < 5; ++number) {
+        Save(number);
+    }
+    const TImage beach = Frame();
+    ShowLogbook();
+    const TGScene& scene = Control().GetScene();
+    ASSERT_EQ(scene.GetSavegames().size(), 5u);
+    // The listing opens on the last page, which holds savegame 4 alone.
+    EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
+    const auto slotOrigin = [](int32_t k) {
+        return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop};
+    };
+    const auto shows = [&](const TImage& frame, int32_t k, const TImage&) {
+        return ThumbnailShows(frame, beach, slotOrigin(k));
+    };
+    // The middle of the caption's band at the slot's bottom edge differs from the empty
+    // logbook's (a long caption reaches past the slot's sides).
+    const auto captioned = [&](const TImage& frame, int32_t k, const TImage& empty) {
+        const TPoint at = slotOrigin(k);
+        int32_t differing = 0;
+        for (int32_t y = at.y + kLogbookSlotHeight - 16; y < at.y + kLogbookSlotHeight + 16; ++y) {
+            for (int32_t x = at.x + 40; x < at.x + kLogbookSlotWidth - 40; ++x) {
+                differing += frame.At(x, y) != empty.At(x, y) ? 1 : 0;
+            }
+        }
+        return differing > 20;
+    };
+    TImage lastPage = Frame();
+    // An empty logbook for comparison: every slot file gone, the list rebuilt.
+    std::filesystem::rename(m_directory.File("Savegames"), m_directory.File("Away"));
+    ShowLogbook();
+    const TImage empty = Frame();
+    std::filesystem::rename(m_directory.File("Away"), m_directory.File("Savegames"));
+    ShowLogbook();
+    lastPage = Frame();
+    EXPECT_TRUE(shows(lastPage, 0, empty));
+    EXPECT_TRUE(captioned(lastPage, 0, empty));
+    EXPECT_FALSE(captioned(lastPage, 1, empty));
+
+    // Savegame 1's file goes before its page is shown: its slot draws no thumbnail and keeps
+    // not opening the file, even once it is back.
+    const std::string one = ReadFile(SavegamePath("savegame01.dat"));
+    std::filesystem::remove(SavegamePath("savegame01.dat"));
+    Control().GetScene().ScrollSavegames(true);
+    EXPECT_EQ(scene.GetFirstShownSavegame(), 0);
+    Frame();
+    EXPECT_TRUE(scene.GetSavegames()[1]->HasThumbnailFailed());
+    WriteFile(SavegamePath("savegame01.dat"), one);
+    const TImage firstPage = Frame();
+    for (const int32_t k : {0, 2, 3}) {
+        EXPECT_TRUE(shows(firstPage, k, empty)) << k;
+        EXPECT_TRUE(captioned(firstPage, k, empty)) << k;
+        EXPECT_EQ(scene.GetSavegames()[static_cast<size_t>(k)]->GetCaption(), wxString(kCaption));
+    }
+    EXPECT_FALSE(shows(firstPage, 1, empty));
+    EXPECT_TRUE(scene.GetSavegames()[1]->HasThumbnailFailed());
+
+    // Paging past the end keeps the page; the slot under a point is the page's.
+    Control().GetScene().ScrollSavegames(false);
+    EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
+    Control().GetScene().ScrollSavegames(false);
+    EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
+    const TPoint inFirst{slotOrigin(0).x + 5, slotOrigin(0).y + 5};
+    ASSERT_NE(scene.SavegameAt(inFirst), nullptr);
+    EXPECT_EQ(scene.SavegameAt(inFirst)->GetNumber(), 4);
+    EXPECT_EQ(scene.SavegameAt(TPoint{slotOrigin(1).x + 5, slotOrigin(1).y + 5}), nullptr);
+}
+
+} // namespace

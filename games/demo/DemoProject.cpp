@@ -66,6 +66,7 @@ constexpr int32_t kGameMinNearest = 548;
 constexpr int32_t kGameMagNearest = 549;
 constexpr int32_t kGameScripts = 651;
 constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameSceneChangeEffect = 547;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
 constexpr int32_t kGameIntroVideo = 224;
@@ -142,6 +143,9 @@ constexpr int32_t kPartLinkA = 180;
 constexpr int32_t kPartIntegerA = 242;
 constexpr int32_t kPartLinkB = 290;
 constexpr int32_t kPartIntegerB = 291;
+constexpr int32_t kPartPath = 181;
+constexpr int32_t kPartIntegerC = 591;
+constexpr int32_t kPartLuaText = 654;
 // Conditions and values.
 constexpr int32_t kConditionValue = 194;
 constexpr int32_t kValueInteger = 328;
@@ -209,10 +213,18 @@ constexpr int32_t kQuitGame = QUIT_GAME;
 // SDL's key code of F10; a key action bound to it plus 10000 runs when the key is released.
 constexpr int32_t kKeyF10 = 0x40000043;
 constexpr int32_t kKeyUpOffset = 10000;
+// The key code of the T key, which starts the storm tour.
+constexpr int32_t kKeyT = 't';
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
 constexpr int32_t kSetValueAdd = 1;
+constexpr int32_t kSetValueMultiply = 3;
+constexpr int32_t kIfValueEqual = 0;
+// Integer A of IF_SAVEGAME_EXISTS: integer B names a bookmark.
+constexpr int32_t kIfSavegameBookmark = 3;
+// The bookmark the storm tour saves.
+constexpr int32_t kTourBookmark = 7;
 // Integer B of kPause: the pause is in seconds.
 constexpr int32_t kPauseSeconds = 1;
 
@@ -294,6 +306,7 @@ public:
             &m_game,   &m_cursor, &m_commandBar, {&m_look, &m_use, &m_talk},
             &m_keeper, &m_font,   &m_lampLit,    {&m_beach, &m_lighthouse}};
         AddDemoInterfaces(m_project, records);
+        AddStormTour();
     }
 
 private:
@@ -906,6 +919,139 @@ private:
         SetWording(dark.GetLink(kDialogPartAnswer), {"The lamp is out.", "Die Lampe ist aus."});
         dark.SetLink(kDialogPartCondition, m_lampLit, false);
         dark.SetBool(kDialogPartNegate, true, kWriteSilently);
+    }
+
+    // A part that runs Lua code.
+    void AddLua(const TOrvaneObject& action, const char* name, const char* code)
+    {
+        AddPart(action, RUN_LUA_CODE, name).SetString(kPartLuaText, code, kWriteSilently);
+    }
+
+    // The T key runs the storm tour, an action that uses a part of every kind the player knows:
+    // it skips the opening line, hides the cursor and the interfaces, darkens the lighthouse,
+    // shakes the screen, counts, sets a condition, runs a script, walks the keeper to the boat
+    // and waits for him, turns him, gives Rover an item, plays a click and waits for it, saves
+    // bookmark 7 and goes on, plays the intro video, and ends the game in the lighthouse. Each
+    // stage logs a "Tour:" line through Lua, behind a condition part that checks what the stage
+    // did. Last of all, so that the records made before keep their ids.
+    void AddStormTour()
+    {
+        TOrvaneObject tour = Add(eActions, m_game, kGameKeyActions, "Storm tour");
+        tour.SetInt(kActionKeyCode, kKeyT, kWriteSilently);
+        TOrvaneObject steps = Add(eValues, m_beach, kSceneValues, "Tour steps");
+        steps.SetInt(kValueInteger, 0, kWriteSilently);
+        TOrvaneObject seen = Add(eConditions, m_beach, kSceneConditions, "Storm seen");
+        seen.SetBool(kConditionValue, false, kWriteSilently);
+        TOrvaneObject check = Add(eScripts, m_game, kGameScripts, "Tour check");
+        check.SetString(kScriptCode, "tourStarted = true<br/>tourActionType = type(currentAction)",
+                        kWriteSilently);
+        check.SetInt(kScriptType, eScriptTypeExecution, kWriteSilently);
+
+        AddPart(tour, kSkipText, "Skip the opening line");
+        AddPart(tour, HIDE_CURSOR, "Hide cursor").SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(tour, HIDE_INTERFACES, "Hide interfaces").SetInt(kPartIntegerA, 1, kWriteSilently);
+        TOrvaneObject dim = AddPart(tour, SET_BRIGHTNESS, "Dim the lighthouse");
+        dim.SetLink(kPartLinkA, m_lighthouse, false);
+        dim.SetInt(kPartIntegerA, 50, kWriteSilently);
+        TOrvaneObject quake = AddPart(tour, QUAKE, "Storm");
+        quake.SetInt(kPartIntegerA, 0, kWriteSilently);
+        quake.SetInt(kPartIntegerB, 4, kWriteSilently);
+        quake.SetInt(kPartIntegerC, 100, kWriteSilently);
+
+        // Six times seven.
+        TOrvaneObject six = AddPart(tour, kSetValue, "Six");
+        six.SetLink(kPartLinkA, steps, false);
+        six.SetInt(kPartIntegerA, 0, kWriteSilently);
+        six.SetInt(kPartIntegerB, 6, kWriteSilently);
+        TOrvaneObject times = AddPart(tour, kSetValue, "Times seven");
+        times.SetLink(kPartLinkA, steps, false);
+        times.SetInt(kPartIntegerA, kSetValueMultiply, kWriteSilently);
+        times.SetInt(kPartIntegerB, 7, kWriteSilently);
+        TOrvaneObject right = AddPart(tour, kIfValue, "If forty-two");
+        right.SetLink(kPartLinkA, steps, false);
+        right.SetInt(kPartIntegerA, kIfValueEqual, kWriteSilently);
+        right.SetInt(kPartIntegerB, 42, kWriteSilently);
+        AddLua(tour, "Values right", "print(\"Tour: values right\")");
+        AddPart(tour, kEndIf, "End forty-two");
+
+        // The script sees the running action as an object.
+        TOrvaneObject see = AddPart(tour, kSetCondition, "Storm seen");
+        see.SetLink(kPartLinkA, seen, false);
+        see.SetInt(kPartIntegerA, 0, kWriteSilently);
+        AddPart(tour, RUN_SCRIPT, "Check").SetLink(kPartLinkA, check, false);
+        AddIfTrue(tour, seen);
+        AddLua(tour, "Action type", "if tourStarted then print(\"Tour: \" .. tourActionType) end");
+        AddPart(tour, kEndIf, "End seen");
+
+        // The keeper walks round the boat to it; the tour waits until he stands there.
+        TOrvaneObject walk = AddPart(tour, WALK_TO_OBJECT_AND_WAIT, "Walk to the boat");
+        walk.SetLink(kPartLinkA, m_keeper, false);
+        walk.SetLink(kPartLinkB, m_boat, false);
+        TOrvaneObject onBeach = AddPart(tour, IF_CHARACTER_ON_SCENE, "If on the beach");
+        onBeach.SetLink(kPartLinkA, m_keeper, false);
+        onBeach.SetLink(kPartLinkB, m_beach, false);
+        AddLua(tour, "Arrived", "print(\"Tour: keeper arrived\")");
+        AddPart(tour, kEndIf, "End on the beach");
+        TOrvaneObject turn = AddPart(tour, TURN_CHARACTER, "Face the sea");
+        turn.SetLink(kPartLinkA, m_keeper, false);
+        turn.SetInt(kPartIntegerA, 0, kWriteSilently);
+
+        // Rover gets the first item.
+        TObjectVector items;
+        m_game.GetLinkList(kGameItems, 1, items);
+        if (!items.empty()) {
+            TOrvaneObject give = AddPart(tour, ADD_REMOVE_ITEM, "Give Rover an item");
+            give.SetLink(kPartLinkA, *items.front(), false);
+            give.SetLink(kPartLinkB, m_rover, false);
+            give.SetInt(kPartIntegerA, 0, kWriteSilently);
+        }
+        OwnedPointerVectorClear(items);
+
+        TOrvaneObject click = AddPart(tour, PLAY_SOUND, "Click");
+        click.SetPath(kPartPath, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
+        click.SetInt(kPartIntegerA, 100, kWriteSilently);
+        click.SetInt(kPartIntegerB, 0, kWriteSilently);
+        click.SetInt(kPartIntegerC, 0, kWriteSilently);
+        AddPart(tour, WAIT_FOR_SOUND, "Wait for the click")
+            .SetPath(kPartPath, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
+        AddIfTrue(tour, seen);
+        AddLua(tour, "Sound over", "print(\"Tour: sound over\")");
+        AddPart(tour, kEndIf, "End seen");
+
+        // Bookmark 7, and a game loaded from it goes on after the save.
+        TOrvaneObject save = AddPart(tour, LOAD_SAVE_AUTOSAVE, "Save bookmark 7");
+        save.SetInt(kPartIntegerA, 1, kWriteSilently);
+        save.SetInt(kPartIntegerB, kTourBookmark, kWriteSilently);
+        save.SetInt(kPartIntegerC, 1, kWriteSilently);
+        TOrvaneObject saved = AddPart(tour, IF_SAVEGAME_EXISTS, "If saved");
+        saved.SetInt(kPartIntegerA, kIfSavegameBookmark, kWriteSilently);
+        saved.SetInt(kPartIntegerB, kTourBookmark, kWriteSilently);
+        AddLua(tour, "Saved", "print(\"Tour: saved\")");
+        AddPart(tour, kEndIf, "End saved");
+
+        // The intro once more, in the game; the sounds pause while it plays.
+        TOrvaneObject video = AddPart(tour, PLAY_VIDEO, "Intro again");
+        video.SetPath(kPartPath, wxFileName(kIntroVideo, wxPATH_UNIX), kWriteSilently);
+        video.SetInt(kPartIntegerA, 1, kWriteSilently);
+        video.SetInt(kPartIntegerB, 0, kWriteSilently);
+        AddIfTrue(tour, seen);
+        AddLua(tour, "Video over", "print(\"Tour: video over\")");
+        AddPart(tour, kEndIf, "End seen");
+
+        AddPart(tour, QUAKE, "Calm").SetInt(kPartIntegerA, 1, kWriteSilently);
+        TOrvaneObject inside = AddPart(tour, kChangeScene, "Into the lighthouse");
+        inside.SetLink(kPartLinkA, m_stairs, false);
+        inside.SetLink(kPartLinkB, m_keeper, false);
+        inside.SetInt(kPartIntegerA, 0, kWriteSilently);
+        AddPart(tour, kQuitGame, "End the tour");
+    }
+
+    // A part that goes on only while the condition holds.
+    void AddIfTrue(const TOrvaneObject& action, const TOrvaneObject& condition)
+    {
+        TOrvaneObject part = AddPart(action, kIfCondition, "If storm seen");
+        part.SetLink(kPartLinkA, condition, false);
+        part.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
     // Releasing F10 ends the game.

@@ -426,15 +426,16 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // Ninety-nine paths name the pictures, sounds, the model and the video: the
+            // A hundred and two paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
             // keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
             // intro; and the user interface's thirty-six: four cursor frames, the command bar
             // with its three buttons' two pictures, the inventory with its six buttons' two
             // pictures and five items, the keeper's four dialog arrows, and the loading screen's
-            // two pictures and sound.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 99);
+            // two pictures and sound; and the storm tour's three parts that play the click, wait
+            // for it and play the intro again.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 102);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -1253,3 +1253,43 @@ TEST_F(PlayerProgramTest, APackedGameKeepsTheConsoleShut)
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_FALSE(Contains(log, "console beacon")) << log;
 }
+
+// The T key's storm tour runs a part of every kind, in order, and ends the game in the
+// lighthouse at half brightness with the interfaces and the cursor hidden.
+TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthouse)
+{
+    const std::string shot = m_user.File("tour.png");
+    // The pointer rests on the bricks, where the cursor would be drawn.
+    const TPoint pointer{512, 300};
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo},
+                                      "move=" + At(pointer.x, pointer.y) +
+                                          "@2;tap=t@3;shot=" + shot + "@last;frames=20000"),
+                           0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    size_t from = 0;
+    for (const char* line : {"Tour: values right\n", "Tour: userdata\n", "Tour: keeper arrived\n",
+                             "Tour: sound over\n", "Tour: saved\n", "Tour: video over\n"}) {
+        const size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << log;
+        from = at;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_user.UserDirectory(m_demo) + "Savegames/bookmark07.dat"));
+
+    std::vector<TDemoProbe> dimmed;
+    for (const TDemoProbe& probe : GetLighthouseProbes()) {
+        dimmed.push_back({probe.what, probe.x, probe.y, static_cast<uint8_t>(probe.r / 2),
+                          static_cast<uint8_t>(probe.g / 2), static_cast<uint8_t>(probe.b / 2),
+                          probe.tolerance / 2 + 2});
+    }
+    // The floor (90, 70, 50) where the command bar would be, and the bricks (160, 80, 60) under
+    // the pointer.
+    dimmed.push_back({"floor where the bar would be", 900, kCommandBarTop + 12, 45, 35, 25, 2});
+    for (const int32_t dx : {0, 4, 8}) {
+        for (const int32_t dy : {0, 4, 8}) {
+            dimmed.push_back(
+                {"bricks under the pointer", pointer.x + dx, pointer.y + dy, 80, 40, 30, 2});
+        }
+    }
+    ExpectProbes(shot, dimmed, m_demo);
+}

@@ -1,28 +1,36 @@
 // Actions of a small game made from bytes, run by the game control without a renderer and with
 // sound off, as a damaged or crafted game would run them: up to four actions of up to 64 parts
-// (any command id, any integers, links to the game's actions, values, conditions, scenes, its
-// character or nothing) as the start action and the two scenes' begin, end and other actions,
-// then up to 60 frames of updates, scene changes, cutscene skips and trace switches. Time moves
-// only as the bytes say. Every input gets a new game control and project.
+// (any command id up to 160, any integers, links to the game's actions, values, conditions,
+// scenes, objects, characters, item, interface, dialog and its part, text, font, cursor, script
+// or nothing, a path and a Lua text from short lists) as the start action and the two scenes'
+// begin, end and other actions, then up to 60 frames of updates, scene changes, cutscene skips
+// and trace switches. Time moves only as the bytes say; savegames go to a scratch directory.
+// Every input gets a new game control and project.
 // Layout, little-endian, missing bytes read as 0: the trace switches, the start action (0 to 3,
 // other values none), the two values as signed bytes, per action a kind byte (bits 0-1: 0 begin,
 // 1 end, other called by actions; bit 2: the second scene's); then per action a part count and
-// each part a command byte, a width byte (bit 0: integer A, bit 1: integer B, bit 2: integer C
-// are 32-bit, else one signed byte), links A and B as selector bytes (modulo 12: the actions, the
-// first scene's value and condition, the second's, the character, the scenes, nothing) and the
-// three integers; then per frame an operation byte and an argument byte (operation modulo 8:
-// 0 the current scene written, 1 a scene shown with the fade kind argument modulo 9 and the fade
-// from bit 4, 2 a cutscene skipped, 3 the trace switches, 4 an action stopped, else the clock
-// moved by 40 ms times the argument).
+// each part a command byte (modulo 161), a width byte (bit 0: integer A, bit 1: integer B, bit 2:
+// integer C are 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A
+// and B as selector bytes (modulo the number of records plus one: the actions, the records in the
+// order MakeGame makes them, nothing) and the three integers; then per frame an operation byte and
+// an argument byte (operation modulo 8: 0 the current scene written, 1 a scene shown with the fade
+// kind argument modulo 9 and the fade from bit 4, 2 a cutscene skipped, 3 the trace switches, 4 an
+// action stopped, else the clock moved by 40 ms times the argument).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
@@ -35,13 +43,52 @@ namespace {
 
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
+constexpr int32_t kGameFonts = 120;
+constexpr int32_t kGameCursors = 215;
+constexpr int32_t kGameItems = 349;
+constexpr int32_t kGameScripts = 651;
+constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kObjectStandPosition = 339;
+constexpr int32_t kObjectIsItem = 350;
+constexpr int32_t kCharacterDialogs = 278;
+constexpr int32_t kDialogParts = 202;
+constexpr int32_t kDialogPartLine = 205;
+constexpr int32_t kScriptCode = 652;
+constexpr int32_t kPartPath = 181;
+constexpr int32_t kPartLuaText = 654;
+constexpr int32_t kCommandCount = 161;
 constexpr int32_t kActionCount = 4;
 constexpr int32_t kMaxParts = 64;
 constexpr int32_t kMaxFrames = 60;
 
 int64_t s_now = 0;
+
+// Paths of sound, video and light-map parts: none, a missing file, one outside the game.
+const char* const kPaths[] = {"",
+                              "sounds/none.wav",
+                              "../../outside.wav",
+                              "videos/none.mkv",
+                              "a/b/c/d/e/f/g/h.ogg",
+                              "x",
+                              "sounds/none.wav",
+                              ""};
+// Lua texts: lines split by the editor's breaks, a failing chunk, a bad chunk, none.
+const char* const kLuaTexts[] = {"x = 1 -- n<br/>y = 2", "error('stop')", "x = = 1", ""};
+
+// The savegames of one run of the target, emptied for every input.
+const std::string& ScratchSavegames()
+{
+    static const std::string directory = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "action_parts_XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        return std::string(made != nullptr ? made : "action_parts_savegames");
+    }();
+    return directory;
+}
 
 int64_t FuzzClock()
 {
@@ -88,7 +135,33 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     character.SetLink(kCharacterScene, made.scenes[0], false);
     game.SetLink(kGameCurrentCharacter, character, false);
     made.others.push_back(character);
+    TOrvaneObject other = Create(project, eCharacters, game, kGameCharacters, "Other");
+    other.SetLink(kCharacterScene, made.scenes[1], false);
+    made.others.push_back(other);
     made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
+    for (const TOrvaneObject& scene : made.scenes) {
+        TOrvaneObject object = Create(project, eObjects, scene, kSceneObjects, "Object");
+        object.SetPoint(kObjectStandPosition, TPoint{input.Byte() * 4, input.Byte() * 3},
+                        kWriteSilently);
+        made.others.push_back(object);
+    }
+    TOrvaneObject item = Create(project, eObjects, game, kGameItems, "Item");
+    item.SetBool(kObjectIsItem, true, kWriteSilently);
+    made.others.push_back(item);
+    made.others.push_back(Create(project, eInterfaces, game, kGameInterfaces, "Interface"));
+    made.others.push_back(Create(project, eFonts, game, kGameFonts, "Font"));
+    made.others.push_back(Create(project, eCursors, game, kGameCursors, "Cursor"));
+    TOrvaneObject script = Create(project, eScripts, game, kGameScripts, "Script");
+    script.SetString(kScriptCode, kLuaTexts[input.Byte() % std::size(kLuaTexts)], kWriteSilently);
+    made.others.push_back(script);
+    TOrvaneObject dialog = Create(project, eDialogs, character, kCharacterDialogs, "Dialog");
+    made.others.push_back(dialog);
+    TOrvaneObject dialogPart = Create(project, eDialogParts, dialog, kDialogParts, "Line");
+    made.others.push_back(dialogPart);
+    const TOrvaneObject line = dialogPart.GetLink(kDialogPartLine);
+    if (!line.IsNull()) {
+        made.others.push_back(line);
+    }
     for (int32_t i = 0; i < kActionCount; ++i) {
         const uint8_t kind = input.Byte();
         const int32_t type = (kind & 3) == 0   ? eAtBeginningOfScene
@@ -126,8 +199,11 @@ void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
         const int32_t count = input.Byte() % (kMaxParts + 1);
         for (int32_t i = 0; i < count; ++i) {
             TOrvaneObject part = Create(project, eActionParts, action, kActionParts, "Part");
-            part.SetInt(kPartCommand, input.Byte(), kWriteSilently);
+            part.SetInt(kPartCommand, input.Byte() % kCommandCount, kWriteSilently);
             const uint8_t widths = input.Byte();
+            part.SetPath(kPartPath, wxFileName(kPaths[(widths >> 3) & 7], wxPATH_UNIX),
+                         kWriteSilently);
+            part.SetString(kPartLuaText, kLuaTexts[widths >> 6], kWriteSilently);
             const TOrvaneObject linkA = Select(game, input.Byte());
             const TOrvaneObject linkB = Select(game, input.Byte());
             if (!linkA.IsNull()) {
@@ -152,6 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFuzzFieldReader input(data, size);
     TraceFlags = input.Byte() & 7;
     const uint8_t start = input.Byte();
+    std::error_code error;
+    std::filesystem::remove_all(ScratchSavegames(), error);
+    std::filesystem::create_directories(ScratchSavegames(), error);
+    g_savegameDirectory = wxString::FromUTF8(ScratchSavegames());
 
     // The project outlives the game control, as in the player.
     auto control = std::make_unique<THGameControl>();

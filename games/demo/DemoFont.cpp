@@ -169,7 +169,7 @@ bool IsDemoGlyphInk(char32_t code, int32_t x, int32_t y)
     return dots > 0 && ((dots >> bit) & 1) != 0;
 }
 
-TDemoCanvas PaintDemoFont()
+TDemoCanvas PaintDemoFont(const TDemoColor& ink)
 {
     const size_t count = GetDemoGlyphCount();
     const auto rows = static_cast<int32_t>((count + kDemoGlyphsPerRow - 1) / kDemoGlyphsPerRow);
@@ -179,7 +179,7 @@ TDemoCanvas PaintDemoFont()
         for (int32_t y = 0; y < kDemoGlyphHeight; y += kDotSize) {
             for (int32_t x = kInkLeft; x < kInkLeft + kDotsPerRow * kDotSize; x += kDotSize) {
                 if (IsDemoGlyphInk(Alphabet()[i], x, y)) {
-                    canvas.Fill(cell.x + x, cell.y + y, kDotSize, kDotSize, kDemoFontInk);
+                    canvas.Fill(cell.x + x, cell.y + y, kDotSize, kDotSize, ink);
                 }
             }
         }

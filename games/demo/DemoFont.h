@@ -33,5 +33,5 @@ TRect GetDemoGlyphRect(size_t index);
 // Whether the pixel (x, y) of the character's glyph cell is ink; false outside the cell and for
 // characters without a glyph.
 bool IsDemoGlyphInk(char32_t code, int32_t x, int32_t y);
-// The font picture: the glyphs' ink in kDemoFontInk on transparent black.
-TDemoCanvas PaintDemoFont();
+// The font picture: the glyphs' ink (kDemoFontInk unless given) on transparent black.
+TDemoCanvas PaintDemoFont(const TDemoColor& ink = kDemoFontInk);

@@ -9,6 +9,7 @@
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoSounds.h"
 
 namespace {
@@ -27,12 +28,15 @@ constexpr const char* kSlotPicture = "pictures/slot.png";
 constexpr const char* kLampButtonPicture = "pictures/lamp-button.png";
 constexpr const char* kLoadingPicture = "pictures/loading.png";
 constexpr const char* kLoadingBarPicture = "pictures/loading-bar.png";
+constexpr const char* kHoverFontPicture = "pictures/font-hover.png";
 
 // Game, scene, character, interface, button, cursor, animation, object and loading fields.
 constexpr int32_t kGameCursors = 215;
 constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameLoadings = 358;
+constexpr int32_t kGameFonts = 120;
+constexpr int32_t kFontSprite = 248;
 constexpr int32_t kSceneScrollArea = 568;
 constexpr int32_t kCharacterDialogCursor = 283;
 constexpr int32_t kCharacterHoverFont = 457;
@@ -171,6 +175,8 @@ std::vector<TDemoPictureFile> MakeInterfacePictures()
     }
     add(kLoadingPicture, kLoadingWidth, kLoadingHeight, kLoadingColor);
     add(kLoadingBarPicture, kLoadingBarWidth, kLoadingBarHeight, kLoadingBarColor);
+    pictures.push_back(TDemoPictureFile{kHoverFontPicture,
+                                        EncodePng(PaintDemoFont(kHoverFontInk).ToPng(true)), 0});
     return pictures;
 }
 
@@ -247,10 +253,17 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
         part->Move(kMoveFirst);
     }
 
-    // The keeper talks with the talk cursor, his lines in the main font above the command bar.
+    // The keeper talks with the talk cursor, his lines in the main font above the command bar and
+    // the line under the pointer in the same letters of another colour.
+    TOrvaneObject hoverFont;
+    project.DuplicateObject(hoverFont, *records.font, game, kGameFonts);
+    hoverFont.SetName("Hover font");
+    TSprite hoverLetters = Picture(kHoverFontPicture);
+    hoverLetters.SetTransparency(eTransparencyAlpha, 0);
+    hoverFont.SetSprite(kFontSprite, hoverLetters, kWriteSilently);
     keeper.SetLink(kCharacterDialogCursor, talk, false);
     keeper.SetLink(kCharacterDialogFont, *records.font, false);
-    keeper.SetLink(kCharacterHoverFont, *records.font, false);
+    keeper.SetLink(kCharacterHoverFont, hoverFont, false);
     keeper.SetRect(kCharacterDialogArea, TRect{32, 560, 900, 176}, kWriteSilently);
     keeper.SetInt(kCharacterLineSpacing, 6, kWriteSilently);
     const char* arrows[] = {kScrollUpPicture, kScrollUpPicture, kScrollDownPicture,

@@ -62,6 +62,9 @@ inline constexpr TDemoColor kItemColors[kItemCount] = {
     {220, 40, 40}, {40, 200, 40}, {40, 40, 220}, {200, 40, 200}, {40, 200, 200}};
 inline constexpr const char* kItemNames[kItemCount] = {"Rope", "Oil can", "Key", "Map", "Lantern"};
 
+// The ink of the keeper's dialog line under the pointer; the other lines are in the main font's.
+inline constexpr TDemoColor kHoverFontInk{255, 170, 40};
+
 // The loading screen: a background of 512 x 256, centred, with a bar of 400 x 16 at (56, 200)
 // on it that grows from its left edge.
 inline constexpr int32_t kLoadingWidth = 512;

@@ -1,7 +1,5 @@
 #include "control/DialogChooser.h"
 
-#include <wx/tokenzr.h>
-
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "control/Interface.h"
@@ -70,6 +68,38 @@ TOrvaneObject AddPart(TOrvane& project, const TOrvaneObject& action, int32_t com
 
 } // namespace
 
+void SplitAtLineFeeds(const wxString& text, TStringList& pieces)
+{
+    pieces.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t feed = text.find(wxUniChar('\n'), start);
+        if (feed == wxString::npos) {
+            pieces.push_back(text.substr(start));
+            return;
+        }
+        pieces.push_back(text.substr(start, feed - start));
+        start = feed + 1;
+    }
+}
+
+wxString JoinWithLineFeeds(const TStringList& pieces)
+{
+    size_t length = pieces.size();
+    for (const wxString& piece : pieces) {
+        length += piece.length();
+    }
+    wxString joined;
+    joined.reserve(length);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            joined += wxUniChar('\n');
+        }
+        joined += pieces[i];
+    }
+    return joined;
+}
+
 TGDialog::~TGDialog()
 {
     Close();
@@ -78,13 +108,17 @@ TGDialog::~TGDialog()
 wxString TGDialog::PrepareLineText(const wxString& text, const TOrvane* project)
 {
     wxString prepared = text;
-    prepared.Replace("<br/>", "\n");
+    // Every tag starts with '<': most lines have none and are taken as they are.
+    if (prepared.find(wxUniChar('<')) == wxString::npos) {
+        return prepared;
+    }
+    prepared.Replace(wxS("<br/>"), wxS("\n"));
     if (project != nullptr) {
         ReplaceValueTags(prepared, *project);
     }
-    const int pause = prepared.Find("<p");
-    if (pause != wxNOT_FOUND) {
-        prepared.Truncate(static_cast<size_t>(pause));
+    const size_t pause = prepared.find(wxS("<p"));
+    if (pause != wxString::npos) {
+        prepared.Truncate(pause);
     }
     return prepared;
 }
@@ -146,16 +180,9 @@ void TGDialog::BuildLines(const TOrvaneObject& dialog)
         const wxString text =
             PrepareLineText(TTText(part->GetLink(kPartLine)).GetText(), GetProject());
         TStringList pieces;
-        wxStringTokenizer tokens(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-        while (tokens.HasMoreTokens()) {
-            pieces.push_back(tokens.GetNextToken());
-        }
+        SplitAtLineFeeds(text, pieces);
         fonts->WrapLines(pieces, m_area.width);
-        wxString joined;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            joined += (i == 0 ? "" : "\n") + pieces[i];
-        }
-        m_lines.push_back(joined);
+        m_lines.push_back(JoinWithLineFeeds(pieces));
         m_rects.push_back(TRect{});
         ObjectVectorAppendCopy(m_parts, *part);
     }

@@ -15,6 +15,11 @@
 #include "data/ValueTypes.h"
 #include "graphics/PictureIO.h"
 
+// The pieces of the text between its line feeds, each kept (an empty text gives one empty
+// piece), and the pieces joined by line feeds again.
+void SplitAtLineFeeds(const wxString& text, TStringList& pieces);
+wxString JoinWithLineFeeds(const TStringList& pieces);
+
 class TGDialog : public TTDialog
 {
 public:

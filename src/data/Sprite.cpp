@@ -78,8 +78,13 @@ bool TSprite::Equals(const TSprite& other) const
     if (m_transparencyMode == eTransparencyColorKey && m_colorKey != other.m_colorKey) {
         return false;
     }
-    return m_pause == other.m_pause && m_position == other.m_position &&
-           m_mirrored == other.m_mirrored && m_text == other.m_text &&
+    if (m_pause != other.m_pause || m_position != other.m_position ||
+        m_mirrored != other.m_mirrored || m_text != other.m_text) {
+        return false;
+    }
+    // The same text names the same file; only differing texts need the comparison of the
+    // normalised paths, which asks the system for the working directory.
+    return m_path.GetFullPath() == other.m_path.GetFullPath() ||
            m_path.SameAs(other.m_path, wxPATH_NATIVE);
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kInterfaceCurrentPosition = 688;
+constexpr int32_t kConditionValue = 194;
 
 TRgb Rgb(const TDemoColor& color)
 {
@@ -160,6 +161,87 @@ TEST_F(DemoInterfacesTest, ThePocketsPageTheKeepersItems)
                  Rgb(kScrollUpColor), "scroll-up");
     ExpectColour(frame, scrollPoint(kScrollDownRect).x, scrollPoint(kScrollDownRect).y,
                  Rgb(kPocketsColor), "no scroll-down");
+}
+
+TEST_F(DemoInterfacesTest, AHiddenButtonLetsItsTexturesGoAndLoadsThemWhenShownAgain)
+{
+    TGInterface* pockets = Interface("Pockets");
+    ASSERT_NE(pockets, nullptr);
+    TMButton* lamp = nullptr;
+    for (TMButton* button : pockets->GetButtons()) {
+        lamp = button->GetName() == "Lamp" ? button : lamp;
+    }
+    ASSERT_NE(lamp, nullptr);
+    const TPoint probe{kPocketsPosition.x + kLampButtonRect.x + 4,
+                       kPocketsPosition.y + kLampButtonRect.y + kLampButtonRect.height - 4};
+    TOrvaneObject lit = Find(eConditions, "Lamp lit");
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown ? "lit" : "dark");
+        lit.SetBool(kConditionValue, shown, kWriteIfChanged);
+        EXPECT_EQ(lamp->IsShown(), shown);
+        if (!shown) {
+            EXPECT_EQ(lamp->GetNormalPicture().GetTexture(), nullptr);
+            EXPECT_EQ(lamp->GetHighlightedPicture().GetTexture(), nullptr);
+        }
+        const TImage frame = PaintGameFrame();
+        EXPECT_EQ(lamp->GetNormalPicture().GetTexture() != nullptr, shown);
+        ExpectColour(frame, probe.x, probe.y, Rgb(shown ? kLampButtonColor : kPocketsColor),
+                     "the lamp's button");
+    }
+}
+
+TEST_F(DemoInterfacesTest, ItemsSitCentredOnTheirSlotsAndFadeWithThePockets)
+{
+    TObjectVector items;
+    ObjectVectorAppendCopy(items, Find(eObjects, kItemNames[0]));
+    TOrvaneObject keeper = Find(eCharacters, "Keeper");
+    keeper.SetLinkList(kCharacterItems, items, true);
+    OwnedPointerVectorClear(items);
+    // The item's 32 pixels lie from 16 left of the slot's centre to 15 right of it.
+    const TPoint centre{kPocketsPosition.x + kSlotRects[0].x + kSlotRects[0].width / 2,
+                        kPocketsPosition.y + kSlotRects[0].y + kSlotRects[0].height / 2};
+    const TPoint first{centre.x - kItemSize / 2, centre.y - kItemSize / 2};
+    const TPoint last{first.x + kItemSize - 1, first.y + kItemSize - 1};
+    const struct
+    {
+        TPoint point;
+        bool item;
+    } edges[] = {{first, true},
+                 {last, true},
+                 {{first.x - 1, centre.y}, false},
+                 {{last.x + 1, centre.y}, false},
+                 {{centre.x, first.y - 1}, false},
+                 {{centre.x, last.y + 1}, false}};
+    TImage frame = PaintGameFrame();
+    for (const auto& edge : edges) {
+        ExpectColour(frame, edge.point.x, edge.point.y,
+                     Rgb(edge.item ? kItemColors[0] : kSlotColor), "the item's edge");
+    }
+
+    // Half way through a fade out on the game clock, the item over its slot over the pockets
+    // over the scene each let half of what lies below through.
+    TOrvaneObject pockets = Find(eInterfaces, "Pockets");
+    pockets.SetInt(605, 1000, kWriteSilently);
+    pockets.SetInt(604, 0, kWriteIfChanged);
+    m_clock.Advance(500);
+    frame = PaintGameFrame();
+    pockets.SetBool(606, false, kWriteIfChanged);
+    const TImage scene = PaintGameFrame();
+    const auto over = [](const TRgb& below, const TDemoColor& above) {
+        return TRgb{static_cast<uint8_t>((below[0] + above.r + 1) / 2),
+                    static_cast<uint8_t>((below[1] + above.g + 1) / 2),
+                    static_cast<uint8_t>((below[2] + above.b + 1) / 2)};
+    };
+    for (const TPoint& point : {first, TPoint{first.x - 1, centre.y}}) {
+        TRgb expected = over(scene.At(point.x, point.y), kPocketsColor);
+        expected = over(expected, kSlotColor);
+        if (point == first) {
+            expected = over(expected, kItemColors[0]);
+        }
+        EXPECT_TRUE(IsNear(frame.At(point.x, point.y), expected, 4))
+            << "(" << point.x << ", " << point.y << ") is " << Describe(frame.At(point.x, point.y))
+            << ", expected " << Describe(expected);
+    }
 }
 
 TEST_F(DemoInterfacesTest, TheCursorLooksActiveOverTheBoatAndInactiveOverSand)

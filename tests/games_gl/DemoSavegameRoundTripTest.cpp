@@ -7,9 +7,11 @@
 
 #include "SavegameFixture.h"
 #include "control/GameFields.h"
+#include "control/Interface.h"
 #include "control/TGText.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
@@ -129,6 +131,77 @@ TEST_F(DemoSavegameRoundTripTest, ARestoredGameSavesAgainAsItWasSaved)
     // The blocking text is one: a click moves it on, it does not vanish.
     RunFrames(2);
     ASSERT_NE(Control().GetBlockingText(), nullptr);
+}
+
+TEST_F(DemoSavegameRoundTripTest, TheOpenDialogAndThePagedPocketsComeBack)
+{
+    constexpr int32_t kCharacterItems = 663;
+    constexpr int32_t kInterfaceScrollOffset = 609;
+    TOrvaneObject keeper = Find(eCharacters, "Keeper");
+    const auto giveItems = [&](size_t count) {
+        TObjectVector items;
+        for (size_t i = 0; i < count; ++i) {
+            ObjectVectorAppendCopy(items, Find(eObjects, kItemNames[i]));
+        }
+        keeper.SetLinkList(kCharacterItems, items, true);
+        OwnedPointerVectorClear(items);
+    };
+    const auto interface = [this](const char* name) -> TGInterface* {
+        for (TPaintControl* shown : Control().GetShownInterfaces()) {
+            auto* found = dynamic_cast<TGInterface*>(shown);
+            if (found != nullptr && found->GetName() == name) {
+                return found;
+            }
+        }
+        ADD_FAILURE() << name << " is not shown";
+        return nullptr;
+    };
+    TOrvaneObject pockets = Find(eInterfaces, "Pockets");
+    TOrvaneObject bar = Find(eInterfaces, "Command bar");
+    const TOrvaneObject gull = Find(eDialogs, "Gull talk");
+    giveItems(kItemCount);
+    RunFrames(1);
+    pockets.SetInt(kInterfaceScrollOffset, 3, kWriteIfChanged);
+    bar.SetLink(kInterfaceActiveCommand, Find(eButtons, "Use"), true);
+    Control().StartDialog(gull);
+    ASSERT_EQ(Control().GetDialogChooser().GetLines().size(), 4u);
+    Save(3);
+
+    Control().EndDialog();
+    pockets.SetInt(kInterfaceScrollOffset, 0, kWriteIfChanged);
+    bar.SetLink(kInterfaceActiveCommand, Find(eButtons, "Look"), true);
+    giveItems(1);
+    RunFrames(2);
+    ASSERT_EQ(interface("Pockets")->GetItems().size(), 1u);
+
+    ASSERT_TRUE(Load(3));
+    RunFrames(1);
+    EXPECT_TRUE(Control().GetDialog().Equals(gull));
+    EXPECT_TRUE(Game().GetLink(kGameOpenDialog).Equals(gull));
+    EXPECT_EQ(Control().GetDialogChooser().GetLines().size(), 4u);
+    EXPECT_EQ(pockets.GetInt(kInterfaceScrollOffset), 3);
+    EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Use");
+    TGInterface* commands = interface("Command bar");
+    ASSERT_NE(commands, nullptr);
+    ASSERT_NE(commands->GetActiveCommandButton(), nullptr);
+    EXPECT_EQ(commands->GetActiveCommandButton()->GetName(), "Use");
+    EXPECT_TRUE(commands->GetActiveCommandButton()->IsHighlighted());
+    TGInterface* shown = interface("Pockets");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->GetItems().size(), static_cast<size_t>(kItemCount));
+    const TImage frame = Frame();
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const TGItem* item = shown->GetItems()[3 + slot];
+        EXPECT_EQ(item->GetName(), kItemNames[3 + slot]);
+        const TMButton* button = shown->FindItemSlot(item);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetName(), "Slot " + std::to_string(slot + 1));
+        const TPoint centre{kPocketsPosition.x + kSlotRects[slot].x + kSlotRects[slot].width / 2,
+                            kPocketsPosition.y + kSlotRects[slot].y + kSlotRects[slot].height / 2};
+        const TDemoColor colour = kItemColors[3 + slot];
+        EXPECT_TRUE(IsNear(frame.At(centre.x, centre.y), TRgb{colour.r, colour.g, colour.b}, 2))
+            << "slot " << slot << " shows " << Describe(frame.At(centre.x, centre.y));
+    }
 }
 
 TEST_F(DemoSavegameRoundTripTest, SavingFromTheLogbookStoresTheBeachBeneathIt)

@@ -578,4 +578,65 @@ TEST_F(SceneCharacterCommandsTest, CountdownsKeepTheSceneObjectsAndOverlaysFade)
     EXPECT_EQ(Scene().GetOverlayFadeState(), eOverlayNone);
 }
 
+TEST_F(SceneCharacterCommandsTest, LinksToOtherKindsOfRecordsAndExtremeIntegersAreHarmless)
+{
+    // A damaged game may link any record from any part; the text stands for all of them.
+    const int32_t commands[] = {CHANGE_SCENE,
+                                CHANGE_CHARACTER,
+                                WALK_TO_OBJECT,
+                                WAIT_FOR_CHARACTER,
+                                SHOW_SCENE,
+                                WALK_TO_POSITION,
+                                SCROLL_TO_OBJECT,
+                                SCROLL_TO_POSITION,
+                                CHARACTER_TO_OBJECT,
+                                SET_OUTFIT,
+                                SET_COMMENT_SET,
+                                SHOW_CHARACTER,
+                                TURN_CHARACTER,
+                                SCROLL_FOLLOW_CHARACTER,
+                                SET_OUTFIT_SPEED,
+                                FOLLOW_CHARACTER,
+                                STOP_FOLLOWING,
+                                STOP_WALKING,
+                                SET_WALK_SOUND,
+                                SET_CHARACTER_FONT,
+                                WALK_TO_POSITION_2,
+                                WALK_TO_OBJECT_2,
+                                SHOW_HIDE_CHARACTER,
+                                SET_SCENE_CHANGE_FADE,
+                                FADE_OBJECT,
+                                SET_LIGHT_MAP,
+                                SET_BRIGHTNESS,
+                                FADE_CHARACTER,
+                                WALK_TO_OBJECT_AND_WAIT,
+                                SET_ANIMATION_VARIANT,
+                                SET_SCROLL_RANGE_X,
+                                SET_SCROLL_RANGE_Y,
+                                SET_OBJECT_COUNTDOWNS,
+                                CHARACTER_TO_POSITION,
+                                SET_WAY_SYSTEM,
+                                QUAKE,
+                                FADE_OVERLAYS,
+                                PRELOAD_UNLOAD_CHARACTER};
+    for (const bool skip : {false, true}) {
+        for (const int32_t command : commands) {
+            SCOPED_TRACE(command);
+            const TRowRun run = RunRow(TPartRow(command)
+                                           .LinkA(m_greeting)
+                                           .LinkB(m_greeting)
+                                           .Ints(INT32_MIN, INT32_MAX, -1),
+                                       skip, TTracing::On);
+            // The current character stands in for the character that is not there: at most the
+            // traced warning of the keeper on the shown scene, and its scene in the skip state.
+            EXPECT_EQ(run.logged.size(), command == PRELOAD_UNLOAD_CHARACTER ? 1u : 0u);
+            EXPECT_TRUE(run.stopped || run.waits);
+            EXPECT_TRUE(run.skipState.scene.IsNull() || run.skipState.scene.Equals(m_beach));
+            Keeper()->StopWalking(false);
+        }
+    }
+    EXPECT_TRUE(TOrvaneObject(Scene()).Equals(m_beach));
+    EXPECT_TRUE(m_greeting.GetLink(kCharacterOutfit).IsNull());
+}
+
 } // namespace

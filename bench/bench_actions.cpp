@@ -1,7 +1,8 @@
 // Running actions against plain loops over the same records: one step of 200 actions that wait in
 // a PAUSE part, against a loop that fetches each action's sorted parts and reads its current
 // part's command; and a step that trips the 10000-part guard on a loop of seven parts, against a
-// loop that reads the same 10001 parts' command, integers and the action's skip depth.
+// loop that reads the same 10001 parts' command, integers and the action's skip depth; and one
+// step of 500 actions that wait for the walking current character, against a frame's budget.
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <wx/init.h>
@@ -14,20 +15,39 @@
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
 
 namespace {
 
 constexpr int32_t kGameScenes = 117;
+constexpr int32_t kGameCharacters = 118;
+constexpr int32_t kCharacterWaitingActions = 500;
+constexpr int32_t kSceneWaySystems = 640;
+constexpr int32_t kSceneWaySystem = 641;
+constexpr int32_t kWaySystemPolygons = 638;
 constexpr int32_t kWaitingActions = 200;
 constexpr int32_t kLoopLength = 7;
 constexpr int32_t kGuardParts = 10001;
+
+// The game control with a way to add the runtime character the actions wait for.
+class TBenchGameControl : public TGameControl
+{
+public:
+    // The character joins the characters, which own it, and becomes the current one.
+    void AddCurrentCharacter(TGCharacter* character)
+    {
+        m_characters.push_back(character);
+        m_currentCharacter = character;
+    }
+};
 
 // A game control with one scene whose actions the benchmarks run; the project goes after it.
 class TActionGame
 {
 public:
-    TActionGame() : m_control(std::make_unique<TGameControl>()), m_project(m_control->GetProject())
+    TActionGame()
+        : m_control(std::make_unique<TBenchGameControl>()), m_project(m_control->GetProject())
     {
         TOrvaneObject game;
         m_project->GetGameObject(game);
@@ -53,9 +73,29 @@ public:
         part.SetInt(kPartIntegerA, integerA, kWriteSilently);
         part.SetInt(kPartIntegerB, integerB, kWriteSilently);
     }
+    // A current character on the scene that walks until the game's frames move it, which the
+    // benchmarks never run.
+    TGCharacter* AddWalkingCharacter()
+    {
+        TOrvaneObject game;
+        m_project->GetGameObject(game);
+        // A way system whose one small block leaves the straight walk free.
+        TOrvaneObject waySystem;
+        m_project->CreateObject(waySystem, eWaySystems, m_scene, kSceneWaySystems);
+        waySystem.SetPointList(kWaySystemPolygons, TPointList{{0, 90}, {10, 90}, {10, 99}},
+                               kWriteSilently);
+        m_scene.SetLink(kSceneWaySystem, waySystem, false);
+        TOrvaneObject record;
+        m_project->CreateObject(record, eCharacters, game, kGameCharacters);
+        auto* character = new THCharacter(record, m_scene);
+        m_control->AddCurrentCharacter(character);
+        character->SetPosition(m_scene, TPoint{0, 0}, 270);
+        character->WalkToPoint(TPoint{600, 0}, false);
+        return character;
+    }
 
 private:
-    std::unique_ptr<TGameControl> m_control;
+    std::unique_ptr<TBenchGameControl> m_control;
     std::unique_ptr<TOrvaneGame> m_project;
     TOrvaneObject m_scene;
 };
@@ -145,12 +185,35 @@ void BM_PlainGuardPartsLoop(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kGuardParts);
 }
 
+// 500 actions that wait in a WAIT_FOR_CHARACTER part for the walking current character.
+void BM_StepActionsWaitingForCharacter(benchmark::State& state)
+{
+    TActionGame game;
+    const TGCharacter* walker = game.AddWalkingCharacter();
+    for (int32_t i = 0; i < kCharacterWaitingActions; ++i) {
+        const TOrvaneObject action = game.AddAction();
+        game.AddPart(action, WAIT_FOR_CHARACTER, 0, 0);
+        game.AddPart(action, END_IF, 0, 0);
+        AddAction(action);
+    }
+    for (auto _ : state) {
+        StepRunningActions();
+    }
+    if (!walker->IsWalking() ||
+        RunningActions.size() != static_cast<size_t>(kCharacterWaitingActions) ||
+        RunningActions.front()->IsStopped()) {
+        state.SkipWithError("The actions did not wait for the walking character.");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCharacterWaitingActions);
+}
+
 } // namespace
 
 BENCHMARK(BM_StepWaitingActions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCurrentPartLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainGuardPartsLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepActionsWaitingForCharacter)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -160,5 +223,7 @@ int main(int argc, char** argv)
     // guard trip at most twice reading the parts it runs.
     AddBenchmarkRatio("BM_StepWaitingActions", "BM_PlainCurrentPartLoop", 1.0 / 1.5);
     AddBenchmarkRatio("BM_GuardTrip", "BM_PlainGuardPartsLoop", 0.5);
+    // A step of 500 actions waiting for a character takes under 1 % of a 16.7 ms frame.
+    AddBenchmarkRateGoal("BM_StepActionsWaitingForCharacter", kCharacterWaitingActions / 167e-6);
     return RunBenchmarksWithRatios(argc, argv);
 }

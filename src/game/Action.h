@@ -75,6 +75,16 @@ private:
     void StartOrStopAction(const TOrvaneObject& part, const TStep& step);
     void CloseOpenCutscene();
 
+    // Scene, character and walking commands (SceneCharacterCommands.cpp). The scene and
+    // character changes, which a scene change in progress refuses first.
+    void ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
+    // The walks and the wait for a walking character; they may end the step.
+    void WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
+    // The other commands that place, turn, dress, fade and load characters.
+    void RunCharacterCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
+    // The commands that change the scene's settings, its objects and the view.
+    void RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
+
     bool m_suspended = false;
     bool m_stopped = false;
     bool m_executing = false;

@@ -13,6 +13,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
@@ -181,31 +182,6 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 }
 
 } // namespace
-
-// The state of one step, not stored.
-struct TGAction::TStep
-{
-    bool skip = false;
-    CutsceneSkipState* skipState = nullptr;
-    int64_t count = 0;
-    // The part being run; the part list's end when the step leaves the list.
-    int64_t position = 0;
-    // The current index and skip depth of the active record, kept here while the step runs the
-    // interpreter's own parts and stored before anything else may look at the record.
-    int64_t index = 0;
-    int32_t depth = 0;
-    bool changed = false;
-    // The step ends after this part, which stays the current one.
-    bool stop = false;
-    // The part moved the position itself.
-    bool keepIndex = false;
-    // An END_DIALOG part ran in this step; later START_DIALOG parts of the step do nothing.
-    bool dialogEnded = false;
-    // A video paused the sounds; they play on at the end of the step.
-    bool resumeSounds = false;
-    // The game quits: the step is left at once.
-    bool quit = false;
-};
 
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {
@@ -477,9 +453,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
             break;
         }
         StoreStep(step);
-        // Seam (scene commands): changing the scene or the character and showing them run here
-        // (in skip mode recording the scene and character to show in the skip state); until
-        // they exist the part is passed over.
+        ChangeSceneOrCharacter(part, command, step);
         break;
     case LOAD_SAVE_AUTOSAVE:
     case LOAD_SAVE_GAME:
@@ -493,42 +467,48 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
 
     case WALK_TO_OBJECT:
     case WALK_TO_OBJECT_2:
-    case WAIT_FOR_CHARACTER:
+    case WALK_TO_OBJECT_AND_WAIT:
     case WALK_TO_POSITION:
     case WALK_TO_POSITION_2:
-    case SCROLL_TO_OBJECT:
-    case SCROLL_TO_POSITION:
+    case WAIT_FOR_CHARACTER:
+        // The wait keeps its state in the action's record.
+        StoreStep(step);
+        WalkCharacter(part, command, step);
+        break;
     case CHARACTER_TO_OBJECT:
-    case SET_OUTFIT:
-    case SET_COMMENT_SET:
+    case CHARACTER_TO_POSITION:
+    case STOP_WALKING:
     case TURN_CHARACTER:
-    case SCROLL_FOLLOW_CHARACTER:
-    case SET_OUTFIT_SPEED:
     case FOLLOW_CHARACTER:
     case STOP_FOLLOWING:
-    case STOP_WALKING:
+    case SHOW_HIDE_CHARACTER:
+    case SET_OUTFIT:
+    case SET_COMMENT_SET:
+    case SET_OUTFIT_SPEED:
     case SET_WALK_SOUND:
     case SET_CHARACTER_FONT:
-    case SHOW_HIDE_CHARACTER:
-    case SET_SCENE_CHANGE_FADE:
+    case SET_ANIMATION_VARIANT:
+    case FADE_CHARACTER:
+    case PRELOAD_UNLOAD_CHARACTER:
+        // The handlers of the fields written may look at the action's record.
+        StoreStep(step);
+        RunCharacterCommand(part, command, step);
+        break;
     case FADE_OBJECT:
+    case SET_WAY_SYSTEM:
+    case SET_SCENE_CHANGE_FADE:
     case SET_LIGHT_MAP:
     case SET_BRIGHTNESS:
-    case FADE_CHARACTER:
-    case WALK_TO_OBJECT_AND_WAIT:
-    case SET_ANIMATION_VARIANT:
     case SET_SCROLL_RANGE_X:
     case SET_SCROLL_RANGE_Y:
+    case SCROLL_TO_OBJECT:
+    case SCROLL_TO_POSITION:
+    case SCROLL_FOLLOW_CHARACTER:
     case SET_OBJECT_COUNTDOWNS:
-    case CHARACTER_TO_POSITION:
-    case SET_WAY_SYSTEM:
     case QUAKE:
     case FADE_OVERLAYS:
-    case PRELOAD_UNLOAD_CHARACTER:
-        // The command may look at the action's record.
         StoreStep(step);
-        // Seam (scene commands): the other scene, character and walking commands run here, in
-        // normal and in skip mode; until they exist the part is passed over.
+        RunSceneCommand(part, command, step);
         break;
 
     case START_DIALOG:

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 
 #include "PictureFixtures.h"
+#include "demo/DemoEffects.h"
 #include "graphics/PaintControl.h"
 #include "main/PlayerStartup.h"
 #include "main/StartupSettings.h"
@@ -20,6 +21,30 @@ std::string Describe(const TRgb& rgb)
 {
     return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " +
            std::to_string(rgb[2]) + ")";
+}
+
+int64_t HalfBrightnessMismatches(const TImage& full, const TImage& half)
+{
+    const auto inside = [](const TRect& rect, int32_t x, int32_t y) {
+        return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    };
+    int64_t mismatches = 0;
+    for (int32_t y = 0; y < full.height; ++y) {
+        for (int32_t x = 0; x < full.width; ++x) {
+            if (inside(kLampSparksArea, x, y) || inside(kSeaMistArea, x, y)) {
+                continue;
+            }
+            const TRgb before = full.At(x, y);
+            const TRgb after = half.At(x, y);
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(2 * int32_t{after[c]} - int32_t{before[c]}) > 4 && mismatches++ == 0) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << Describe(after)
+                                  << " at half brightness, " << Describe(before) << " at full";
+                }
+            }
+        }
+    }
+    return mismatches;
 }
 
 bool IsNear(const TRgb& actual, const TRgb& expected, int32_t tolerance)

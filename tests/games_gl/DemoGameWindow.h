@@ -41,6 +41,9 @@ struct TProbe
 std::vector<TProbe> BeachProbes();
 // The same probes of the demo's own list.
 std::vector<TProbe> ToProbes(const std::vector<TDemoProbe>& probes);
+// The pixels of the demo's beach whose channels are not within 2 of half their value in the full
+// picture, the particles left out (they are not tinted); the first one is reported as a failure.
+int64_t HalfBrightnessMismatches(const TImage& full, const TImage& half);
 // Expects the probes' colours in the frame: in game pixels, or scaled into the 1280 x 720
 // window, where the game pixel (x, y) lies at (160 + 0.9375 x, 0.9375 y) and the scaling adds a
 // little to the tolerance.

@@ -4,7 +4,6 @@
 // put them, in the screenshot and in the window. The scene's brightness darkens it, objects
 // blend with their opacity, hide, show with their condition and move with their parallax, and a
 // scene that does not change uploads no texture page.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "control/ManagedObject.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
-#include "demo/DemoEffects.h"
 #include "game/Animation.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsOGL.h"
@@ -24,11 +22,6 @@ namespace {
 constexpr int32_t kGamePreloadWorkers = 731;
 constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kObjectOpacity = 600;
-
-bool Contains(const TRect& rect, int32_t x, int32_t y)
-{
-    return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
-}
 
 using DemoSceneTest = TDemoGameWindowTest;
 
@@ -80,24 +73,7 @@ TEST_F(DemoSceneTest, BrightnessDarkensEveryPixelAndStaysWithinItsBounds)
     beach.SetInt(kSceneBrightness, 50, kWriteAlways);
     const TImage half = paintScene();
     ASSERT_EQ(half.width, full.width);
-    int64_t mismatches = 0;
-    for (int32_t y = 0; y < full.height; ++y) {
-        for (int32_t x = 0; x < full.width; ++x) {
-            // The particles are not tinted.
-            if (Contains(kLampSparksArea, x, y) || Contains(kSeaMistArea, x, y)) {
-                continue;
-            }
-            const TRgb before = full.At(x, y);
-            const TRgb after = half.At(x, y);
-            for (size_t c = 0; c < 3; ++c) {
-                if (std::abs(2 * int32_t{after[c]} - int32_t{before[c]}) > 4 && mismatches++ == 0) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << Describe(after)
-                                  << " at half brightness, " << Describe(before) << " at full";
-                }
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(HalfBrightnessMismatches(full, half), 0);
 
     // Beyond 100 percent the brightness is full, and the field says so.
     beach.SetInt(kSceneBrightness, 150, kWriteAlways);

@@ -13,6 +13,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
@@ -181,31 +182,6 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 }
 
 } // namespace
-
-// The state of one step, not stored.
-struct TGAction::TStep
-{
-    bool skip = false;
-    CutsceneSkipState* skipState = nullptr;
-    int64_t count = 0;
-    // The part being run; the part list's end when the step leaves the list.
-    int64_t position = 0;
-    // The current index and skip depth of the active record, kept here while the step runs the
-    // interpreter's own parts and stored before anything else may look at the record.
-    int64_t index = 0;
-    int32_t depth = 0;
-    bool changed = false;
-    // The step ends after this part, which stays the current one.
-    bool stop = false;
-    // The part moved the position itself.
-    bool keepIndex = false;
-    // An END_DIALOG part ran in this step; later START_DIALOG parts of the step do nothing.
-    bool dialogEnded = false;
-    // A video paused the sounds; they play on at the end of the step.
-    bool resumeSounds = false;
-    // The game quits: the step is left at once.
-    bool quit = false;
-};
 
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {

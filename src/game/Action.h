@@ -62,10 +62,8 @@ private:
     struct TStep;
 
     // Items, the interaction state, the cursor, interfaces, texts, languages and dialogs
-    // (ItemInterfaceTextCommands.cpp). They take the step's skip mode and the flags of the step
-    // they may set: stop (the part waits) and dialog-ended.
-    void RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, bool skip,
-                                     bool& stop, bool& dialogEnded);
+    // (ItemInterfaceTextCommands.cpp).
+    void RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step);
     void AddOrRemoveItem(const TOrvaneObject& part);
     void RemoveAllItems(const TOrvaneObject& part);
     void GiveAllItems(const TOrvaneObject& part);
@@ -80,13 +78,13 @@ private:
     void ReplaceInterface(const TOrvaneObject& part);
     void FadeInterface(const TOrvaneObject& part);
     // A text spoken by a character or shown at a position; a blocking one waits until it ends.
-    void DisplayText(const TOrvaneObject& part, int32_t command, bool skip, bool& stop);
+    void DisplayText(const TOrvaneObject& part, int32_t command, TStep& step);
     void DisplayObjectText(const TOrvaneObject& part);
     void SetTextOutput(const TOrvaneObject& part);
     void SetTextSpeed(const TOrvaneObject& part);
     void SetLanguage(const TOrvaneObject& part);
     // END_DIALOG marks the step so that later START_DIALOG parts of the step do nothing.
-    void StartOrEndDialog(const TOrvaneObject& part, int32_t command, bool& dialogEnded);
+    void StartOrEndDialog(const TOrvaneObject& part, int32_t command, TStep& step);
 
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);

@@ -534,7 +534,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case REMOVE_OBJECT_TEXT:
         // The command may look at the action's record.
         StoreStep(step);
-        RunItemInterfaceTextCommand(part, command, step.skip, step.stop, step.dialogEnded);
+        RunItemInterfaceTextCommand(part, command, step);
         break;
 
     case PLAY_HIDE_ANIMATION:

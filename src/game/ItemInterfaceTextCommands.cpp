@@ -11,6 +11,7 @@
 #include "data/TTCharacter.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/TraceFlags.h"
 #include "graphics/TextAlignment.h"
@@ -74,6 +75,18 @@ int32_t ObjectTextAlignment(int32_t code)
     default:
         return -1;
     }
+}
+
+// The game control's runtime interface of the record; null for none.
+TGInterface* RuntimeInterface(const TOrvaneObject& record)
+{
+    for (TPaintControl* control : g_gameControl->GetAllInterfaces()) {
+        auto* interface = dynamic_cast<TGInterface*>(control);
+        if (interface != nullptr && interface->Equals(record)) {
+            return interface;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -257,7 +270,15 @@ void TGAction::ReplaceInterface(const TOrvaneObject& part)
         ObjectVectorAppendCopy(interfaces, *interface);
     }
     if (!replacement.IsNull()) {
-        // The new interface shows the inventory from where the one it replaces had scrolled.
+        // The new interface shows the inventory from where the one it replaces had scrolled. It
+        // takes the items first: an interface never shown has none, and it would correct any
+        // scroll position to 0; nothing else hands them over while the character stays current.
+        if (TGInterface* runtime = RuntimeInterface(replacement)) {
+            TObjectVector items;
+            character->GetLinkList(kCharacterItems, 0, items);
+            runtime->UpdateItems(items);
+            OwnedPointerVectorClear(items);
+        }
         if (remembered && scrollOffset >= 0) {
             replacement.SetInt(kInterfaceScrollOffset, scrollOffset, kWriteIfChanged);
         }
@@ -289,7 +310,7 @@ void TGAction::FadeInterface(const TOrvaneObject& part)
     }
 }
 
-void TGAction::DisplayText(const TOrvaneObject& part, int32_t command, bool skip, bool& stop)
+void TGAction::DisplayText(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     const bool atPosition = command == DISPLAY_TEXT_AT_POSITION;
     const TOrvaneObject text = part.GetLink(kPartLinkA);
@@ -308,12 +329,12 @@ void TGAction::DisplayText(const TOrvaneObject& part, int32_t command, bool skip
     }
     const bool blocking = part.GetInt(atPosition ? kPartIntegerC : kPartIntegerA) == 0;
     if (!blocking) {
-        if (!skip) {
+        if (!step.skip) {
             g_gameControl->ShowBackgroundText(text, speaker, alignment, font, position);
         }
         return;
     }
-    if (skip) {
+    if (step.skip) {
         // A text shown before the skip goes; a skip never shows one.
         if (GetBool(kActiveWaiting)) {
             g_gameControl->RemoveTextsOf(text);
@@ -324,11 +345,11 @@ void TGAction::DisplayText(const TOrvaneObject& part, int32_t command, bool skip
     if (!GetBool(kActiveWaiting)) {
         g_gameControl->ShowText(text, speaker, alignment, font, position);
         SetBool(kActiveWaiting, true, kWriteIfChanged);
-        stop = true;
+        step.stop = true;
         return;
     }
     if (g_gameControl->IsBlockingTextOf(text)) {
-        stop = true;
+        step.stop = true;
         return;
     }
     SetBool(kActiveWaiting, false, kWriteIfChanged);
@@ -380,21 +401,20 @@ void TGAction::SetLanguage(const TOrvaneObject& part)
     }
 }
 
-void TGAction::StartOrEndDialog(const TOrvaneObject& part, int32_t command, bool& dialogEnded)
+void TGAction::StartOrEndDialog(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     if (command == END_DIALOG) {
         g_gameControl->EndDialog();
-        dialogEnded = true;
+        step.dialogEnded = true;
         return;
     }
     // A dialog ended earlier in this step stays closed until the next one.
-    if (!dialogEnded) {
+    if (!step.dialogEnded) {
         g_gameControl->StartDialog(part.GetLink(kPartLinkA));
     }
 }
 
-void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, bool skip,
-                                           bool& stop, bool& dialogEnded)
+void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     if (g_gameControl == nullptr) {
         return;
@@ -441,7 +461,7 @@ void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t co
         break;
     case DISPLAY_TEXT:
     case DISPLAY_TEXT_AT_POSITION:
-        DisplayText(part, command, skip, stop);
+        DisplayText(part, command, step);
         break;
     case DISPLAY_OBJECT_TEXT:
         DisplayObjectText(part);
@@ -463,7 +483,7 @@ void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t co
         break;
     case START_DIALOG:
     case END_DIALOG:
-        StartOrEndDialog(part, command, dialogEnded);
+        StartOrEndDialog(part, command, step);
         break;
     default:
         break;

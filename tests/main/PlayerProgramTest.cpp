@@ -991,6 +991,28 @@ std::string At(int32_t x, int32_t y)
     return std::to_string(x) + "," + std::to_string(y);
 }
 
+TEST_F(PlayerProgramTest, TalkingToTheGullOpensTheDialogAndAChosenLineIsAnswered)
+{
+    const std::string lines = m_user.File("dialog-lines.png");
+    const std::string answer = m_user.File("dialog-answer.png");
+    const TPoint talk{CommandButtonLeft(2) + kButtonWidth / 2,
+                      kCommandBarTop + kButtonTop + kButtonHeight / 2};
+    // The keeper's dialog area on the screen; its first line starts at its top left corner.
+    const TRect dialogArea{32, 560, 900, 176};
+    const TPoint firstLine{dialogArea.x + 8, dialogArea.y + kDemoGlyphHeight / 2};
+    // The keeper walks about 550 pixels to the gull at 300 pixels a second; a pass takes 5 ms
+    // or more, so frame 450 comes at least 2.2 s after the click. The keeper's line is moved on
+    // two frames after the click on it, and the answer shows from the next frame for longer
+    // than any frame a busy machine draws.
+    const std::string items = kQuietStart + "click=" + At(talk.x, talk.y) + "@6;click=704,344@8;" +
+                              "shot=" + lines + "@450;click=" + At(firstLine.x, firstLine.y) +
+                              "@451;skip=text@453;shot=" + answer + "@456;frames=456";
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0)) << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(lines, "Who are you?", dialogArea));
+    EXPECT_TRUE(ShowsDemoLine(answer, "Just a gull.", TRect{0, 0, m_demo.width, m_demo.height}));
+    EXPECT_FALSE(ShowsDemoLine(answer, "Who are you?", dialogArea));
+}
+
 struct TSignpostCase
 {
     const char* what;

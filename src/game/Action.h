@@ -61,6 +61,31 @@ public:
 private:
     struct TStep;
 
+    // Items, the interaction state, the cursor, interfaces, texts, languages and dialogs
+    // (ItemInterfaceTextCommands.cpp).
+    void RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step);
+    void AddOrRemoveItem(const TOrvaneObject& part);
+    void RemoveAllItems(const TOrvaneObject& part);
+    void GiveAllItems(const TOrvaneObject& part);
+    void SetUsedItem(const TOrvaneObject& part);
+    void SetCommand(const TOrvaneObject& part);
+    // Saves, switches to or clears the saved object under the cursor.
+    void UseSavedObject(int32_t command);
+    void SetCursor(const TOrvaneObject& part);
+    void HideCursorOrInterfaces(const TOrvaneObject& part, int32_t command);
+    void HighlightButton(const TOrvaneObject& part);
+    void ShowOrHideInterface(const TOrvaneObject& part);
+    void ReplaceInterface(const TOrvaneObject& part);
+    void FadeInterface(const TOrvaneObject& part);
+    // A text spoken by a character or shown at a position; a blocking one waits until it ends.
+    void DisplayText(const TOrvaneObject& part, int32_t command, TStep& step);
+    void DisplayObjectText(const TOrvaneObject& part);
+    void SetTextOutput(const TOrvaneObject& part);
+    void SetTextSpeed(const TOrvaneObject& part);
+    void SetLanguage(const TOrvaneObject& part);
+    // END_DIALOG marks the step so that later START_DIALOG parts of the step do nothing.
+    void StartOrEndDialog(const TOrvaneObject& part, int32_t command, TStep& step);
+
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);

@@ -538,9 +538,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case REMOVE_OBJECT_TEXT:
         // The command may look at the action's record.
         StoreStep(step);
-        // Seam (item and text commands): the item, interface, text, dialog and cursor commands
-        // run here (END_DIALOG sets the step's dialog-ended flag, which START_DIALOG reads);
-        // until they exist the part is passed over.
+        RunItemInterfaceTextCommand(part, command, step);
         break;
 
     case PLAY_HIDE_ANIMATION:

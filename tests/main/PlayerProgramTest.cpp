@@ -50,6 +50,10 @@ namespace {
 const std::string kPlayer = ORPLAYER_PATH;
 const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
 const std::string kPlainDemo = std::string(DEMO_GAME_DIR) + "/demo.gpf";
+// The demo's start action has the keeper say two blocking texts, the second of three segments:
+// runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
+// game) move them on in the first frames, after which the start action has ended (frame 5).
+const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
 // The console's margin in a game 1024 wide, and its line: the demo font's glyphs and spacing.
 constexpr int32_t kConsoleMargin = 30;
 constexpr int32_t kConsoleLine = kDemoGlyphHeight + kDemoFontLineSpacing;
@@ -322,7 +326,8 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
 TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
 {
     const std::string shot = m_user.File("characters.png");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "shot=" + shot + "@30;frames=30"), 0))
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, kQuietStart + "shot=" + shot + "@30;frames=30"), 0))
         << m_user.Output();
     // The keeper faces the camera (270 degrees) in either frame of his standing animation.
     const TRgbColour marker =
@@ -444,11 +449,11 @@ TEST_F(PlayerProgramTest, TheKeeperSpeaksHisGreetingSegmentBySegment)
 TEST_F(PlayerProgramTest, AClickPastTheBoatWalksTheKeeperRoundIt)
 {
     const std::string shot = m_user.File("walked.png");
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "click=" + std::to_string(kBeachWalkTarget.x) +
-                                                        "," + std::to_string(kBeachWalkTarget.y) +
-                                                        "@10;shot=" + shot + "@320;frames=320"),
-                   0))
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo},
+                                      kQuietStart + "click=" + std::to_string(kBeachWalkTarget.x) +
+                                          "," + std::to_string(kBeachWalkTarget.y) +
+                                          "@10;shot=" + shot + "@320;frames=320"),
+                           0))
         << m_user.Output();
     // A pass takes 5 ms or more, so frame 320 comes at least 1.5 s after the click: the walk
     // of about 390 pixels at 300 pixels a second has ended. The marker of any of his standing
@@ -500,13 +505,13 @@ TEST_F(PlayerProgramTest, LoadingScreenCursorAndCommandBarShowInTheShots)
     const TPoint useButton{CommandButtonLeft(1) + kButtonWidth / 2,
                            kCommandBarTop + kButtonTop + kButtonHeight / 2};
     const TPoint lookButton{CommandButtonLeft(0) + kButtonWidth / 2, useButton.y};
-    ASSERT_TRUE(ExitedWith(
-        m_user.Run({"-w", "-nv", kDemo}, "loadshot=" + loading + ";move=336,640@2;shot=" + boat +
-                                             "@12;move=100,700@13;" + "shot=" + sand +
-                                             "@24;click=" + std::to_string(useButton.x) + "," +
-                                             std::to_string(useButton.y) +
-                                             "@25;move=100,700@26;shot=" + use + "@36;frames=36"),
-        0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo},
+                              kQuietStart + "loadshot=" + loading + ";move=336,640@2;shot=" + boat +
+                                  "@12;move=100,700@13;" + "shot=" + sand + "@24;click=" +
+                                  std::to_string(useButton.x) + "," + std::to_string(useButton.y) +
+                                  "@25;move=100,700@26;shot=" + use + "@36;frames=36"),
+                   0))
         << m_user.Output();
     const auto expect = [](const std::string& shot, const TPoint& at, const TDemoColor& colour,
                            const char* what) {
@@ -964,10 +969,10 @@ TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachs
 {
     const std::string shot = m_user.File("lighthouse.png");
     const std::string actions = m_user.File("actions.txt");
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "scene=Lighthouse@3;shot=" + shot +
-                                                        "@5;actions=" + actions + "@5;frames=5"),
-                   0))
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, kQuietStart + "scene=Lighthouse@6;shot=" + shot +
+                                             "@8;actions=" + actions + "@8;frames=8"),
+        0))
         << m_user.Output();
     ExpectProbes(shot, GetLighthouseProbes(), m_demo);
     // Entering the dark lighthouse pauses in its cutscene; leaving the beach stopped the watch.
@@ -984,6 +989,28 @@ constexpr int32_t kSignY = kSignpostTop + 16;
 std::string At(int32_t x, int32_t y)
 {
     return std::to_string(x) + "," + std::to_string(y);
+}
+
+TEST_F(PlayerProgramTest, TalkingToTheGullOpensTheDialogAndAChosenLineIsAnswered)
+{
+    const std::string lines = m_user.File("dialog-lines.png");
+    const std::string answer = m_user.File("dialog-answer.png");
+    const TPoint talk{CommandButtonLeft(2) + kButtonWidth / 2,
+                      kCommandBarTop + kButtonTop + kButtonHeight / 2};
+    // The keeper's dialog area on the screen; its first line starts at its top left corner.
+    const TRect dialogArea{32, 560, 900, 176};
+    const TPoint firstLine{dialogArea.x + 8, dialogArea.y + kDemoGlyphHeight / 2};
+    // The keeper walks about 550 pixels to the gull at 300 pixels a second; a pass takes 5 ms
+    // or more, so frame 450 comes at least 2.2 s after the click. The keeper's line is moved on
+    // two frames after the click on it, and the answer shows from the next frame for longer
+    // than any frame a busy machine draws.
+    const std::string items = kQuietStart + "click=" + At(talk.x, talk.y) + "@6;click=704,344@8;" +
+                              "shot=" + lines + "@450;click=" + At(firstLine.x, firstLine.y) +
+                              "@451;skip=text@453;shot=" + answer + "@456;frames=456";
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0)) << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(lines, "Who are you?", dialogArea));
+    EXPECT_TRUE(ShowsDemoLine(answer, "Just a gull.", TRect{0, 0, m_demo.width, m_demo.height}));
+    EXPECT_FALSE(ShowsDemoLine(answer, "Who are you?", dialogArea));
 }
 
 struct TSignpostCase
@@ -1033,9 +1060,10 @@ TEST_P(SignpostTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
     SCOPED_TRACE(test.what);
     const std::string shot = m_user.File("late.png");
     const std::string frame = std::to_string(test.shotFrame);
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, test.items + ";shot=" + shot + "@" +
-                                                                frame + ";frames=" + frame),
-                           0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, kQuietStart + test.items + ";shot=" + shot +
+                                                        "@" + frame + ";frames=" + frame),
+                   0))
         << m_user.Output();
     EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
 }

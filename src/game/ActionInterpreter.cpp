@@ -13,6 +13,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
@@ -182,31 +183,6 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 
 } // namespace
 
-// The state of one step, not stored.
-struct TGAction::TStep
-{
-    bool skip = false;
-    CutsceneSkipState* skipState = nullptr;
-    int64_t count = 0;
-    // The part being run; the part list's end when the step leaves the list.
-    int64_t position = 0;
-    // The current index and skip depth of the active record, kept here while the step runs the
-    // interpreter's own parts and stored before anything else may look at the record.
-    int64_t index = 0;
-    int32_t depth = 0;
-    bool changed = false;
-    // The step ends after this part, which stays the current one.
-    bool stop = false;
-    // The part moved the position itself.
-    bool keepIndex = false;
-    // An END_DIALOG part ran in this step; later START_DIALOG parts of the step do nothing.
-    bool dialogEnded = false;
-    // A video paused the sounds; they play on at the end of the step.
-    bool resumeSounds = false;
-    // The game quits: the step is left at once.
-    bool quit = false;
-};
-
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {
     // An action never steps inside its own step; this comes first, so that actions a skipped
@@ -292,6 +268,10 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
     }
     OwnedPointerVectorClear(parts);
     m_executing = false;
+    if (step.load && g_gameControl != nullptr) {
+        // Last: the load replaces the running actions, this one among them.
+        g_gameControl->LoadSavegameFromAction(step.loadSlot);
+    }
 }
 
 void TGAction::StoreStep(TStep& step)
@@ -487,8 +467,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
             break;
         }
         StoreStep(step);
-        // Seam (value and media commands): loading and saving games run here (a load ends the
-        // step); until they exist the part is passed over.
+        LoadOrSaveGame(part, command, step);
         break;
 
     case WALK_TO_OBJECT:
@@ -586,9 +565,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case SET_ANIMATION_POSITION:
         // The command may look at the action's record.
         StoreStep(step);
-        // Seam (value and media commands): the animation, value, sound, video, script and
-        // savegame commands run here (PLAY_VIDEO sets the step's resume-sounds flag); until they
-        // exist the part is passed over.
+        RunMediaScriptSavegameCommand(part, command, step);
         break;
 
     default:

@@ -1,7 +1,6 @@
-// The state of one step of an action's interpreter, not stored: shared by the interpreter
-// (ActionInterpreter.cpp) and the command catalogues, which read the mode and the skip state and
-// set the flags that end the step or ask for work at its end. It lives on the stack of
-// TGAction::ExecuteParts. Main thread only.
+// The state of one step of an action's parts, not stored: what the interpreter and the command
+// catalogues of TGAction share while the step runs (ActionInterpreter.cpp and the command files).
+// Lives on the stack of one ExecuteParts call. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -593,15 +593,22 @@ TEST_F(MediaScriptSavegameCommandsTest, TheSelectedSavegameOfAMenuIsScrolledTest
     EXPECT_EQ(Scene().GetFirstShownSavegame(), 2);
 
     // Nothing is selected yet: the selected savegame does not exist.
-    const auto exists = [&] {
+    const auto exists = [&](int32_t question, int32_t bookmark) {
         SetValue(m_zero, 0);
-        RunParts({TPartRow(IF_SAVEGAME_EXISTS).Ints(0),
+        RunParts({TPartRow(IF_SAVEGAME_EXISTS).Ints(question, bookmark),
                   TPartRow(SET_VALUE).LinkA(m_zero).Ints(kSetValueAssign, 1), TPartRow(END_IF)});
         return ValueOf(m_zero) == 1;
     };
-    EXPECT_FALSE(exists());
+    EXPECT_FALSE(exists(0, 0));
     Scene().SelectSavegameAt(TPoint{20, 20});
-    EXPECT_TRUE(exists());
+    // The selected one, the one under the mouse (none was seen), any, bookmark 1 and 2, and a
+    // question that always holds.
+    EXPECT_TRUE(exists(0, 0));
+    EXPECT_FALSE(exists(1, 0));
+    EXPECT_TRUE(exists(2, 0));
+    EXPECT_TRUE(exists(3, 1));
+    EXPECT_FALSE(exists(3, 2));
+    EXPECT_TRUE(exists(4, 2));
     // A negative bookmark is no way to reach the selected savegame.
     RunRow(TPartRow(DELETE_SAVEGAME).Ints(1, -1));
     EXPECT_TRUE(std::filesystem::exists(savegame(2)));

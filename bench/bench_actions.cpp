@@ -1,8 +1,9 @@
 // Running actions against plain loops over the same records: one step of 200 actions that wait in
 // a PAUSE part, against a loop that fetches each action's sorted parts and reads its current
 // part's command; and a step that trips the 10000-part guard on a loop of seven parts, against a
-// loop that reads the same 10001 parts' command, integers and the action's skip depth; and one
-// step of 500 actions that wait for the walking current character, against a frame's budget.
+// loop that reads the same 10001 parts' command, integers and the action's skip depth; one step
+// of 500 actions that wait for the walking current character, against a frame's budget; and a
+// step of 1,000 SET_VALUE parts against a loop of the same notified value writes.
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <wx/init.h>
@@ -26,6 +27,7 @@ constexpr int32_t kCharacterWaitingActions = 500;
 constexpr int32_t kSceneWaySystems = 640;
 constexpr int32_t kSceneWaySystem = 641;
 constexpr int32_t kWaySystemPolygons = 638;
+constexpr int32_t kSceneValues = 332;
 constexpr int32_t kWaitingActions = 200;
 constexpr int32_t kLoopLength = 7;
 constexpr int32_t kGuardParts = 10001;
@@ -65,13 +67,21 @@ public:
         m_project->CreateObject(action, eActions, m_scene, kSceneActions);
         return action;
     }
-    void AddPart(const TOrvaneObject& action, int32_t command, int32_t integerA, int32_t integerB)
+    TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, int32_t integerA,
+                          int32_t integerB)
     {
         TOrvaneObject part;
         m_project->CreateObject(part, eActionParts, action, kActionParts);
         part.SetInt(kPartCommand, command, kWriteSilently);
         part.SetInt(kPartIntegerA, integerA, kWriteSilently);
         part.SetInt(kPartIntegerB, integerB, kWriteSilently);
+        return part;
+    }
+    TOrvaneObject AddValue()
+    {
+        TOrvaneObject value;
+        m_project->CreateObject(value, eValues, m_scene, kSceneValues);
+        return value;
     }
     // A current character on the scene that walks until the game's frames move it, which the
     // benchmarks never run.
@@ -207,6 +217,48 @@ void BM_StepActionsWaitingForCharacter(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCharacterWaitingActions);
 }
 
+constexpr int32_t kValueParts = 1000;
+constexpr int32_t kSetValueAdd = 1;
+
+// An action of 1,000 parts that each add 1 to the same value.
+TOrvaneObject AddValueAction(TActionGame& game, TOrvaneObject& value)
+{
+    value = game.AddValue();
+    const TOrvaneObject action = game.AddAction();
+    for (int32_t i = 0; i < kValueParts; ++i) {
+        game.AddPart(action, SET_VALUE, kSetValueAdd, 1).SetLink(kPartLinkA, value, false);
+    }
+    return action;
+}
+
+void BM_StepSetValueParts(benchmark::State& state)
+{
+    TActionGame game;
+    TOrvaneObject value;
+    const TOrvaneObject action = AddValueAction(game, value);
+    for (auto _ : state) {
+        value.SetInt(kValueInteger, 0, kWriteSilently);
+        AddAction(action)->ExecuteParts(false, nullptr);
+        RemoveStoppedActions();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kValueParts);
+}
+
+void BM_PlainNotifiedSetIntLoop(benchmark::State& state)
+{
+    TActionGame game;
+    TOrvaneObject value;
+    AddValueAction(game, value);
+    for (auto _ : state) {
+        value.SetInt(kValueInteger, 0, kWriteSilently);
+        for (int32_t i = 0; i < kValueParts; ++i) {
+            value.SetInt(kValueInteger, value.GetInt(kValueInteger) + 1, kWriteIfChanged);
+        }
+        benchmark::DoNotOptimize(value.GetInt(kValueInteger));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kValueParts);
+}
+
 } // namespace
 
 BENCHMARK(BM_StepWaitingActions)->Unit(benchmark::kMicrosecond);
@@ -214,6 +266,8 @@ BENCHMARK(BM_PlainCurrentPartLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuardTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainGuardPartsLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepActionsWaitingForCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSetValueParts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainNotifiedSetIntLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -225,5 +279,7 @@ int main(int argc, char** argv)
     AddBenchmarkRatio("BM_GuardTrip", "BM_PlainGuardPartsLoop", 0.5);
     // A step of 500 actions waiting for a character takes under 1 % of a 16.7 ms frame.
     AddBenchmarkRateGoal("BM_StepActionsWaitingForCharacter", kCharacterWaitingActions / 167e-6);
+    // A step of value parts costs at most 1.5 times the value writes alone.
+    AddBenchmarkRatio("BM_StepSetValueParts", "BM_PlainNotifiedSetIntLoop", 1.0 / 1.5);
     return RunBenchmarksWithRatios(argc, argv);
 }

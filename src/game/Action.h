@@ -110,6 +110,31 @@ private:
     // The commands that change the scene's settings, its objects and the view.
     void RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
 
+    // Animations, values and conditions, sounds, music and videos, scripts and savegames
+    // (MediaScriptSavegameCommands.cpp).
+    void RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t command, TStep& step);
+    void PlayOrHideAnimation(const TOrvaneObject& part, TStep& step);
+    void WaitForAnimation(const TOrvaneObject& part, TStep& step);
+    void PreloadOrUnloadAnimation(const TOrvaneObject& part, const TStep& step);
+    // SET_FIRST_FRAME and SET_LAST_FRAME write the frame into this field of the active animation.
+    void SetAnimationFrame(const TOrvaneObject& part, int32_t fieldId);
+    void SetAnimationPosition(const TOrvaneObject& part);
+    void SetValueByOperator(const TOrvaneObject& part);
+    void StartSound(const TOrvaneObject& part, bool loop, const TStep& step);
+    void WaitForSound(const TOrvaneObject& part, TStep& step);
+    void SetSoundVolume(const TOrvaneObject& part);
+    void SetVolume(const TOrvaneObject& part);
+    void SetSceneMusic(const TOrvaneObject& part, const TStep& step);
+    void PlayVideo(const TOrvaneObject& part, TStep& step);
+    // Runs the code with the global "currentAction" set to this action's record.
+    void RunScript(wxString code);
+    void DeleteSavegame(const TOrvaneObject& part);
+    // LOAD_SAVE_GAME and LOAD_SAVE_AUTOSAVE; a load waits for the end of the step.
+    void LoadOrSaveGame(const TOrvaneObject& part, int32_t command, TStep& step);
+    // Saves with the current index raised by 1, so that a game loaded from the savegame goes on
+    // after the saving part.
+    void SaveAndContinue(int32_t slot, const TStep& step);
+
     bool m_suspended = false;
     bool m_stopped = false;
     bool m_executing = false;

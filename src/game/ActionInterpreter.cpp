@@ -268,6 +268,10 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
     }
     OwnedPointerVectorClear(parts);
     m_executing = false;
+    if (step.load && g_gameControl != nullptr) {
+        // Last: the load replaces the running actions, this one among them.
+        g_gameControl->LoadSavegameFromAction(step.loadSlot);
+    }
 }
 
 void TGAction::StoreStep(TStep& step)
@@ -461,8 +465,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
             break;
         }
         StoreStep(step);
-        // Seam (value and media commands): loading and saving games run here (a load ends the
-        // step); until they exist the part is passed over.
+        LoadOrSaveGame(part, command, step);
         break;
 
     case WALK_TO_OBJECT:
@@ -564,9 +567,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case SET_ANIMATION_POSITION:
         // The command may look at the action's record.
         StoreStep(step);
-        // Seam (value and media commands): the animation, value, sound, video, script and
-        // savegame commands run here (PLAY_VIDEO sets the step's resume-sounds flag); until they
-        // exist the part is passed over.
+        RunMediaScriptSavegameCommand(part, command, step);
         break;
 
     default:

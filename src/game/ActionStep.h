@@ -29,4 +29,9 @@ struct TGAction::TStep
     bool resumeSounds = false;
     // The game quits: the step is left at once.
     bool quit = false;
+    // A savegame is loaded once the step is over and the action no longer executes: the
+    // selected savegame (-1) or that bookmark. Loading replaces the running actions, so nothing
+    // of the step may run after it.
+    bool load = false;
+    int32_t loadSlot = -1;
 };

@@ -332,6 +332,11 @@ bool TAutoRun::Parse(const wxString& text)
             if (understood) {
                 m_loadShotPath = value;
             }
+        } else if (name == "shot" && value.EndsWith("@last", &part)) {
+            understood = !part.empty();
+            if (understood) {
+                m_lastShotPath = part;
+            }
         } else if (name == "shot") {
             TShot shot;
             understood = SplitAtFrame(value, shot.path, shot.frame);
@@ -438,6 +443,9 @@ void TAutoRun::OnEvent(const SDL_Event& event)
 
 bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
 {
+    if (IsLastFrame(frame)) {
+        return true;
+    }
     for (const TShot& shot : m_shots) {
         if (shot.frame == frame) {
             return true;
@@ -451,8 +459,23 @@ bool TAutoRun::WantsFrameBeforePresent(int64_t frame) const
     return false;
 }
 
+bool TAutoRun::IsLastFrame(int64_t frame) const
+{
+    if (m_lastShotPath.empty()) {
+        return false;
+    }
+    // A quit asked during the frame's update (a part or a drained key), or the frame the run
+    // quits after.
+    return (g_gameControl != nullptr && g_gameControl->IsQuitRequested()) ||
+           (m_quitFrame > 0 && frame >= m_quitFrame);
+}
+
 void TAutoRun::OnFrameBeforePresent(int64_t frame)
 {
+    if (IsLastFrame(frame)) {
+        SaveShot(m_lastShotPath);
+        m_lastShotPath.clear();
+    }
     for (const TShot& shot : m_shots) {
         if (shot.frame == frame) {
             SaveShot(shot.path);

@@ -3,6 +3,8 @@
 //   frames=N      quit after frame N,
 //   key=NAME@F    push a key-down of the SDL key NAME at frame F and quit once the loop drained it,
 //   shot=PATH@F   save frame F as a PNG file, read back before it is presented (may repeat),
+//   shot=PATH@last save the frame in which the quit is asked (by the game or by the run) the
+//                 same way,
 //   loadshot=PATH save the loading screen's frame of the last progress signal as a PNG file,
 //                 read back before it is presented (written once the first frame is painted),
 //   move=X,Y@F    push a mouse motion after frame F to the window point that the loop maps to
@@ -77,6 +79,9 @@ public:
     void WriteLoadShot();
 
 private:
+    // A last shot is asked for and the frame is the last one.
+    bool IsLastFrame(int64_t frame) const;
+
     bool m_active = false;
     int64_t m_quitFrame = -1;
     int32_t m_key = 0;
@@ -88,6 +93,8 @@ private:
         int64_t frame = -1;
     };
     std::vector<TShot> m_shots;
+    // The frame in which the quit is asked is saved here; empty for none.
+    wxString m_lastShotPath;
     wxString m_loadShotPath;
     std::unique_ptr<TPictureMEM> m_loadShot;
     // A pointer or key item, pushed after its frame.

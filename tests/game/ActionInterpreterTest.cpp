@@ -367,6 +367,8 @@ TEST_F(ActionInterpreterTest, ASkipUndoesWhatTheCutsceneBeganAndRunsTheActionsIt
     SkipCutscene();
     EXPECT_TRUE(Sound().IsPlayingByName(wave));
     DeleteAllActions();
+    // From here on the cutscene's own part plays the sound.
+    Sound().StopAll();
 
     action = AddAction(scene);
     StepRunningActions();

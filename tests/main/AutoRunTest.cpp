@@ -40,6 +40,8 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"key=Escape", false},
         {"shot=/tmp/a.png", false},
         {"shot=@3", false},
+        {"shot=/tmp/a.png@last;frames=9", true},
+        {"shot=@last", false},
         {"report=", false},
         {"report=/tmp/r.txt@2", true},
         {"fault=bus@1", false},

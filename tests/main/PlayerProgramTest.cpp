@@ -295,6 +295,32 @@ TEST_F(PlayerProgramTest, ShotIsAGameSizedPngAndTheReportGivesTheLetterbox)
     EXPECT_EQ(ReadText(report), "window 1280 720\ndraw 160 0 960 720\ntitle " + m_demo.game + "\n");
 }
 
+TEST_F(PlayerProgramTest, TheLastShotIsTheFrameInWhichTheQuitIsAsked)
+{
+    // Quitting after a frame count, and by a key that the next pass drains: both shots of the
+    // last frame are read back from the same picture.
+    struct TCase
+    {
+        std::string items;
+        int64_t lastFrame;
+    };
+    const std::string last = m_user.File("last.png");
+    const std::string framed = m_user.File("framed.png");
+    const std::vector<TCase> cases = {
+        {"frames=3", 3},
+        {"key=Escape@2;frames=40", 3},
+    };
+    for (const TCase& c : cases) {
+        std::filesystem::remove(last);
+        std::filesystem::remove(framed);
+        const std::string items =
+            c.items + ";shot=" + last + "@last;shot=" + framed + "@" + std::to_string(c.lastFrame);
+        ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0)) << m_user.Output();
+        ASSERT_TRUE(std::filesystem::exists(last) && std::filesystem::exists(framed)) << c.items;
+        EXPECT_TRUE(ReadWholeFile(last) == ReadWholeFile(framed)) << c.items;
+    }
+}
+
 struct TRgbColour
 {
     uint8_t r = 0;

@@ -1,6 +1,7 @@
 #include "graphics/PictureMEM.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -29,6 +30,15 @@ uint8_t TruncateChannel(double value)
     constexpr double kRoundingAllowance = 1e-9;
     return static_cast<uint8_t>(std::clamp(value + kRoundingAllowance, 0.0, 255.0));
 }
+
+// Every channel value as a double: a load instead of a conversion for each tap.
+constexpr auto kChannelValues = [] {
+    std::array<double, 256> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<double>(i);
+    }
+    return values;
+}();
 
 } // namespace
 
@@ -319,9 +329,9 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
                             continue;
                         }
                         const double weight = weightY[m] * column.weights[n];
-                        sumRed += weight * tapRed;
-                        sumGreen += weight * tapGreen;
-                        sumBlue += weight * tapBlue;
+                        sumRed += weight * kChannelValues[tapRed];
+                        sumGreen += weight * kChannelValues[tapGreen];
+                        sumBlue += weight * kChannelValues[tapBlue];
                     }
                 }
                 r = TruncateChannel(sumRed);

@@ -21,6 +21,7 @@
 #include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "demo/DemoProject.h"
+#include "game/RunningActions.h"
 #include "media/SoundInterface.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/MemoryBuffer.h"
@@ -163,6 +164,11 @@ void BM_SavegameRestore(benchmark::State& state)
             state.SkipWithError("The savegame was not restored.");
             break;
         }
+        // The restore stops the actions that ran before it; the next frame removes them. Without
+        // that frame every restore would walk all the actions the earlier ones left behind.
+        state.PauseTiming();
+        RemoveStoppedActions();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SavegameRestore)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 #include "graphics/PictureMEM.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 #include <wx/log.h>
 
@@ -28,6 +30,15 @@ uint8_t TruncateChannel(double value)
     constexpr double kRoundingAllowance = 1e-9;
     return static_cast<uint8_t>(std::clamp(value + kRoundingAllowance, 0.0, 255.0));
 }
+
+// Every channel value as a double: a load instead of a conversion for each tap.
+constexpr auto kChannelValues = [] {
+    std::array<double, 256> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<double>(i);
+    }
+    return values;
+}();
 
 } // namespace
 
@@ -263,9 +274,74 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
     const uint8_t keyGreen = static_cast<uint8_t>(key >> 8);
     const uint8_t keyBlue = static_cast<uint8_t>(key >> 16);
     const size_t sourcePixelBytes = static_cast<size_t>(source.GetBytesPerPixel());
-    const auto sourcePixel = [&](int32_t x, int32_t y, uint8_t& r, uint8_t& g, uint8_t& b) {
-        uint8_t a = 0;
-        source.ReadPixel(source.GetRow(y) + static_cast<size_t>(x) * sourcePixelBytes, r, g, b, a);
+    const size_t sourceRed = source.m_redIndex;
+    const size_t sourceBlue = 2 - sourceRed;
+    const size_t targetRed = m_redIndex;
+    const size_t targetBlue = 2 - targetRed;
+
+    // The source column of every target column and its four weights depend on the column alone:
+    // they are worked out once, not for every pixel. The sums below keep the order and the
+    // arithmetic of the filter, so the pixels do not depend on this bookkeeping.
+    struct TColumn
+    {
+        size_t offset = 0;
+        bool filtered = false;
+        double weights[4] = {};
+    };
+    std::vector<TColumn> columns(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x) {
+        const double exactX = x * xRatio;
+        const int32_t sx = std::min(static_cast<int32_t>(exactX), sourceWidth - 1);
+        const double fx = exactX - sx;
+        TColumn& column = columns[static_cast<size_t>(x)];
+        column.offset = static_cast<size_t>(sx) * sourcePixelBytes;
+        column.filtered = sx >= 1 && sx <= sourceWidth - 3;
+        for (int n = -1; n <= 2; ++n) {
+            column.weights[n + 1] = BSpline(n - fx);
+        }
+    }
+
+    // One target row from source rows sy - 1 to sy + 2 (only the centre row outside the filtered
+    // region). Without a colour key no tap is left out, so the test leaves the inner loop.
+    const auto scaleRow = [&](auto keyedTag, const uint8_t* const* rows, bool rowFiltered,
+                              const double* weightY, uint8_t* target) {
+        constexpr bool kKeyed = decltype(keyedTag)::value;
+        for (int32_t x = 0; x < width; ++x, target += 3) {
+            const TColumn& column = columns[static_cast<size_t>(x)];
+            const uint8_t* centre = rows[1] + column.offset;
+            uint8_t r = centre[sourceRed];
+            uint8_t g = centre[1];
+            uint8_t b = centre[sourceBlue];
+            const bool centreIsKey = kKeyed && r == keyRed && g == keyGreen && b == keyBlue;
+            if (!centreIsKey && rowFiltered && column.filtered) {
+                double sumRed = 0.0;
+                double sumGreen = 0.0;
+                double sumBlue = 0.0;
+                const size_t left = column.offset - sourcePixelBytes;
+                for (int m = 0; m < 4; ++m) {
+                    const uint8_t* tap = rows[m] + left;
+                    for (int n = 0; n < 4; ++n, tap += sourcePixelBytes) {
+                        const uint8_t tapRed = tap[sourceRed];
+                        const uint8_t tapGreen = tap[1];
+                        const uint8_t tapBlue = tap[sourceBlue];
+                        if (kKeyed && tapRed == keyRed && tapGreen == keyGreen &&
+                            tapBlue == keyBlue) {
+                            continue;
+                        }
+                        const double weight = weightY[m] * column.weights[n];
+                        sumRed += weight * kChannelValues[tapRed];
+                        sumGreen += weight * kChannelValues[tapGreen];
+                        sumBlue += weight * kChannelValues[tapBlue];
+                    }
+                }
+                r = TruncateChannel(sumRed);
+                g = TruncateChannel(sumGreen);
+                b = TruncateChannel(sumBlue);
+            }
+            target[targetRed] = r;
+            target[1] = g;
+            target[targetBlue] = b;
+        }
     };
 
     for (int32_t y = 0; y < height; ++y) {
@@ -276,46 +352,15 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
         for (int m = -1; m <= 2; ++m) {
             weightY[m + 1] = BSpline(fy - m);
         }
-        uint8_t* target = GetRow(y);
-        for (int32_t x = 0; x < width; ++x) {
-            const double exactX = x * xRatio;
-            const int32_t sx = std::min(static_cast<int32_t>(exactX), sourceWidth - 1);
-            const double fx = exactX - sx;
-            uint8_t r = 0;
-            uint8_t g = 0;
-            uint8_t b = 0;
-            sourcePixel(sx, sy, r, g, b);
-            const bool centreIsKey = keyed && r == keyRed && g == keyGreen && b == keyBlue;
-            if (!centreIsKey && sx >= 1 && sx <= sourceWidth - 3 && sy >= 1 &&
-                sy <= sourceHeight - 3) {
-                double weightX[4];
-                for (int n = -1; n <= 2; ++n) {
-                    weightX[n + 1] = BSpline(n - fx);
-                }
-                double sumRed = 0.0;
-                double sumGreen = 0.0;
-                double sumBlue = 0.0;
-                for (int m = -1; m <= 2; ++m) {
-                    for (int n = -1; n <= 2; ++n) {
-                        uint8_t tapRed = 0;
-                        uint8_t tapGreen = 0;
-                        uint8_t tapBlue = 0;
-                        sourcePixel(sx + n, sy + m, tapRed, tapGreen, tapBlue);
-                        if (keyed && tapRed == keyRed && tapGreen == keyGreen &&
-                            tapBlue == keyBlue) {
-                            continue;
-                        }
-                        const double weight = weightY[m + 1] * weightX[n + 1];
-                        sumRed += weight * tapRed;
-                        sumGreen += weight * tapGreen;
-                        sumBlue += weight * tapBlue;
-                    }
-                }
-                r = TruncateChannel(sumRed);
-                g = TruncateChannel(sumGreen);
-                b = TruncateChannel(sumBlue);
-            }
-            target = WritePixel(target, r, g, b, 255);
+        const bool rowFiltered = sy >= 1 && sy <= sourceHeight - 3;
+        const uint8_t* rows[4] = {};
+        for (int m = -1; m <= 2; ++m) {
+            rows[m + 1] = rowFiltered || m == 0 ? source.GetRow(sy + m) : nullptr;
+        }
+        if (keyed) {
+            scaleRow(std::true_type{}, rows, rowFiltered, weightY, GetRow(y));
+        } else {
+            scaleRow(std::false_type{}, rows, rowFiltered, weightY, GetRow(y));
         }
     }
     return true;

@@ -600,7 +600,10 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
         // Placeholders for the magic, the count and the index, written once the sizes are known.
         const std::vector<uint8_t> zeros(static_cast<size_t>(indexEnd), 0);
         TMemoryBuffer placeholder;
-        containerWritten = placeholder.Append(zeros.data(), static_cast<uint32_t>(zeros.size())) &&
+        // Sized up front: a memory buffer's growth step is far larger than an index, and a build
+        // must not claim and hand back megabytes for a few hundred bytes.
+        containerWritten = placeholder.ReserveMore(static_cast<uint32_t>(zeros.size())) &&
+                           placeholder.Append(zeros.data(), static_cast<uint32_t>(zeros.size())) &&
                            file.WriteRaw(placeholder) == placeholder.GetLength();
     }
 
@@ -666,6 +669,7 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
 
     if (containerWritten && writeIndex) {
         TMemoryBuffer block;
+        block.ReserveMore(static_cast<uint32_t>(indexEnd) + 4);
         block.Append(kMagic, 4);
         block.AppendBigEndian32(static_cast<uint32_t>(count));
         block.Append(kIndexStart, 3);
@@ -681,6 +685,7 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
         block.Append(kIndexEnd, 3);
         // The index block is scrambled as one unit from byte 8; the magic and count stay plain.
         TMemoryBuffer index;
+        index.ReserveMore(block.GetLength() - kHeadSize);
         index.Append(block.GetData() + kHeadSize, block.GetLength() - kHeadSize);
         if (block.GetLength() != indexEnd || !index.Encrypt(passPhrase)) {
             wxLogError("Failed to encrypt header for composed file '%s'.", outputPath);

@@ -166,8 +166,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(
         scripts[3].EndsWith("\nregisterHookFunction(\"getActionText\", \"demoActionText\")\n"))
         << scripts[3];
-    // The game's one font is loaded.
-    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 1);
+    // The game's two fonts are loaded: the main one and the one of the keeper's hovered lines.
+    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 2);
     // The loading screen is gone once the game is loaded.
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }

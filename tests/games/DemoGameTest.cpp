@@ -241,6 +241,13 @@ std::vector<TExpectedPicture> ExpectedPictures()
     };
     // The font: the top of its "a" (the second dot row of its letter) and the empty corner.
     pictures.push_back({"font.png", 192, 90, 0, {{5, 8, {250, 250, 240, 255}}, {0, 0, kClear}}});
+    // The same letters in the ink of the keeper's hovered dialog lines.
+    pictures.push_back(
+        {"font-hover.png",
+         192,
+         90,
+         0,
+         {{5, 8, {kHoverFontInk.r, kHoverFontInk.g, kHoverFontInk.b, 255}}, {0, 0, kClear}}});
     // The particle textures: the spark on black without alpha, two puffs of mist side by side.
     pictures.push_back(
         {"spark.png",
@@ -426,16 +433,16 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // A hundred and two paths name the pictures, sounds, the model and the video: the
+            // A hundred and three paths name the pictures, sounds, the model and the video: the
             // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
             // keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
-            // intro; and the user interface's thirty-six: four cursor frames, the command bar
+            // intro; and the user interface's thirty-seven: four cursor frames, the command bar
             // with its three buttons' two pictures, the inventory with its six buttons' two
-            // pictures and five items, the keeper's four dialog arrows, and the loading screen's
-            // two pictures and sound; and the storm tour's three parts that play the click, wait
-            // for it and play the intro again.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 102);
+            // pictures and five items, the keeper's four dialog arrows and hover font, and the
+            // loading screen's two pictures and sound; and the storm tour's three parts that play
+            // the click, wait for it and play the intro again.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 103);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

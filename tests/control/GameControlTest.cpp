@@ -151,12 +151,15 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     int32_t height = 0;
     Control().GetGameSize(width, height);
     EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
-    // The space key skips texts; releasing F10 quits.
-    ASSERT_EQ(Control().GetKeyActions().size(), 2u);
+    // The space key skips texts; releasing F10 quits; T starts the storm tour, which runs over
+    // a text since its first part skips it.
+    ASSERT_EQ(Control().GetKeyActions().size(), 3u);
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
     EXPECT_FALSE(Control().GetKeyActions()[1].skip);
+    EXPECT_EQ(Control().GetKeyActions()[2].keyCode, 't');
+    EXPECT_TRUE(Control().GetKeyActions()[2].skip);
     const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");

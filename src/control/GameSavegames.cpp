@@ -9,6 +9,7 @@
 #include "control/Interface.h"
 #include "control/Savegame.h"
 #include "control/TGText.h"
+#include "data/LinkOfTable.h"
 #include "data/OrvaneGame.h"
 #include "data/Table.h"
 #include "data/TableIds.h"
@@ -24,16 +25,6 @@ namespace {
 
 constexpr int32_t kGameSavegameCaption = 537;
 constexpr int32_t kSceneEdgeScrollingField = 232;
-
-// The record the link names when it is one of the table; null otherwise.
-TOrvaneObject LinkOfTable(const TOrvaneObject& record, int32_t fieldId, int32_t tableId)
-{
-    TOrvaneObject linked = record.GetLink(fieldId);
-    if (linked.IsNull() || linked.GetObjectLink().tableId != tableId) {
-        return TOrvaneObject();
-    }
-    return linked;
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
@@ -28,17 +29,6 @@ constexpr int64_t kPartsPerStep = 10000;
 constexpr int32_t kStopSpecialAnimation = 61;
 // The record's integer field 1, which the part tests.
 constexpr int32_t kRecordIntegerField1 = 1;
-
-// The record the part links through the field when it belongs to the table; a null handle for
-// an empty link or another kind of record, which a damaged game may hold.
-TOrvaneObject LinkOfTable(const TOrvaneObject& part, int32_t fieldId, int32_t tableId)
-{
-    TOrvaneObject record = part.GetLink(fieldId);
-    if (!record.IsNull() && record.GetObjectLink().tableId != tableId) {
-        return TOrvaneObject();
-    }
-    return record;
-}
 
 TOrvaneObject GameRecordOf(const TOrvaneObject& record)
 {

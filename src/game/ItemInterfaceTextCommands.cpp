@@ -8,6 +8,7 @@
 #include "control/Interface.h"
 #include "control/TSText.h"
 #include "data/ActionPartCommands.h"
+#include "data/LinkOfTable.h"
 #include "data/TTCharacter.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
@@ -32,17 +33,6 @@ constexpr int32_t kInterfaceScrollOffset = 609;
 constexpr int32_t kInterfaceClass = 659;
 // Scene field: the cursor of a menu scene.
 constexpr int32_t kSceneMenuCursor = 293;
-
-// The record at the part's link when it belongs to the table; a null handle for an empty link or
-// another kind of record, which a damaged game may hold.
-TOrvaneObject LinkedRecord(const TOrvaneObject& part, int32_t fieldId, int32_t tableId)
-{
-    TOrvaneObject record = part.GetLink(fieldId);
-    if (!record.IsNull() && record.GetObjectLink().tableId != tableId) {
-        return TOrvaneObject();
-    }
-    return record;
-}
 
 // The character record of the part's link, or the current character (game field 468) when the
 // link is empty. A link to another kind of record names no character.
@@ -120,7 +110,7 @@ void TGAction::RemoveAllItems(const TOrvaneObject& part)
 void TGAction::GiveAllItems(const TOrvaneObject& part)
 {
     TGCharacter* giver = g_gameControl->FindCharacterOrCurrent(part.GetLink(kPartLinkA));
-    const TOrvaneObject receiver = LinkedRecord(part, kPartLinkB, eCharacters);
+    const TOrvaneObject receiver = LinkOfTable(part, kPartLinkB, eCharacters);
     if (giver != nullptr) {
         giver->GiveAllItems(receiver);
     }
@@ -256,7 +246,7 @@ void TGAction::ReplaceInterface(const TOrvaneObject& part)
     if (character == nullptr) {
         return;
     }
-    TOrvaneObject replacement = LinkedRecord(part, kPartLinkA, eInterfaces);
+    TOrvaneObject replacement = LinkOfTable(part, kPartLinkA, eInterfaces);
     const TOrvaneObject replacedClass = replacement.GetLink(kInterfaceClass);
     TObjectVector interfaces;
     bool remembered = false;
@@ -386,7 +376,7 @@ void TGAction::SetTextOutput(const TOrvaneObject& part)
 
 void TGAction::SetTextSpeed(const TOrvaneObject& part)
 {
-    const TOrvaneObject value = LinkedRecord(part, kPartLinkA, eValues);
+    const TOrvaneObject value = LinkOfTable(part, kPartLinkA, eValues);
     g_gameControl->GetGameRecord().SetInt(
         kGameTextSpeed, value.IsNull() ? part.GetInt(kPartIntegerA) : value.GetInt(kValueInteger),
         kWriteIfChanged);

@@ -10,6 +10,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TTCondition.h"
 #include "data/TTValue.h"
@@ -30,15 +31,6 @@ namespace {
 constexpr int32_t kPartLuaText = 654;
 // Bookmarks the savegame parts may name.
 constexpr int32_t kLastBookmark = 99;
-
-TOrvaneObject LinkOfTable(const TOrvaneObject& part, int32_t fieldId, int32_t tableId)
-{
-    TOrvaneObject record = part.GetLink(fieldId);
-    if (!record.IsNull() && record.GetObjectLink().tableId != tableId) {
-        return TOrvaneObject();
-    }
-    return record;
-}
 
 TSoundInterface* Sound()
 {

@@ -10,6 +10,7 @@
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
@@ -20,14 +21,6 @@
 #include "game/TraceFlags.h"
 
 namespace {
-
-// The record the part links through the field when it belongs to the table, else null: a
-// damaged game may link any kind of record.
-TOrvaneObject Linked(const TOrvaneObject& part, int32_t fieldId, int32_t tableId)
-{
-    const TOrvaneObject record = part.GetLink(fieldId);
-    return !record.IsNull() && record.GetObjectLink().tableId == tableId ? record : TOrvaneObject();
-}
 
 // The runtime character of the link, or the current character when the link is empty or names
 // no character; null only without a game control or characters.
@@ -40,7 +33,7 @@ TGCharacter* CharacterOf(const TOrvaneObject& part, int32_t fieldId)
 // The scene the part links through link A, or the shown scene when it links none.
 TOrvaneObject SceneOrShown(const TOrvaneObject& part)
 {
-    TOrvaneObject scene = Linked(part, kPartLinkA, eScenes);
+    TOrvaneObject scene = LinkOfTable(part, kPartLinkA, eScenes);
     if (scene.IsNull() && g_gameControl != nullptr) {
         scene.Assign(&g_gameControl->GetScene());
     }
@@ -59,7 +52,7 @@ TOrvaneObject GameOf(const TOrvaneObject& record)
 // Integer 328 of the value record at link B, or integer A when link B links no value.
 int32_t ValueOrIntegerA(const TOrvaneObject& part)
 {
-    const TOrvaneObject value = Linked(part, kPartLinkB, eValues);
+    const TOrvaneObject value = LinkOfTable(part, kPartLinkB, eValues);
     return value.IsNull() ? part.GetInt(kPartIntegerA) : value.GetInt(kValueInteger);
 }
 
@@ -104,7 +97,7 @@ void SetScrollRange(const TOrvaneObject& part, bool columns)
 
 void SetOutfit(const TOrvaneObject& part)
 {
-    const TOrvaneObject outfit = Linked(part, kPartLinkA, eOutfits);
+    const TOrvaneObject outfit = LinkOfTable(part, kPartLinkA, eOutfits);
     TOrvaneObject character = outfit.IsNull() ? TOrvaneObject() : outfit.GetParent();
     if (character.IsNull() || character.GetObjectLink().tableId != eCharacters) {
         return;
@@ -134,7 +127,7 @@ void FollowCharacter(const TOrvaneObject& part, TGCharacter* other)
     TOrvaneObject follower = currentFollows ? TOrvaneObject(*current) : TOrvaneObject(*other);
     const TOrvaneObject leader = currentFollows ? TOrvaneObject(*other) : TOrvaneObject(*current);
     follower.SetInt(kCharacterFollowDistance, part.GetInt(kPartIntegerB), kWriteIfChanged);
-    const TOrvaneObject action = Linked(part, kPartLinkB, eActions);
+    const TOrvaneObject action = LinkOfTable(part, kPartLinkB, eActions);
     if (action.IsNull()) {
         follower.ClearLink(kCharacterFollowAction, true);
     } else {
@@ -160,7 +153,7 @@ void TGAction::ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command
     const bool fade = part.GetInt(kPartIntegerA) != 0;
     switch (command) {
     case CHANGE_SCENE: {
-        const TOrvaneObject object = Linked(part, kPartLinkA, eObjects);
+        const TOrvaneObject object = LinkOfTable(part, kPartLinkA, eObjects);
         TGCharacter* character = CharacterOf(part, kPartLinkB);
         const int32_t direction = part.GetInt(kPartIntegerB);
         if (step.skip) {
@@ -176,7 +169,7 @@ void TGAction::ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command
         break;
     }
     case SHOW_SCENE: {
-        const TOrvaneObject scene = Linked(part, kPartLinkA, eScenes);
+        const TOrvaneObject scene = LinkOfTable(part, kPartLinkA, eScenes);
         if (step.skip) {
             if (step.skipState != nullptr && !scene.IsNull()) {
                 step.skipState->scene.Assign(&scene);
@@ -242,7 +235,7 @@ void TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& 
     case WALK_TO_OBJECT_2:
     case WALK_TO_OBJECT_AND_WAIT:
         wait = command == WALK_TO_OBJECT_AND_WAIT || part.GetInt(kPartIntegerA) != 0;
-        object = Linked(part, kPartLinkB, eObjects);
+        object = LinkOfTable(part, kPartLinkB, eObjects);
         destination = object.GetPoint(kObjectPosition);
         break;
     default:
@@ -285,13 +278,13 @@ void TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, c
     const int32_t integerA = part.GetInt(kPartIntegerA);
     switch (command) {
     case CHARACTER_TO_OBJECT: {
-        const TOrvaneObject object = Linked(part, kPartLinkB, eObjects);
+        const TOrvaneObject object = LinkOfTable(part, kPartLinkB, eObjects);
         const int32_t direction = integerA == -1 ? object.GetInt(kObjectDirection) : integerA;
         g_gameControl->GetScene().PlaceCharacterAtObject(character, object, direction);
         break;
     }
     case CHARACTER_TO_POSITION: {
-        TOrvaneObject scene = Linked(part, kPartLinkB, eScenes);
+        TOrvaneObject scene = LinkOfTable(part, kPartLinkB, eScenes);
         if (scene.IsNull()) {
             scene.Assign(&g_gameControl->GetScene());
         }
@@ -319,7 +312,7 @@ void TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, c
         character->SetBool(kCharacterVisible, integerA != 1, kWriteIfChanged);
         break;
     case SET_COMMENT_SET:
-        if (const TOrvaneObject set = Linked(part, kPartLinkA, eCommentSets); !set.IsNull()) {
+        if (const TOrvaneObject set = LinkOfTable(part, kPartLinkA, eCommentSets); !set.IsNull()) {
             character->SetLink(kCharacterCommentSet, set, true);
         }
         break;
@@ -332,7 +325,7 @@ void TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, c
         character->SetPath(kCharacterWalkSound, part.GetPath(kPartPath), kWriteIfChanged);
         break;
     case SET_CHARACTER_FONT:
-        if (const TOrvaneObject font = Linked(part, kPartLinkA, eFonts); !font.IsNull()) {
+        if (const TOrvaneObject font = LinkOfTable(part, kPartLinkA, eFonts); !font.IsNull()) {
             character->SetLink(kCharacterFont, font, true);
         }
         break;
@@ -370,10 +363,11 @@ void TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const
     const int32_t integerB = part.GetInt(kPartIntegerB);
     switch (command) {
     case FADE_OBJECT:
-        StartFade(Linked(part, kPartLinkA, eObjects), part, kObjectFadeDuration, kObjectFadeTarget);
+        StartFade(LinkOfTable(part, kPartLinkA, eObjects), part, kObjectFadeDuration,
+                  kObjectFadeTarget);
         break;
     case SET_WAY_SYSTEM: {
-        const TOrvaneObject waySystem = Linked(part, kPartLinkA, eWaySystems);
+        const TOrvaneObject waySystem = LinkOfTable(part, kPartLinkA, eWaySystems);
         TOrvaneObject scene = waySystem.IsNull() ? TOrvaneObject() : waySystem.GetParent();
         if (!scene.IsNull() && scene.GetObjectLink().tableId == eScenes) {
             scene.SetLink(kSceneWaySystem, waySystem, true);
@@ -399,7 +393,7 @@ void TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const
         SetScrollRange(part, command == SET_SCROLL_RANGE_X);
         break;
     case SCROLL_TO_OBJECT:
-        if (const TOrvaneObject object = Linked(part, kPartLinkA, eObjects);
+        if (const TOrvaneObject object = LinkOfTable(part, kPartLinkA, eObjects);
             !object.IsNull() && g_gameControl != nullptr) {
             const TSize& view = g_gameControl->GetScene().GetViewSize();
             const TPoint at = object.GetPoint(kObjectPosition);

@@ -28,6 +28,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "FuzzRecords.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Savegame.h"
@@ -106,15 +107,6 @@ struct TGame
     std::vector<TOrvaneObject> actions;
     std::vector<TOrvaneObject> others;
 };
-
-TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
-                     int32_t field, const char* name)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, table, parent, field);
-    record.SetName(name);
-    return record;
-}
 
 // Two scenes with a value and a condition each, one character and the four actions.
 TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)

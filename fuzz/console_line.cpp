@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "FuzzRecords.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "data/OrvaneGame.h"
@@ -44,15 +45,6 @@ int64_t s_now = 0;
 int64_t FuzzClock()
 {
     return s_now;
-}
-
-TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
-                     int32_t field, const char* name)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, table, parent, field);
-    record.SetName(name);
-    return record;
 }
 
 char s_directory[] = "/tmp/console_line_XXXXXX";

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "FuzzRecords.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "data/OrvaneGame.h"
@@ -50,15 +51,6 @@ constexpr int32_t kConditionValue = 194;
 constexpr int32_t kPartCount = 6;
 constexpr int32_t kMaxGlyphs = 8;
 constexpr int32_t kMaxOperations = 64;
-
-TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
-                     int32_t field)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, table, parent, field);
-    record.SetName("Record");
-    return record;
-}
 
 void Word(const TOrvaneObject& text, const wxString& wording)
 {

@@ -17,6 +17,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "FuzzRecords.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "data/OrvaneGame.h"
@@ -55,20 +56,6 @@ int64_t s_now = 0;
 int64_t FuzzClock()
 {
     return s_now;
-}
-
-TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
-                     int32_t field)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, table, parent, field);
-    record.SetName("Record");
-    return record;
-}
-
-const TOrvaneObject& Pick(const std::vector<TOrvaneObject>& records, uint8_t selector)
-{
-    return records[selector % records.size()];
 }
 
 // Key codes the operations and the key actions share: none, a letter, escape, their key-up codes.

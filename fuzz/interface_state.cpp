@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "FuzzRecords.h"
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Interface.h"
@@ -46,20 +47,6 @@ constexpr int32_t kMaxButtons = 8;
 constexpr int32_t kConditionCount = 4;
 constexpr int32_t kItemCount = 7;
 constexpr int32_t kMaxOperations = 96;
-
-TOrvaneObject Create(TOrvaneGame& project, int32_t table, const TOrvaneObject& parent,
-                     int32_t field)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, table, parent, field);
-    record.SetName("Record");
-    return record;
-}
-
-const TOrvaneObject& Pick(const std::vector<TOrvaneObject>& records, uint8_t selector)
-{
-    return records[selector % records.size()];
-}
 
 } // namespace
 

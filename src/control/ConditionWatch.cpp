@@ -8,12 +8,6 @@ constexpr int32_t kConditionIsValue = 193;
 constexpr int32_t kConditionOperand1 = 199;
 constexpr int32_t kConditionOperand2 = 200;
 
-wxString DescribeCondition(const TOrvaneObject& condition)
-{
-    return wxString::Format("'%s' (id: %d)", condition.GetName(),
-                            condition.GetObjectLink().objectId);
-}
-
 } // namespace
 
 void WatchConditionLeaves(const TOrvaneObject& condition, TConditionStack& stack,
@@ -36,13 +30,8 @@ void WatchConditionLeaves(const TOrvaneObject& condition, TConditionStack& stack
     for (const TOrvaneObject* entry : stack.conditions) {
         if (entry->Equals(condition)) {
             const TOrvaneObject& first = *stack.conditions.front();
-            wxString chain;
-            for (const TOrvaneObject* link : stack.conditions) {
-                chain += DescribeCondition(*link) + " - ";
-            }
-            chain += DescribeCondition(condition);
             wxLogWarning("Condition '%s' (id: %d) has a cyclic reference: %s", first.GetName(),
-                         first.GetObjectLink().objectId, chain);
+                         first.GetObjectLink().objectId, stack.DescribeCycle(condition));
             return;
         }
     }

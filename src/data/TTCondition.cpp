@@ -20,6 +20,15 @@ wxString DescribeCondition(const TOrvaneObject& condition)
 
 } // namespace
 
+wxString TConditionStack::DescribeCycle(const TOrvaneObject& repeated) const
+{
+    wxString chain;
+    for (const TOrvaneObject* link : conditions) {
+        chain += DescribeCondition(*link) + " - ";
+    }
+    return chain + DescribeCondition(repeated);
+}
+
 TConditionStack::~TConditionStack()
 {
     OwnedPointerVectorClear(conditions);
@@ -58,14 +67,10 @@ bool TTCondition::EvaluateWithStack(TConditionStack& stack) const
                                          : *stack.conditions.front();
     for (const TOrvaneObject* entry : stack.conditions) {
         if (entry->Equals(*this)) {
-            wxString chain;
-            for (const TOrvaneObject* link : stack.conditions) {
-                chain += DescribeCondition(*link) + " - ";
-            }
-            chain += DescribeCondition(*this);
             wxLogWarning("Tried to evaluate condition '%s' (id: %d) which has a cyclic reference: "
                          "%s",
-                         outermost.GetName(), outermost.GetObjectLink().objectId, chain);
+                         outermost.GetName(), outermost.GetObjectLink().objectId,
+                         stack.DescribeCycle(*this));
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <wx/string.h>
 
 #include "data/ObjectVector.h"
 #include "data/OrvaneObject.h"
@@ -28,6 +29,10 @@ public:
     ~TConditionStack();
     TConditionStack(const TConditionStack&) = delete;
     TConditionStack& operator=(const TConditionStack&) = delete;
+
+    // The chain of the conditions under way followed by the one met again, each as
+    // "'NAME' (id: ID)", joined by " - ": how the cycle warnings show a cyclic reference.
+    wxString DescribeCycle(const TOrvaneObject& repeated) const;
 
     TObjectVector conditions;
     int64_t visits = 0;

@@ -59,6 +59,8 @@ run_tests()
 {
     build_preset test
     local log=build/test/ctest.log
+    # Each test program's shards write their gtest reports there; the closing line counts them.
+    rm -rf build/test/gtest build/tsan/gtest
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
     # Mesa's shader cache stays off, so tests neither read nor write the user's cache.
     # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: this compiler's
@@ -76,13 +78,20 @@ run_tests()
         ctest --preset test -j "$(jobs)" 2>&1 | tee "$log"
     run_thread_tests
     run_fuzzers
-    # One closing line for the whole run, after the fuzz output.
-    local failed=0 total=0 file
+    # One closing line for the whole run, after the fuzz output: the tests counted from the gtest
+    # reports of the shards, then ctest's runs (shards and benchmark runs), since a shard that
+    # crashed leaves no report.
+    local tests=0 failures=0 failed=0 total=0 file
+    for file in build/test/gtest/*.xml build/tsan/gtest/*.xml; do
+        [ -f "$file" ] || continue
+        tests=$(( tests + $(sed -n 's/^<testsuites tests="\([0-9]*\)" failures="\([0-9]*\)".*/\1/p' "$file") ))
+        failures=$(( failures + $(sed -n 's/^<testsuites tests="\([0-9]*\)" failures="\([0-9]*\)".*/\2/p' "$file") ))
+    done
     for file in "$log" build/tsan/ctest.log; do
         failed=$(( failed + $(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$file") ))
         total=$(( total + $(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$file") ))
     done
-    echo "tests: $(( total - failed )) passed, $failed failed"
+    echo "tests: $(( tests - failures )) passed, $failures failed; runs: $(( total - failed )) passed, $failed failed"
 }
 
 run_thread_tests()

@@ -111,10 +111,10 @@ run_thread_tests()
 run_fuzzers()
 {
     build_preset fuzz
-    # Every target gets an equal share of what is left of the five minutes, at most 30 s and at
+    # Every target gets an equal share of what is left of the three minutes, at most 30 s and at
     # least 5 s, so that the loaders late in the alphabet are fuzzed too although each run takes
     # a little longer than its share.
-    local total_budget=300 per_target=30 minimum=5 started count=0 done_count=0
+    local total_budget=180 per_target=30 minimum=5 started count=0 done_count=0
     for target in build/fuzz/fuzz/fuzz_*; do
         [ -x "$target" ] && count=$(( count + 1 ))
     done

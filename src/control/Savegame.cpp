@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -377,8 +379,6 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryB
         ::unlink(temporaryPath.c_str());
         return false;
     }
-    // The rename itself reaches the disk with the directory.
-    SyncDirectory(Utf8(target.GetPath()));
     return true;
 }
 
@@ -400,6 +400,15 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     if (!written) {
         return false;
     }
+    // The rename itself reaches the disk with the directory. The disk does that while the slot
+    // reads the new file back; the save is complete once both are done.
+    const std::string directory = Utf8(wxFileName(savegameFilePath()).GetPath());
+    std::thread directorySync;
+    try {
+        directorySync = std::thread([directory] { SyncDirectory(directory); });
+    } catch (const std::system_error&) {
+        SyncDirectory(directory);
+    }
     if (g_graphics != nullptr) {
         g_graphics->RemoveFromSpriteCache(m_thumbnail.GetCacheKey());
     }
@@ -409,5 +418,8 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     m_thumbnailFailed = false;
     SetShown(false);
     SetShown(true);
+    if (directorySync.joinable()) {
+        directorySync.join();
+    }
     return true;
 }

@@ -305,8 +305,9 @@ int32_t ReferenceThumbnailPixel(const TPictureMEM& source, int32_t width, int32_
 
 TEST(PictureMEMTest, ThumbnailScalingGivesTheFiltersPixelsForEveryLayout)
 {
-    // Noise, flat areas and ramps (whose sums are often whole numbers) in pictures of 3 and 4
-    // bytes a pixel, both channel orders, scaled down, up and by awkward ratios.
+    // Flat areas and ramps (whose sums are often whole numbers) and noise in pictures of 3 and 4
+    // bytes a pixel, both channel orders, scaled down (also by a whole ratio), up and by awkward
+    // ratios.
     const struct
     {
         int32_t sourceWidth;
@@ -317,8 +318,8 @@ TEST(PictureMEMTest, ThumbnailScalingGivesTheFiltersPixelsForEveryLayout)
         bool rgbOrder;
     } cases[] = {
         {1024, 768, 160, 120, false, true}, {1024, 768, 160, 120, true, false},
-        {333, 217, 71, 45, false, false},   {40, 30, 97, 61, true, true},
-        {7, 9, 5, 13, false, true},
+        {800, 600, 160, 120, false, true},  {333, 217, 71, 45, false, false},
+        {40, 30, 97, 61, true, true},       {7, 9, 5, 13, false, true},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::to_string(testCase.sourceWidth) + " x " +
@@ -329,15 +330,22 @@ TEST(PictureMEMTest, ThumbnailScalingGivesTheFiltersPixelsForEveryLayout)
         SizePicture(source, testCase.sourceWidth, testCase.sourceHeight);
         ASSERT_TRUE(source.Allocate(testCase.alpha));
         source.SetLayout(testCase.rgbOrder, false);
+        // Blocks of one colour, of ramps along x and along y, and of noise.
         uint32_t noise = 12345;
         Fill(source, [&](int32_t x, int32_t y) {
             noise = noise * 1103515245u + 12345u;
             const uint8_t random = static_cast<uint8_t>(noise >> 16);
-            if (y % 3 == 0) {
-                return TRgba{static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y), 60, 255};
+            switch ((x / 16 + y / 16) % 4) {
+            case 0:
+                return TRgba{90, 181, 7, 255};
+            case 1:
+                return TRgba{static_cast<uint8_t>(x * 3), 60, static_cast<uint8_t>(x), 255};
+            case 2:
+                return TRgba{33, static_cast<uint8_t>(y * 2), static_cast<uint8_t>(y * 5), 255};
+            default:
+                return TRgba{random, static_cast<uint8_t>(random ^ x), static_cast<uint8_t>(x + y),
+                             255};
             }
-            return TRgba{random, static_cast<uint8_t>(random ^ x), static_cast<uint8_t>(x + y),
-                         255};
         });
         TPictureMEM target;
         ASSERT_TRUE(target.ScaleBicubic(source, testCase.width, testCase.height, false, false));

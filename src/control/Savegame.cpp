@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -55,10 +57,10 @@ bool Fails(TSavegameWriteFault step)
     return g_writeFault == step;
 }
 
-// Flushes a file or directory to the disk.
-bool SyncPath(const std::string& path, bool directory)
+// Flushes a directory to the disk.
+bool SyncDirectory(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (fd < 0) {
         return false;
     }
@@ -313,7 +315,7 @@ bool TMSavegame::DeleteFile() const
     return ::unlink(Utf8(path).c_str()) == 0;
 }
 
-bool TMSavegame::SaveThumbnail(const wxFileName& path) const
+bool TMSavegame::SaveThumbnail(TMemoryBuffer& png) const
 {
     TPictureIO* screenshot = g_graphics != nullptr ? g_graphics->GetSavegameScreenshot() : nullptr;
     if (Fails(TSavegameWriteFault::eScreenshot) || screenshot == nullptr ||
@@ -333,10 +335,10 @@ bool TMSavegame::SaveThumbnail(const wxFileName& path) const
                                 screenshot->IsBottomUp())) {
         return false;
     }
-    return !Fails(TSavegameWriteFault::eThumbnail) && thumbnail.SaveAsPng(path);
+    return !Fails(TSavegameWriteFault::eThumbnail) && thumbnail.SaveAsPng(png);
 }
 
-bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, const wxFileName& thumbnail)
+bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryBuffer& thumbnail)
 {
     if (writer.GetBuffer().GetLength() == 0) {
         return false;
@@ -348,11 +350,10 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, const wx
                              kSavegameXmlFlags)) {
         return false;
     }
-    if (!m_bookmark) {
-        TReferenceMap references;
-        if (!container.AddFile(thumbnail, reference, references, 0, true)) {
-            return false;
-        }
+    if (!m_bookmark &&
+        !container.AddBuffer(thumbnail, wxFileName(wxString::Format("orv_savepic%d.png", m_number)),
+                             reference, 0)) {
+        return false;
     }
     if (Fails(TSavegameWriteFault::eDirectory) ||
         !CreateDirectoryWithParents(g_savegameDirectory)) {
@@ -367,31 +368,26 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, const wx
     if (Fails(TSavegameWriteFault::eTemporary)) {
         return false;
     }
-    if (!m_bookmark && Fails(TSavegameWriteFault::eEntry1)) {
-        // The thumbnail vanishes after it was added: its entry cannot be written.
-        ::unlink(Utf8(thumbnail.GetFullPath()).c_str());
-    }
-    bool written = container.Build(wxFileName(temporary), kSavegamePassPhrase, nullptr);
-    written =
-        written && !Fails(TSavegameWriteFault::eEntry0) && !Fails(TSavegameWriteFault::eClose);
-    written = written && !Fails(TSavegameWriteFault::eSync) && SyncPath(temporaryPath, false);
+    // The build writes the temporary itself and syncs it before closing.
+    bool written = container.BuildSynced(wxFileName(temporary), kSavegamePassPhrase);
+    written = written && !Fails(TSavegameWriteFault::eEntry0) &&
+              (m_bookmark || !Fails(TSavegameWriteFault::eEntry1)) &&
+              !Fails(TSavegameWriteFault::eClose) && !Fails(TSavegameWriteFault::eSync);
     written = written && !Fails(TSavegameWriteFault::eRename) &&
               std::rename(temporaryPath.c_str(), Utf8(target.GetFullPath()).c_str()) == 0;
     if (!written) {
         ::unlink(temporaryPath.c_str());
         return false;
     }
-    // The rename itself reaches the disk with the directory.
-    SyncPath(Utf8(target.GetPath()), true);
     return true;
 }
 
 bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
 {
-    wxFileName thumbnail;
+    // The thumbnail goes into the container from memory.
+    TMemoryBuffer thumbnail;
     if (!m_bookmark) {
-        thumbnail = MakeTemporaryFilePath(wxString::Format("orv_savepic%d", m_number), "png");
-        if (!thumbnail.IsOk() || !SaveThumbnail(thumbnail)) {
+        if (!SaveThumbnail(thumbnail)) {
             wxLogWarning("SaveGame: Saving snapshot failed");
             return false;
         }
@@ -404,6 +400,15 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     if (!written) {
         return false;
     }
+    // The rename itself reaches the disk with the directory. The disk does that while the slot
+    // reads the new file back; the save is complete once both are done.
+    const std::string directory = Utf8(wxFileName(savegameFilePath()).GetPath());
+    std::thread directorySync;
+    try {
+        directorySync = std::thread([directory] { SyncDirectory(directory); });
+    } catch (const std::system_error&) {
+        SyncDirectory(directory);
+    }
     if (g_graphics != nullptr) {
         g_graphics->RemoveFromSpriteCache(m_thumbnail.GetCacheKey());
     }
@@ -413,5 +418,8 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     m_thumbnailFailed = false;
     SetShown(false);
     SetShown(true);
+    if (directorySync.joinable()) {
+        directorySync.join();
+    }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "graphics/PictureIO.h"
 
 class TBufferedProjectFileWriter;
+class TMemoryBuffer;
 
 // The pass phrase of savegame containers.
 inline constexpr const char* kSavegamePassPhrase = "MARBLEFOXES42";
@@ -99,8 +100,8 @@ public:
     bool FileExists() const;
     // Removes the file; true when it was removed.
     bool DeleteFile() const;
-    // Writes the savegame screenshot scaled to the slot's size as a PNG file.
-    bool SaveThumbnail(const wxFileName& path) const;
+    // Writes the savegame screenshot scaled to the slot's size as PNG bytes into the buffer.
+    bool SaveThumbnail(TMemoryBuffer& png) const;
     // Packs the writer's finished savegame XML (and, for a savegame, the thumbnail) into the
     // file. The file is replaced only by a complete, synced new one: after any failure the
     // previous file is left as it was and the warning is logged. True when written.
@@ -108,7 +109,7 @@ public:
 
 private:
     // The container file to a temporary name beside the file, synced and renamed over it.
-    bool WriteContainerFile(TBufferedProjectFileWriter& writer, const wxFileName& thumbnail);
+    bool WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryBuffer& thumbnail);
     // Reads the caption from the opened container's savegame XML into a separate project.
     void ReadCaption(const TOrvaneObject& font);
 

@@ -387,6 +387,15 @@ bool TPictureIO::SaveAsPng(const wxFileName& path)
     return written;
 }
 
+bool TPictureIO::SaveAsPng(TMemoryBuffer& buffer)
+{
+    TPicturePNG writer;
+    const bool written = writer.WriteToBuffer(buffer, *this, GetWidth(), GetHeight(),
+                                              GetBytesPerPixel(), HasAlpha());
+    writer.Finish();
+    return written;
+}
+
 void TPictureIO::SetScrollFactor(int32_t x, int32_t y)
 {
     m_parallaxX = x;

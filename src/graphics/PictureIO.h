@@ -15,6 +15,7 @@
 #include "graphics/PictureMEM.h"
 
 class TFile;
+class TMemoryBuffer;
 class TPictureFormat;
 class TPicturePreloader;
 class TSpriteTexture;
@@ -93,6 +94,8 @@ public:
     int32_t CreateRenderTarget(int32_t width, int32_t height, bool mipmapped);
     // Writes the pixels as a PNG file; false, logged by the writer, on failure.
     bool SaveAsPng(const wxFileName& path);
+    // The same PNG file's bytes into the buffer (emptied first).
+    bool SaveAsPng(TMemoryBuffer& buffer);
 
     // The parallax offsets in percent: the owner's scroll factor minus 100.
     void SetScrollFactor(int32_t x, int32_t y);

@@ -8,6 +8,9 @@
 #include <type_traits>
 #include <vector>
 #include <wx/log.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphics/GraphicsInterface.h"
 #include "platform/AddressSpace.h"
@@ -301,10 +304,136 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
         }
     }
 
+    // The filter's sum for one channel order, in the filter's order of taps and arithmetic:
+    // the pixel the filter defines.
+    const auto exactPixel = [&](auto keyedTag, const uint8_t* const* rows, const TColumn& column,
+                                const double* weightY, uint8_t& r, uint8_t& g, uint8_t& b) {
+        constexpr bool kKeyed = decltype(keyedTag)::value;
+        double sumRed = 0.0;
+        double sumGreen = 0.0;
+        double sumBlue = 0.0;
+        const size_t left = column.offset - sourcePixelBytes;
+        for (int m = 0; m < 4; ++m) {
+            const uint8_t* tap = rows[m] + left;
+            for (int n = 0; n < 4; ++n, tap += sourcePixelBytes) {
+                const uint8_t tapRed = tap[sourceRed];
+                const uint8_t tapGreen = tap[1];
+                const uint8_t tapBlue = tap[sourceBlue];
+                if (kKeyed && tapRed == keyRed && tapGreen == keyGreen && tapBlue == keyBlue) {
+                    continue;
+                }
+                const double weight = weightY[m] * column.weights[n];
+                sumRed += weight * kChannelValues[tapRed];
+                sumGreen += weight * kChannelValues[tapGreen];
+                sumBlue += weight * kChannelValues[tapBlue];
+            }
+        }
+        r = TruncateChannel(sumRed);
+        g = TruncateChannel(sumGreen);
+        b = TruncateChannel(sumBlue);
+    };
+
+#if defined(__SSE2__)
+    // Without a colour key the sums are first made four taps at a time in single precision. Its
+    // error stays far below kVectorSlack, so wherever no channel's sum lies that close to a
+    // whole number it truncates to what the filter's own sum does; the few pixels that do are
+    // summed again the filter's way. The pixels are the same, the work a fraction.
+    constexpr float kVectorSlack = 1.0f / 512.0f;
+    std::vector<float> columnWeights;
+    const bool vectorSums = !keyed && (sourcePixelBytes == 3 || sourcePixelBytes == 4);
+    if (vectorSums) {
+        columnWeights.resize(static_cast<size_t>(width) * 4);
+        for (size_t x = 0; x < columns.size(); ++x) {
+            for (int n = 0; n < 4; ++n) {
+                columnWeights[x * 4 + static_cast<size_t>(n)] =
+                    static_cast<float>(columns[x].weights[n]);
+            }
+        }
+    }
+    // The four taps' sums of the row, added into the accumulators: 3-byte pixels give twelve
+    // channel values (R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3 in source order), 4-byte ones
+    // sixteen, one pixel to an accumulator.
+    const auto vectorPixel = [&](const uint8_t* const* rows, size_t x, const float* weightY,
+                                 uint8_t* target) {
+        const size_t left = columns[x].offset - sourcePixelBytes;
+        const __m128 weightX = _mm_loadu_ps(&columnWeights[x * 4]);
+        const __m128i zero = _mm_setzero_si128();
+        __m128 sums[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        for (int m = 0; m < 4; ++m) {
+            const __m128 weight = _mm_mul_ps(weightX, _mm_set1_ps(weightY[m]));
+            // Exactly the taps' bytes are read: the last pixel of a row may end the block.
+            const uint8_t* tap = rows[m] + left;
+            __m128i bytes;
+            if (sourcePixelBytes == 3) {
+                int32_t last = 0;
+                std::memcpy(&last, tap + 8, sizeof last);
+                bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tap)),
+                                           _mm_cvtsi32_si128(last));
+            } else {
+                bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap));
+            }
+            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+            const __m128 values[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)),
+                                      _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)),
+                                      _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)),
+                                      _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))};
+            if (sourcePixelBytes == 3) {
+                const __m128 first = _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(1, 0, 0, 0));
+                const __m128 second = _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(2, 2, 1, 1));
+                const __m128 third = _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(3, 3, 3, 2));
+                sums[0] = _mm_add_ps(sums[0], _mm_mul_ps(values[0], first));
+                sums[1] = _mm_add_ps(sums[1], _mm_mul_ps(values[1], second));
+                sums[2] = _mm_add_ps(sums[2], _mm_mul_ps(values[2], third));
+            } else {
+                const __m128 tapWeights[4] = {
+                    _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(0, 0, 0, 0)),
+                    _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(1, 1, 1, 1)),
+                    _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(2, 2, 2, 2)),
+                    _mm_shuffle_ps(weight, weight, _MM_SHUFFLE(3, 3, 3, 3))};
+                for (int n = 0; n < 4; ++n) {
+                    sums[n] = _mm_add_ps(sums[n], _mm_mul_ps(values[n], tapWeights[n]));
+                }
+            }
+        }
+        alignas(16) float lanes[16];
+        for (int i = 0; i < 4; ++i) {
+            _mm_store_ps(lanes + 4 * i, sums[i]);
+        }
+        float channels[3];
+        if (sourcePixelBytes == 3) {
+            channels[0] = lanes[0] + lanes[3] + lanes[6] + lanes[9];
+            channels[1] = lanes[1] + lanes[4] + lanes[7] + lanes[10];
+            channels[2] = lanes[2] + lanes[5] + lanes[8] + lanes[11];
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                channels[c] = lanes[c] + lanes[4 + c] + lanes[8 + c] + lanes[12 + c];
+            }
+        }
+        uint8_t truncated[3];
+        for (int c = 0; c < 3; ++c) {
+            const float value = channels[c];
+            if (!(value >= 0.0f && value < 256.0f)) {
+                return false;
+            }
+            const int32_t whole = static_cast<int32_t>(value);
+            const float fraction = value - static_cast<float>(whole);
+            if (fraction < kVectorSlack || fraction > 1.0f - kVectorSlack) {
+                return false;
+            }
+            truncated[c] = static_cast<uint8_t>(whole);
+        }
+        target[targetRed] = truncated[sourceRed];
+        target[1] = truncated[1];
+        target[targetBlue] = truncated[sourceBlue];
+        return true;
+    };
+#endif
+
     // One target row from source rows sy - 1 to sy + 2 (only the centre row outside the filtered
     // region). Without a colour key no tap is left out, so the test leaves the inner loop.
     const auto scaleRow = [&](auto keyedTag, const uint8_t* const* rows, bool rowFiltered,
-                              const double* weightY, uint8_t* target) {
+                              const double* weightY, const float* weightYSingle, uint8_t* target) {
         constexpr bool kKeyed = decltype(keyedTag)::value;
         for (int32_t x = 0; x < width; ++x, target += 3) {
             const TColumn& column = columns[static_cast<size_t>(x)];
@@ -314,29 +443,13 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
             uint8_t b = centre[sourceBlue];
             const bool centreIsKey = kKeyed && r == keyRed && g == keyGreen && b == keyBlue;
             if (!centreIsKey && rowFiltered && column.filtered) {
-                double sumRed = 0.0;
-                double sumGreen = 0.0;
-                double sumBlue = 0.0;
-                const size_t left = column.offset - sourcePixelBytes;
-                for (int m = 0; m < 4; ++m) {
-                    const uint8_t* tap = rows[m] + left;
-                    for (int n = 0; n < 4; ++n, tap += sourcePixelBytes) {
-                        const uint8_t tapRed = tap[sourceRed];
-                        const uint8_t tapGreen = tap[1];
-                        const uint8_t tapBlue = tap[sourceBlue];
-                        if (kKeyed && tapRed == keyRed && tapGreen == keyGreen &&
-                            tapBlue == keyBlue) {
-                            continue;
-                        }
-                        const double weight = weightY[m] * column.weights[n];
-                        sumRed += weight * kChannelValues[tapRed];
-                        sumGreen += weight * kChannelValues[tapGreen];
-                        sumBlue += weight * kChannelValues[tapBlue];
-                    }
+#if defined(__SSE2__)
+                if (!kKeyed && vectorSums &&
+                    vectorPixel(rows, static_cast<size_t>(x), weightYSingle, target)) {
+                    continue;
                 }
-                r = TruncateChannel(sumRed);
-                g = TruncateChannel(sumGreen);
-                b = TruncateChannel(sumBlue);
+#endif
+                exactPixel(keyedTag, rows, column, weightY, r, g, b);
             }
             target[targetRed] = r;
             target[1] = g;
@@ -349,8 +462,10 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
         const int32_t sy = std::min(static_cast<int32_t>(exactY), sourceHeight - 1);
         const double fy = exactY - sy;
         double weightY[4];
+        float weightYSingle[4];
         for (int m = -1; m <= 2; ++m) {
             weightY[m + 1] = BSpline(fy - m);
+            weightYSingle[m + 1] = static_cast<float>(weightY[m + 1]);
         }
         const bool rowFiltered = sy >= 1 && sy <= sourceHeight - 3;
         const uint8_t* rows[4] = {};
@@ -358,9 +473,9 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
             rows[m + 1] = rowFiltered || m == 0 ? source.GetRow(sy + m) : nullptr;
         }
         if (keyed) {
-            scaleRow(std::true_type{}, rows, rowFiltered, weightY, GetRow(y));
+            scaleRow(std::true_type{}, rows, rowFiltered, weightY, weightYSingle, GetRow(y));
         } else {
-            scaleRow(std::false_type{}, rows, rowFiltered, weightY, GetRow(y));
+            scaleRow(std::false_type{}, rows, rowFiltered, weightY, weightYSingle, GetRow(y));
         }
     }
     return true;

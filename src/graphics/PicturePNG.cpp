@@ -5,6 +5,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 
 #include "graphics/PictureMEM.h"
 #include "storage/File.h"
+#include "storage/MemoryBuffer.h"
 #include "storage/PassPhraseKey.h"
 
 // libpng reports errors by a long jump back to the function that set the return point. The
@@ -110,10 +112,93 @@ uint32_t PackRgb(uint8_t r, uint8_t g, uint8_t b)
            (static_cast<uint32_t>(b) << 16);
 }
 
+// Compression of written files: the fastest zlib level on rows filtered by their left
+// neighbour, which keeps pictures with gradients compact, with zlib's largest hash and symbol
+// buffer, which is faster than the default for pictures of thumbnail size. Saving happens while
+// the game waits, so speed wins over the last few percent of size.
+constexpr int kWriteCompressionLevel = 1;
+constexpr int kWriteMemoryLevel = 9;
+constexpr int kWriteFilter = PNG_FILTER_SUB;
+
+// Appends libpng's output to the memory buffer; a full buffer fails the write.
+void WriteToMemory(png_structp png, png_bytep data, size_t length)
+{
+    auto* buffer = static_cast<TMemoryBuffer*>(png_get_io_ptr(png));
+    // Room is made ahead, doubling, so the buffer does not grow in its large fixed steps.
+    if (length > UINT32_MAX || !buffer->ReserveMore(static_cast<uint32_t>(length)) ||
+        !buffer->Append(data, static_cast<uint32_t>(length))) {
+        png_error(png, "The memory buffer is full.");
+    }
+}
+
+void FlushMemory(png_structp) {}
+
+// Working memory for libpng and zlib while a file is written, kept by the thread between
+// writes. zlib's state is a few hundred kilobytes that are freed at once at the end of every
+// write; taken from the heap each time, they are handed back to the system and every write
+// faults its pages in again. One write at a time uses the arena; anything beyond it, and any
+// allocation while it is in use, comes from the heap.
+class TWriteArena
+{
+public:
+    static constexpr size_t kSize = 1024 * 1024;
+    static constexpr size_t kAlignment = 16;
+
+    // Starts a write; false when the arena is busy (or could not be made).
+    bool Begin()
+    {
+        if (m_busy) {
+            return false;
+        }
+        if (m_block == nullptr) {
+            m_block.reset(new (std::nothrow) uint8_t[kSize]);
+            if (m_block == nullptr) {
+                return false;
+            }
+        }
+        m_busy = true;
+        m_used = 0;
+        return true;
+    }
+    void End() { m_busy = false; }
+
+    static png_voidp Allocate(png_structp png, png_alloc_size_t size)
+    {
+        auto* arena = static_cast<TWriteArena*>(png_get_mem_ptr(png));
+        const size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
+        if (arena != nullptr && arena->m_busy && rounded >= size &&
+            rounded <= kSize - arena->m_used) {
+            void* block = arena->m_block.get() + arena->m_used;
+            arena->m_used += rounded;
+            return block;
+        }
+        return std::malloc(size);
+    }
+    static void Free(png_structp png, png_voidp block)
+    {
+        auto* arena = static_cast<TWriteArena*>(png_get_mem_ptr(png));
+        const auto* bytes = static_cast<const uint8_t*>(block);
+        if (arena != nullptr && arena->m_block != nullptr && bytes >= arena->m_block.get() &&
+            bytes < arena->m_block.get() + kSize) {
+            return;
+        }
+        std::free(block);
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_block;
+    size_t m_used = 0;
+    bool m_busy = false;
+};
+
+thread_local TWriteArena t_writeArena;
+
 // Everything the libpng part of writing needs, prepared beforehand.
 struct TWriteJob
 {
+    // The file written to, or else the memory buffer appended to.
     FILE* stream = nullptr;
+    TMemoryBuffer* memory = nullptr;
     const TPictureMEM* picture = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -148,10 +233,11 @@ void FillOutputRow(const TWriteJob& job, TColorTable* palette, int32_t y, uint8_
     }
 }
 
-bool WritePngFile(const TWriteJob& job, TColorTable* palette)
+bool WritePngFile(const TWriteJob& job, TColorTable* palette, TWriteArena* arena)
 {
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning, arena,
+                                  TWriteArena::Allocate, TWriteArena::Free);
     if (png == nullptr) {
         return false;
     }
@@ -165,7 +251,14 @@ bool WritePngFile(const TWriteJob& job, TColorTable* palette)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, job.stream);
+    if (job.stream != nullptr) {
+        png_init_io(png, job.stream);
+    } else {
+        png_set_write_fn(png, job.memory, WriteToMemory, FlushMemory);
+    }
+    png_set_compression_level(png, kWriteCompressionLevel);
+    png_set_compression_mem_level(png, kWriteMemoryLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, palette != nullptr ? PNG_FILTER_NONE : kWriteFilter);
     png_text texts[3] = {};
     const char* const keys[3] = {"Title", "Author", "Description"};
     const char* const values[3] = {TPicturePNG::kTitle, TPicturePNG::kAuthor,
@@ -193,6 +286,17 @@ bool WritePngFile(const TWriteJob& job, TColorTable* palette)
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
     png_write_info(png, info);
+    const TPictureMEM& picture = *job.picture;
+    if (palette == nullptr && !job.hasAlpha && picture.GetBytesPerPixel() == 3 &&
+        picture.IsRgbOrder()) {
+        // The picture's rows are already what the file holds.
+        for (uint32_t y = 0; y < job.height; ++y) {
+            png_write_row(png, picture.GetRow(static_cast<int32_t>(y)));
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return true;
+    }
     png_bytep rows[kRowBatch];
     for (uint32_t i = 0; i < kRowBatch; ++i) {
         rows[i] = job.rowArea + i * job.rowAreaStride;
@@ -454,39 +558,7 @@ bool TPicturePNG::Write(const wxFileName& path, const TPictureMEM& picture, int3
         wxLogWarning("Could not create png-file %s", fullPath);
         return false;
     }
-    bool written = picture.HasPixels() && width > 0 && height > 0 && width <= picture.GetWidth() &&
-                   height <= picture.GetHeight() && bytesPerPixel == picture.GetBytesPerPixel();
-    if (written) {
-        std::unique_ptr<TColorTable> palette;
-        if (!hasAlpha) {
-            palette = std::make_unique<TColorTable>();
-            for (int32_t y = 0; y < height && palette != nullptr; ++y) {
-                const uint8_t* pixel = picture.GetRow(y);
-                for (int32_t x = 0; x < width; ++x) {
-                    uint8_t r = 0;
-                    uint8_t g = 0;
-                    uint8_t b = 0;
-                    uint8_t a = 0;
-                    pixel = picture.ReadPixel(pixel, r, g, b, a);
-                    if (palette->Find(PackRgb(r, g, b)) < 0) {
-                        palette.reset();
-                        break;
-                    }
-                }
-            }
-        }
-        const size_t rowBytes = static_cast<size_t>(width) * 4;
-        std::vector<uint8_t> rowArea(rowBytes * kRowBatch);
-        TWriteJob job;
-        job.stream = stream;
-        job.picture = &picture;
-        job.width = static_cast<uint32_t>(width);
-        job.height = static_cast<uint32_t>(height);
-        job.hasAlpha = hasAlpha;
-        job.rowArea = rowArea.data();
-        job.rowAreaStride = rowBytes;
-        written = WritePngFile(job, palette.get());
-    }
+    bool written = WritePicture(stream, nullptr, picture, width, height, bytesPerPixel, hasAlpha);
     if (std::fclose(stream) != 0) {
         written = false;
     }
@@ -496,6 +568,68 @@ bool TPicturePNG::Write(const wxFileName& path, const TPictureMEM& picture, int3
     if (!written) {
         std::remove(partial.c_str());
         wxLogWarning("Error writing png-file %s", fullPath);
+    }
+    return written;
+}
+
+bool TPicturePNG::WriteToBuffer(TMemoryBuffer& buffer, const TPictureMEM& picture, int32_t width,
+                                int32_t height, int32_t bytesPerPixel, bool hasAlpha)
+{
+    buffer.Clear();
+    // Room for a file of a quarter of the pixel bytes; larger ones grow the buffer.
+    const uint64_t expected = uint64_t{static_cast<uint32_t>(std::max(width, 0))} *
+                                  static_cast<uint32_t>(std::max(height, 0)) *
+                                  static_cast<uint32_t>(std::max(bytesPerPixel, 0)) / 4 +
+                              4096;
+    buffer.ReserveMore(static_cast<uint32_t>(std::min<uint64_t>(expected, 64 * 1024 * 1024)));
+    if (!WritePicture(nullptr, &buffer, picture, width, height, bytesPerPixel, hasAlpha)) {
+        buffer.Clear();
+        wxLogWarning("Error writing png data of %d x %d pixels", width, height);
+        return false;
+    }
+    return true;
+}
+
+bool TPicturePNG::WritePicture(FILE* stream, TMemoryBuffer* memory, const TPictureMEM& picture,
+                               int32_t width, int32_t height, int32_t bytesPerPixel, bool hasAlpha)
+{
+    if (!picture.HasPixels() || width <= 0 || height <= 0 || width > picture.GetWidth() ||
+        height > picture.GetHeight() || bytesPerPixel != picture.GetBytesPerPixel()) {
+        return false;
+    }
+    std::unique_ptr<TColorTable> palette;
+    if (!hasAlpha) {
+        palette = std::make_unique<TColorTable>();
+        for (int32_t y = 0; y < height && palette != nullptr; ++y) {
+            const uint8_t* pixel = picture.GetRow(y);
+            for (int32_t x = 0; x < width; ++x) {
+                uint8_t r = 0;
+                uint8_t g = 0;
+                uint8_t b = 0;
+                uint8_t a = 0;
+                pixel = picture.ReadPixel(pixel, r, g, b, a);
+                if (palette->Find(PackRgb(r, g, b)) < 0) {
+                    palette.reset();
+                    break;
+                }
+            }
+        }
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rowArea(rowBytes * kRowBatch);
+    TWriteJob job;
+    job.stream = stream;
+    job.memory = memory;
+    job.picture = &picture;
+    job.width = static_cast<uint32_t>(width);
+    job.height = static_cast<uint32_t>(height);
+    job.hasAlpha = hasAlpha;
+    job.rowArea = rowArea.data();
+    job.rowAreaStride = rowBytes;
+    TWriteArena* arena = t_writeArena.Begin() ? &t_writeArena : nullptr;
+    const bool written = WritePngFile(job, palette.get(), arena);
+    if (arena != nullptr) {
+        arena->End();
     }
     return written;
 }

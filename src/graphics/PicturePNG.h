@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "graphics/PictureFormat.h"
 
+class TMemoryBuffer;
 struct png_struct_def;
 struct png_info_def;
 
@@ -42,6 +44,9 @@ public:
     // else 8-bit RGB, or RGB with alpha when hasAlpha. Failures are logged as warnings.
     bool Write(const wxFileName& path, const TPictureMEM& picture, int32_t width, int32_t height,
                int32_t bytesPerPixel, bool hasAlpha) override;
+    // The same file's bytes into the buffer, which is emptied first (and left empty on failure).
+    bool WriteToBuffer(TMemoryBuffer& buffer, const TPictureMEM& picture, int32_t width,
+                       int32_t height, int32_t bytesPerPixel, bool hasAlpha);
 
     // The header's colour type (6: RGB with alpha), bit depth and interlace method.
     int32_t GetColorType() const { return m_colorType; }
@@ -49,6 +54,9 @@ public:
     int32_t GetInterlaceMethod() const { return m_interlaceMethod; }
 
 private:
+    // Writes the file to the stream, or else appends it to the memory buffer.
+    static bool WritePicture(FILE* stream, TMemoryBuffer* memory, const TPictureMEM& picture,
+                             int32_t width, int32_t height, int32_t bytesPerPixel, bool hasAlpha);
     // The libpng steps, each behind its own error return point.
     bool ReadInfo();
     bool ReadRows(TPictureMEM& picture, uint8_t* const* rows, uint32_t rowCount);

@@ -50,6 +50,11 @@ wxString GetUserDirectoryPath(const wxString& company, const wxString& game)
 bool CreateDirectoryWithParents(const wxString& path)
 {
     const std::string native = path.utf8_string();
+    // The usual case, a directory that exists, needs one look instead of a try for every level.
+    struct stat existing = {};
+    if (::stat(native.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        return true;
+    }
     // Each prefix ending before a "/" is made in turn; existing ones are passed over.
     for (size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
         const std::string prefix = native.substr(0, end);

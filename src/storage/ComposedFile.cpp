@@ -559,6 +559,17 @@ void TComposedFile::AppendEntry(const TComposedFileEntry& entry)
 
 bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FILE* listing)
 {
+    return BuildContainer(path, passPhrase, listing, false);
+}
+
+bool TComposedFile::BuildSynced(const wxFileName& path, const wxString& passPhrase)
+{
+    return BuildContainer(path, passPhrase, nullptr, true);
+}
+
+bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passPhrase,
+                                   FILE* listing, bool direct)
+{
     std::vector<TComposedFileEntry> entries;
     int32_t number = -1;
     int32_t kind = 0;
@@ -587,7 +598,7 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
         std::fputs(kListingRule, listing);
     }
 
-    const wxFileName partial = PartialOutputName(output);
+    const wxFileName partial = direct ? output : PartialOutputName(output);
     TFile file;
     if (!file.OpenWrite(partial)) {
         wxLogError("Failed to create the composed file '%s'.", outputPath);
@@ -703,6 +714,10 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
             offset += entry.storedSize;
         }
     }
+    if (direct && containerWritten && !file.Sync()) {
+        wxLogError("Failed to write the composed file '%s'.", outputPath);
+        containerWritten = false;
+    }
     file.Close();
 
     if (listing != nullptr) {
@@ -718,7 +733,8 @@ bool TComposedFile::Build(const wxFileName& path, const wxString& passPhrase, FI
         containerWritten =
             size >= containerEnd &&
             (size == containerEnd || ::truncate(partialPath.c_str(), containerEnd) == 0);
-        if (containerWritten && std::rename(partialPath.c_str(), Utf8(output).c_str()) != 0) {
+        if (containerWritten && !direct &&
+            std::rename(partialPath.c_str(), Utf8(output).c_str()) != 0) {
             containerWritten = false;
         }
         if (!containerWritten) {

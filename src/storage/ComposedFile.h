@@ -105,6 +105,10 @@ public:
     // the result is then false. The file is written under a temporary name beside the output
     // and renamed over it once the container itself is complete.
     bool Build(const wxFileName& path, const wxString& passPhrase, FILE* listing);
+    // As Build without a listing, for a caller that writes to a temporary name of its own and
+    // renames it itself: the container goes straight to the path and is on the disk (fsync)
+    // before the file is closed. After a failure the caller removes the path.
+    bool BuildSynced(const wxFileName& path, const wxString& passPhrase);
     // Writes the container's listing: the "Container '<path>'" line, 80 hyphens, one line per
     // entry (its source path, or for an entry read from disk its index, place, sizes and flags),
     // 80 hyphens and an empty line.
@@ -122,6 +126,9 @@ private:
         wxString passPhrase;
         TComposedFileEntry entry;
     };
+    // Build; `direct` writes to the output itself and syncs it instead of writing beside it.
+    bool BuildContainer(const wxFileName& path, const wxString& passPhrase, FILE* listing,
+                        bool direct);
     // ReadIndex with the lock already held.
     bool ReadIndexLocked();
     bool GetEntryView(int index, TEntryView& view) const;

@@ -155,6 +155,12 @@ bool TFile::OpenWrite(const wxFileName& path)
     return true;
 }
 
+bool TFile::Sync()
+{
+    return m_mode == TFileMode::Write && m_stream != nullptr && std::fflush(m_stream) == 0 &&
+           ::fsync(::fileno(m_stream)) == 0;
+}
+
 void TFile::Close()
 {
     if (m_stream != nullptr) {

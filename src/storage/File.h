@@ -37,6 +37,8 @@ public:
                     int64_t length);
     // Creates or truncates a file for writing; the path is normalised and made absolute.
     bool OpenWrite(const wxFileName& path);
+    // Hands what was written to the system and waits until it is on the disk (write mode only).
+    bool Sync();
     void Close();
 
     // Reads up to n bytes, never past the window's end; returns the count read.

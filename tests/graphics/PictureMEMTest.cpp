@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -264,6 +265,102 @@ TEST(PictureMEMTest, ThumbnailScalingUsesTheBSplineInsideAndCopiesTheBorder)
 
     TPictureMEM empty;
     EXPECT_FALSE(large.ScaleBicubic(empty, 10, 10, false, false));
+}
+
+// The cubic B-spline filter written out plainly: taps in row then column order, summed in double
+// precision and truncated with the same tiny allowance, border samples copied.
+double ReferenceBSpline(double t)
+{
+    const auto cube = [](double u) { return u > 0.0 ? u * u * u : 0.0; };
+    return (cube(t + 2.0) - 4.0 * cube(t + 1.0) + 6.0 * cube(t) - 4.0 * cube(t - 1.0)) / 6.0;
+}
+
+int32_t ReferenceThumbnailPixel(const TPictureMEM& source, int32_t width, int32_t height, int32_t x,
+                                int32_t y)
+{
+    const double exactX = x * (static_cast<double>(source.GetWidth()) / width);
+    const double exactY = y * (static_cast<double>(source.GetHeight()) / height);
+    const int32_t sx = std::min(static_cast<int32_t>(exactX), source.GetWidth() - 1);
+    const int32_t sy = std::min(static_cast<int32_t>(exactY), source.GetHeight() - 1);
+    if (sx < 1 || sx > source.GetWidth() - 3 || sy < 1 || sy > source.GetHeight() - 3) {
+        return source.GetPixelColor(TPoint{sx, sy});
+    }
+    double sums[3] = {};
+    for (int m = -1; m <= 2; ++m) {
+        for (int n = -1; n <= 2; ++n) {
+            const double weight =
+                ReferenceBSpline(exactY - sy - m) * ReferenceBSpline(n - (exactX - sx));
+            const int32_t colour = source.GetPixelColor(TPoint{sx + n, sy + m});
+            for (int c = 0; c < 3; ++c) {
+                sums[c] += weight * static_cast<double>((colour >> (8 * c)) & 0xFF);
+            }
+        }
+    }
+    int32_t pixel = 0;
+    for (int c = 0; c < 3; ++c) {
+        pixel |= static_cast<int32_t>(std::clamp(sums[c] + 1e-9, 0.0, 255.0)) << (8 * c);
+    }
+    return pixel;
+}
+
+TEST(PictureMEMTest, ThumbnailScalingGivesTheFiltersPixelsForEveryLayout)
+{
+    // Flat areas and ramps (whose sums are often whole numbers) and noise in pictures of 3 and 4
+    // bytes a pixel, both channel orders, scaled down (also by a whole ratio), up and by awkward
+    // ratios.
+    const struct
+    {
+        int32_t sourceWidth;
+        int32_t sourceHeight;
+        int32_t width;
+        int32_t height;
+        bool alpha;
+        bool rgbOrder;
+    } cases[] = {
+        {1024, 768, 160, 120, false, true}, {1024, 768, 160, 120, true, false},
+        {800, 600, 160, 120, false, true},  {333, 217, 71, 45, false, false},
+        {40, 30, 97, 61, true, true},       {7, 9, 5, 13, false, true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::to_string(testCase.sourceWidth) + " x " +
+                     std::to_string(testCase.sourceHeight) + " to " +
+                     std::to_string(testCase.width) + " x " + std::to_string(testCase.height) +
+                     (testCase.alpha ? ", alpha" : "") + (testCase.rgbOrder ? ", rgb" : ", bgr"));
+        TPictureMEM source;
+        SizePicture(source, testCase.sourceWidth, testCase.sourceHeight);
+        ASSERT_TRUE(source.Allocate(testCase.alpha));
+        source.SetLayout(testCase.rgbOrder, false);
+        // Blocks of one colour, of ramps along x and along y, and of noise.
+        uint32_t noise = 12345;
+        Fill(source, [&](int32_t x, int32_t y) {
+            noise = noise * 1103515245u + 12345u;
+            const uint8_t random = static_cast<uint8_t>(noise >> 16);
+            switch ((x / 16 + y / 16) % 4) {
+            case 0:
+                return TRgba{90, 181, 7, 255};
+            case 1:
+                return TRgba{static_cast<uint8_t>(x * 3), 60, static_cast<uint8_t>(x), 255};
+            case 2:
+                return TRgba{33, static_cast<uint8_t>(y * 2), static_cast<uint8_t>(y * 5), 255};
+            default:
+                return TRgba{random, static_cast<uint8_t>(random ^ x), static_cast<uint8_t>(x + y),
+                             255};
+            }
+        });
+        TPictureMEM target;
+        ASSERT_TRUE(target.ScaleBicubic(source, testCase.width, testCase.height, false, false));
+        int32_t differences = 0;
+        for (int32_t y = 0; y < testCase.height; ++y) {
+            for (int32_t x = 0; x < testCase.width; ++x) {
+                const int32_t expected =
+                    ReferenceThumbnailPixel(source, testCase.width, testCase.height, x, y);
+                if (target.GetPixelColor(TPoint{x, y}) != expected && ++differences <= 3) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 TEST(PictureMEMTest, ThumbnailScalingLeavesColourKeyTapsOut)

@@ -559,6 +559,31 @@ TEST_F(ComposedFileTest, ABuildThatCannotCreateItsOutputFailsAndKeepsTheOldFile)
               1);
 }
 
+TEST_F(ComposedFileTest, ASyncedBuildWritesTheSameBytesStraightToItsPath)
+{
+    const TBytes first = MakeNoiseBytes(100, 1);
+    const TBytes second = MakeNoiseBytes(50, 2);
+    TMemoryBuffer firstBuffer;
+    TMemoryBuffer secondBuffer;
+    firstBuffer.Append(first.data(), 100);
+    secondBuffer.Append(second.data(), 50);
+    TComposedFile container;
+    container.Reset(-1, eContainerSavegame, true);
+    wxFileName reference;
+    container.AddBuffer(firstBuffer, PathOf("a.bin"), reference, 0);
+    container.AddBuffer(secondBuffer, PathOf("b.bin"), reference, 0);
+    ASSERT_TRUE(container.BuildSynced(PathOf(File(".out.bin.new")), "key"));
+    EXPECT_EQ(ReadWholeFile(File(".out.bin.new")), MakeContainerBytes({first, second}, "key"));
+    // Nothing was written beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    TLogCapture log;
+    EXPECT_FALSE(container.BuildSynced(PathOf(File("no/such/dir/out.bin")), "key"));
+    EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "Failed to create the composed file"));
+}
+
 struct TCorruptCase
 {
     const char* name;

@@ -119,7 +119,8 @@ private:
     // SET_FIRST_FRAME and SET_LAST_FRAME write the frame into this field of the active animation.
     void SetAnimationFrame(const TOrvaneObject& part, int32_t fieldId);
     void SetAnimationPosition(const TOrvaneObject& part);
-    void SetValueByOperator(const TOrvaneObject& part);
+    // SET_VALUE on the part at the step's position.
+    void SetValueByOperator(TStep& step);
     void StartSound(const TOrvaneObject& part, bool loop, const TStep& step);
     void WaitForSound(const TOrvaneObject& part, TStep& step);
     void SetSoundVolume(const TOrvaneObject& part);

@@ -3,6 +3,7 @@
 // parts while a scene changes, the pre-pass of a skipped cutscene, and the flow commands and
 // conditions. The other commands belong to the command catalogues.
 #include <algorithm>
+#include <memory>
 #include <wx/log.h>
 
 #include "control/GameControl.h"
@@ -14,6 +15,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionPartList.h"
 #include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
@@ -185,18 +187,19 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
         return;
     }
     m_executing = true;
-    TObjectVector parts;
-    m_dataAction.GetSortedLinkList(kActionParts, parts);
+    // Held for the whole step: a nested step may replace the kept list, never this one.
+    const std::shared_ptr<TActionPartList> partList = TActionPartList::Fetch(m_dataAction);
+    const TObjectVector& parts = partList->GetParts();
     if (prePass) {
         RunPrePass(parts, skipState);
         if (m_suspended || m_stopped) {
-            OwnedPointerVectorClear(parts);
             m_executing = false;
             return;
         }
     }
 
     TStep step;
+    step.parts = partList.get();
     step.skip = skip;
     step.skipState = skipState;
     step.count = static_cast<int64_t>(parts.size());
@@ -209,8 +212,9 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 
     int64_t partsRun = 0;
     while (step.position < step.count) {
-        const TOrvaneObject& part = *parts[static_cast<size_t>(step.position)];
-        const int32_t command = part.GetInt(kPartCommand);
+        const auto position = static_cast<size_t>(step.position);
+        const TOrvaneObject& part = *parts[position];
+        const int32_t command = partList->GetCommand(position);
         step.keepIndex = false;
         if (step.depth > 0) {
             const int32_t after = DepthAfterSkippedPart(step.depth, command);
@@ -222,7 +226,6 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
                 // Left without the end of the step; only the step itself is over, in case the
                 // quit does not come (a savegame loaded in the same frame).
                 StoreStep(step);
-                OwnedPointerVectorClear(parts);
                 m_executing = false;
                 return;
             }
@@ -256,7 +259,6 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             sound->ResumeAll();
         }
     }
-    OwnedPointerVectorClear(parts);
     m_executing = false;
     if (step.load && g_gameControl != nullptr) {
         // Last: the load replaces the running actions, this one among them.
@@ -539,7 +541,6 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case PLAY_SOUND:
     case SET_SCENE_MUSIC:
     case PLAY_VIDEO:
-    case SET_VALUE:
     case PLAY_SOUND_LOOPED:
     case STOP_SOUND:
     case SET_SOUND_VOLUME:
@@ -557,6 +558,10 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case SET_ANIMATION_POSITION:
         // The command may look at the action's record.
         StoreStep(step);
+        RunMediaScriptSavegameCommand(part, command, step);
+        break;
+    case SET_VALUE:
+        // Stores the step itself, before anything may look at the action's record.
         RunMediaScriptSavegameCommand(part, command, step);
         break;
 

@@ -7,8 +7,12 @@
 
 #include "game/Action.h"
 
+class TActionPartList;
+
 struct TGAction::TStep
 {
+    // The sorted parts the step runs.
+    TActionPartList* parts = nullptr;
     bool skip = false;
     CutsceneSkipState* skipState = nullptr;
     int64_t count = 0;

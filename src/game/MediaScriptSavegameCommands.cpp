@@ -16,6 +16,7 @@
 #include "data/TTValue.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionPartList.h"
 #include "game/ActionStep.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
@@ -83,7 +84,7 @@ void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         SetAnimationPosition(part);
         break;
     case SET_VALUE:
-        SetValueByOperator(part);
+        SetValueByOperator(step);
         break;
     case SET_RANDOM_VALUE:
         TTValue(LinkOfTable(part, kPartLinkA, eValues))
@@ -241,21 +242,25 @@ void TGAction::SetAnimationPosition(const TOrvaneObject& part)
     active.SetPoint(kActivePosition, position, kWriteIfChanged);
 }
 
-void TGAction::SetValueByOperator(const TOrvaneObject& part)
+void TGAction::SetValueByOperator(TStep& step)
 {
-    TOrvaneObject value = LinkOfTable(part, kPartLinkA, eValues);
-    if (value.IsNull()) {
+    // Only the value's listeners, or a log target, may look at the action's record: the step is
+    // stored before they run. The part's links resolve through the kept part list.
+    const size_t position = static_cast<size_t>(step.position);
+    TOrvaneObject* value = step.parts->FindLinkOfTable(position, kPartLinkA, eValues);
+    if (value == nullptr) {
+        StoreStep(step);
         wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
                      "be set because it is empty",
-                     value.GetName(), m_dataAction.GetName(),
-                     m_dataAction.GetObjectLink().objectId);
+                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
         return;
     }
-    const int64_t a = value.GetInt(kValueInteger);
-    const TOrvaneObject other = LinkOfTable(part, kPartLinkB, eValues);
-    const int64_t b = other.IsNull() ? part.GetInt(kPartIntegerB) : other.GetInt(kValueInteger);
+    const int64_t a = value->GetInt(kValueInteger);
+    const TOrvaneObject* other = step.parts->FindLinkOfTable(position, kPartLinkB, eValues);
+    const int64_t b =
+        other == nullptr ? step.parts->GetIntegerB(position) : other->GetInt(kValueInteger);
     int64_t result = 0;
-    switch (part.GetInt(kPartIntegerA)) {
+    switch (step.parts->GetIntegerA(position)) {
     case 0:
         result = b;
         break;
@@ -270,9 +275,10 @@ void TGAction::SetValueByOperator(const TOrvaneObject& part)
         break;
     case 4:
         if (b == 0) {
+            StoreStep(step);
             wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) "
                          "cannot be divided by 0",
-                         value.GetName(), m_dataAction.GetName(),
+                         value->GetName(), m_dataAction.GetName(),
                          m_dataAction.GetObjectLink().objectId);
             return;
         }
@@ -282,7 +288,10 @@ void TGAction::SetValueByOperator(const TOrvaneObject& part)
     default:
         return;
     }
-    value.SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
+    if (value->GetDataGroup()->GetListenerCount() != 0) {
+        StoreStep(step);
+    }
+    value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
 }
 
 void TGAction::StartSound(const TOrvaneObject& part, bool loop, const TStep& step)

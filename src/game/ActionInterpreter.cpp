@@ -175,6 +175,60 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 
 } // namespace
 
+// The interpreter runs the value parts itself, in the loop of the step: they are the most
+// frequent parts of all and cost little more than their write.
+void TGAction::SetValueByOperator(TStep& step)
+{
+    // Only the value's listeners, or a log target, may look at the action's record: the step is
+    // stored before they run. The part's links resolve through the kept part list.
+    const TActionPartList::TValueOperands operands =
+        step.parts->GetValueOperands(static_cast<size_t>(step.position), eValues);
+    TOrvaneObject* value = operands.value;
+    if (value == nullptr) {
+        StoreStep(step);
+        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
+                     "be set because it is empty",
+                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+        return;
+    }
+    const int64_t a = value->GetInt(kValueInteger);
+    const int64_t b =
+        operands.other == nullptr ? operands.integerB : operands.other->GetInt(kValueInteger);
+    int64_t result = 0;
+    switch (operands.integerA) {
+    case 0:
+        result = b;
+        break;
+    case 1:
+        result = a + b;
+        break;
+    case 2:
+        result = a - b;
+        break;
+    case 3:
+        result = a * b;
+        break;
+    case 4:
+        if (b == 0) {
+            StoreStep(step);
+            wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) "
+                         "cannot be divided by 0",
+                         value->GetName(), m_dataAction.GetName(),
+                         m_dataAction.GetObjectLink().objectId);
+            return;
+        }
+        // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
+        result = a / b;
+        break;
+    default:
+        return;
+    }
+    if (value->GetDataGroup()->GetListenerCount() != 0) {
+        StoreStep(step);
+    }
+    value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
+}
+
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {
     // An action never steps inside its own step; this comes first, so that actions a skipped
@@ -220,6 +274,9 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             const int32_t after = DepthAfterSkippedPart(step.depth, command);
             step.changed = step.changed || after != step.depth;
             step.depth = after;
+        } else if (command == SET_VALUE) {
+            // Value parts are the most frequent and the cheapest: they skip the full dispatch.
+            SetValueByOperator(step);
         } else {
             RunPart(part, command, step);
             if (step.quit) {
@@ -562,7 +619,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
         break;
     case SET_VALUE:
         // Stores the step itself, before anything may look at the action's record.
-        RunMediaScriptSavegameCommand(part, command, step);
+        SetValueByOperator(step);
         break;
 
     default:

@@ -148,8 +148,8 @@ void TActionPartList::Refresh(size_t position)
         group != nullptr && group->ReadLiveScalar(kPartIntegerA, eValueInt, kept.integerA);
     kept.integerBKept =
         group != nullptr && group->ReadLiveScalar(kPartIntegerB, eValueInt, kept.integerB);
-    kept.linkA = TKeptLink();
-    kept.linkB = TKeptLink();
+    kept.stateA = ELinkState::eUnread;
+    kept.stateB = ELinkState::eUnread;
 }
 
 int32_t TActionPartList::ReadInteger(size_t position, int32_t fieldId) const
@@ -166,40 +166,42 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
         return linked.IsNull() ? nullptr : linked.GetDataGroup()->GetOwner();
     }
     TKeptPart& kept = Kept(position);
-    TKeptLink& keptLink = fieldId == kPartLinkA ? kept.linkA : kept.linkB;
-    if (keptLink.state == ELinkState::eUnread) {
+    const bool isA = fieldId == kPartLinkA;
+    ELinkState& state = isA ? kept.stateA : kept.stateB;
+    TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
+    if (state == ELinkState::eUnread) {
         const TDataGroup* group = part.GetDataGroup();
         const uint8_t* slot = group != nullptr ? group->FindLiveSlot(fieldId, eValueLink) : nullptr;
         if (slot == nullptr) {
-            keptLink.state = ELinkState::eFullWay;
+            state = ELinkState::eFullWay;
         } else if (const TLink& link = LinkValue(slot);
                    link.HasFlagBit1() || link.GetObjectLink() == kNullObjectLink) {
-            keptLink.state = ELinkState::eNone;
+            state = ELinkState::eNone;
             return nullptr;
         } else {
             const auto found =
-                std::find(m_linkedLinks.begin(), m_linkedLinks.end(), link.GetObjectLink());
-            keptLink.linked = static_cast<int32_t>(found - m_linkedLinks.begin());
-            if (found == m_linkedLinks.end()) {
-                m_linkedLinks.push_back(link.GetObjectLink());
-                m_linked.emplace_back();
-            }
+                std::find_if(m_linked.begin(), m_linked.end(), [&link](const TLinked& known) {
+                    return known.link == link.GetObjectLink();
+                });
+            keptLink.linked =
+                found != m_linked.end() ? &*found : &m_linked.emplace_back(link.GetObjectLink());
             keptLink.tableId = link.GetObjectLink().tableId;
-            keptLink.state = ELinkState::eLinked;
+            state = ELinkState::eLinked;
         }
     }
-    if (keptLink.state == ELinkState::eLinked) {
-        const auto index = static_cast<size_t>(keptLink.linked);
-        TOrvaneObject& record = m_linked[index];
+    if (state == ELinkState::eLinked) {
+        TOrvaneObject& handle = keptLink.linked->handle;
         // Resolved the first time, and again only when the record went, for one read in its
         // place; a link to no record resolves at every use, as the full way does.
-        if (record.IsNull() &&
+        if (handle.IsNull() &&
             (part.GetProject() == nullptr ||
-             !part.GetProject()->ResolveLink(m_linkedLinks[index], record, false))) {
+             !part.GetProject()->ResolveLink(keptLink.linked->link, handle, false))) {
+            keptLink.record = nullptr;
             return nullptr;
         }
-        return keptLink.tableId == tableId ? record.Resolve() : nullptr;
+        keptLink.record = handle.Resolve();
+        return keptLink.tableId == tableId ? keptLink.record : nullptr;
     }
-    TOrvaneObject linked = LinkOfTable(part, fieldId, tableId);
-    return linked.IsNull() ? nullptr : linked.GetDataGroup()->GetOwner();
+    TOrvaneObject found = LinkOfTable(part, fieldId, tableId);
+    return found.IsNull() ? nullptr : found.GetDataGroup()->GetOwner();
 }

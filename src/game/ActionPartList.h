@@ -56,21 +56,37 @@ public:
     TOrvaneObject* FindLinkOfTable(size_t position, int32_t fieldId, int32_t tableId)
     {
         if (fieldId == kPartLinkA || fieldId == kPartLinkB) [[likely]] {
-            const TKeptPart& kept = Kept(position);
-            const TKeptLink& link = fieldId == kPartLinkA ? kept.linkA : kept.linkB;
-            if (link.state == ELinkState::eNone) {
-                return nullptr;
-            }
-            if (link.state == ELinkState::eLinked) {
-                // A handle that lost its record resolves to itself.
-                TOrvaneObject& handle = m_linked[static_cast<size_t>(link.linked)];
-                TOrvaneObject* record = handle.Resolve();
-                if (record != &handle) [[likely]] {
-                    return link.tableId == tableId ? record : nullptr;
-                }
-            }
+            return FindKeptLinkOfTable(position, Kept(position), fieldId == kPartLinkA, tableId);
         }
         return FindLinkOfTableSlowly(position, fieldId, tableId);
+    }
+    // What a SET_VALUE part reads, in its order: the value record at link A, then (only when
+    // there is one) the value record at link B and the integers B and A.
+    struct TValueOperands
+    {
+        TOrvaneObject* value = nullptr;
+        const TOrvaneObject* other = nullptr;
+        int32_t integerA = -1;
+        int32_t integerB = -1;
+    };
+    TValueOperands GetValueOperands(size_t position, int32_t tableId)
+    {
+        TValueOperands operands;
+        const TKeptPart& kept = Kept(position);
+        operands.value = FindKeptLinkOfTable(position, kept, true, tableId);
+        if (operands.value == nullptr) {
+            return operands;
+        }
+        // The reads call nothing that changes parts (the slow one refreshes the kept values in
+        // place), so the kept values still hold.
+        operands.other = FindKeptLinkOfTable(position, kept, false, tableId);
+        if (operands.other == nullptr) {
+            operands.integerB =
+                kept.integerBKept ? kept.integerB : ReadInteger(position, kPartIntegerB);
+        }
+        operands.integerA =
+            kept.integerAKept ? kept.integerA : ReadInteger(position, kPartIntegerA);
+        return operands;
     }
     // Whether the list was made for the record with this field storage, which still exists.
     bool IsOfRecord(const TDataGroup* group) const;
@@ -87,26 +103,36 @@ private:
         // A link to one of m_linked.
         eLinked,
     };
+    // A link the parts name and a handle on its record, resolved when first needed.
+    struct TLinked
+    {
+        TObjectLink link;
+        TOrvaneObject handle;
+    };
+    // What was read from a part while its type group's revision stays as it was then, small
+    // because a step walks it for every part. The integers that could not be read the short way
+    // are read the full way at every use; the links are read at their first use.
+    // A link of a part that names one of m_linked, the record its handle resolved to (the way to
+    // it is short, since a step waits for it) and that record's table.
     struct TKeptLink
     {
-        ELinkState state = ELinkState::eUnread;
-        // The table of the linked record and its place in m_linked.
+        TLinked* linked = nullptr;
+        TOrvaneObject* record = nullptr;
         int32_t tableId = -1;
-        int32_t linked = -1;
     };
-    // What was read from a part while its type group's revision stays as it was then. The
-    // integers that could not be read the short way are read the full way at every use.
     struct TKeptPart
     {
         const TTypeGroup* typeGroup = nullptr;
         uint64_t revision = 0;
+        TKeptLink linkA;
+        TKeptLink linkB;
         int32_t command = -1;
         int32_t integerA = -1;
         int32_t integerB = -1;
         bool integerAKept = false;
         bool integerBKept = false;
-        TKeptLink linkA;
-        TKeptLink linkB;
+        ELinkState stateA = ELinkState::eUnread;
+        ELinkState stateB = ELinkState::eUnread;
     };
 
     TKeptPart& Kept(size_t position)
@@ -119,6 +145,22 @@ private:
         return kept;
     }
     void Refresh(size_t position);
+    TOrvaneObject* FindKeptLinkOfTable(size_t position, const TKeptPart& kept, bool isA,
+                                       int32_t tableId)
+    {
+        const ELinkState state = isA ? kept.stateA : kept.stateB;
+        if (state == ELinkState::eNone) {
+            return nullptr;
+        }
+        if (state == ELinkState::eLinked) {
+            // The record the handle resolved to, as long as the handle still does.
+            const TKeptLink& link = isA ? kept.linkA : kept.linkB;
+            if (link.linked->handle.Resolve() == link.record) [[likely]] {
+                return link.tableId == tableId ? link.record : nullptr;
+            }
+        }
+        return FindLinkOfTableSlowly(position, isA ? kPartLinkA : kPartLinkB, tableId);
+    }
     int32_t ReadInteger(size_t position, int32_t fieldId) const;
     // Reads the link the first time, resolves a link whose record went, and takes LinkOfTable's
     // way for everything else.
@@ -135,8 +177,7 @@ private:
     TObjectVector m_parts;
     // By position in m_parts.
     std::vector<TKeptPart> m_kept;
-    // Handles on the records the parts' links named, once each, and those links. The handles
-    // register their addresses, so they never move.
-    std::deque<TOrvaneObject> m_linked;
-    std::vector<TObjectLink> m_linkedLinks;
+    // The links the parts named, once each. The handles register their addresses, so they
+    // never move.
+    std::deque<TLinked> m_linked;
 };

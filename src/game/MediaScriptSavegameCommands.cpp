@@ -38,12 +38,6 @@ TSoundInterface* Sound()
     return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
 }
 
-// The 32 bits a value keeps of a result (two's complement).
-int32_t Wrap32(int64_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-
 int32_t ClampVolume(int64_t volume)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(volume, 0, 100));
@@ -82,9 +76,6 @@ void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         break;
     case SET_ANIMATION_POSITION:
         SetAnimationPosition(part);
-        break;
-    case SET_VALUE:
-        SetValueByOperator(step);
         break;
     case SET_RANDOM_VALUE:
         TTValue(LinkOfTable(part, kPartLinkA, eValues))
@@ -240,58 +231,6 @@ void TGAction::SetAnimationPosition(const TOrvaneObject& part)
         return;
     }
     active.SetPoint(kActivePosition, position, kWriteIfChanged);
-}
-
-void TGAction::SetValueByOperator(TStep& step)
-{
-    // Only the value's listeners, or a log target, may look at the action's record: the step is
-    // stored before they run. The part's links resolve through the kept part list.
-    const size_t position = static_cast<size_t>(step.position);
-    TOrvaneObject* value = step.parts->FindLinkOfTable(position, kPartLinkA, eValues);
-    if (value == nullptr) {
-        StoreStep(step);
-        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
-                     "be set because it is empty",
-                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
-        return;
-    }
-    const int64_t a = value->GetInt(kValueInteger);
-    const TOrvaneObject* other = step.parts->FindLinkOfTable(position, kPartLinkB, eValues);
-    const int64_t b =
-        other == nullptr ? step.parts->GetIntegerB(position) : other->GetInt(kValueInteger);
-    int64_t result = 0;
-    switch (step.parts->GetIntegerA(position)) {
-    case 0:
-        result = b;
-        break;
-    case 1:
-        result = a + b;
-        break;
-    case 2:
-        result = a - b;
-        break;
-    case 3:
-        result = a * b;
-        break;
-    case 4:
-        if (b == 0) {
-            StoreStep(step);
-            wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) "
-                         "cannot be divided by 0",
-                         value->GetName(), m_dataAction.GetName(),
-                         m_dataAction.GetObjectLink().objectId);
-            return;
-        }
-        // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
-        result = a / b;
-        break;
-    default:
-        return;
-    }
-    if (value->GetDataGroup()->GetListenerCount() != 0) {
-        StoreStep(step);
-    }
-    value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
 }
 
 void TGAction::StartSound(const TOrvaneObject& part, bool loop, const TStep& step)

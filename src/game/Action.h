@@ -89,8 +89,10 @@ private:
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
-    // SET_VALUE on the part at the step's position, which the step runs itself.
+    // SET_VALUE on the part at the step's position, which the step runs itself, and its two
+    // warnings.
     void SetValueByOperator(TStep& step);
+    void WarnAboutValue(TStep& step, const TOrvaneObject* value);
     // Writes the step's current index and skip depth into the active record.
     void StoreStep(TStep& step);
     // The parts up to the end of the block (or its ELSE) are skipped.

@@ -175,6 +175,22 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 
 } // namespace
 
+// Apart from the value parts, which must stay small: a null value is the empty link, any other
+// one is divided by 0.
+void TGAction::WarnAboutValue(TStep& step, const TOrvaneObject* value)
+{
+    StoreStep(step);
+    if (value == nullptr) {
+        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
+                     "be set because it is empty",
+                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+        return;
+    }
+    wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot be "
+                 "divided by 0",
+                 value->GetName(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+}
+
 // The interpreter runs the value parts itself, in the loop of the step: they are the most
 // frequent parts of all and cost little more than their write.
 void TGAction::SetValueByOperator(TStep& step)
@@ -185,10 +201,7 @@ void TGAction::SetValueByOperator(TStep& step)
         step.parts->GetValueOperands(static_cast<size_t>(step.position), eValues);
     TOrvaneObject* value = operands.value;
     if (value == nullptr) {
-        StoreStep(step);
-        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
-                     "be set because it is empty",
-                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+        WarnAboutValue(step, nullptr);
         return;
     }
     const int64_t a = value->GetInt(kValueInteger);
@@ -210,11 +223,7 @@ void TGAction::SetValueByOperator(TStep& step)
         break;
     case 4:
         if (b == 0) {
-            StoreStep(step);
-            wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) "
-                         "cannot be divided by 0",
-                         value->GetName(), m_dataAction.GetName(),
-                         m_dataAction.GetObjectLink().objectId);
+            WarnAboutValue(step, value);
             return;
         }
         // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.

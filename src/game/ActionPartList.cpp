@@ -140,8 +140,19 @@ void TActionPartList::Refresh(size_t position)
     TKeptPart& kept = m_kept[position];
     const TOrvaneObject& part = *m_parts[position];
     const TDataGroup* group = part.GetDataGroup();
-    kept.typeGroup = group != nullptr ? group->GetTypeGroup() : nullptr;
-    kept.revision = kept.typeGroup != nullptr ? kept.typeGroup->GetRecordRevision() : 0;
+    const TTypeGroup* typeGroup = group != nullptr ? group->GetTypeGroup() : nullptr;
+    kept.typeGroup = kNoTypeGroup;
+    kept.revision = 0;
+    if (typeGroup != nullptr) {
+        auto found = std::find(m_typeGroups.begin(), m_typeGroups.end(), typeGroup);
+        if (found == m_typeGroups.end() && m_typeGroups.size() < kNoTypeGroup) {
+            found = m_typeGroups.insert(found, typeGroup);
+        }
+        if (found != m_typeGroups.end()) {
+            kept.typeGroup = static_cast<uint16_t>(found - m_typeGroups.begin());
+            kept.revision = typeGroup->GetRecordRevision();
+        }
+    }
     kept.command = part.GetInt(kPartCommand);
     // The integers only the short way, which has no messages; the rest at their use.
     kept.integerAKept =
@@ -185,7 +196,6 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
                 });
             keptLink.linked =
                 found != m_linked.end() ? &*found : &m_linked.emplace_back(link.GetObjectLink());
-            keptLink.tableId = link.GetObjectLink().tableId;
             state = ELinkState::eLinked;
         }
     }
@@ -200,7 +210,7 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
             return nullptr;
         }
         keptLink.record = handle.Resolve();
-        return keptLink.tableId == tableId ? keptLink.record : nullptr;
+        return keptLink.linked->link.tableId == tableId ? keptLink.record : nullptr;
     }
     TOrvaneObject found = LinkOfTable(part, fieldId, tableId);
     return found.IsNull() ? nullptr : found.GetDataGroup()->GetOwner();

@@ -112,23 +112,26 @@ private:
     // What was read from a part while its type group's revision stays as it was then, small
     // because a step walks it for every part. The integers that could not be read the short way
     // are read the full way at every use; the links are read at their first use.
-    // A link of a part that names one of m_linked, the record its handle resolved to (the way to
-    // it is short, since a step waits for it) and that record's table.
+    // A link of a part that names one of m_linked, and the record its handle resolved to: the
+    // way to it is short, since a step waits for it.
     struct TKeptLink
     {
         TLinked* linked = nullptr;
         TOrvaneObject* record = nullptr;
-        int32_t tableId = -1;
     };
-    struct TKeptPart
+    // Kept parts whose record is gone have no type group.
+    static constexpr uint16_t kNoTypeGroup = 0xFFFF;
+    // One cache line, because a step walks them all.
+    struct alignas(64) TKeptPart
     {
-        const TTypeGroup* typeGroup = nullptr;
         uint64_t revision = 0;
         TKeptLink linkA;
         TKeptLink linkB;
         int32_t command = -1;
         int32_t integerA = -1;
         int32_t integerB = -1;
+        // The part's type group in m_typeGroups.
+        uint16_t typeGroup = kNoTypeGroup;
         bool integerAKept = false;
         bool integerBKept = false;
         ELinkState stateA = ELinkState::eUnread;
@@ -138,8 +141,8 @@ private:
     TKeptPart& Kept(size_t position)
     {
         TKeptPart& kept = m_kept[position];
-        if (kept.typeGroup == nullptr || kept.revision != kept.typeGroup->GetRecordRevision())
-            [[unlikely]] {
+        if (kept.typeGroup == kNoTypeGroup ||
+            kept.revision != m_typeGroups[kept.typeGroup]->GetRecordRevision()) [[unlikely]] {
             Refresh(position);
         }
         return kept;
@@ -156,7 +159,7 @@ private:
             // The record the handle resolved to, as long as the handle still does.
             const TKeptLink& link = isA ? kept.linkA : kept.linkB;
             if (link.linked->handle.Resolve() == link.record) [[likely]] {
-                return link.tableId == tableId ? link.record : nullptr;
+                return link.linked->link.tableId == tableId ? link.record : nullptr;
             }
         }
         return FindLinkOfTableSlowly(position, isA ? kPartLinkA : kPartLinkB, tableId);
@@ -174,6 +177,8 @@ private:
     // The revisions the list was made at: the data action's type group and the parts' ones.
     uint64_t m_actionRevision = 0;
     std::vector<std::pair<const TTypeGroup*, uint64_t>> m_partRevisions;
+    // The type groups of the kept parts.
+    std::vector<const TTypeGroup*> m_typeGroups;
     TObjectVector m_parts;
     // By position in m_parts.
     std::vector<TKeptPart> m_kept;

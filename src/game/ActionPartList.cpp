@@ -194,8 +194,12 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
                 std::find_if(m_linked.begin(), m_linked.end(), [&link](const TLinked& known) {
                     return known.link == link.GetObjectLink();
                 });
-            keptLink.linked =
-                found != m_linked.end() ? &*found : &m_linked.emplace_back(link.GetObjectLink());
+            if (found != m_linked.end()) {
+                keptLink.linked = &*found;
+            } else {
+                keptLink.linked = &m_linked.emplace_back();
+                keptLink.linked->link = link.GetObjectLink();
+            }
             state = ELinkState::eLinked;
         }
     }

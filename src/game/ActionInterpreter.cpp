@@ -276,7 +276,6 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
     int64_t partsRun = 0;
     while (step.position < step.count) {
         const auto position = static_cast<size_t>(step.position);
-        const TOrvaneObject& part = *parts[position];
         const int32_t command = partList->GetCommand(position);
         step.keepIndex = false;
         if (step.depth > 0) {
@@ -287,7 +286,7 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             // Value parts are the most frequent and the cheapest: they skip the full dispatch.
             SetValueByOperator(step);
         } else {
-            RunPart(part, command, step);
+            RunPart(*parts[position], command, step);
             if (step.quit) {
                 // Left without the end of the step; only the step itself is over, in case the
                 // quit does not come (a savegame loaded in the same frame).

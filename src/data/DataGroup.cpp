@@ -146,6 +146,7 @@ TDataGroup::TDataGroup(TOrvane* project, const TTypeGroup* typeGroup, TOrvaneObj
 
 TDataGroup::~TDataGroup()
 {
+    NoteChange();
     for (TLifeGuard* guard = m_guards; guard != nullptr; guard = guard->m_outer) {
         guard->m_group = nullptr;
     }
@@ -170,6 +171,7 @@ uint8_t* TDataGroup::GetValueSlot(const TFieldDefinition& definition) const
 
 void TDataGroup::UpdateSlotKeys()
 {
+    NoteChange();
     const bool live = m_typeGroup != nullptr && m_current != nullptr && m_owner != nullptr &&
                       m_owner->m_link.objectId != -1;
     m_slotKeys = live ? m_typeGroup->GetSlotKeys() : TTypeGroup::GetEmptySlotKeys();
@@ -197,6 +199,7 @@ uint8_t* TDataGroup::LookUpValue(int32_t fieldId, int32_t type) const
 
 void TDataGroup::MarkChanged()
 {
+    NoteChange();
     if (m_project != nullptr) {
         m_project->SetModified(true);
     }
@@ -279,6 +282,7 @@ void TDataGroup::SetTransient(bool transient)
 
 void TDataGroup::CreateLegacyValues()
 {
+    NoteChange();
     if (m_legacy != nullptr) {
         FreeLegacyValues();
     }
@@ -298,6 +302,7 @@ void TDataGroup::CreateLegacyValues()
 
 void TDataGroup::FreeLegacyValues()
 {
+    NoteChange();
     if (m_legacy == nullptr) {
         return;
     }
@@ -373,6 +378,7 @@ bool TDataGroup::SetLinkValue(int32_t fieldId, const TObjectLink& link, bool chi
         return false;
     }
     LinkValue(slot) = newLink;
+    NoteChange();
     if (project != nullptr) {
         project->SetModified(true);
     }
@@ -528,6 +534,7 @@ bool TDataGroup::ClearLinkList(int32_t fieldId)
             RemoveLink(fieldId, first.GetObjectLink(), false);
         } else {
             list.erase(list.begin());
+            NoteChange();
             if (IsIndexed(first)) {
                 RemoveIndexEntry(first.GetObjectLink(), fieldId);
             }
@@ -705,6 +712,7 @@ bool TDataGroup::CopyFrom(const TDataGroup& source, const std::vector<int32_t>* 
 
 void TDataGroup::Reset()
 {
+    NoteChange();
     m_name = GetDefaultObjectName();
     for (const TFieldDefinition* definition : m_typeGroup->GetCollectedFields()) {
         if (uint8_t* slot = GetValueSlot(*definition)) {

@@ -143,6 +143,15 @@ public:
     // false when a listener destroyed this data group (the caller must not touch it then).
     bool NotifyListeners(int32_t fieldId, int32_t kind, const TObjectLink* link);
 
+    // Tells the type group that a record of it changed (TTypeGroup::GetRecordRevision); every
+    // change made here does so, and whoever writes into a slot directly calls it afterwards.
+    void NoteChange() const
+    {
+        if (m_typeGroup != nullptr) {
+            m_typeGroup->NoteRecordChange();
+        }
+    }
+
     TOrvaneObject* GetOwner() const { return m_owner; }
     const TTypeGroup* GetTypeGroup() const { return m_typeGroup; }
     TOrvane* GetProject() const { return m_project; }

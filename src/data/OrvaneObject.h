@@ -78,7 +78,13 @@ public:
     const TObjectLink& GetParentLink() const { return Resolve()->m_parentLink; }
     int32_t GetParentField() const { return Resolve()->m_parentField; }
     int32_t GetSortIndex() const { return Resolve()->m_sortIndex; }
-    void SetSortIndex(int32_t sortIndex) { Resolve()->m_sortIndex = sortIndex; }
+    void SetSortIndex(int32_t sortIndex)
+    {
+        Resolve()->m_sortIndex = sortIndex;
+        if (m_dataGroup != nullptr) {
+            m_dataGroup->NoteChange();
+        }
+    }
     bool Equals(const TOrvaneObject& other) const;
     TOrvane* GetProject() const { return m_project; }
     // The record's field storage; null for a null handle.

@@ -57,6 +57,7 @@ TTypeGroup::~TTypeGroup() = default;
 
 void TTypeGroup::BeginBuild(int32_t fileVersion, int32_t currentVersion)
 {
+    NoteRecordChange();
     m_fields.clear();
     m_fieldsById.fill(nullptr);
     m_slotKeys.fill(kNoSlotKey);

@@ -113,6 +113,12 @@ public:
     int32_t GetSavegameUntil() const { return m_savegameUntil; }
     bool IsShuffled() const { return m_shuffled; }
 
+    // Counts the changes to the records of this group: field values and links, sort indices and
+    // ids, records made and deleted. Whoever keeps what it read from such records compares the
+    // count to know whether it may use that again. Never 0.
+    uint64_t GetRecordRevision() const { return m_recordRevision; }
+    void NoteRecordChange() const { ++m_recordRevision; }
+
 private:
     std::vector<std::unique_ptr<TFieldDefinition>> m_fields;
     std::vector<const TFieldDefinition*> m_collected;
@@ -122,6 +128,7 @@ private:
     // definitions never move while the group lives, so shuffling leaves this table valid.
     std::array<const TFieldDefinition*, kFieldIndexSize> m_fieldsById{};
     std::array<uint32_t, kFieldIndexSize> m_slotKeys;
+    mutable uint64_t m_recordRevision = 1;
     int32_t m_currentBlockSize = 0;
     int32_t m_legacyBlockSize = 0;
     int32_t m_fileVersion = -1;

@@ -22,6 +22,7 @@ TLink TakeLink(TOrvaneObject& record, int32_t fieldId)
     if (link.HasFlagBit0() && link.GetObjectLink() != kNullObjectLink) {
         // Child links have no entry in the link index, so clearing the slot is all there is.
         LinkValue(slot).Clear();
+        record.GetDataGroup()->NoteChange();
     } else {
         record.ClearLink(fieldId, true);
     }

@@ -89,6 +89,10 @@ private:
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
+    // SET_VALUE on the part at the step's position, which the step runs itself, and its two
+    // warnings.
+    void SetValueByOperator(TStep& step);
+    void WarnAboutValue(TStep& step, const TOrvaneObject* value);
     // Writes the step's current index and skip depth into the active record.
     void StoreStep(TStep& step);
     // The parts up to the end of the block (or its ELSE) are skipped.
@@ -119,7 +123,6 @@ private:
     // SET_FIRST_FRAME and SET_LAST_FRAME write the frame into this field of the active animation.
     void SetAnimationFrame(const TOrvaneObject& part, int32_t fieldId);
     void SetAnimationPosition(const TOrvaneObject& part);
-    void SetValueByOperator(const TOrvaneObject& part);
     void StartSound(const TOrvaneObject& part, bool loop, const TStep& step);
     void WaitForSound(const TOrvaneObject& part, TStep& step);
     void SetSoundVolume(const TOrvaneObject& part);

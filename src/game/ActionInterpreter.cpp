@@ -3,6 +3,7 @@
 // parts while a scene changes, the pre-pass of a skipped cutscene, and the flow commands and
 // conditions. The other commands belong to the command catalogues.
 #include <algorithm>
+#include <memory>
 #include <wx/log.h>
 
 #include "control/GameControl.h"
@@ -14,6 +15,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionPartList.h"
 #include "game/ActionStep.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
@@ -173,6 +175,69 @@ int32_t DepthAfterSkippedPart(int32_t depth, int32_t command)
 
 } // namespace
 
+// Apart from the value parts, which must stay small: a null value is the empty link, any other
+// one is divided by 0.
+void TGAction::WarnAboutValue(TStep& step, const TOrvaneObject* value)
+{
+    StoreStep(step);
+    if (value == nullptr) {
+        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
+                     "be set because it is empty",
+                     wxString(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+        return;
+    }
+    wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot be "
+                 "divided by 0",
+                 value->GetName(), m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+}
+
+// The interpreter runs the value parts itself, in the loop of the step: they are the most
+// frequent parts of all and cost little more than their write.
+void TGAction::SetValueByOperator(TStep& step)
+{
+    // Only the value's listeners, or a log target, may look at the action's record: the step is
+    // stored before they run. The part's links resolve through the kept part list.
+    const TActionPartList::TValueOperands operands =
+        step.parts->GetValueOperands(static_cast<size_t>(step.position), eValues);
+    TOrvaneObject* value = operands.value;
+    if (value == nullptr) {
+        WarnAboutValue(step, nullptr);
+        return;
+    }
+    const int64_t a = value->GetInt(kValueInteger);
+    const int64_t b =
+        operands.other == nullptr ? operands.integerB : operands.other->GetInt(kValueInteger);
+    int64_t result = 0;
+    switch (operands.integerA) {
+    case 0:
+        result = b;
+        break;
+    case 1:
+        result = a + b;
+        break;
+    case 2:
+        result = a - b;
+        break;
+    case 3:
+        result = a * b;
+        break;
+    case 4:
+        if (b == 0) {
+            WarnAboutValue(step, value);
+            return;
+        }
+        // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
+        result = a / b;
+        break;
+    default:
+        return;
+    }
+    if (value->GetDataGroup()->GetListenerCount() != 0) {
+        StoreStep(step);
+    }
+    value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
+}
+
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {
     // An action never steps inside its own step; this comes first, so that actions a skipped
@@ -185,18 +250,19 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
         return;
     }
     m_executing = true;
-    TObjectVector parts;
-    m_dataAction.GetSortedLinkList(kActionParts, parts);
+    // Held for the whole step: a nested step may replace the kept list, never this one.
+    const std::shared_ptr<TActionPartList> partList = TActionPartList::Fetch(m_dataAction);
+    const TObjectVector& parts = partList->GetParts();
     if (prePass) {
         RunPrePass(parts, skipState);
         if (m_suspended || m_stopped) {
-            OwnedPointerVectorClear(parts);
             m_executing = false;
             return;
         }
     }
 
     TStep step;
+    step.parts = partList.get();
     step.skip = skip;
     step.skipState = skipState;
     step.count = static_cast<int64_t>(parts.size());
@@ -209,20 +275,22 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 
     int64_t partsRun = 0;
     while (step.position < step.count) {
-        const TOrvaneObject& part = *parts[static_cast<size_t>(step.position)];
-        const int32_t command = part.GetInt(kPartCommand);
+        const auto position = static_cast<size_t>(step.position);
+        const int32_t command = partList->GetCommand(position);
         step.keepIndex = false;
         if (step.depth > 0) {
             const int32_t after = DepthAfterSkippedPart(step.depth, command);
             step.changed = step.changed || after != step.depth;
             step.depth = after;
+        } else if (command == SET_VALUE) {
+            // Value parts are the most frequent and the cheapest: they skip the full dispatch.
+            SetValueByOperator(step);
         } else {
-            RunPart(part, command, step);
+            RunPart(*parts[position], command, step);
             if (step.quit) {
                 // Left without the end of the step; only the step itself is over, in case the
                 // quit does not come (a savegame loaded in the same frame).
                 StoreStep(step);
-                OwnedPointerVectorClear(parts);
                 m_executing = false;
                 return;
             }
@@ -256,7 +324,6 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             sound->ResumeAll();
         }
     }
-    OwnedPointerVectorClear(parts);
     m_executing = false;
     if (step.load && g_gameControl != nullptr) {
         // Last: the load replaces the running actions, this one among them.
@@ -539,7 +606,6 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
     case PLAY_SOUND:
     case SET_SCENE_MUSIC:
     case PLAY_VIDEO:
-    case SET_VALUE:
     case PLAY_SOUND_LOOPED:
     case STOP_SOUND:
     case SET_SOUND_VOLUME:
@@ -558,6 +624,10 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
         // The command may look at the action's record.
         StoreStep(step);
         RunMediaScriptSavegameCommand(part, command, step);
+        break;
+    case SET_VALUE:
+        // Stores the step itself, before anything may look at the action's record.
+        SetValueByOperator(step);
         break;
 
     default:

@@ -7,8 +7,18 @@
 
 #include "game/Action.h"
 
+class TActionPartList;
+
+// The 32 bits a value keeps of a result (two's complement).
+inline int32_t Wrap32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
 struct TGAction::TStep
 {
+    // The sorted parts the step runs.
+    TActionPartList* parts = nullptr;
     bool skip = false;
     CutsceneSkipState* skipState = nullptr;
     int64_t count = 0;

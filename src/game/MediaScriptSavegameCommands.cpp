@@ -16,6 +16,7 @@
 #include "data/TTValue.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionPartList.h"
 #include "game/ActionStep.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
@@ -35,12 +36,6 @@ constexpr int32_t kLastBookmark = 99;
 TSoundInterface* Sound()
 {
     return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
-// The 32 bits a value keeps of a result (two's complement).
-int32_t Wrap32(int64_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
 int32_t ClampVolume(int64_t volume)
@@ -81,9 +76,6 @@ void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         break;
     case SET_ANIMATION_POSITION:
         SetAnimationPosition(part);
-        break;
-    case SET_VALUE:
-        SetValueByOperator(part);
         break;
     case SET_RANDOM_VALUE:
         TTValue(LinkOfTable(part, kPartLinkA, eValues))
@@ -239,50 +231,6 @@ void TGAction::SetAnimationPosition(const TOrvaneObject& part)
         return;
     }
     active.SetPoint(kActivePosition, position, kWriteIfChanged);
-}
-
-void TGAction::SetValueByOperator(const TOrvaneObject& part)
-{
-    TOrvaneObject value = LinkOfTable(part, kPartLinkA, eValues);
-    if (value.IsNull()) {
-        wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot "
-                     "be set because it is empty",
-                     value.GetName(), m_dataAction.GetName(),
-                     m_dataAction.GetObjectLink().objectId);
-        return;
-    }
-    const int64_t a = value.GetInt(kValueInteger);
-    const TOrvaneObject other = LinkOfTable(part, kPartLinkB, eValues);
-    const int64_t b = other.IsNull() ? part.GetInt(kPartIntegerB) : other.GetInt(kValueInteger);
-    int64_t result = 0;
-    switch (part.GetInt(kPartIntegerA)) {
-    case 0:
-        result = b;
-        break;
-    case 1:
-        result = a + b;
-        break;
-    case 2:
-        result = a - b;
-        break;
-    case 3:
-        result = a * b;
-        break;
-    case 4:
-        if (b == 0) {
-            wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) "
-                         "cannot be divided by 0",
-                         value.GetName(), m_dataAction.GetName(),
-                         m_dataAction.GetObjectLink().objectId);
-            return;
-        }
-        // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
-        result = a / b;
-        break;
-    default:
-        return;
-    }
-    value.SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
 }
 
 void TGAction::StartSound(const TOrvaneObject& part, bool loop, const TStep& step)

@@ -9,6 +9,7 @@
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
+#include "game/ActionPartList.h"
 #include "game/Animation.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
@@ -124,6 +125,8 @@ void DeleteAllActions()
     for (THAction* action : actions) {
         delete action;
     }
+    // The game's part lists go with its actions.
+    TActionPartList::Clear();
 }
 
 void MarkAllActionsStopped()

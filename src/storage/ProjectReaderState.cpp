@@ -861,6 +861,8 @@ void TProjectReaderState::EndFieldsState(int32_t elementId)
     }
     CloseField();
     if (!m_record.IsNull() && m_typeGroup != nullptr) {
+        // The fields were written into their slots directly.
+        m_record.GetDataGroup()->NoteChange();
         const int32_t objectId = m_record.GetObjectLink().objectId;
         if (!m_savegame) {
             m_typeGroup->CallAfterRead(m_record);

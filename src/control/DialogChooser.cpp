@@ -70,31 +70,6 @@ TOrvaneObject AddPart(TOrvane& project, const TOrvaneObject& action, int32_t com
 
 } // namespace
 
-void SplitAtLineFeeds(const wxString& text, TStringList& pieces)
-{
-    // The list's strings are assigned over, so that a list split into again reuses them.
-    size_t count = 0;
-    const auto put = [&](size_t start, size_t length) {
-        if (count < pieces.size()) {
-            pieces[count].assign(text, start, length);
-        } else {
-            pieces.push_back(text.substr(start, length));
-        }
-        ++count;
-    };
-    size_t start = 0;
-    for (;;) {
-        const size_t feed = text.find(wxUniChar('\n'), start);
-        if (feed == wxString::npos) {
-            put(start, text.length() - start);
-            pieces.resize(count);
-            return;
-        }
-        put(start, feed - start);
-        start = feed + 1;
-    }
-}
-
 wxString JoinWithLineFeeds(const TStringList& pieces)
 {
     size_t length = pieces.size();
@@ -238,13 +213,12 @@ void TGDialog::BuildLines(const TOrvaneObject& dialog)
     for (const wxString* stored : texts) {
         // Only a text with tags is copied to be prepared.
         if (stored->find(wxUniChar('<')) == wxString::npos) {
-            SplitAtLineFeeds(*stored, pieces);
+            fonts->WrapTextLines(*stored, pieces, m_area.width);
         } else {
             wxString prepared = *stored;
             ReplaceLineTags(prepared, GetProject());
-            SplitAtLineFeeds(prepared, pieces);
+            fonts->WrapTextLines(prepared, pieces, m_area.width);
         }
-        fonts->WrapLines(pieces, m_area.width);
         if (pieces.size() == 1) {
             m_lines.push_back(std::move(pieces.front()));
         } else {

@@ -15,9 +15,7 @@
 #include "data/ValueTypes.h"
 #include "graphics/PictureIO.h"
 
-// The pieces of the text between its line feeds, each kept (an empty text gives one empty
-// piece), and the pieces joined by line feeds again.
-void SplitAtLineFeeds(const wxString& text, TStringList& pieces);
+// The pieces joined by line feeds.
 wxString JoinWithLineFeeds(const TStringList& pieces);
 
 class TGDialog : public TTDialog

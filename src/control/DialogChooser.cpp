@@ -1,5 +1,7 @@
 #include "control/DialogChooser.h"
 
+#include <algorithm>
+
 #include "control/GameControl.h"
 #include "control/GameFields.h"
 #include "control/Interface.h"
@@ -68,21 +70,6 @@ TOrvaneObject AddPart(TOrvane& project, const TOrvaneObject& action, int32_t com
 
 } // namespace
 
-void SplitAtLineFeeds(const wxString& text, TStringList& pieces)
-{
-    pieces.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t feed = text.find(wxUniChar('\n'), start);
-        if (feed == wxString::npos) {
-            pieces.push_back(text.substr(start));
-            return;
-        }
-        pieces.push_back(text.substr(start, feed - start));
-        start = feed + 1;
-    }
-}
-
 wxString JoinWithLineFeeds(const TStringList& pieces)
 {
     size_t length = pieces.size();
@@ -103,24 +90,29 @@ wxString JoinWithLineFeeds(const TStringList& pieces)
 TGDialog::~TGDialog()
 {
     Close();
+    OwnedPointerVectorClear(m_freeHandles);
 }
 
 wxString TGDialog::PrepareLineText(const wxString& text, const TOrvane* project)
 {
     wxString prepared = text;
     // Every tag starts with '<': most lines have none and are taken as they are.
-    if (prepared.find(wxUniChar('<')) == wxString::npos) {
-        return prepared;
-    }
-    prepared.Replace(wxS("<br/>"), wxS("\n"));
-    if (project != nullptr) {
-        ReplaceValueTags(prepared, *project);
-    }
-    const size_t pause = prepared.find(wxS("<p"));
-    if (pause != wxString::npos) {
-        prepared.Truncate(pause);
+    if (prepared.find(wxUniChar('<')) != wxString::npos) {
+        ReplaceLineTags(prepared, project);
     }
     return prepared;
+}
+
+void TGDialog::ReplaceLineTags(wxString& text, const TOrvane* project)
+{
+    text.Replace(wxS("<br/>"), wxS("\n"));
+    if (project != nullptr) {
+        ReplaceValueTags(text, *project);
+    }
+    const size_t pause = text.find(wxS("<p"));
+    if (pause != wxString::npos) {
+        text.Truncate(pause);
+    }
 }
 
 void TGDialog::Close()
@@ -134,7 +126,12 @@ void TGDialog::Close()
     m_downShown = false;
     m_lines.clear();
     m_rects.clear();
-    OwnedPointerVectorClear(m_parts);
+    m_freeHandles.reserve(m_freeHandles.size() + m_parts.size());
+    for (TOrvaneObject* handle : m_parts) {
+        handle->Assign(nullptr);
+        m_freeHandles.push_back(handle);
+    }
+    m_parts.clear();
 }
 
 void TGDialog::BuildLines(const TOrvaneObject& dialog)
@@ -168,31 +165,68 @@ void TGDialog::BuildLines(const TOrvaneObject& dialog)
 
     TFontManager* fonts = g_gameControl->GetFontManager();
     fonts->SelectFont(m_font);
-    TObjectVector parts;
-    GetSortedLinkList(kDialogParts, parts);
-    for (const TOrvaneObject* part : parts) {
-        const TOrvaneObject condition = part->GetLink(kPartCondition);
-        if (!part->GetBool(kPartAvailable) ||
-            (!condition.IsNull() &&
-             TTCondition(condition).Evaluate() == part->GetBool(kPartNegateCondition))) {
-            continue;
+    // The records are read first, a step for all parts at a time, and the texts wrapped
+    // afterwards: short loops over independent records let their reads overlap. Nothing in
+    // between changes or deletes a record.
+    std::vector<const TOrvaneObject*> parts;
+    GetSortedLinkedRecords(kDialogParts, parts);
+    const auto hidden = [](const TOrvaneObject* part) {
+        if (!part->GetBool(kPartAvailable)) {
+            return true;
         }
-        const wxString text =
-            PrepareLineText(TTText(part->GetLink(kPartLine)).GetText(), GetProject());
-        TStringList pieces;
-        SplitAtLineFeeds(text, pieces);
-        fonts->WrapLines(pieces, m_area.width);
-        m_lines.push_back(JoinWithLineFeeds(pieces));
-        m_rects.push_back(TRect{});
-        ObjectVectorAppendCopy(m_parts, *part);
+        const TOrvaneObject* condition = part->GetLinkedRecord(kPartCondition);
+        return condition != nullptr &&
+               TTCondition(*condition).Evaluate() == part->GetBool(kPartNegateCondition);
+    };
+    parts.erase(std::remove_if(parts.begin(), parts.end(), hidden), parts.end());
+    std::vector<const TOrvaneObject*> lineTexts;
+    lineTexts.reserve(parts.size());
+    for (const TOrvaneObject* part : parts) {
+        lineTexts.push_back(part->GetLinkedRecord(kPartLine));
     }
-    OwnedPointerVectorClear(parts);
+    // The stored texts are read in place.
+    std::vector<const wxString*> texts;
+    texts.reserve(lineTexts.size());
+    for (const TOrvaneObject* text : lineTexts) {
+        texts.push_back(&TTText::GetTextOf(text));
+    }
+    // Each line keeps a handle on its part; the handles of earlier lines are used again.
+    m_parts.reserve(parts.size());
+    for (const TOrvaneObject* part : parts) {
+        TOrvaneObject* handle = nullptr;
+        if (m_freeHandles.empty()) {
+            handle = new TOrvaneObject();
+        } else {
+            handle = m_freeHandles.back();
+            m_freeHandles.pop_back();
+        }
+        handle->Assign(part);
+        m_parts.push_back(handle);
+    }
 
+    m_lines.reserve(texts.size());
+    m_rects.reserve(texts.size());
+    // One list of pieces for all lines, so that their strings keep their memory.
+    TStringList pieces;
+    // Each line is laid out below the one before as soon as it is wrapped.
     int64_t y = m_area.y;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
+    for (const wxString* stored : texts) {
+        // Only a text with tags is copied to be prepared.
+        if (stored->find(wxUniChar('<')) == wxString::npos) {
+            fonts->WrapTextLines(*stored, pieces, m_area.width);
+        } else {
+            wxString prepared = *stored;
+            ReplaceLineTags(prepared, GetProject());
+            fonts->WrapTextLines(prepared, pieces, m_area.width);
+        }
+        if (pieces.size() == 1) {
+            m_lines.push_back(std::move(pieces.front()));
+        } else {
+            m_lines.push_back(JoinWithLineFeeds(pieces));
+        }
         TSize size;
-        fonts->MeasureText(m_lines[i], size);
-        m_rects[i] = TRect{m_area.x, ClampToInt32(y), size.width, size.height};
+        fonts->MeasureText(m_lines.back(), size);
+        m_rects.push_back(TRect{m_area.x, ClampToInt32(y), size.width, size.height});
         y += int64_t{size.height} + m_spacing;
     }
     // The arrows' screen rectangles are placed against the master control, where the dialog

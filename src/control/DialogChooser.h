@@ -15,9 +15,7 @@
 #include "data/ValueTypes.h"
 #include "graphics/PictureIO.h"
 
-// The pieces of the text between its line feeds, each kept (an empty text gives one empty
-// piece), and the pieces joined by line feeds again.
-void SplitAtLineFeeds(const wxString& text, TStringList& pieces);
+// The pieces joined by line feeds.
 wxString JoinWithLineFeeds(const TStringList& pieces);
 
 class TGDialog : public TTDialog
@@ -59,6 +57,8 @@ public:
     static wxString PrepareLineText(const wxString& text, const TOrvane* project);
 
 private:
+    // PrepareLineText's work on a text that holds a '<'.
+    static void ReplaceLineTags(wxString& text, const TOrvane* project);
     // Writes the action of the chosen part into game field 481 and returns it.
     TOrvaneObject BuildChosenAction(const TOrvaneObject& part) const;
     // The dialog when it has an available part; null otherwise.
@@ -70,6 +70,8 @@ private:
     TStringList m_lines;
     std::vector<TRect> m_rects;
     TObjectVector m_parts;
+    // Null handles of closed lines, kept for the next lines' parts.
+    TObjectVector m_freeHandles;
     int32_t m_hovered = -1;
     bool m_upShown = false;
     bool m_downShown = false;

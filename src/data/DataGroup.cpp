@@ -567,13 +567,17 @@ bool TDataGroup::GetLinkedObjects(int32_t fieldId, TObjectVector& records) const
     OwnedPointerVectorClear(records);
     const TLinkList& list =
         LinkListValue(static_cast<const uint8_t*>(GetValue(fieldId, eValueLinkList)));
+    records.reserve(list.size());
     for (const TLink& link : list) {
-        TOrvaneObject record;
-        if (m_project != nullptr && m_project->ResolveLink(link.GetObjectLink(), record, false)) {
-            ObjectVectorAppendCopy(records, record);
+        if (const TOrvaneObject* record =
+                m_project != nullptr ? m_project->FindRecord(link.GetObjectLink()) : nullptr) {
+            ObjectVectorAppendCopy(records, *record);
         }
     }
-    std::stable_sort(records.begin(), records.end(), LessBySortIndex);
+    // Lists are mostly stored in sort order already; the stable sort would still take a buffer.
+    if (!std::is_sorted(records.begin(), records.end(), LessBySortIndex)) {
+        std::stable_sort(records.begin(), records.end(), LessBySortIndex);
+    }
     return true;
 }
 

@@ -245,6 +245,15 @@ bool TOrvane::ResolveLink(const TObjectLink& link, TOrvaneObject& record, bool r
     return table->ResolveLink(target, record, !report);
 }
 
+TOrvaneObject* TOrvane::FindRecord(const TObjectLink& link) const
+{
+    if (link == kGameObjectLink && m_gameRecord != nullptr) {
+        return m_gameRecord.get();
+    }
+    const TTable* table = FindTable(link.tableId);
+    return table != nullptr ? table->FindObject(link) : nullptr;
+}
+
 bool TOrvane::FindObjectByName(const wxString& name, int32_t tableId, TOrvaneObject& record) const
 {
     record.Assign(nullptr);

@@ -89,6 +89,9 @@ public:
     // Makes the out handle null, then assigns the record of the link; warns about a missing
     // record only when report is set.
     bool ResolveLink(const TObjectLink& link, TOrvaneObject& record, bool report) const;
+    // The stored record of the link, found as ResolveLink finds it but without a handle and
+    // without a message; null when none. Good only until records are deleted.
+    TOrvaneObject* FindRecord(const TObjectLink& link) const;
     bool FindObjectByName(const wxString& name, int32_t tableId, TOrvaneObject& record) const;
     TOrvaneObject& CreateObject(TOrvaneObject& record, int32_t tableId, const TOrvaneObject& parent,
                                 int32_t parentField);

@@ -577,6 +577,37 @@ TOrvaneObject TOrvaneObject::ResolveQuietly(const TObjectLink& link) const
     return record;
 }
 
+const TOrvaneObject* TOrvaneObject::FindStoredRecord(const TObjectLink& link) const
+{
+    if (m_project == nullptr) {
+        return nullptr;
+    }
+    const TOrvaneObject* record = m_project->FindRecord(link);
+    return record != nullptr && !record->IsNull() ? record : nullptr;
+}
+
+const TLinkList* TOrvaneObject::LinkListOf(int32_t fieldId) const
+{
+    if (IsNull()) {
+        return nullptr;
+    }
+    return &LinkListValue(
+        static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueLinkList)));
+}
+
+const TOrvaneObject* TOrvaneObject::GetLinkedRecord(int32_t fieldId) const
+{
+    if (IsNull()) {
+        return nullptr;
+    }
+    const TLink& link =
+        LinkValue(static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueLink)));
+    if (link.HasFlagBit1() || link.GetObjectLink() == kNullObjectLink) {
+        return nullptr;
+    }
+    return FindStoredRecord(link.GetObjectLink());
+}
+
 TOrvaneObject TOrvaneObject::GetLink(int32_t fieldId) const
 {
     if (IsNull()) {
@@ -656,10 +687,10 @@ bool TOrvaneObject::GetLinkList(int32_t fieldId, int32_t mode, TObjectVector& re
     OwnedPointerVectorClear(records);
     const TLinkList& list =
         LinkListValue(static_cast<const uint8_t*>(m_dataGroup->GetValue(fieldId, eValueLinkList)));
+    records.reserve(list.size());
     for (const TLink& link : list) {
-        TOrvaneObject record = ResolveQuietly(link.GetObjectLink());
-        if (!record.IsNull()) {
-            ObjectVectorAppendCopy(records, record);
+        if (const TOrvaneObject* record = FindStoredRecord(link.GetObjectLink())) {
+            ObjectVectorAppendCopy(records, *record);
         }
     }
     if (mode == 1) {
@@ -674,6 +705,25 @@ bool TOrvaneObject::GetSortedLinkList(int32_t fieldId, TObjectVector& records) c
         return false;
     }
     return m_dataGroup->GetLinkedObjects(fieldId, records);
+}
+
+void TOrvaneObject::GetSortedLinkedRecords(int32_t fieldId,
+                                           std::vector<const TOrvaneObject*>& records) const
+{
+    records.clear();
+    const TLinkList* list = LinkListOf(fieldId);
+    if (list == nullptr) {
+        return;
+    }
+    records.reserve(list->size());
+    for (const TLink& link : *list) {
+        if (const TOrvaneObject* record = FindStoredRecord(link.GetObjectLink())) {
+            records.push_back(record);
+        }
+    }
+    if (!std::is_sorted(records.begin(), records.end(), LessBySortIndex)) {
+        std::stable_sort(records.begin(), records.end(), LessBySortIndex);
+    }
 }
 
 bool TOrvaneObject::SetLinkList(int32_t fieldId, const TObjectVector& records, bool notify)

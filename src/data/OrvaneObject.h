@@ -173,6 +173,27 @@ public:
     // Links. Link fields (code 16) hold one link, link lists (code 17) many.
     // A handle on the linked record: the any handle for the any link, null when nothing resolves.
     TOrvaneObject GetLink(int32_t fieldId) const;
+    // The stored record the link field leads to, read without making a handle: null where
+    // GetLink gives the null or the any handle. Good only until records are deleted: code that
+    // may delete records before it is done with the record takes a handle instead.
+    const TOrvaneObject* GetLinkedRecord(int32_t fieldId) const;
+    // The first record of the link list, in list order, that resolves (as GetLinkList resolves)
+    // and that the test accepts; read like GetLinkedRecord, without a handle per record.
+    template <typename TTest>
+    const TOrvaneObject* FindLinkedRecord(int32_t fieldId, const TTest& accepts) const
+    {
+        const TLinkList* list = LinkListOf(fieldId);
+        if (list == nullptr) {
+            return nullptr;
+        }
+        for (const TLink& link : *list) {
+            const TOrvaneObject* record = FindStoredRecord(link.GetObjectLink());
+            if (record != nullptr && accepts(*record)) {
+                return record;
+            }
+        }
+        return nullptr;
+    }
     // Stores a plain link to the record: replaces a link field's link (telling the listeners
     // when notify is set) or appends to a link list (never telling them).
     bool SetLink(int32_t fieldId, const TOrvaneObject& record, bool notify);
@@ -189,6 +210,10 @@ public:
     bool GetLinkList(int32_t fieldId, int32_t mode, TObjectVector& records) const;
     // Like mode 1 of GetLinkList, but true also for an empty list.
     bool GetSortedLinkList(int32_t fieldId, TObjectVector& records) const;
+    // Fills the vector with the stored records of the list that resolve, sorted by sort index
+    // (stable), read like GetLinkedRecord: without a handle per record, and good only until
+    // records are deleted. Empty for a null handle.
+    void GetSortedLinkedRecords(int32_t fieldId, std::vector<const TOrvaneObject*>& records) const;
     // Replaces the list (child records of the old list are deleted) by plain links to the
     // records, in vector order; tells the listeners once when notify is set.
     bool SetLinkList(int32_t fieldId, const TObjectVector& records, bool notify);
@@ -225,6 +250,11 @@ private:
 
     // Resolves a link through the project without a message.
     TOrvaneObject ResolveQuietly(const TObjectLink& link) const;
+    // The stored record the link resolves to, without a handle or a message; null when it
+    // resolves to nothing (or to a null record).
+    const TOrvaneObject* FindStoredRecord(const TObjectLink& link) const;
+    // The link list field's stored list; null for a null handle.
+    const TLinkList* LinkListOf(int32_t fieldId) const;
     bool SetLinkValue(int32_t fieldId, const TObjectLink& link, bool notify);
 
     TObjectLink m_link;

@@ -1,7 +1,6 @@
 #include "data/TTText.h"
 
 #include "data/CurrentLanguage.h"
-#include "data/ObjectVector.h"
 #include "data/TableIds.h"
 
 namespace {
@@ -13,6 +12,20 @@ constexpr int32_t kEntryLanguage = 258;
 
 TSpeechLanguageResolver g_speechLanguageResolver = nullptr;
 
+// The first entry of the text record, in list order, whose language is the language; null when
+// there is none. Read without a handle per entry: texts are read for every line shown.
+const TOrvaneObject* FindEntry(const TOrvaneObject& text, int32_t languageId)
+{
+    return text.FindLinkedRecord(kTextEntries, [languageId](const TOrvaneObject& entry) {
+        if (entry.GetObjectLink().tableId != eTextLanguages) {
+            return false;
+        }
+        const TOrvaneObject* language = entry.GetLinkedRecord(kEntryLanguage);
+        return language != nullptr && language->GetObjectLink().tableId == eLanguages &&
+               language->GetObjectLink().objectId == languageId;
+    });
+}
+
 } // namespace
 
 void SetSpeechLanguageResolver(TSpeechLanguageResolver resolver)
@@ -23,23 +36,7 @@ void SetSpeechLanguageResolver(TSpeechLanguageResolver resolver)
 TTTextLanguage TTText::GetLanguageEntry(int32_t languageId) const
 {
     TTTextLanguage found;
-    if (IsNull()) {
-        return found;
-    }
-    TObjectVector entries;
-    GetLinkList(kTextEntries, 0, entries);
-    for (const TOrvaneObject* entry : entries) {
-        if (entry->GetObjectLink().tableId != eTextLanguages) {
-            continue;
-        }
-        const TOrvaneObject language = entry->GetLink(kEntryLanguage);
-        if (!language.IsNull() && language.GetObjectLink().tableId == eLanguages &&
-            language.GetObjectLink().objectId == languageId) {
-            found.Assign(entry);
-            break;
-        }
-    }
-    OwnedPointerVectorClear(entries);
+    found.Assign(FindEntry(*this, languageId));
     return found;
 }
 
@@ -50,10 +47,15 @@ TTTextLanguage TTText::GetCurrentLanguageEntry() const
 
 const wxString& TTText::GetText() const
 {
+    return GetTextOf(this);
+}
+
+const wxString& TTText::GetTextOf(const TOrvaneObject* text)
+{
     static const wxString kEmpty;
-    const TTTextLanguage entry = GetCurrentLanguageEntry();
-    // The string lives in the entry record, which outlives the handle.
-    return entry.IsNull() ? kEmpty : entry.GetString(kEntryText);
+    const TOrvaneObject* entry =
+        text != nullptr ? FindEntry(*text, GetCurrentLanguageId()) : nullptr;
+    return entry == nullptr ? kEmpty : entry->GetString(kEntryText);
 }
 
 void TTText::GetTextAndSpeech(wxString& text, wxFileName& speech) const

@@ -35,6 +35,9 @@ public:
     // The text (field 256) of the current language's entry; a shared empty string when the text
     // has no such entry or the view is null.
     const wxString& GetText() const;
+    // GetText of a Texts record or a handle on one, without a view; the shared empty string for
+    // null.
+    static const wxString& GetTextOf(const TOrvaneObject* text);
     // The current language's text, and the speech file (field 257) of the entry the speech hook
     // chooses, else of the current language's entry; empty when the entry is missing.
     void GetTextAndSpeech(wxString& text, wxFileName& speech) const;

@@ -239,6 +239,17 @@ bool TTable::IsSavegameTable() const
 
 bool TTable::FindObjectIndex(int32_t objectId, size_t& position) const
 {
+    if (m_records.empty()) {
+        return false;
+    }
+    // Ids mostly run without gaps from the first one, so the record usually sits at its id's
+    // distance from the first; links are resolved all the time, and the search is the way back.
+    const int64_t guess = int64_t{objectId} - m_records.front()->m_link.objectId;
+    if (guess >= 0 && guess < static_cast<int64_t>(m_records.size()) &&
+        m_records[static_cast<size_t>(guess)]->m_link.objectId == objectId) {
+        position = static_cast<size_t>(guess);
+        return true;
+    }
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(m_records.size()) - 1;
     while (low <= high) {

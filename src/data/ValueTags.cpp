@@ -34,7 +34,7 @@ wxString FormatIntToString(int32_t value)
 void ReplaceValueTags(wxString& text, const TOrvane& project)
 {
     for (int replacements = 0;; ++replacements) {
-        const size_t start = text.find("<v");
+        const size_t start = text.find(wxS("<v"));
         if (start == wxString::npos) {
             return;
         }

@@ -355,9 +355,12 @@ void TCFont::Wrap(const wxString& text, TStringList& lines, int32_t width) const
         Wrap(copy, lines, width);
         return;
     }
-    size_t count = 0;
-    const wchar_t* chars = text.wx_str();
-    const size_t length = text.length();
+    lines.resize(WrapInto(text.wx_str(), text.length(), lines, 0, width));
+}
+
+size_t TCFont::WrapInto(const wchar_t* chars, size_t length, TStringList& lines, size_t count,
+                        int32_t width) const
+{
     const int32_t spacing = GetInt(kFieldSpacing);
     const int64_t* steps = DirectSteps(spacing);
     // Width -1 means no width: a limit the pen never reaches.
@@ -410,7 +413,7 @@ void TCFont::Wrap(const wxString& text, TStringList& lines, int32_t width) const
         }
     }
     PutLine(lines, count, chars + lineStart, length - lineStart);
-    lines.resize(count);
+    return count;
 }
 
 void TCFont::WrapByFontSetting(const wxString& text, TStringList& lines) const

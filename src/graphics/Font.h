@@ -71,6 +71,11 @@ public:
     // end only one line) and, unless width is -1, at the last space of a line as soon as its
     // pen reaches width. Words are never broken.
     void Wrap(const wxString& text, TStringList& lines, int32_t width) const;
+    // Wrap of the characters, which must not lie in the list: their lines are put over the
+    // list's strings from position count on (appended past its end); answers the position after
+    // the last line put. Strings after it are left as they are.
+    size_t WrapInto(const wchar_t* chars, size_t length, TStringList& lines, size_t count,
+                    int32_t width) const;
     // Wrap with the record's line width when its automatic line break is on, else at breaks only.
     void WrapByFontSetting(const wxString& text, TStringList& lines) const;
 

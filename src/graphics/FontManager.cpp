@@ -112,6 +112,40 @@ void TFontManager::WrapLines(TStringList& lines, int32_t width) const
     }
 }
 
+void TFontManager::WrapTextLines(const wxString& text, TStringList& lines, int32_t width) const
+{
+    // The text may be one of the lines it replaces.
+    if (&text >= lines.data() && &text < lines.data() + lines.size()) {
+        const wxString copy = text;
+        WrapTextLines(copy, lines, width);
+        return;
+    }
+    const TCFont* font = GetCurrentFont();
+    const wchar_t* chars = text.wx_str();
+    const size_t length = text.length();
+    size_t count = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t feed = text.find(wxUniChar('\n'), start);
+        const size_t end = feed == wxString::npos ? length : feed;
+        if (font != nullptr) {
+            // A piece that gives one line gives itself, so the pieces' lines are what WrapLines
+            // leaves of the pieces.
+            count = font->WrapInto(chars + start, end - start, lines, count, width);
+        } else if (count < lines.size()) {
+            lines[count++].assign(chars + start, end - start);
+        } else {
+            lines.emplace_back(chars + start, end - start);
+            ++count;
+        }
+        if (feed == wxString::npos) {
+            break;
+        }
+        start = feed + 1;
+    }
+    lines.resize(count);
+}
+
 void TFontManager::ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer)
 {
     answer.code = 0;

@@ -61,6 +61,10 @@ public:
     // Wraps every line at the width; a line that gives two or more pieces is replaced, in place,
     // by its pieces.
     void WrapLines(TStringList& lines, int32_t width) const;
+    // The lines of the text between its line feeds (an empty text, or nothing between two feeds,
+    // gives an empty line), then wrapped at the width as WrapLines wraps them, without copying
+    // the text line by line first. The list's strings are assigned over and keep their memory.
+    void WrapTextLines(const wxString& text, TStringList& lines, int32_t width) const;
 
     // The answer's code is 0, or the code of the two drawing signals above after drawing.
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override;

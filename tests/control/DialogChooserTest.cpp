@@ -175,6 +175,39 @@ TEST_F(DialogChooserTest, LinesAreTheShownPartsCutBeforeThePauseAndWrapped)
     EXPECT_EQ(Chooser().GetLines().size(), 4U);
 }
 
+TEST_F(DialogChooserTest, EachLineHoldsAHandleOnItsPartAcrossOpenings)
+{
+    TOrvaneObject first = NewPart(m_dialog, "First", "a");
+    NewPart(m_dialog, "Hidden", "b").SetBool(kPartAvailable, false, kWriteSilently);
+    TOrvaneObject last = NewPart(m_dialog, "Last", "c");
+    last.SetSortIndex(-1);
+    const auto partNames = [this]() {
+        std::vector<std::string> names;
+        for (const TOrvaneObject* part : Chooser().GetParts()) {
+            names.push_back(part->GetName().utf8_string());
+        }
+        return names;
+    };
+    Control().StartDialog(m_dialog);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(partNames(), (std::vector<std::string>{"Last", "First"}));
+    Control().EndDialog();
+    EXPECT_TRUE(Chooser().GetParts().empty());
+
+    TOrvaneObject other = NewDialog(m_hero, kCharacterDialogs, "Other");
+    NewPart(other, "Only", "d");
+    Control().StartDialog(other);
+    EXPECT_EQ(partNames(), (std::vector<std::string>{"Only"}));
+    Control().EndDialog();
+
+    // The handles follow their records: a part deleted while the dialog is open leaves a null.
+    Control().StartDialog(m_dialog);
+    first.Delete();
+    ASSERT_EQ(Chooser().GetParts().size(), 2U);
+    EXPECT_TRUE(Chooser().GetParts()[0]->Equals(last));
+    EXPECT_TRUE(Chooser().GetParts()[1]->IsNull());
+}
+
 TEST_F(DialogChooserTest, AnAreaOfHeightOneIsTheWholeScreen)
 {
     NewPart(m_dialog, "One", "a");

@@ -413,6 +413,64 @@ TEST_F(OrvaneObjectTest, LinkListOperations)
     EXPECT_FALSE(room.SetLinkAny(kRoomVisits, false));
 }
 
+TEST_F(OrvaneObjectTest, LinkedRecordsReadWithoutHandlesAreTheOnesHandlesReach)
+{
+    TOrvaneObject room = NewRoom("Hall");
+    TOrvaneObject a = NewItem(room, "A");
+    TOrvaneObject b = NewItem(room, "B");
+    TOrvaneObject c = NewItem(room, "C");
+    const TOrvaneObject* nothing = nullptr;
+    const auto unresolved = [](int32_t objectId) {
+        TLink link;
+        link.Assign(objectId, kItems, kRoomVisits, false, false);
+        return link;
+    };
+
+    // A link field: the stored record where GetLink reaches one, else null.
+    TOrvaneObject null;
+    EXPECT_EQ(null.GetLinkedRecord(kRoomFavourite), nothing);
+    EXPECT_EQ(room.GetLinkedRecord(kRoomFavourite), nothing);
+    ASSERT_TRUE(room.SetLink(kRoomFavourite, b, false));
+    EXPECT_EQ(room.GetLinkedRecord(kRoomFavourite), b.Resolve());
+    ASSERT_TRUE(room.SetLinkAny(kRoomFavourite, false));
+    EXPECT_TRUE(room.GetLink(kRoomFavourite).IsAny());
+    EXPECT_EQ(room.GetLinkedRecord(kRoomFavourite), nothing);
+    LinkValue(room.GetValue(kRoomFavourite, eValueLink)) = unresolved(77);
+    EXPECT_TRUE(room.GetLink(kRoomFavourite).IsNull());
+    EXPECT_EQ(room.GetLinkedRecord(kRoomFavourite), nothing);
+
+    // A link list in the order C, a link that resolves to nothing, A, B; the sort indices give
+    // A, B, C.
+    TLinkList& visits = LinkListValue(room.GetValue(kRoomVisits, eValueLinkList));
+    for (const TOrvaneObject* item : {&c, &a, &b}) {
+        ASSERT_TRUE(room.SetLink(kRoomVisits, *item, false));
+    }
+    visits.insert(visits.begin() + 1, unresolved(88));
+    TObjectVector handles;
+    room.GetSortedLinkList(kRoomVisits, handles);
+    std::vector<const TOrvaneObject*> records = {nothing};
+    room.GetSortedLinkedRecords(kRoomVisits, records);
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(handles.size(), 3u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i], handles[i]->Resolve());
+    }
+    EXPECT_EQ(records[0], a.Resolve());
+    OwnedPointerVectorClear(handles);
+    null.GetSortedLinkedRecords(kRoomVisits, records);
+    EXPECT_TRUE(records.empty());
+
+    // The first record in list order that the test accepts.
+    const auto named = [](const char* name) {
+        return [name](const TOrvaneObject& record) { return record.GetName() == name; };
+    };
+    EXPECT_EQ(room.FindLinkedRecord(kRoomVisits, named("A")), a.Resolve());
+    EXPECT_EQ(room.FindLinkedRecord(kRoomVisits, [](const TOrvaneObject&) { return true; }),
+              c.Resolve());
+    EXPECT_EQ(room.FindLinkedRecord(kRoomVisits, named("D")), nothing);
+    EXPECT_EQ(null.FindLinkedRecord(kRoomVisits, named("A")), nothing);
+}
+
 TEST_F(OrvaneObjectTest, OwnedHandleVectorsDeleteWhatTheyHold)
 {
     TOrvaneObject room = NewRoom("Hall");

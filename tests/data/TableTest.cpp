@@ -349,6 +349,43 @@ TEST_F(TableTest, ActiveRecordsAreFoundByTheirDataRecord)
     ExpectLinkIndexConsistent();
 }
 
+TEST_F(TableTest, RecordsAreFoundByIdWithAndWithoutGapsBetweenIds)
+{
+    // Ids 0 to 4 without gaps, then 40, 41, 43 and 90 after gaps.
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        NewRoom(name);
+    }
+    for (const int32_t objectId : {40, 41, 43, 90}) {
+        ReadRecord(kRooms, objectId, wxString::Format("read %d", objectId));
+    }
+    TOrvaneObject removed = NewRoom("removed");
+    ASSERT_EQ(removed.GetObjectLink().objectId, 91);
+    NewRoom("last");
+    removed.Delete();
+    ASSERT_EQ(Ids(kRooms), (std::vector<int32_t>{0, 1, 2, 3, 4, 40, 41, 43, 90, 92}));
+
+    const std::vector<int32_t> ids = Ids(kRooms);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        size_t position = 99;
+        EXPECT_TRUE(Table(kRooms).FindObjectIndex(ids[i], position)) << ids[i];
+        EXPECT_EQ(position, i) << ids[i];
+        EXPECT_EQ(Table(kRooms).FindObject(TObjectLink(ids[i], kRooms)),
+                  Table(kRooms).GetRecords()[i]);
+        EXPECT_EQ(m_project->FindRecord(TObjectLink(ids[i], kRooms)),
+                  Table(kRooms).GetRecords()[i]);
+    }
+    for (const int32_t missing : {-1, 5, 9, 42, 44, 89, 91, 93, INT32_MIN, INT32_MAX}) {
+        size_t position = 99;
+        EXPECT_FALSE(Table(kRooms).FindObjectIndex(missing, position)) << missing;
+        EXPECT_EQ(position, 99u) << missing;
+        EXPECT_EQ(m_project->FindRecord(TObjectLink(missing, kRooms)), nullptr) << missing;
+    }
+    size_t position = 99;
+    EXPECT_FALSE(Table(kItems).FindObjectIndex(0, position));
+    EXPECT_EQ(m_project->FindRecord(TObjectLink(0, 77)), nullptr);
+    EXPECT_EQ(m_project->FindRecord(kGameObjectLink), Game().Resolve());
+}
+
 TEST_F(TableTest, ResolvingAMissingRecordWarnsUnlessQuiet)
 {
     NewRoom("Hall");

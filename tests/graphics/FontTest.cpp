@@ -468,8 +468,8 @@ protected:
         std::vector<TPlaced> placed;
         for (const TRecordingRenderer::TTextureDraw& draw : m_renderer.drawnTextures) {
             EXPECT_EQ(draw.tint, -1);
-            const auto sheet =
-                std::find(m_description.rectangles.begin(), m_description.rectangles.end(), draw.source);
+            const auto sheet = std::find(m_description.rectangles.begin(),
+                                         m_description.rectangles.end(), draw.source);
             EXPECT_NE(sheet, m_description.rectangles.end()) << "source x " << draw.source.x;
             placed.push_back(
                 {static_cast<size_t>(sheet - m_description.rectangles.begin()), draw.destination});
@@ -750,6 +750,50 @@ TEST_F(FontManagerTest, ForwardsToTheCurrentFont)
     lines = {"abc abc", "ab\nc"};
     manager.WrapLines(lines, -1);
     EXPECT_EQ(Joined(lines), "[abc abc][ab][c]");
+}
+
+TEST_F(FontManagerTest, WrappingATextsLinesIsSplittingAtFeedsThenWrappingTheLines)
+{
+    TFontManager manager;
+    TFontDescription even = MakeEvenFontDescription();
+    Load(manager, {m_fonts.AddFont(even)});
+    const auto split = [](const wxString& text) {
+        TStringList pieces(1);
+        for (const wxUniChar character : text) {
+            if (character == '\n') {
+                pieces.emplace_back();
+            } else {
+                pieces.back() += character;
+            }
+        }
+        return pieces;
+    };
+    const wxString texts[] = {"",     "abc abc abc", "a\n\nb",           "\n",
+                              "ab\n", "abc\r\nabc",  "abc abc\nabc abc", "W W W\nabc abc abc"};
+    for (const bool withFont : {true, false}) {
+        int32_t index = withFont ? 0 : -1;
+        if (withFont) {
+            manager.SelectFontByIndex(index);
+        } else {
+            manager.RestoreCurrentFont(index);
+        }
+        for (const wxString& text : texts) {
+            for (const int32_t width : {40, -1, 1}) {
+                SCOPED_TRACE(testing::Message() << "\"" << text.utf8_string() << "\" at " << width
+                                                << (withFont ? "" : " without a font"));
+                TStringList expected = split(text);
+                manager.WrapLines(expected, width);
+                // Strings left from an earlier, longer text are assigned over or dropped.
+                TStringList lines{"stale one", "stale two", "stale three", "four", "five", "six"};
+                manager.WrapTextLines(text, lines, width);
+                EXPECT_EQ(Joined(lines), Joined(expected));
+                // The text may be one of the lines.
+                lines = {"x", text};
+                manager.WrapTextLines(lines[1], lines, width);
+                EXPECT_EQ(Joined(lines), Joined(expected));
+            }
+        }
+    }
 }
 
 TEST_F(FontManagerTest, SignalsDrawCentredTextAndLines)

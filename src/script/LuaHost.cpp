@@ -10,6 +10,7 @@
 
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
+#include "script/CommandRegistry.h"
 #include "script/LuaCall.h"
 #include "script/LuaConstants.h"
 #include "script/LuaLoaders.h"
@@ -325,6 +326,9 @@ void CloseLua()
         g_luaState = nullptr;
     }
     g_scriptProject = nullptr;
+    // The commands' syntaxes belong to the state that was given the commands: a state started
+    // again registers them anew.
+    ClearCommandSyntaxes();
 }
 
 TOrvane* GetScriptProject()

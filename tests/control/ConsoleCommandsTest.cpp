@@ -402,7 +402,8 @@ TEST_F(ConsoleCommandsTest, ExecRunsLuaWithoutLoggingAndLeavesTheStackAsItWas)
     EXPECT_NE(stopped[0].find("Script Execution Failed:"), std::string::npos);
     EXPECT_NE(stopped[0].find("script stopped after running"), std::string::npos);
     EXPECT_EQ(Run("EXEC x = 1"), (TLines{"Success Executing Script"}));
-    EXPECT_EQ(m_log.Count(), 0) << "console commands never log";
+    EXPECT_EQ(m_log.Count(), 0) << "console commands never log: "
+                                << (m_log.Count() > 0 ? m_log.Messages()[0].text : "");
     CloseLua();
 }
 

@@ -13,6 +13,7 @@
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
+#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int32_t kCharacterDialogArea = 458;
 constexpr int32_t kCharacterUpHovered = 459;
 constexpr int32_t kCharacterDownHovered = 461;
 constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kDialogParts = 202;
 constexpr int32_t kPartAvailable = 317;
 constexpr int32_t kPartCondition = 204;
@@ -37,10 +37,6 @@ constexpr int32_t kPartReturn = 287;
 constexpr int32_t kPartUsedUp = 288;
 constexpr int32_t kPartNextDialog = 289;
 constexpr int32_t kPartAction = 206;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
-constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionValue = 194;
 
 class DialogChooserTest : public TTextsFixture
 {

@@ -21,13 +21,13 @@
 #include "platform/ExecutablePath.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/XMLStringWriter.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-constexpr int32_t kGameLanguages = 259;
 constexpr int32_t kScriptsTable = eScripts;
 
 const std::string kDemoDirectory = DEMO_GAME_DIR;

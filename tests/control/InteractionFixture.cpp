@@ -8,22 +8,10 @@
 #include "data/TableIds.h"
 #include "game/Action.h"
 #include "game/RunningActions.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kButtonNameText = 295;
-constexpr int32_t kButtonConnector = 296;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
 constexpr int32_t kEntryLanguage = 258;
 
 } // namespace

@@ -14,12 +14,11 @@
 #include "control/InterfaceItem.h"
 #include "data/CurrentLanguage.h"
 #include "game/RunningActions.h"
+#include "support/FieldIds.h"
 
 namespace {
 
 constexpr int32_t kObjectNameText = 251;
-constexpr int32_t kButtonNameText = 295;
-constexpr int32_t kButtonConnector = 296;
 
 // A placed object that keeps the result of every default reaction it is asked for.
 template <typename Base> class TObserved : public Base

@@ -3,19 +3,13 @@
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
 constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kInterfaceFadeTarget = 604;
-constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kObjectIsItem = 350;
 
 } // namespace
 

@@ -7,19 +7,17 @@
 #include "control/GameFields.h"
 #include "data/TTButton.h"
 #include "data/TTCondition.h"
+#include "support/FieldIds.h"
 
 namespace {
 
 constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfaceScrollOffset = 609;
 constexpr int32_t kInterfacePlacementPosition = 302;
 constexpr int32_t kInterfacePlacementMode = 314;
 constexpr int32_t kInterfaceReservedSize = 324;
-constexpr int32_t kInterfaceShown = 606;
 constexpr int32_t kInterfaceCurrentPosition = 688;
 constexpr int32_t kButtonCondition = 543;
 constexpr int32_t kButtonNegate = 544;
-constexpr int32_t kConditionOperand1 = 199;
 
 class InterfaceTest : public TInterfaceFixture
 {

@@ -13,11 +13,10 @@
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "support/FieldIds.h"
 #include "support/ManualClock.h"
 
 namespace {
-
-constexpr int32_t kGameScenes = 117;
 
 class MasterControlTest : public testing::Test
 {

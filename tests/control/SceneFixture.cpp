@@ -3,23 +3,14 @@
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "pictures/PictureEncoders.h"
+#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kObjectPolygons = 341;
 constexpr int32_t kObjectDrawOrder = 329;
-constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionValue = 194;
 constexpr int32_t kConditionOperator = 198;
-constexpr int32_t kConditionOperand1 = 199;
 constexpr int32_t kConditionOperand2 = 200;
 
 } // namespace

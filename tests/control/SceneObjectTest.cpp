@@ -12,21 +12,17 @@
 #include "control/InterfaceItem.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 constexpr int32_t kObjectVisibilityCondition = 169;
-constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectInvertCondition = 359;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kObjectFadeDuration = 602;
 constexpr int32_t kPictureSprite = 237;
-constexpr int32_t kSceneBrightness = 594;
 
 using SceneObjectTest = TSceneFixture;
 

@@ -11,17 +11,13 @@
 #include "control/GameFields.h"
 #include "control/SceneActionArea.h"
 #include "data/TableIds.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kSceneIsMenuField = 292;
-constexpr int32_t kSceneLightMap = 550;
-constexpr int32_t kSceneScrollArea = 568;
-constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kSceneActionAreas = 681;
 constexpr int32_t kAreaPolygons = 674;
 constexpr int32_t kAreaActions = 675;

@@ -10,10 +10,10 @@
 #include "control/GameFields.h"
 #include "control/MouseCodes.h"
 #include "control/ScrollStep.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kGameEdgeMarginX = 689;
 constexpr int32_t kGameEdgeMarginY = 690;
 

@@ -6,13 +6,7 @@
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
-
-namespace {
-
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kCharacterFont = 275;
-
-} // namespace
+#include "support/FieldIds.h"
 
 void TMessageSound::ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer)
 {

@@ -15,11 +15,11 @@
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
 #include "data/TableIds.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-constexpr int32_t kPartCommand = 179;
 constexpr int32_t kPartFirstLink = 180;
 constexpr int32_t kPartFirstInteger = 242;
 constexpr int32_t kPartSecondLink = 290;

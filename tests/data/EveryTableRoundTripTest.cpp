@@ -18,6 +18,7 @@
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
 #include "data/ValueSlot.h"
+#include "support/FieldIds.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ namespace {
 // survive a load, and the subtitle position of videos starts unset.
 constexpr int32_t kGameShakeRunning = 629;
 constexpr int32_t kGameSubtitlePosition = 736;
-constexpr int32_t kGameFirstCharacter = 303;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kValueInteger = 328;
 constexpr int32_t kValueRandom = 345;
 constexpr int32_t kValueRandomMin = 346;
 constexpr int32_t kValueRandomMax = 347;

@@ -24,6 +24,7 @@
 #include "storage/ProjectFileReader.h"
 #include "storage/XMLNames.h"
 #include "storage/XMLStringWriter.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -32,28 +33,13 @@ namespace {
 // Fields the tests set: game record, characters, values and objects.
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kGameStartScene = 121;
 constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameActions = 318;
-constexpr int32_t kGameFadeDuration = 234;   // stored in both kinds of file
-constexpr int32_t kGameDescription = 537;    // savegame only
-constexpr int32_t kGameCurrentScene = 469;   // savegame only
-constexpr int32_t kGameScrollPosition = 470; // savegame only
-constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kGameDescription = 537; // savegame only
 constexpr int32_t kSceneValues = 332;
-constexpr int32_t kGameFirstCharacter = 303;
-constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectAnimations = 176;
-constexpr int32_t kValueInteger = 328;
 constexpr int32_t kValueString = 632;
-constexpr int32_t kCharacterVisible = 502;
-constexpr int32_t kCharacterPosition = 512;
-constexpr int32_t kCharacterDirection = 599;
-constexpr int32_t kOutfitWalkAnimations = 267;
-constexpr int32_t kAnimationDirection = 285;
 constexpr int32_t kInterfaceLegacyList = 608; // savegames of versions 100 to 113 only
 
 TOrvaneObject Create(TOrvane& project, int32_t tableId, const TOrvaneObject& parent,

@@ -14,6 +14,7 @@
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "storage/ProjectFileReader.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -21,13 +22,8 @@ namespace {
 // Fields the checks read.
 constexpr int32_t kGameFollowMarginX = 667;
 constexpr int32_t kGameFollowMarginY = 668;
-constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kValueInteger = 328;
-constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationMirrorSource = 284;
-constexpr int32_t kAnimationDirection = 285;
-constexpr int32_t kAnimationFrameEvents = 576;
 
 std::string ProjectText(const std::string& gameAttributes, const std::string& inner)
 {

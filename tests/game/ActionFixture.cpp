@@ -6,12 +6,11 @@
 #include "data/TableIds.h"
 #include "game/TraceFlags.h"
 #include "graphics/Transition.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
 constexpr int32_t kSceneValues = 332;
-constexpr int32_t kSceneBrightness = 594;
 
 } // namespace
 

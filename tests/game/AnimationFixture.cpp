@@ -7,12 +7,7 @@
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "pictures/PictureEncoders.h"
-
-namespace {
-
-constexpr int32_t kGameCharacters = 118;
-
-} // namespace
+#include "support/FieldIds.h"
 
 TAnimationFixture::TAnimationFixture()
 {

@@ -10,37 +10,27 @@
 #include "data/CurrentLanguage.h"
 #include "data/TTCharacter.h"
 #include "game/PolygonGeometry.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kCharacterScalesWithWaySystem = 456;
-constexpr int32_t kCharacterFollowed = 504;
-constexpr int32_t kCharacterFollowAction = 506;
 constexpr int32_t kCharacterMeetingPoint = 734;
 // An action that runs at once on a click with any command, and one that runs at the object
 // on a click with its command.
 constexpr int32_t kClickAction = 7;
 constexpr int32_t kCommandAction = 6;
 constexpr int32_t kCommandButton = 3;
-constexpr int32_t kCharacterCommentSet = 277;
-constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kCommentSetEntries = 557;
 constexpr int32_t kCommentEntryText = 559;
 constexpr int32_t kCommentEntrySubject = 560;
 constexpr int32_t kTextWordings = 253;
 constexpr int32_t kWordingText = 256;
-constexpr int32_t kSceneWaySystem = 641;
 constexpr int32_t kSceneActionAreas = 681;
 constexpr int32_t kAreaPolygons = 674;
 constexpr int32_t kAreaActions = 675;
 constexpr int32_t kAreaActionCharacter = 678;
 constexpr int32_t kAreaActionAction = 680;
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
 
 class CharacterWalkingTest : public TAnimationFixture
 {

@@ -3,35 +3,16 @@
 #include "control/GameFields.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
+#include "support/FieldIds.h"
 
 namespace {
 
 constexpr int32_t kGameCursors = 215;
 constexpr int32_t kGameInterfaceClasses = 661;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneWaySystems = 640;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kCharacterFont = 275;
-constexpr int32_t kCharacterVisible = 502;
 constexpr int32_t kCharacterDialogs = 278;
 constexpr int32_t kCharacterCommentSets = 282;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kDialogParts = 202;
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
 constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kInterfaceFadeTarget = 604;
-constexpr int32_t kInterfaceClass = 659;
 constexpr int32_t kButtonPolygons = 454;
 constexpr int32_t kPartLuaText = 654;
 constexpr int32_t kActionTracing = 2;

@@ -12,16 +12,11 @@
 #include "data/TableIds.h"
 #include "game/Character.h"
 #include "graphics/TextAlignment.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kInterfaceFadeTarget = 604;
 constexpr int32_t kInterfaceFadeTime = 605;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
-constexpr int32_t kInterfaceClass = 659;
 constexpr int32_t kGamePositionTextAlignment = 592;
 constexpr int32_t kGameObjectTextFont = 685;
 

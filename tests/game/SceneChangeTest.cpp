@@ -14,10 +14,9 @@
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "game/TraceFlags.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kSceneObjects = 136;
 
 using SceneChangeTest = TActionFixture;
 

@@ -12,14 +12,9 @@
 #include "data/TableIds.h"
 #include "game/PolygonGeometry.h"
 #include "game/WalkSystem.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
 
 // A way system as plain values: positions, scales, links (-1 a null link) and polygons.
 struct TWayGraph

@@ -34,26 +34,15 @@
 #include "storage/PassPhraseKey.h"
 #include "storage/ProjectFileReader.h"
 #include "storage/StorageFlags.h"
+#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 // The game record's random number, drawn anew by every build.
 constexpr int32_t kGameRandomNumber = 370;
-constexpr int32_t kGameResolution = 126;
 // Savegame fields of a game in progress.
-constexpr int32_t kGameCurrentCharacter = 468;
-constexpr int32_t kGameCurrentScene = 469;
-constexpr int32_t kGameScrollPosition = 470;
-constexpr int32_t kGameDescription = 537;
-constexpr int32_t kCharacterScene = 503;
-constexpr int32_t kCharacterPosition = 512;
-constexpr int32_t kCharacterDirection = 599;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kValueInteger = 328;
 constexpr int32_t kActiveActionPart = 489;
-constexpr int32_t kActiveTextShown = 521;
-constexpr int32_t kActiveAnimationFrame = 494;
 constexpr int32_t kVariableValueType = 695;
 constexpr int32_t kVariableKeyType = 694;
 constexpr int32_t kVariableText = 696;

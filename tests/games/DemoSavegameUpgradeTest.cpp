@@ -14,18 +14,16 @@
 #include "data/SavedText.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 // Savegame fields the upgrade sets.
-constexpr int32_t kGameDescription = 537;
 constexpr int32_t kGameFollowScrolling = 561;
 constexpr int32_t kGameTextOutput = 583;
-constexpr int32_t kActiveTextShown = 521;
 constexpr int32_t kActiveTextOwner = 684;
 constexpr int32_t kActiveTextSavegame744 = 744;
-constexpr int32_t kActiveAnimationFrame = 494;
 constexpr int32_t kActiveAnimationStandAlone = 691;
 
 std::string Id(const TOrvane& project, int32_t tableId, const char* name)

@@ -13,12 +13,9 @@
 #include "game/Animation.h"
 #include "game/Character.h"
 #include "graphics/PictureIO.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kCharacterDirection = 599;
-constexpr int32_t kCharacterScale = 749;
-constexpr int32_t kSceneBrightness = 594;
 
 TRgb ToRgb(const TDemoColor& color)
 {

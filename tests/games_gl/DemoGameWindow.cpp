@@ -10,12 +10,7 @@
 #include "main/PlayerStartup.h"
 #include "main/StartupSettings.h"
 #include "storage/XMLNames.h"
-
-namespace {
-
-constexpr int32_t kGameResolution = 126;
-
-} // namespace
+#include "support/FieldIds.h"
 
 std::string Describe(const TRgb& rgb)
 {

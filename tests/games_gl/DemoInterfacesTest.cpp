@@ -8,14 +8,13 @@
 #include "control/MouseCodes.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kInterfaceCurrentPosition = 688;
-constexpr int32_t kConditionValue = 194;
 
-TRgb Rgb(const TDemoColor& color)
+TRgb InterfaceRgb(const TDemoColor& color)
 {
     return TRgb{color.r, color.g, color.b};
 }
@@ -76,16 +75,20 @@ TEST_F(DemoInterfacesTest, TheCommandBarDocksAtTheBottomWithItsCommandHighlighte
     EXPECT_EQ(bar->GetPoint(kInterfaceCurrentPosition), (TPoint{0, kCommandBarTop}));
     EXPECT_EQ(Control().GetScene().GetViewSize(), (TSize{1024, kCommandBarTop}));
     TImage frame = PaintGameFrame();
-    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, Rgb(kButtonHighlightedColor), "Look");
-    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, Rgb(kButtonNormalColor), "Use");
-    ExpectColour(frame, 8, kCommandBarTop + 12, Rgb(kCommandBarColor), "the bar");
+    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, InterfaceRgb(kButtonHighlightedColor),
+                 "Look");
+    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, InterfaceRgb(kButtonNormalColor),
+                 "Use");
+    ExpectColour(frame, 8, kCommandBarTop + 12, InterfaceRgb(kCommandBarColor), "the bar");
     // The beach above the bar is as it was.
     ExpectProbes(frame, BeachProbes(), false);
 
     Click(CommandCentre(1));
     frame = PaintGameFrame();
-    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, Rgb(kButtonNormalColor), "Look");
-    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, Rgb(kButtonHighlightedColor), "Use");
+    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, InterfaceRgb(kButtonNormalColor),
+                 "Look");
+    ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, InterfaceRgb(kButtonHighlightedColor),
+                 "Use");
     EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Use");
 }
 
@@ -140,27 +143,28 @@ TEST_F(DemoInterfacesTest, ThePocketsPageTheKeepersItems)
     };
     TImage frame = PaintGameFrame();
     for (size_t slot = 0; slot < 3; ++slot) {
-        ExpectColour(frame, slotCentre(slot).x, slotCentre(slot).y, Rgb(kItemColors[slot]),
+        ExpectColour(frame, slotCentre(slot).x, slotCentre(slot).y, InterfaceRgb(kItemColors[slot]),
                      "an item");
     }
     ExpectColour(frame, scrollPoint(kScrollUpRect).x, scrollPoint(kScrollUpRect).y,
-                 Rgb(kPocketsColor), "no scroll-up");
+                 InterfaceRgb(kPocketsColor), "no scroll-up");
     ExpectColour(frame, scrollPoint(kScrollDownRect).x, scrollPoint(kScrollDownRect).y,
-                 Rgb(kScrollDownColor), "scroll-down");
+                 InterfaceRgb(kScrollDownColor), "scroll-down");
     // The lamp is dark: its button is hidden.
     ExpectColour(frame, scrollPoint(kLampButtonRect).x, scrollPoint(kLampButtonRect).y,
-                 Rgb(kPocketsColor), "no lamp button");
+                 InterfaceRgb(kPocketsColor), "no lamp button");
 
     // The step of three pages to items 4 and 5 in one click.
     Click(clickPoint(kScrollDownRect));
     frame = PaintGameFrame();
-    ExpectColour(frame, slotCentre(0).x, slotCentre(0).y, Rgb(kItemColors[3]), "item 4");
-    ExpectColour(frame, slotCentre(1).x, slotCentre(1).y, Rgb(kItemColors[4]), "item 5");
-    ExpectColour(frame, slotCentre(2).x, slotCentre(2).y, Rgb(kSlotColor), "an empty slot");
+    ExpectColour(frame, slotCentre(0).x, slotCentre(0).y, InterfaceRgb(kItemColors[3]), "item 4");
+    ExpectColour(frame, slotCentre(1).x, slotCentre(1).y, InterfaceRgb(kItemColors[4]), "item 5");
+    ExpectColour(frame, slotCentre(2).x, slotCentre(2).y, InterfaceRgb(kSlotColor),
+                 "an empty slot");
     ExpectColour(frame, scrollPoint(kScrollUpRect).x, scrollPoint(kScrollUpRect).y,
-                 Rgb(kScrollUpColor), "scroll-up");
+                 InterfaceRgb(kScrollUpColor), "scroll-up");
     ExpectColour(frame, scrollPoint(kScrollDownRect).x, scrollPoint(kScrollDownRect).y,
-                 Rgb(kPocketsColor), "no scroll-down");
+                 InterfaceRgb(kPocketsColor), "no scroll-down");
 }
 
 TEST_F(DemoInterfacesTest, AHiddenButtonLetsItsTexturesGoAndLoadsThemWhenShownAgain)
@@ -185,8 +189,8 @@ TEST_F(DemoInterfacesTest, AHiddenButtonLetsItsTexturesGoAndLoadsThemWhenShownAg
         }
         const TImage frame = PaintGameFrame();
         EXPECT_EQ(lamp->GetNormalPicture().GetTexture() != nullptr, shown);
-        ExpectColour(frame, probe.x, probe.y, Rgb(shown ? kLampButtonColor : kPocketsColor),
-                     "the lamp's button");
+        ExpectColour(frame, probe.x, probe.y,
+                     InterfaceRgb(shown ? kLampButtonColor : kPocketsColor), "the lamp's button");
     }
 }
 
@@ -215,7 +219,7 @@ TEST_F(DemoInterfacesTest, ItemsSitCentredOnTheirSlotsAndFadeWithThePockets)
     TImage frame = PaintGameFrame();
     for (const auto& edge : edges) {
         ExpectColour(frame, edge.point.x, edge.point.y,
-                     Rgb(edge.item ? kItemColors[0] : kSlotColor), "the item's edge");
+                     InterfaceRgb(edge.item ? kItemColors[0] : kSlotColor), "the item's edge");
     }
 
     // Half way through a fade out on the game clock, the item over its slot over the pockets
@@ -250,7 +254,8 @@ TEST_F(DemoInterfacesTest, TheCursorLooksActiveOverTheBoatAndInactiveOverSand)
     {
         TPoint point;
         TRgb colour;
-    } cases[] = {{{336, 640}, Rgb(kPointerActive)}, {{100, 700}, Rgb(kPointerInactive)}};
+    } cases[] = {{{336, 640}, InterfaceRgb(kPointerActive)},
+                 {{100, 700}, InterfaceRgb(kPointerInactive)}};
     for (const auto& c : cases) {
         Control().OnMouseMove(c.point);
         Control().UpdateFrame();
@@ -275,11 +280,11 @@ TEST_F(DemoInterfacesTest, TheLoadingScreenRevealsItsBarByTheProgress)
     const TPoint corner{(1024 - kLoadingWidth) / 2, (768 - kLoadingHeight) / 2};
     const int32_t barY = corner.y + kLoadingBarPosition.y + kLoadingBarHeight / 2;
     const int32_t barX = corner.x + kLoadingBarPosition.x;
-    ExpectColour(frame, barX, barY, Rgb(kLoadingBarColor), "the bar's start");
-    ExpectColour(frame, barX + kLoadingBarWidth / 2 - 1, barY, Rgb(kLoadingBarColor),
+    ExpectColour(frame, barX, barY, InterfaceRgb(kLoadingBarColor), "the bar's start");
+    ExpectColour(frame, barX + kLoadingBarWidth / 2 - 1, barY, InterfaceRgb(kLoadingBarColor),
                  "the bar's middle");
-    ExpectColour(frame, barX + kLoadingBarWidth / 2, barY, Rgb(kLoadingColor), "not yet");
-    ExpectColour(frame, corner.x + 4, corner.y + 4, Rgb(kLoadingColor), "the background");
+    ExpectColour(frame, barX + kLoadingBarWidth / 2, barY, InterfaceRgb(kLoadingColor), "not yet");
+    ExpectColour(frame, corner.x + 4, corner.y + 4, InterfaceRgb(kLoadingColor), "the background");
     ExpectColour(frame, corner.x - 4, corner.y + 4, TRgb{0, 0, 0}, "around it");
 }
 

@@ -13,13 +13,13 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "game/RunningActions.h"
+#include "support/FieldIds.h"
 
 namespace {
 
 constexpr int32_t kGameObjectTextFont = 685;
-constexpr int32_t kSceneActions = 335;
 
-TRgb Rgb(const TDemoColor& color)
+TRgb CommandRgb(const TDemoColor& color)
 {
     return TRgb{color.r, color.g, color.b};
 }
@@ -86,7 +86,7 @@ TEST_F(DemoItemTextCommandsTest, HidingTheInterfacesTakesTheBarOffAndGivesTheSce
 {
     const TPoint barProbe{8, kCommandBarTop + 12};
     TImage frame = PaintGameFrame();
-    ASSERT_TRUE(IsNear(frame.At(barProbe.x, barProbe.y), Rgb(kCommandBarColor), 2))
+    ASSERT_TRUE(IsNear(frame.At(barProbe.x, barProbe.y), CommandRgb(kCommandBarColor), 2))
         << Describe(frame.At(barProbe.x, barProbe.y));
 
     RunPart(HIDE_INTERFACES, 1, 0, 0, TOrvaneObject(), TOrvaneObject());
@@ -99,7 +99,7 @@ TEST_F(DemoItemTextCommandsTest, HidingTheInterfacesTakesTheBarOffAndGivesTheSce
     // The beach is drawn where the bar was.
     for (int32_t x = 0; x < 1024; x += 97) {
         const TRgb pixel = frame.At(x, barProbe.y);
-        EXPECT_FALSE(IsNear(pixel, Rgb(kCommandBarColor), 20))
+        EXPECT_FALSE(IsNear(pixel, CommandRgb(kCommandBarColor), 20))
             << "x " << x << ": " << Describe(pixel);
         EXPECT_FALSE(IsNear(pixel, TRgb{0, 0, 0}, 8)) << "x " << x << ": " << Describe(pixel);
     }
@@ -108,7 +108,7 @@ TEST_F(DemoItemTextCommandsTest, HidingTheInterfacesTakesTheBarOffAndGivesTheSce
     RunPart(HIDE_INTERFACES, 2, 0, 0, TOrvaneObject(), TOrvaneObject());
     Control().LayoutInterfaces(false, nullptr);
     frame = PaintGameFrame();
-    EXPECT_TRUE(IsNear(frame.At(barProbe.x, barProbe.y), Rgb(kCommandBarColor), 2))
+    EXPECT_TRUE(IsNear(frame.At(barProbe.x, barProbe.y), CommandRgb(kCommandBarColor), 2))
         << Describe(frame.At(barProbe.x, barProbe.y));
 }
 

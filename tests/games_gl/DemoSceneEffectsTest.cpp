@@ -18,12 +18,11 @@
 #include "graphics/TextAlignment.h"
 #include "graphics/Transition.h"
 #include "media/SoundSFML.h"
+#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kGameFadeDuration = 234;
 constexpr int32_t kGameSceneChangeEffect = 547;
-constexpr int32_t kCharacterFont = 275;
 
 // The keeper's line, with the kerning pair "t." at its end, and where its first line's top-left
 // corner is drawn: in the sky, clear of the probes.

@@ -16,12 +16,9 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PaintControl.h"
 #include "main/MainLoop.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kGamePreloadWorkers = 731;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kObjectOpacity = 600;
 
 using DemoSceneTest = TDemoGameWindowTest;
 

@@ -13,10 +13,9 @@
 #include "game/Character.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextAlignment.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kCharacterFont = 275;
 
 class DemoTextsTest : public TDemoGameWindowTest
 {

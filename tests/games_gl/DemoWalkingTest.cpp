@@ -9,13 +9,9 @@
 #include "demo/DemoCharacters.h"
 #include "game/Animation.h"
 #include "game/Character.h"
+#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kCharacterPosition = 512;
-constexpr int32_t kCharacterWalkDestination = 513;
-constexpr int32_t kCharacterFollowed = 504;
-constexpr int32_t kCharacterScale = 749;
 
 class DemoWalkingTest : public TDemoGameWindowTest
 {

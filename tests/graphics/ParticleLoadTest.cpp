@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
-int32_t IntStateSlot(const TParticleEmitter& emitter, int32_t particle, int32_t slot)
+int32_t LoadedIntStateSlot(const TParticleEmitter& emitter, int32_t particle, int32_t slot)
 {
     int32_t value;
     std::memcpy(&value, emitter.GetStates() + particle * TParticleEmitter::kStateFloats + slot,
@@ -335,7 +335,7 @@ TEST_F(ParticleLoadTest, PrewarmRunsFortyStepsASecond)
         TGParticleEmitter emitter;
         ASSERT_TRUE(emitter.Load(record));
         ASSERT_EQ(emitter.GetLiveCount(), 1);
-        EXPECT_EQ(IntStateSlot(emitter, 0, 3), 1000000 - c.steps);
+        EXPECT_EQ(LoadedIntStateSlot(emitter, 0, 3), 1000000 - c.steps);
         EXPECT_EQ(log.Count(), c.warned ? 1u : 0u);
         if (c.warned) {
             const std::string text = "The particle container \"Smoke\" (id: " +
@@ -355,7 +355,7 @@ TEST_F(ParticleLoadTest, PrewarmRunsFortyStepsASecond)
     TGParticleEmitter emitter;
     ASSERT_TRUE(emitter.Load(orphan));
     ASSERT_EQ(emitter.GetLiveCount(), 1);
-    EXPECT_EQ(IntStateSlot(emitter, 0, 3), 1000000);
+    EXPECT_EQ(LoadedIntStateSlot(emitter, 0, 3), 1000000);
 }
 
 // The view size given before the load is the scale of every particle the load emits, its

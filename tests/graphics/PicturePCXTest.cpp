@@ -40,7 +40,7 @@ TBytes MakePcx(uint16_t width, uint16_t height, uint8_t planes, uint16_t bytesPe
     return bytes;
 }
 
-TRgba PaletteColour(int i, uint8_t alpha = 255)
+TRgba PcxPaletteColour(int i, uint8_t alpha = 255)
 {
     return TRgba{static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i),
                  static_cast<uint8_t>(i * 3), alpha};
@@ -67,7 +67,7 @@ TEST_F(PicturePCXTest, PalettePicturesCutRunsAtTheEndOfEachLine)
     const int expected[3][3] = {{5, 7, 7}, {9, 2, 2}, {7, 2, 3}};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
-            EXPECT_EQ(PixelAt(picture, x, y), PaletteColour(expected[y][x])) << x << ", " << y;
+            EXPECT_EQ(PixelAt(picture, x, y), PcxPaletteColour(expected[y][x])) << x << ", " << y;
         }
     }
 }
@@ -75,13 +75,13 @@ TEST_F(PicturePCXTest, PalettePicturesCutRunsAtTheEndOfEachLine)
 TEST_F(PicturePCXTest, ColourKeyBlackensRunPixelsButKeepsSingleOnes)
 {
     TPictureMEM picture;
-    const TRgba key = PaletteColour(7);
+    const TRgba key = PcxPaletteColour(7);
     picture.SetTransparency(eTransparencyColorKey, key.r | (key.g << 8) | (key.b << 16));
     ASSERT_TRUE(DecodeFixture(m_scratch, "k.pcx", MakePcx(3, 3, 1, 4, kPaletteRows), picture));
     EXPECT_EQ(PixelAt(picture, 1, 0), (TRgba{0, 0, 0, 0}));
     EXPECT_EQ(PixelAt(picture, 2, 0), (TRgba{0, 0, 0, 0}));
-    EXPECT_EQ(PixelAt(picture, 0, 2), PaletteColour(7, 0));
-    EXPECT_EQ(PixelAt(picture, 0, 0), PaletteColour(5));
+    EXPECT_EQ(PixelAt(picture, 0, 2), PcxPaletteColour(7, 0));
+    EXPECT_EQ(PixelAt(picture, 0, 0), PcxPaletteColour(5));
 }
 
 TEST_F(PicturePCXTest, TwentyFourBitLinesRunAcrossPlanesAndEndWithBlue)

@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr TRgb kBlack = {0, 0, 0};
-constexpr int32_t kWhiteColour = 0xFFFFFF;
+constexpr TRgb kParticleBlack = {0, 0, 0};
+constexpr int32_t kParticleWhite = 0xFFFFFF;
 // World units per pixel for the 360-pixel-high view: 4 / height.
 constexpr float kScale = 4.0f / kWindowHeight;
 
-std::string Describe(const TRgb& rgb)
+std::string DescribeParticleRgb(const TRgb& rgb)
 {
     return std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
 }
@@ -49,8 +49,8 @@ bool Near(const TRgb& got, const TRgb& want, int32_t tolerance)
 // Counts the pixels of the rectangle farther than the tolerance from the expected colour and
 // reports the first.
 template <class TExpected>
-int64_t CountMismatches(const TImage& image, const TRect& rect, TExpected expected,
-                        int32_t tolerance = 0)
+int64_t CountParticleMismatches(const TImage& image, const TRect& rect, TExpected expected,
+                                int32_t tolerance = 0)
 {
     int64_t mismatches = 0;
     for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
@@ -59,8 +59,9 @@ int64_t CountMismatches(const TImage& image, const TRect& rect, TExpected expect
             const TRgb got = image.At(x, y);
             if (!Near(got, want, tolerance)) {
                 if (mismatches == 0) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << Describe(got)
-                                  << ", expected " << Describe(want);
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is "
+                                  << DescribeParticleRgb(got) << ", expected "
+                                  << DescribeParticleRgb(want);
                 }
                 ++mismatches;
             }
@@ -78,7 +79,7 @@ TRect LitBox(const TImage& image)
     int32_t y1 = -1;
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
-            if (image.At(x, y) != kBlack) {
+            if (image.At(x, y) != kParticleBlack) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
@@ -205,13 +206,13 @@ TEST_F(ParticleDrawTest, ParticleAtDepthZeroLandsWhereASpriteDraws)
 
         m_renderer->BeginFrame();
         m_renderer->DrawTextureSet(sprite, {0, 0, 16, 16}, {130 - 30 - 8, 100 - 20 - 8, 16, 16},
-                                   1.0f, kWhiteColour);
+                                   1.0f, kParticleWhite);
         m_renderer->EndFrame();
         const TImage expected = ReadWindow();
         ASSERT_GT(LitBox(expected).width, 0);
 
         // The view of the game picture's size: 4 / height world units per pixel.
-        const auto emitter = MakeStillEmitter(1, 130.0f, 100.0f, 8.0f, kWhiteColour);
+        const auto emitter = MakeStillEmitter(1, 130.0f, 100.0f, 8.0f, kParticleWhite);
         const float scale = 4.0f / static_cast<float>(size.y);
         emitter->Parameters().sizeMinimum = 8.0f * scale;
         emitter->Parameters().sizeMaximum = 8.0f * scale;
@@ -224,8 +225,8 @@ TEST_F(ParticleDrawTest, ParticleAtDepthZeroLandsWhereASpriteDraws)
                                                     static_cast<float>(size.y)));
         m_renderer->EndFrame();
         const TImage drawn = ReadWindow();
-        EXPECT_EQ(CountMismatches(drawn, {0, 0, kWindowWidth, kWindowHeight},
-                                  [&](int32_t x, int32_t y) { return expected.At(x, y); }),
+        EXPECT_EQ(CountParticleMismatches(drawn, {0, 0, kWindowWidth, kWindowHeight},
+                                          [&](int32_t x, int32_t y) { return expected.At(x, y); }),
                   0);
         EXPECT_EQ(emitter->GetFrameAspect(), 1.0f);
     }
@@ -246,7 +247,7 @@ TEST_F(ParticleDrawTest, FrameAspectComesFromTheTexturePage)
     TSpriteTexture* texture = MakeTexture(Solid(32, 16, {200, 100, 50, 255}), 32, 16, true);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.columns);
-        const auto emitter = MakeStillEmitter(1, 200.0f, 120.0f, 8.0f, kWhiteColour);
+        const auto emitter = MakeStillEmitter(1, 200.0f, 120.0f, 8.0f, kParticleWhite);
         emitter->Parameters().frameColumns = c.columns;
         const TImage image = DrawEmitter(*emitter, texture);
         EXPECT_EQ(emitter->GetFrameAspect(), c.aspect);
@@ -285,9 +286,10 @@ TEST_F(ParticleDrawTest, BlendModes)
     m_renderer->SetClearColor(60 | 120 << 8 | 180 << 16);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.blendMode);
-        const auto emitter = MakeStillEmitter(1, 300.0f, 200.0f, 10.0f, kWhiteColour, c.blendMode);
+        const auto emitter =
+            MakeStillEmitter(1, 300.0f, 200.0f, 10.0f, kParticleWhite, c.blendMode);
         const TImage image = DrawEmitter(*emitter, texture);
-        EXPECT_EQ(CountMismatches(
+        EXPECT_EQ(CountParticleMismatches(
                       image, {292, 192, 16, 16}, [&](int32_t, int32_t) { return c.colour; }, 2),
                   0);
         EXPECT_EQ(image.At(280, 200), (TRgb{60, 120, 180}));
@@ -343,8 +345,9 @@ TEST_F(ParticleDrawTest, KindTwoDrawsStreaks)
     const TImage image =
         DrawEmitter(*emitter, MakeTexture(Solid(8, 8, {0, 0, 0, 255}), 8, 8, true));
     const TRgb colour = {0xF0, 0xA0, 0x30};
-    EXPECT_EQ(CountMismatches(image, {200, 162, 1, 16}, [&](int32_t, int32_t) { return colour; }),
-              0);
+    EXPECT_EQ(
+        CountParticleMismatches(image, {200, 162, 1, 16}, [&](int32_t, int32_t) { return colour; }),
+        0);
     const TRect box = LitBox(image);
     EXPECT_EQ(box.x, 200);
     EXPECT_EQ(box.width, 1);
@@ -374,14 +377,14 @@ TEST_F(ParticleDrawTest, KindThreeMixesTwoFrames)
     TSpriteTexture* texture = MakeTexture(sheet, 32, 16, true);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.position);
-        const auto still = MakeStillEmitter(3, 320.0f, 180.0f, 16.0f, kWhiteColour);
+        const auto still = MakeStillEmitter(3, 320.0f, 180.0f, 16.0f, kParticleWhite);
         still->Parameters().frameColumns = 2;
         std::fill(std::begin(still->Parameters().frameCurve),
                   std::end(still->Parameters().frameCurve), c.position);
         // The frames are chosen when the particle ages: one more step.
         still->Step();
         const TImage image = DrawEmitter(*still, texture);
-        EXPECT_EQ(CountMismatches(
+        EXPECT_EQ(CountParticleMismatches(
                       image, {312, 172, 16, 16}, [&](int32_t, int32_t) { return c.colour; }, 2),
                   0);
     }
@@ -394,7 +397,7 @@ TEST_F(ParticleDrawTest, KindThreeWithoutTextureStopsTheSystem)
     TParticleSystem system;
     system.SetViewSize(kWindowWidth, kWindowHeight);
     system.AddEmitter(MakeStillEmitter(1, 100.0f, 100.0f, 6.0f, 0x0000FF), nullptr);
-    system.AddEmitter(MakeStillEmitter(3, 200.0f, 100.0f, 6.0f, kWhiteColour), nullptr);
+    system.AddEmitter(MakeStillEmitter(3, 200.0f, 100.0f, 6.0f, kParticleWhite), nullptr);
     system.AddEmitter(MakeStillEmitter(1, 300.0f, 100.0f, 6.0f, 0x00FF00), nullptr);
     const std::vector<uint8_t> pattern = MakePattern(8, 8, 4);
     TSpriteTexture* sprite = MakeTexture(pattern, 8, 8, false);
@@ -402,13 +405,13 @@ TEST_F(ParticleDrawTest, KindThreeWithoutTextureStopsTheSystem)
     m_renderer->BeginFrame();
     EXPECT_FALSE(m_renderer->DrawParticleSystem(&system, nullptr));
     // The 2D drawing goes on with its projection, blending and texturing.
-    m_renderer->DrawTextureSet(sprite, {0, 0, 8, 8}, {400, 50, 8, 8}, 1.0f, kWhiteColour);
+    m_renderer->DrawTextureSet(sprite, {0, 0, 8, 8}, {400, 50, 8, 8}, 1.0f, kParticleWhite);
     m_renderer->EndFrame();
     const TImage image = ReadWindow();
     EXPECT_EQ(image.At(100, 100), (TRgb{255, 0, 0}));
-    EXPECT_EQ(image.At(200, 100), kBlack);
-    EXPECT_EQ(image.At(300, 100), kBlack);
-    EXPECT_EQ(CountMismatches(
+    EXPECT_EQ(image.At(200, 100), kParticleBlack);
+    EXPECT_EQ(image.At(300, 100), kParticleBlack);
+    EXPECT_EQ(CountParticleMismatches(
                   image, {400, 50, 8, 8},
                   [&](int32_t x, int32_t y) { return PatternAt(pattern, 8, 4, x - 400, y - 50); }),
               0);
@@ -417,7 +420,7 @@ TEST_F(ParticleDrawTest, KindThreeWithoutTextureStopsTheSystem)
     TSpriteTexture* texture = MakeTexture(Solid(8, 8, {255, 255, 255, 255}), 8, 8, true);
     m_renderer->HideExtension("GL_ARB_multitexture");
     bool result = true;
-    const auto emitter = MakeStillEmitter(3, 200.0f, 100.0f, 6.0f, kWhiteColour);
+    const auto emitter = MakeStillEmitter(3, 200.0f, 100.0f, 6.0f, kParticleWhite);
     EXPECT_EQ(LitBox(DrawEmitter(*emitter, texture, 0.0f, 0.0f, &result)).width, 0);
     EXPECT_FALSE(result);
 }
@@ -429,15 +432,15 @@ TEST_F(ParticleDrawTest, TwoDimensionalDrawingIsBackAfterStreaks)
     m_renderer->HideExtension("GL_ARB_multitexture");
     const std::vector<uint8_t> pattern = MakePattern(8, 8, 4);
     TSpriteTexture* sprite = MakeTexture(pattern, 8, 8, false);
-    const auto emitter = MakeStillEmitter(2, 100.0f, 100.0f, 4.0f, kWhiteColour);
+    const auto emitter = MakeStillEmitter(2, 100.0f, 100.0f, 4.0f, kParticleWhite);
     m_renderer->BeginFrame();
     EXPECT_TRUE(m_renderer->DrawParticleEmitter(emitter.get(), nullptr, nullptr, 0.0f, 0.0f,
                                                 kWindowWidth, kWindowHeight));
     m_renderer->SetProjection(1);
-    m_renderer->DrawTextureSet(sprite, {0, 0, 8, 8}, {400, 50, 8, 8}, 1.0f, kWhiteColour);
+    m_renderer->DrawTextureSet(sprite, {0, 0, 8, 8}, {400, 50, 8, 8}, 1.0f, kParticleWhite);
     m_renderer->EndFrame();
     const TImage image = ReadWindow();
-    EXPECT_EQ(CountMismatches(
+    EXPECT_EQ(CountParticleMismatches(
                   image, {400, 50, 8, 8},
                   [&](int32_t x, int32_t y) { return PatternAt(pattern, 8, 4, x - 400, y - 50); }),
               0);
@@ -464,8 +467,16 @@ TEST_F(ParticleDrawTest, SystemLoadedFromRecordsDrawsItsPictures)
     {
         int32_t fieldId;
         int32_t value;
-    } ints[] = {{393, 0},   {396, 1},    {399, 1},    {741, 150},          {742, 90},
-                {403, 100}, {411, 1000}, {412, 1000}, {413, kWhiteColour}, {414, kWhiteColour},
+    } ints[] = {{393, 0},
+                {396, 1},
+                {399, 1},
+                {741, 150},
+                {742, 90},
+                {403, 100},
+                {411, 1000},
+                {412, 1000},
+                {413, kParticleWhite},
+                {414, kParticleWhite},
                 {417, 0}};
     for (const auto& field : ints) {
         record.SetInt(field.fieldId, field.value, kWriteAlways);
@@ -498,10 +509,10 @@ TEST_F(ParticleDrawTest, SystemLoadedFromRecordsDrawsItsPictures)
         const TImage image = ReadWindow();
         const int32_t left = 150 - static_cast<int32_t>(c.scrollX) - 8;
         const int32_t top = 90 - static_cast<int32_t>(c.scrollY) - 8;
-        EXPECT_EQ(CountMismatches(image, {left, top, 16, 16},
-                                  [&](int32_t x, int32_t y) {
-                                      return PatternAt(pattern, 16, 4, x - left, y - top);
-                                  }),
+        EXPECT_EQ(CountParticleMismatches(image, {left, top, 16, 16},
+                                          [&](int32_t x, int32_t y) {
+                                              return PatternAt(pattern, 16, 4, x - left, y - top);
+                                          }),
                   0);
         const TRect box = LitBox(image);
         EXPECT_EQ(box.x, left);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kWhite = 0x00FFFFFF;
+constexpr int32_t kPictureWhite = 0x00FFFFFF;
 constexpr int32_t kGrey = 0x00404040;
 
 // A picture of the test pattern, uploaded straight from pixel memory.
@@ -81,7 +81,7 @@ TEST_F(TRendererTest, PlacedPicturesShowUprightInTheScreenshotPng)
         picture.SetPosition({50, 45}, 100);
         renderer->SetClearColor(kGrey);
         renderer->BeginFrame();
-        picture.Draw(1.0f, kWhite);
+        picture.Draw(1.0f, kPictureWhite);
         renderer->EndFrame();
 
         TPictureIO shot;
@@ -103,7 +103,7 @@ TEST_F(TRendererTest, TheSavegameScreenshotIsTheRenderersOwnPicture)
     TGraphicsOGL* renderer = MakeRenderer(160, 120);
     ASSERT_NE(renderer, nullptr);
     renderer->BeginFrame();
-    renderer->FillRect({0, 0, 160, 120}, kWhite, 1.0f);
+    renderer->FillRect({0, 0, 160, 120}, kPictureWhite, 1.0f);
     renderer->EndFrame();
     renderer->CaptureSavegameScreenshot(false);
     TPictureIO* kept = renderer->GetSavegameScreenshot();

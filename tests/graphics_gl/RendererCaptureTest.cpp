@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kRed = 0x000000FF;
 constexpr int32_t kGreen = 0x0000FF00;
 constexpr int32_t kBlue = 0x00FF0000;
-constexpr int32_t kWhiteColour = 0x00FFFFFF;
+constexpr int32_t kCaptureWhite = 0x00FFFFFF;
 
 // A frame that shows at once whether a capture is upright and unmirrored: red top-left quarter,
 // green top-right quarter, blue lower half, one white pixel in the top-left corner.
@@ -25,7 +25,7 @@ void DrawQuarters(TGraphicsOGL& renderer, int32_t width, int32_t height)
     renderer.FillRect({0, 0, width / 2, height / 2}, kRed, 1.0f);
     renderer.FillRect({width / 2, 0, width - width / 2, height / 2}, kGreen, 1.0f);
     renderer.FillRect({0, height / 2, width, height - height / 2}, kBlue, 1.0f);
-    renderer.FillRect({0, 0, 1, 1}, kWhiteColour, 1.0f);
+    renderer.FillRect({0, 0, 1, 1}, kCaptureWhite, 1.0f);
     renderer.EndFrame();
 }
 
@@ -125,7 +125,7 @@ TEST_F(TRendererTest, CaptureToTextureRedrawsTheFrame)
     ASSERT_EQ(texture->GetWidth(), 320);
     ASSERT_EQ(texture->GetHeight(), 180);
     renderer->BeginFrame();
-    renderer->DrawTextureSet(texture, {0, 0, 320, 180}, {0, 0, 320, 180}, 1.0f, kWhiteColour);
+    renderer->DrawTextureSet(texture, {0, 0, 320, 180}, {0, 0, 320, 180}, 1.0f, kCaptureWhite);
     renderer->EndFrame();
     TPictureMEM picture;
     ASSERT_TRUE(renderer->CapturePicture(picture));
@@ -145,7 +145,7 @@ TEST_F(TRendererTest, SavegameScreenshotSurvivesLaterCapturesUntilReleased)
     EXPECT_FALSE(renderer->IsSavegameScreenshotLocked());
 
     renderer->BeginFrame();
-    renderer->FillRect({0, 0, 320, 240}, kWhiteColour, 1.0f);
+    renderer->FillRect({0, 0, 320, 240}, kCaptureWhite, 1.0f);
     renderer->EndFrame();
     TSpriteTexture* transition = nullptr;
     ASSERT_TRUE(renderer->CaptureScreenToTexture(transition));
@@ -159,7 +159,7 @@ TEST_F(TRendererTest, SavegameScreenshotSurvivesLaterCapturesUntilReleased)
     renderer->CaptureSavegameScreenshot(true);
     EXPECT_TRUE(renderer->IsSavegameScreenshotLocked());
     renderer->BeginFrame();
-    renderer->FillRect({0, 0, 160, 120}, kWhiteColour, 1.0f);
+    renderer->FillRect({0, 0, 160, 120}, kCaptureWhite, 1.0f);
     renderer->EndFrame();
     renderer->CaptureSavegameScreenshot(false);
     renderer->ReleaseSavegameScreenshot(false);

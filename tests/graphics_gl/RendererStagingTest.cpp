@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kWhiteColour = 0x00FFFFFF;
+constexpr int32_t kStagingWhite = 0x00FFFFFF;
 
 // Draws the whole sprite at (0, 0) in a frame of its own and counts the pixels that differ from
 // the expected picture (3 or 4 bytes a pixel).
@@ -24,7 +24,7 @@ int64_t DrawAndCompare(TGraphicsOGL& renderer, const TSpriteTexture* texture,
     const int32_t height = texture->GetHeight();
     renderer.BeginFrame();
     renderer.DrawTextureSet(texture, {0, 0, width, height}, {0, 0, width, height}, 1.0f,
-                            kWhiteColour);
+                            kStagingWhite);
     renderer.EndFrame();
     const TImage image = ReadWindow();
     int64_t mismatches = 0;
@@ -269,7 +269,7 @@ TEST_P(Dxt5Pages, HoldLibsquishBlocksOfTheStagedTexels)
                                                picture.height, 4, picture.width * 4, false));
         renderer->BeginFrame();
         renderer->DrawTextureSet(texture, {0, 0, picture.width, picture.height},
-                                 {0, 0, picture.width, picture.height}, 1.0f, kWhiteColour);
+                                 {0, 0, picture.width, picture.height}, 1.0f, kStagingWhite);
         renderer->EndFrame();
 
         const std::vector<uint8_t> page =

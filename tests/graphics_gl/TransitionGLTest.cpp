@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
-constexpr int32_t kWhite = 0x00FFFFFF;
+constexpr int32_t kTransitionWhite = 0x00FFFFFF;
 const TRgb kWhitePixel = {255, 255, 255};
 const TRgb kBlackPixel = {0, 0, 0};
 
@@ -55,7 +55,7 @@ public:
     {
         answer.code = 0;
         if (message.code == kTransitionSignalPaintFrame) {
-            m_renderer.FillRect({0, 0, kWidth, kHeight}, kWhite, 1.0f);
+            m_renderer.FillRect({0, 0, kWidth, kHeight}, kTransitionWhite, 1.0f);
         }
         if (message.code == m_advanceCode) {
             m_clock.Advance(m_advanceMs);

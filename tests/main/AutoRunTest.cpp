@@ -331,7 +331,7 @@ private:
     TAutoRun& m_run;
 };
 
-std::string At(int32_t code, const TPoint& point)
+std::string AtCode(int32_t code, const TPoint& point)
 {
     return std::to_string(code) + "@" + std::to_string(point.x) + "," + std::to_string(point.y);
 }
@@ -463,8 +463,8 @@ TEST_F(AutoRunWindowTest, AClickArrivesAsAMoveAndAReleaseAtItsGamePoint)
         EXPECT_EQ(g_drawOffset, (TPoint{c.letterbox.x, c.letterbox.y}));
         EXPECT_EQ(g_drawSize, (TSize{c.letterbox.width, c.letterbox.height}));
         for (size_t i = 0; i < points.size(); ++i) {
-            EXPECT_EQ(m_recorder.passes[i + 1],
-                      At(eEvtMouseMove, points[i]) + " " + At(eEvtMouseLeftButtonUp, points[i]));
+            EXPECT_EQ(m_recorder.passes[i + 1], AtCode(eEvtMouseMove, points[i]) + " " +
+                                                    AtCode(eEvtMouseLeftButtonUp, points[i]));
         }
         ExpectWindowIdsAndNoWarp();
         TearDown();
@@ -478,10 +478,10 @@ TEST_F(AutoRunWindowTest, ADoubleClickArrivesAsTheDoubleClickAlone)
 {
     ASSERT_NO_FATAL_FAILURE(Start({640, 480}, "dclick=639,0@1;click=5,6@2"));
     ASSERT_NO_FATAL_FAILURE(RunPasses(3, 1000));
-    EXPECT_EQ(m_recorder.passes[1],
-              At(eEvtMouseMove, {639, 0}) + " " + At(eEvtMouseLeftButtonDoubleClick, {639, 0}));
+    EXPECT_EQ(m_recorder.passes[1], AtCode(eEvtMouseMove, {639, 0}) + " " +
+                                        AtCode(eEvtMouseLeftButtonDoubleClick, {639, 0}));
     EXPECT_EQ(m_recorder.passes[2],
-              At(eEvtMouseMove, {5, 6}) + " " + At(eEvtMouseLeftButtonUp, {5, 6}));
+              AtCode(eEvtMouseMove, {5, 6}) + " " + AtCode(eEvtMouseLeftButtonUp, {5, 6}));
     ExpectWindowIdsAndNoWarp();
 }
 
@@ -492,20 +492,20 @@ TEST_F(AutoRunWindowTest, AHoldReleasesAfterItsTimeAndARightClickGivesItsCodes)
     g_holdThreshold = 600;
     ASSERT_NO_FATAL_FAILURE(Start({640, 480}, "hold=100,200,750@1;rclick=3,4@11"));
     ASSERT_NO_FATAL_FAILURE(RunPasses(12, 100));
-    const std::string move = At(eEvtMouseMove, {100, 200});
+    const std::string move = AtCode(eEvtMouseMove, {100, 200});
     const std::vector<std::string> expected = {
-        At(eEvtMouseMove, {0, 0}),
-        move + " " + At(eEvtMouseLeftButtonDown, {100, 200}),
+        AtCode(eEvtMouseMove, {0, 0}),
+        move + " " + AtCode(eEvtMouseLeftButtonDown, {100, 200}),
         move,
         move,
         move,
         move,
         move,
-        move + " " + At(eEvtMouseLeftButtonHolding, {100, 200}),
+        move + " " + AtCode(eEvtMouseLeftButtonHolding, {100, 200}),
         move,
-        move + " " + At(eEvtMouseLeftButtonHold, {100, 200}),
+        move + " " + AtCode(eEvtMouseLeftButtonHold, {100, 200}),
         move,
-        At(eEvtMouseMove, {3, 4}) + " " + At(eEvtMouseRightButtonUp, {3, 4}),
+        AtCode(eEvtMouseMove, {3, 4}) + " " + AtCode(eEvtMouseRightButtonUp, {3, 4}),
     };
     EXPECT_EQ(m_recorder.passes, expected);
     ExpectWindowIdsAndNoWarp();
@@ -568,7 +568,7 @@ TEST_F(AutoRunWindowTest, APointOutsideTheGameIsNotUnderstoodWhenItsFrameComes)
         warnings += message.level == wxLOG_Warning ? 1 : 0;
     }
     EXPECT_EQ(warnings, 2u);
-    EXPECT_EQ(m_recorder.passes[1], At(eEvtMouseMove, {639, 479}));
+    EXPECT_EQ(m_recorder.passes[1], AtCode(eEvtMouseMove, {639, 479}));
 }
 
 } // namespace

@@ -14,12 +14,12 @@
 
 namespace {
 
-TBytes Bytes(const std::string& text)
+TBytes WrittenBytes(const std::string& text)
 {
     return TBytes(text.begin(), text.end());
 }
 
-std::string Text(const TBytes& bytes)
+std::string WrittenText(const TBytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -50,7 +50,7 @@ TEST(ConfigFileWriteTest, VolumeLinesAreReplacedAtTheEndAndEverythingElseIsKept)
 {
     TScratchDirectory scratch;
     const std::string ini = scratch.File("config.ini");
-    WriteWholeFile(ini, Bytes(kOriginal));
+    WriteWholeFile(ini, WrittenBytes(kOriginal));
     ASSERT_EQ(::chmod(ini.c_str(), 0640), 0);
 
     TLogCapture log;
@@ -58,17 +58,17 @@ TEST(ConfigFileWriteTest, VolumeLinesAreReplacedAtTheEndAndEverythingElseIsKept)
     EXPECT_EQ(log.Count(), 0u);
     // Lines whose lower-case text starts with a volume key go, the one with a leading blank stays;
     // every line ends with "\n" now.
-    EXPECT_EQ(Text(ReadWholeFile(ini)), "# my settings\n"
-                                        "Language = Fran\xc3\xa7"
-                                        "ais\n"
-                                        " SoundVolume = 5\n"
-                                        "Fullscreen = No\n"
-                                        "\n"
-                                        "MusicVolume = 10\n"
-                                        "SoundVolume = 20\n"
-                                        "SpeechVolume = 30\n"
-                                        "MovieVolume = 40\n"
-                                        "GlobalVolume = 50\n");
+    EXPECT_EQ(WrittenText(ReadWholeFile(ini)), "# my settings\n"
+                                               "Language = Fran\xc3\xa7"
+                                               "ais\n"
+                                               " SoundVolume = 5\n"
+                                               "Fullscreen = No\n"
+                                               "\n"
+                                               "MusicVolume = 10\n"
+                                               "SoundVolume = 20\n"
+                                               "SpeechVolume = 30\n"
+                                               "MovieVolume = 40\n"
+                                               "GlobalVolume = 50\n");
     struct stat info = {};
     ASSERT_EQ(::stat(ini.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -97,20 +97,20 @@ TEST(ConfigFileWriteTest, LeftoverTemporaryFileOrLinkIsReplacedNotWrittenThrough
 {
     TScratchDirectory scratch;
     const std::string victim = scratch.File("victim");
-    WriteWholeFile(victim, Bytes("precious"));
+    WriteWholeFile(victim, WrittenBytes("precious"));
     for (bool link : {false, true}) {
-        WriteWholeFile(scratch.File("config.ini"), Bytes("Intro = No\n"));
+        WriteWholeFile(scratch.File("config.ini"), WrittenBytes("Intro = No\n"));
         if (link) {
             ASSERT_EQ(::symlink(victim.c_str(), scratch.File("config.tmp").c_str()), 0);
         } else {
-            WriteWholeFile(scratch.File("config.tmp"), Bytes("half a file"));
+            WriteWholeFile(scratch.File("config.tmp"), WrittenBytes("half a file"));
         }
         EXPECT_TRUE(WriteVolumes(scratch)) << link;
-        EXPECT_EQ(Text(ReadWholeFile(scratch.File("config.ini"))),
+        EXPECT_EQ(WrittenText(ReadWholeFile(scratch.File("config.ini"))),
                   "Intro = No\nMusicVolume = 10\nSoundVolume = 20\nSpeechVolume = 30\n"
                   "MovieVolume = 40\nGlobalVolume = 50\n");
         EXPECT_FALSE(Exists(scratch.File("config.tmp")));
-        EXPECT_EQ(Text(ReadWholeFile(victim)), "precious");
+        EXPECT_EQ(WrittenText(ReadWholeFile(victim)), "precious");
     }
 }
 
@@ -167,12 +167,12 @@ TEST(ConfigFileWriteTest, FailuresLeaveConfigIniByteIdentical)
         SCOPED_TRACE(c.name);
         TScratchDirectory scratch;
         const std::string ini = scratch.File("config.ini");
-        WriteWholeFile(ini, Bytes(kOriginal));
+        WriteWholeFile(ini, WrittenBytes(kOriginal));
         c.prepare(scratch);
 
         TLogCapture log;
         EXPECT_FALSE(c.run(scratch));
-        EXPECT_EQ(Text(ReadWholeFile(ini)), kOriginal);
+        EXPECT_EQ(WrittenText(ReadWholeFile(ini)), kOriginal);
         EXPECT_EQ(Exists(scratch.File("config.tmp")), c.temporaryStays);
         EXPECT_FALSE(Exists(scratch.File("config.tmp2")));
     }
@@ -186,10 +186,10 @@ TEST(ConfigFileWriteTest, FileThatCannotBeDecodedIsNotRewritten)
     const std::string undecodable = "\xef\xbb\xbf"
                                     "Fullscreen = No\nLanguage = Fran\xe7"
                                     "ais\n";
-    WriteWholeFile(scratch.File("config.ini"), Bytes(undecodable));
+    WriteWholeFile(scratch.File("config.ini"), WrittenBytes(undecodable));
     TLogCapture log;
     EXPECT_FALSE(WriteVolumes(scratch));
-    EXPECT_EQ(Text(ReadWholeFile(scratch.File("config.ini"))), undecodable);
+    EXPECT_EQ(WrittenText(ReadWholeFile(scratch.File("config.ini"))), undecodable);
     EXPECT_TRUE(log.Contains(wxLOG_Warning, "Could not read the settings file '" +
                                                 scratch.File("config.ini") +
                                                 "'; the sound volumes are not saved."));
@@ -198,7 +198,7 @@ TEST(ConfigFileWriteTest, FileThatCannotBeDecodedIsNotRewritten)
 TEST(ConfigFileWriteTest, FailureIsOneWarningNamingTheFile)
 {
     TScratchDirectory scratch;
-    WriteWholeFile(scratch.File("config.ini"), Bytes(kOriginal));
+    WriteWholeFile(scratch.File("config.ini"), WrittenBytes(kOriginal));
     ASSERT_EQ(::mkdir(scratch.File("config.tmp").c_str(), 0700), 0);
     TLogCapture log;
     EXPECT_FALSE(WriteVolumes(scratch));

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kObjectWalkOnly = 384;
 
-SDL_Event Button(uint32_t type, uint8_t button)
+SDL_Event InputButton(uint32_t type, uint8_t button)
 {
     SDL_Event event{};
     event.type = type;
@@ -27,7 +27,7 @@ SDL_Event Button(uint32_t type, uint8_t button)
     return event;
 }
 
-SDL_Event Motion(int32_t x, int32_t y)
+SDL_Event InputMotion(int32_t x, int32_t y)
 {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
@@ -36,7 +36,7 @@ SDL_Event Motion(int32_t x, int32_t y)
     return event;
 }
 
-SDL_Event Key(uint32_t type, SDL_Keycode key)
+SDL_Event InputKey(uint32_t type, SDL_Keycode key)
 {
     SDL_Event event{};
     event.type = type;
@@ -44,7 +44,7 @@ SDL_Event Key(uint32_t type, SDL_Keycode key)
     return event;
 }
 
-SDL_Event Text(const char* text)
+SDL_Event InputText(const char* text)
 {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
@@ -93,23 +93,23 @@ protected:
     // A move and a click of the button in one pass, far from any click before.
     void Click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT)
     {
-        Pass(1000, {Motion(x, y), Button(SDL_MOUSEBUTTONDOWN, button),
-                    Button(SDL_MOUSEBUTTONUP, button)});
+        Pass(1000, {InputMotion(x, y), InputButton(SDL_MOUSEBUTTONDOWN, button),
+                    InputButton(SDL_MOUSEBUTTONUP, button)});
     }
     void DoubleClick(int32_t x, int32_t y)
     {
         Click(x, y);
         ClearStarted();
-        Pass(100, {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
-                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)});
+        Pass(100, {InputButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+                   InputButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)});
     }
     // Holds the left button past the threshold (the holding code comes in the second pass), then
     // releases it.
     void Hold(int32_t x, int32_t y)
     {
-        Pass(1000, {Motion(x, y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)});
+        Pass(1000, {InputMotion(x, y), InputButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)});
         Pass(700, {});
-        Pass(10, {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)});
+        Pass(10, {InputButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)});
     }
     void Keys(const std::vector<SDL_Event>& events) { Pass(10, events); }
 
@@ -310,20 +310,20 @@ TEST_F(GameInputLoopTest, KeyActionsRunTheFirstOfTheirCodeAndKeyUpCodesOnRelease
     AddKeyAction("Unbound", 0);
     Control().BuildKeyActions();
 
-    Keys({Key(SDL_KEYDOWN, SDLK_f), Key(SDL_KEYUP, SDLK_f)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_f), InputKey(SDL_KEYUP, SDLK_f)});
     EXPECT_EQ(Started(), std::vector<std::string>{"First F"});
 
     ClearStarted();
-    Keys({Key(SDL_KEYDOWN, SDLK_g)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_g)});
     EXPECT_TRUE(Started().empty()) << "a key-up code never runs on the press";
-    Keys({Key(SDL_KEYUP, SDLK_g)});
+    Keys({InputKey(SDL_KEYUP, SDLK_g)});
     EXPECT_EQ(Started(), std::vector<std::string>{"G released"});
 
     ClearStarted();
-    Keys({Text("a"), Text("f")});
+    Keys({InputText("a"), InputText("f")});
     EXPECT_TRUE(Started().empty()) << "text input runs no key action";
 
-    Keys({Key(SDL_KEYDOWN, SDLK_ESCAPE)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_ESCAPE)});
     EXPECT_EQ(Started(), std::vector<std::string>{"Escape"}) << "outside a cutscene";
 }
 
@@ -337,10 +337,10 @@ TEST_F(GameInputLoopTest, EscapeInACutsceneSkipsItAndOtherKeysWaitForSkippableTe
     TOrvaneObject game = Game();
     game.SetLink(kGameCutsceneAction, m_crate, false);
 
-    Keys({Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYDOWN, SDLK_SPACE)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_p), InputKey(SDL_KEYDOWN, SDLK_SPACE)});
     EXPECT_TRUE(Started().empty());
     EXPECT_FALSE(game.GetLink(kGameCutsceneAction).IsNull());
-    Keys({Key(SDL_KEYDOWN, SDLK_ESCAPE)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_ESCAPE)});
     EXPECT_TRUE(Started().empty()) << "escape is not looked up in a cutscene";
     EXPECT_TRUE(game.GetLink(kGameCutsceneAction).IsNull());
 
@@ -348,18 +348,18 @@ TEST_F(GameInputLoopTest, EscapeInACutsceneSkipsItAndOtherKeysWaitForSkippableTe
     for (const bool skippable : {false, true}) {
         game.SetBool(kGameCursorHidden, true, kWriteSilently);
         game.SetBool(kGameTextsSkippable, skippable, kWriteSilently);
-        Keys({Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYDOWN, SDLK_SPACE)});
+        Keys({InputKey(SDL_KEYDOWN, SDLK_p), InputKey(SDL_KEYDOWN, SDLK_SPACE)});
         EXPECT_TRUE(Started().empty());
     }
     game.SetBool(kGameCursorHidden, false, kWriteSilently);
-    Keys({Key(SDL_KEYDOWN, SDLK_p)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_p)});
     EXPECT_EQ(Started(), std::vector<std::string>{"Plain"});
 }
 
 TEST_F(GameInputLoopTest, HiddenCursorOnlySkipsTextsAndKeepsThePointerState)
 {
     AddAction(m_crate, "Open crate", 7);
-    Pass(1000, {Motion(10, 10)});
+    Pass(1000, {InputMotion(10, 10)});
     ASSERT_EQ(Control().GetLastPointerPosition(), (TPoint{10, 10}));
     Control().GetCursorControl()->SetVisible(false);
 
@@ -377,7 +377,7 @@ TEST_F(GameInputLoopTest, HiddenCursorOnlySkipsTextsAndKeepsThePointerState)
 TEST_F(GameInputLoopTest, PointerMovesFindTheObjectUnderTheCursorAgainWhenItChanges)
 {
     AddAction(m_crate, "Enter crate", 1);
-    Pass(1000, {Motion(120, 120)});
+    Pass(1000, {InputMotion(120, 120)});
     EXPECT_EQ(Interaction().GetObjectUnderCursorObject(), Runtime(m_crate));
     EXPECT_EQ(Started(), std::vector<std::string>{"Enter crate"});
 
@@ -393,7 +393,7 @@ TEST_F(GameInputLoopTest, KeysAreIgnoredWhileTheSceneChanges)
     AddKeyAction("Plain", SDLK_p);
     Control().BuildKeyActions();
     const TOrvaneObject dock = AddScene("Dock");
-    Pass(1000, {Motion(120, 120)});
+    Pass(1000, {InputMotion(120, 120)});
     ASSERT_EQ(Interaction().GetObjectUnderCursorObject(), Runtime(m_crate));
     // The change deletes the crate under the cursor, which tells the game record's listeners: a
     // key that arrives then is ignored.
@@ -409,7 +409,7 @@ TEST_F(GameInputLoopTest, KeysAreIgnoredWhileTheSceneChanges)
     Game().RemoveListener(&listener);
     ASSERT_TRUE(keyed);
     EXPECT_TRUE(Started().empty());
-    Keys({Key(SDL_KEYDOWN, SDLK_p)});
+    Keys({InputKey(SDL_KEYDOWN, SDLK_p)});
     EXPECT_EQ(Started(), std::vector<std::string>{"Plain"});
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
+std::string ReadWholeText(const std::string& path)
 {
     if (!std::filesystem::exists(path)) {
         return std::string();
@@ -46,7 +46,7 @@ protected:
     {
         for (int i = 0; i < 6000; ++i) {
             if (std::filesystem::exists(m_record)) {
-                return ReadText(m_record);
+                return ReadWholeText(m_record);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

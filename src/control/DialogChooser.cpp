@@ -97,22 +97,18 @@ wxString TGDialog::PrepareLineText(const wxString& text, const TOrvane* project)
 {
     wxString prepared = text;
     // Every tag starts with '<': most lines have none and are taken as they are.
-    if (prepared.find(wxUniChar('<')) != wxString::npos) {
-        ReplaceLineTags(prepared, project);
+    if (prepared.find(wxUniChar('<')) == wxString::npos) {
+        return prepared;
+    }
+    prepared.Replace(wxS("<br/>"), wxS("\n"));
+    if (project != nullptr) {
+        ReplaceValueTags(prepared, *project);
+    }
+    const size_t pause = prepared.find(wxS("<p"));
+    if (pause != wxString::npos) {
+        prepared.Truncate(pause);
     }
     return prepared;
-}
-
-void TGDialog::ReplaceLineTags(wxString& text, const TOrvane* project)
-{
-    text.Replace(wxS("<br/>"), wxS("\n"));
-    if (project != nullptr) {
-        ReplaceValueTags(text, *project);
-    }
-    const size_t pause = text.find(wxS("<p"));
-    if (pause != wxString::npos) {
-        text.Truncate(pause);
-    }
 }
 
 void TGDialog::Close()
@@ -215,9 +211,7 @@ void TGDialog::BuildLines(const TOrvaneObject& dialog)
         if (stored->find(wxUniChar('<')) == wxString::npos) {
             fonts->WrapTextLines(*stored, pieces, m_area.width);
         } else {
-            wxString prepared = *stored;
-            ReplaceLineTags(prepared, GetProject());
-            fonts->WrapTextLines(prepared, pieces, m_area.width);
+            fonts->WrapTextLines(PrepareLineText(*stored, GetProject()), pieces, m_area.width);
         }
         if (pieces.size() == 1) {
             m_lines.push_back(std::move(pieces.front()));

@@ -57,8 +57,6 @@ public:
     static wxString PrepareLineText(const wxString& text, const TOrvane* project);
 
 private:
-    // PrepareLineText's work on a text that holds a '<'.
-    static void ReplaceLineTags(wxString& text, const TOrvane* project);
     // Writes the action of the chosen part into game field 481 and returns it.
     TOrvaneObject BuildChosenAction(const TOrvaneObject& part) const;
     // The dialog when it has an available part; null otherwise.

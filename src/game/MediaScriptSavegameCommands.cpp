@@ -16,7 +16,6 @@
 #include "data/TTValue.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
-#include "game/ActionPartList.h"
 #include "game/ActionStep.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"

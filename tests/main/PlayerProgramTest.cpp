@@ -349,23 +349,48 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
            std::abs(int32_t{actual.b} - b) <= 2;
 }
 
+// Whether the colour is the marker of one of the keeper's frames at rest: standing in the
+// direction of the index (any direction for -1), or one of his idles, which a slow machine's
+// frames may reach once the random quiet time has passed.
+bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex)
+{
+    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+        for (int32_t direction = 0; direction < 4; ++direction) {
+            if (directionIndex >= 0 && direction != directionIndex) {
+                continue;
+            }
+            const TDemoColor standing = KeeperMarkerColor(eKeeperStanding, direction, frame);
+            if (IsNearColour(colour, standing.r, standing.g, standing.b)) {
+                return true;
+            }
+        }
+        // The first idle plays in any direction, the second at 270 degrees.
+        for (int32_t idle = 0; idle < 2; ++idle) {
+            if (directionIndex >= 0 && directionIndex != 3 && idle == 1) {
+                continue;
+            }
+            const TDemoColor idling = KeeperMarkerColor(eKeeperIdle, idle, frame);
+            if (IsNearColour(colour, idling.r, idling.g, idling.b)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
 {
     const std::string shot = m_user.File("characters.png");
     ASSERT_TRUE(ExitedWith(
         m_user.Run({"-w", "-nv", kDemo}, kQuietStart + "shot=" + shot + "@30;frames=30"), 0))
         << m_user.Output();
-    // The keeper faces the camera (270 degrees) in either frame of his standing animation.
+    // The keeper faces the camera (270 degrees) in either frame of his standing animation, or
+    // idles.
     const TRgbColour marker =
         PixelOf(shot, kKeeperStart.x - kKeeperWidth / 2 + kKeeperMarkerX + kKeeperMarkerSize / 2,
                 kKeeperStart.y - kKeeperHeight + kKeeperMarkerY + kKeeperMarkerSize / 2);
-    bool standing = false;
-    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
-        const TDemoColor expected = KeeperMarkerColor(eKeeperStanding, 3, frame);
-        standing = standing || IsNearColour(marker, expected.r, expected.g, expected.b);
-    }
-    EXPECT_TRUE(standing) << int32_t{marker.r} << ", " << int32_t{marker.g} << ", "
-                          << int32_t{marker.b};
+    EXPECT_TRUE(IsKeeperAtRest(marker, 3))
+        << int32_t{marker.r} << ", " << int32_t{marker.g} << ", " << int32_t{marker.b};
     // The gull's flight shows one of its eight leg bands, whichever frame it has reached.
     const TRgbColour band = PixelOf(shot, kGullLegBandX, kGullLegBandY);
     bool flying = false;
@@ -484,18 +509,8 @@ TEST_F(PlayerProgramTest, AClickPastTheBoatWalksTheKeeperRoundIt)
     // A pass takes 5 ms or more, so frame 320 comes at least 1.5 s after the click: the walk
     // of about 390 pixels at 300 pixels a second has ended. The marker of any of his standing
     // frames shows, at full size where the way system's scale points leave the front of the
-    // beach.
-    const auto isKeeper = [](const TRgbColour& colour) {
-        for (int32_t direction = 0; direction < 4; ++direction) {
-            for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
-                const TDemoColor expected = KeeperMarkerColor(eKeeperStanding, direction, frame);
-                if (IsNearColour(colour, expected.r, expected.g, expected.b)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
+    // beach, or one of his idles.
+    const auto isKeeper = [](const TRgbColour& colour) { return IsKeeperAtRest(colour, -1); };
     const auto markerAt = [&](const TPoint& feet) {
         return PixelOf(shot, feet.x - kKeeperWidth / 2 + kKeeperMarkerX + kKeeperMarkerSize / 2,
                        feet.y - kKeeperHeight + kKeeperMarkerY + kKeeperMarkerSize / 2);

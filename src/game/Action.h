@@ -92,6 +92,8 @@ private:
     // SET_VALUE on the part at the step's position, which the step runs itself, and its two
     // warnings.
     void SetValueByOperator(TStep& step);
+    // Runs value parts from the step's position on, while they hold, below the part guard.
+    void RunValueParts(TStep& step, int64_t& partsRun);
     void WarnAboutValue(TStep& step, const TOrvaneObject* value);
     // Writes the step's current index and skip depth into the active record.
     void StoreStep(TStep& step);

@@ -238,6 +238,70 @@ void TGAction::SetValueByOperator(TStep& step)
     value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
 }
 
+// A run of value parts as SetValueByOperator runs them one by one, without asking the part list
+// for each read. It leaves the part that needs the full way (the empty link, a division by 0, a
+// part of another kind) to the step, and leaves after a write that listeners saw, since they may
+// have changed the parts.
+void TGAction::RunValueParts(TStep& step, int64_t& partsRun)
+{
+    const TActionPartList::TValuePart* valueParts = step.parts->GetValueParts();
+    int64_t position = step.position;
+    // The part that trips the guard runs the full way.
+    const int64_t end = std::min(step.count, position + (kPartsPerStep - partsRun));
+    bool heard = false;
+    while (position < end && !heard) {
+        const TActionPartList::TValuePart& part = valueParts[position];
+        TOrvaneObject* value = part.FindValue();
+        if (value == nullptr) {
+            break;
+        }
+        const int64_t a = value->GetInt(kValueInteger);
+        const int64_t b = part.operand;
+        if (part.operation == 4 && b == 0) {
+            break;
+        }
+        int64_t result = 0;
+        switch (part.operation) {
+        case 0:
+            result = b;
+            break;
+        case 1:
+            result = a + b;
+            break;
+        case 2:
+            result = a - b;
+            break;
+        case 3:
+            result = a * b;
+            break;
+        case 4:
+            // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
+            result = a / b;
+            break;
+        default:
+            ++position;
+            ++partsRun;
+            continue;
+        }
+        if (value->GetDataGroup()->GetListenerCount() != 0) {
+            // The listeners see the step stored with this part current.
+            step.position = position;
+            step.index = position;
+            step.changed = true;
+            StoreStep(step);
+            heard = true;
+        }
+        value->SetInt(kValueInteger, Wrap32(result), kWriteIfChanged);
+        ++position;
+        ++partsRun;
+    }
+    if (position != step.position) {
+        step.position = position;
+        step.index = position;
+        step.changed = true;
+    }
+}
+
 void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
 {
     // An action never steps inside its own step; this comes first, so that actions a skipped
@@ -283,7 +347,12 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             step.changed = step.changed || after != step.depth;
             step.depth = after;
         } else if (command == SET_VALUE) {
-            // Value parts are the most frequent and the cheapest: they skip the full dispatch.
+            // Value parts are the most frequent and the cheapest: they skip the full dispatch,
+            // and a run of them goes without asking the part list for each read.
+            RunValueParts(step, partsRun);
+            if (step.position != static_cast<int64_t>(position)) {
+                continue;
+            }
             SetValueByOperator(step);
         } else {
             RunPart(*parts[position], command, step);

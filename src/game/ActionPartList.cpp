@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "control/GameFields.h"
+#include "data/ActionPartCommands.h"
 #include "data/DataGroup.h"
 #include "data/Link.h"
 #include "data/LinkOfTable.h"
 #include "data/Orvane.h"
+#include "data/TableIds.h"
 #include "data/ValueSlot.h"
 
 namespace {
@@ -168,6 +170,51 @@ int32_t TActionPartList::ReadInteger(size_t position, int32_t fieldId) const
     return m_parts[position]->GetInt(fieldId);
 }
 
+void TActionPartList::ReadLinkState(size_t position, TKeptPart& kept, bool isA)
+{
+    ELinkState& state = isA ? kept.stateA : kept.stateB;
+    if (state != ELinkState::eUnread) {
+        return;
+    }
+    const TDataGroup* group = m_parts[position]->GetDataGroup();
+    const int32_t fieldId = isA ? kPartLinkA : kPartLinkB;
+    const uint8_t* slot = group != nullptr ? group->FindLiveSlot(fieldId, eValueLink) : nullptr;
+    if (slot == nullptr) {
+        state = ELinkState::eFullWay;
+        return;
+    }
+    const TLink& link = LinkValue(slot);
+    if (link.HasFlagBit1() || link.GetObjectLink() == kNullObjectLink) {
+        state = ELinkState::eNone;
+        return;
+    }
+    TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
+    const auto found = std::find_if(m_linked.begin(), m_linked.end(), [&link](const TLinked& known) {
+        return known.link == link.GetObjectLink();
+    });
+    if (found != m_linked.end()) {
+        keptLink.linked = &*found;
+    } else {
+        keptLink.linked = &m_linked.emplace_back();
+        keptLink.linked->link = link.GetObjectLink();
+    }
+    state = ELinkState::eLinked;
+}
+
+bool TActionPartList::ResolveLinked(const TOrvaneObject& part, TLinked& linked) const
+{
+    // Resolved the first time, and again only when the record went, for one read in its place;
+    // a link to no record resolves at every use, as the full way does.
+    if (linked.handle.IsNull() &&
+        (part.GetProject() == nullptr ||
+         !part.GetProject()->ResolveLink(linked.link, linked.handle, false))) {
+        linked.record = nullptr;
+        return false;
+    }
+    linked.record = linked.handle.Resolve();
+    return true;
+}
+
 TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t fieldId,
                                                       int32_t tableId)
 {
@@ -178,44 +225,54 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
     }
     TKeptPart& kept = Kept(position);
     const bool isA = fieldId == kPartLinkA;
-    ELinkState& state = isA ? kept.stateA : kept.stateB;
-    TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
-    if (state == ELinkState::eUnread) {
-        const TDataGroup* group = part.GetDataGroup();
-        const uint8_t* slot = group != nullptr ? group->FindLiveSlot(fieldId, eValueLink) : nullptr;
-        if (slot == nullptr) {
-            state = ELinkState::eFullWay;
-        } else if (const TLink& link = LinkValue(slot);
-                   link.HasFlagBit1() || link.GetObjectLink() == kNullObjectLink) {
-            state = ELinkState::eNone;
-            return nullptr;
-        } else {
-            const auto found =
-                std::find_if(m_linked.begin(), m_linked.end(), [&link](const TLinked& known) {
-                    return known.link == link.GetObjectLink();
-                });
-            if (found != m_linked.end()) {
-                keptLink.linked = &*found;
-            } else {
-                keptLink.linked = &m_linked.emplace_back();
-                keptLink.linked->link = link.GetObjectLink();
-            }
-            state = ELinkState::eLinked;
-        }
+    ReadLinkState(position, kept, isA);
+    const ELinkState state = isA ? kept.stateA : kept.stateB;
+    if (state == ELinkState::eNone) {
+        return nullptr;
     }
     if (state == ELinkState::eLinked) {
-        TOrvaneObject& handle = keptLink.linked->handle;
-        // Resolved the first time, and again only when the record went, for one read in its
-        // place; a link to no record resolves at every use, as the full way does.
-        if (handle.IsNull() &&
-            (part.GetProject() == nullptr ||
-             !part.GetProject()->ResolveLink(keptLink.linked->link, handle, false))) {
+        TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
+        if (!ResolveLinked(part, *keptLink.linked)) {
             keptLink.record = nullptr;
             return nullptr;
         }
-        keptLink.record = handle.Resolve();
+        keptLink.record = keptLink.linked->record;
         return keptLink.linked->link.tableId == tableId ? keptLink.record : nullptr;
     }
     TOrvaneObject found = LinkOfTable(part, fieldId, tableId);
     return found.IsNull() ? nullptr : found.GetDataGroup()->GetOwner();
+}
+
+void TActionPartList::MakeValueParts()
+{
+    m_valueParts.assign(m_parts.size(), TValuePart{});
+    for (size_t position = 0; position < m_parts.size(); ++position) {
+        // Only parts that are value parts the short way are looked at further, so that making
+        // the list says nothing about parts the step may never reach.
+        const TDataGroup* group = m_parts[position]->GetDataGroup();
+        int32_t command = -1;
+        if (group == nullptr || !group->ReadLiveScalar(kPartCommand, eValueInt, command) ||
+            command != SET_VALUE) {
+            continue;
+        }
+        TKeptPart& kept = Kept(position);
+        if (kept.command != SET_VALUE || !kept.integerAKept || !kept.integerBKept) {
+            continue;
+        }
+        ReadLinkState(position, kept, true);
+        ReadLinkState(position, kept, false);
+        if (kept.stateA != ELinkState::eLinked || kept.stateB != ELinkState::eNone) {
+            continue;
+        }
+        TLinked& linked = *kept.linkA.linked;
+        if (linked.link.tableId != eValues || !ResolveLinked(*m_parts[position], linked)) {
+            continue;
+        }
+        kept.linkA.record = linked.record;
+        m_valueParts[position] = TValuePart{&linked, kept.integerA, kept.integerB};
+    }
+    m_valueRevisions.clear();
+    for (const TTypeGroup* typeGroup : m_typeGroups) {
+        m_valueRevisions.push_back(typeGroup->GetRecordRevision());
+    }
 }

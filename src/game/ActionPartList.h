@@ -92,6 +92,33 @@ public:
     bool IsOfRecord(const TDataGroup* group) const;
 
 private:
+    struct TLinked;
+
+public:
+    // A value part a step may run without asking the list for each of its reads: a SET_VALUE
+    // part whose link A names a value record and whose link B is empty, with its integers A (the
+    // operation) and B (the operand) read the short way. Other parts have no link here.
+    struct TValuePart
+    {
+        TLinked* linked = nullptr;
+        int32_t operation = 0;
+        int32_t operand = 0;
+        // The value record the link names, as GetValueOperands finds it; null when the part is
+        // no such value part or its record went (the part then takes GetValueOperands' way).
+        TOrvaneObject* FindValue() const;
+    };
+    // The value parts by position in the list. They hold until a record of the parts' type
+    // groups changes: whoever runs anything that may change records (a part other than a value
+    // part, a listener) asks again before using them.
+    const TValuePart* GetValueParts()
+    {
+        if (!ValuePartsHold()) [[unlikely]] {
+            MakeValueParts();
+        }
+        return m_valueParts.data();
+    }
+
+private:
     // How a part's link field was found when it was last read.
     enum class ELinkState : uint8_t
     {
@@ -108,6 +135,8 @@ private:
     {
         TObjectLink link;
         TOrvaneObject handle;
+        // The record the handle resolved to when it was last resolved.
+        TOrvaneObject* record = nullptr;
     };
     // What was read from a part while its type group's revision stays as it was then, small
     // because a step walks it for every part. The integers that could not be read the short way
@@ -170,6 +199,24 @@ private:
     TOrvaneObject* FindLinkOfTableSlowly(size_t position, int32_t fieldId, int32_t tableId);
     // Whether the data action's part list still resolves to these parts in this order.
     bool IsCurrent(const TOrvaneObject& dataAction) const;
+    // Reads what the link field of a kept part holds the first time, without any message.
+    void ReadLinkState(size_t position, TKeptPart& kept, bool isA);
+    // Resolves a link's handle when it is null; false when it names no record.
+    bool ResolveLinked(const TOrvaneObject& part, TLinked& linked) const;
+    bool ValuePartsHold() const
+    {
+        if (m_valueParts.size() != m_parts.size() ||
+            m_valueRevisions.size() != m_typeGroups.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < m_typeGroups.size(); ++i) {
+            if (m_typeGroups[i]->GetRecordRevision() != m_valueRevisions[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void MakeValueParts();
 
     TOrvaneObject m_dataAction;
     // Every link of the part list resolved when the list was made; else it is never kept.
@@ -185,4 +232,16 @@ private:
     // The links the parts named, once each. The handles register their addresses, so they
     // never move.
     std::deque<TLinked> m_linked;
+    // By position in m_parts, made at the revisions of m_typeGroups in m_valueRevisions.
+    std::vector<TValuePart> m_valueParts;
+    std::vector<uint64_t> m_valueRevisions;
 };
+
+inline TOrvaneObject* TActionPartList::TValuePart::FindValue() const
+{
+    if (linked == nullptr) {
+        return nullptr;
+    }
+    TOrvaneObject* value = linked->handle.Resolve();
+    return value == linked->record ? value : nullptr;
+}

@@ -17,6 +17,9 @@ using ActionPartListTest = TActionFixture;
 constexpr int32_t kAssign = 0;
 constexpr int32_t kAdd = 1;
 constexpr int32_t kMultiply = 3;
+constexpr int32_t kDivide = 4;
+// Not an operation: the part writes nothing.
+constexpr int32_t kNoOperation = 9;
 
 // Calls the function at every change of the record's fields, for as long as it lives.
 class TChangeListener : public TEventHandlerInterface
@@ -156,6 +159,76 @@ TEST_F(ActionPartListTest, AnEmptyLinkWarnsAtEveryRunAndADeletedValueToo)
         RemoveStoppedActions();
         EXPECT_EQ(CountLogged(wxLOG_Warning, warning), warnings);
     }
+}
+
+TEST_F(ActionPartListTest, ARunOfValuePartsWritesInOrderAndHeedsWhatItsListenersChange)
+{
+    // (0 + 1 + 1 + 1) * 10 = 30; the division by 0 warns and writes nothing, and so does the
+    // part without an operation.
+    const TOrvaneObject value = AddValue("Counted", 0);
+    const TOrvaneObject action = NewAction("Run");
+    AddPart(action, SET_VALUE, kAdd, 1, value);
+    AddPart(action, SET_VALUE, kAdd, 1, value);
+    const TOrvaneObject third = AddPart(action, SET_VALUE, kAdd, 1, value);
+    AddPart(action, SET_VALUE, kDivide, 0, value);
+    AddPart(action, SET_VALUE, kNoOperation, 1, value);
+    AddPart(action, SET_VALUE, kMultiply, 10, value);
+    const std::string warning = "'Counted' in 'Set value' action part of action 'Run' (data id: " +
+                                std::to_string(action.GetObjectLink().objectId) +
+                                ") cannot be divided by 0";
+    const auto run = [&]() {
+        TOrvaneObject(value).SetInt(kValueInteger, 0, kWriteSilently);
+        THAction* running = AddAction(action);
+        EXPECT_NE(running, nullptr);
+        if (running != nullptr) {
+            running->ExecuteParts(false, nullptr);
+            EXPECT_TRUE(running->IsStopped());
+        }
+        RemoveStoppedActions();
+        return value.GetInt(kValueInteger);
+    };
+    EXPECT_EQ(run(), 30);
+    EXPECT_EQ(run(), 30) << "with the kept parts";
+    EXPECT_EQ(CountLogged(wxLOG_Warning, warning), 2);
+
+    // A listener on the value makes the third adding part add 5 once the value is 2: the parts
+    // after a write that listeners saw are read again. It sees each writing part current.
+    std::vector<int32_t> indices;
+    const TChangeListener listener(value, [&]() {
+        const THAction* running = RunningActions.empty() ? nullptr : RunningActions.front();
+        indices.push_back(running != nullptr ? running->GetInt(kActivePartIndex) : -1);
+        if (value.GetInt(kValueInteger) == 2) {
+            TOrvaneObject(third).SetInt(kPartIntegerB, 5, kWriteSilently);
+        }
+    });
+    for (int32_t round = 0; round < 2; ++round) {
+        TOrvaneObject(third).SetInt(kPartIntegerB, 1, kWriteSilently);
+        indices.clear();
+        EXPECT_EQ(run(), 70) << round;
+        EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 2, 5})) << round;
+    }
+}
+
+TEST_F(ActionPartListTest, TheTenThousandAndFirstPartOfALoopOfValuePartsEndsTheStep)
+{
+    // Three adding parts and a jump back to the first: of the 10001 parts that run, 7501 add.
+    const TOrvaneObject value = AddValue("Looped", 0);
+    const TOrvaneObject action = NewAction("Endless adding");
+    for (int32_t i = 0; i < 3; ++i) {
+        AddPart(action, SET_VALUE, kAdd, 1, value);
+    }
+    AddPart(action, JUMP_TO_PART, 1, 1);
+    for (int32_t round = 0; round < 2; ++round) {
+        TOrvaneObject(value).SetInt(kValueInteger, 0, kWriteSilently);
+        THAction* running = AddAction(action);
+        ASSERT_NE(running, nullptr);
+        running->ExecuteParts(false, nullptr);
+        EXPECT_TRUE(running->IsStopped()) << round;
+        EXPECT_EQ(running->GetInt(kActivePartIndex), 0) << round;
+        EXPECT_EQ(value.GetInt(kValueInteger), 7501) << round;
+        RemoveStoppedActions();
+    }
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "has executed more than 10000 action parts"), 2);
 }
 
 } // namespace

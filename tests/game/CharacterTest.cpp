@@ -181,11 +181,11 @@ TEST_F(CharacterTest, IdlesAfterQuietTimeWithAnAnimationOfItsDirection)
     const TOrvaneObject record = NewKeeper(m_beach);
     TOrvaneObject(record).SetInt(kCharacterDirection, 270, kWriteSilently);
     NewAnimation(Outfit(record), kOutfitRandomAnimations, "Yawn any",
-                 TAnimationSpec{.frames = 2, .loops = 1, .direction = -1});
+                 TAnimationSpec{.frames = 2, .loops = 1, .pauses = {}, .direction = -1});
     NewAnimation(Outfit(record), kOutfitRandomAnimations, "Scratch 90",
-                 TAnimationSpec{.frames = 2, .loops = 1, .direction = 90});
+                 TAnimationSpec{.frames = 2, .loops = 1, .pauses = {}, .direction = 90});
     NewAnimation(Outfit(record), kOutfitRandomAnimations, "Stretch 270",
-                 TAnimationSpec{.frames = 2, .loops = 1, .direction = 270});
+                 TAnimationSpec{.frames = 2, .loops = 1, .pauses = {}, .direction = 270});
     std::srand(3);
     const int32_t expectedDelay = std::rand() % 32768 % 20000 + 10000;
     std::srand(3);

@@ -96,17 +96,25 @@ TOrvaneObject::~TOrvaneObject()
 
 void TOrvaneObject::AddReferrer(TOrvaneObject* handle) const
 {
-    if (std::find(m_referrers.begin(), m_referrers.end(), handle) == m_referrers.end()) {
-        m_referrers.push_back(handle);
+    const uint32_t index = handle->m_referrerIndex;
+    if (index < m_referrers.size() && m_referrers[index] == handle) {
+        return;
     }
+    handle->m_referrerIndex = static_cast<uint32_t>(m_referrers.size());
+    m_referrers.push_back(handle);
 }
 
 void TOrvaneObject::RemoveReferrer(TOrvaneObject* handle) const
 {
-    auto found = std::find(m_referrers.begin(), m_referrers.end(), handle);
-    if (found != m_referrers.end()) {
-        m_referrers.erase(found);
+    const uint32_t index = handle->m_referrerIndex;
+    if (index >= m_referrers.size() || m_referrers[index] != handle) {
+        return;
     }
+    // The last handle takes the place of the one leaving; their order means nothing.
+    TOrvaneObject* last = m_referrers.back();
+    m_referrers[index] = last;
+    last->m_referrerIndex = index;
+    m_referrers.pop_back();
 }
 
 void TOrvaneObject::Release(bool unregister)

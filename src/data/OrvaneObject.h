@@ -259,6 +259,9 @@ private:
 
     TObjectLink m_link;
     int32_t m_sortIndex = -1;
+    // A handle's place in its record's m_referrers, so that it leaves them at once: a record
+    // may have thousands of handles (scripts hold theirs until they are collected).
+    uint32_t m_referrerIndex = 0;
     mutable std::vector<TOrvaneObject*> m_referrers;
     TOrvaneObject* m_target = nullptr;
     TDataGroup* m_dataGroup = nullptr;

@@ -193,6 +193,46 @@ TEST_F(OrvaneObjectTest, AssignmentTracksReferrersAndTheAnyFlag)
     EXPECT_TRUE(handle.IsNull());
 }
 
+TEST_F(OrvaneObjectTest, HandlesLeavingARecordInAnyOrderLeaveTheOthersOnIt)
+{
+    // Handles that go first, last, from the middle or over to another record: when the record
+    // is deleted, exactly the ones still on it go null (a handle left behind in the record's
+    // list would be touched after its death, which the sanitizer reports).
+    TOrvaneObject hall = NewRoom("Hall");
+    const TOrvaneObject cellar = NewRoom("Cellar");
+    std::vector<std::unique_ptr<TOrvaneObject>> handles;
+    for (int i = 0; i < 64; ++i) {
+        handles.push_back(std::make_unique<TOrvaneObject>(hall));
+    }
+    for (const size_t gone : {size_t{0}, size_t{63}, size_t{31}, size_t{32}, size_t{1}}) {
+        handles[gone].reset();
+    }
+    for (size_t i = 2; i < 64; i += 5) {
+        if (handles[i] != nullptr) {
+            *handles[i] = cellar;
+        }
+    }
+    for (size_t i = 40; i < 50; ++i) {
+        handles[i].reset();
+    }
+    // Added after the others left: they take the freed places.
+    for (int i = 0; i < 8; ++i) {
+        handles.push_back(std::make_unique<TOrvaneObject>(hall));
+    }
+
+    hall.Delete();
+
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i] != nullptr) {
+            const bool onCellar = i < 64 && i % 5 == 2;
+            EXPECT_EQ(handles[i]->IsNull(), !onCellar) << i;
+            EXPECT_EQ(handles[i]->Equals(cellar), onCellar) << i;
+        }
+    }
+    handles.clear();
+    EXPECT_FALSE(cellar.IsNull());
+}
+
 TEST_F(OrvaneObjectTest, SettersMarkTheProjectModifiedEvenWhenTheValueStays)
 {
     TOrvaneObject room = NewRoom("Hall");

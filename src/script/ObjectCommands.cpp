@@ -21,7 +21,7 @@ public:
     {
         TArgValue* value = nullptr;
         if (m_parser.GetArgument(0, value)) {
-            m_path = value->GetString();
+            m_path = &value->GetString();
         }
         if (m_parser.GetArgument(1, value)) {
             m_logWarning = value->GetBool();
@@ -32,14 +32,21 @@ public:
     bool Execute() override
     {
         TOrvaneObject found;
-        FindObjectByPathOrTuple(m_path, found, m_logWarning);
+        FindObjectByPathOrTuple(*m_path, found, m_logWarning);
         ReturnObject(found);
         return true;
     }
 
 private:
-    wxString m_path;
+    // The parser's text, which lives as long as the command: a path is read, never kept.
+    const wxString* m_path = &NoPath();
     bool m_logWarning = true;
+
+    static const wxString& NoPath()
+    {
+        static const wxString none;
+        return none;
+    }
 };
 
 // Lives for the whole process; the first call of getTime starts it.

@@ -1,5 +1,6 @@
 #include "storage/XMLNames.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,8 +40,7 @@ constexpr size_t kLongestNumberedName = 6;
 // The number of a name "T<number>" written without leading zeros, or -1 for any other name.
 int32_t NumberOfName(std::string_view name)
 {
-    if (name.size() < 2 || name.size() > kLongestNumberedName || name[0] != 'T' ||
-        name[1] == '0') {
+    if (name.size() < 2 || name.size() > kLongestNumberedName || name[0] != 'T' || name[1] == '0') {
         return -1;
     }
     int32_t number = 0;
@@ -95,7 +95,20 @@ const wxString& GetXMLName(int32_t id)
 
 int32_t GetXMLNameId(const wxString& name)
 {
-    const std::string utf8 = name.utf8_string();
+    return GetXMLNameIdWide(std::wstring_view(name.wc_str(), name.length()));
+}
+
+int32_t GetXMLNameIdWide(std::wstring_view name)
+{
+    // Scripts name fields by short ASCII names, whose bytes are their characters: those need no
+    // conversion.
+    char bytes[32];
+    if (name.size() <= sizeof(bytes) &&
+        std::all_of(name.begin(), name.end(), [](wchar_t c) { return c > 0 && c < 0x80; })) {
+        std::copy(name.begin(), name.end(), bytes);
+        return GetXMLNameIdUtf8(bytes, bytes + name.size());
+    }
+    const std::string utf8 = wxString(name.data(), name.size()).utf8_string();
     return GetXMLNameIdUtf8(utf8.data(), utf8.data() + utf8.size());
 }
 

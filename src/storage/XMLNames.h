@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <wx/string.h>
 
 // Registers the name for the id, which must be the next one; anything else ends the process.
@@ -17,6 +18,7 @@ void RegisterBaseXMLNames();
 const wxString& GetXMLName(int32_t id);
 // The id of a name, or -1.
 int32_t GetXMLNameId(const wxString& name);
+int32_t GetXMLNameIdWide(std::wstring_view name);
 int32_t GetXMLNameIdUtf8(const char* begin, const char* end);
 // Empties the registry (shutdown).
 void ClearXMLNames();

@@ -64,6 +64,10 @@ TEST_F(ObjectAccessTest, PathsAndTuplesNameRecordsOrSayWhyNot)
         {"Scenes[Beach].T136[Nobody]", "", false, wxLOG_Warning,
          "Can't find object \"Nobody\" in field \"T136\"."},
         {"Game.T126", "", false, wxLOG_Error, "Field \"T126\" is not a link-field."},
+        // Names beyond ASCII reach the messages as written.
+        {"Scenes[Beach].T\xC3\xBCr", "", false, wxLOG_Error, "Unknown data-field \"T\xC3\xBCr\"."},
+        {"Scenes[Beach].T136[B\xC3\xB6t]", "", false, wxLOG_Warning,
+         "Can't find object \"B\xC3\xB6t\" in field \"T136\"."},
         // An empty link leads to no record, which has no fields.
         {"Scenes[Beach].T136[Boat].T171.T235", "", false, wxLOG_Error,
          "Unknown data-field \"T235\"."},

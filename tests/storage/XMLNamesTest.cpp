@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 #include "storage/XMLNames.h"
 
@@ -77,6 +78,25 @@ TEST_F(XMLNamesTest, Utf8LookupUsesOnlyTheGivenRange)
     EXPECT_EQ(GetXMLNameIdUtf8(text, text), -1);
     EXPECT_EQ(GetXMLNameIdUtf8(text + 3, text), -1);
     EXPECT_EQ(GetXMLNameIdUtf8(nullptr, nullptr), -1);
+}
+
+TEST_F(XMLNamesTest, WideLookupUsesOnlyTheGivenRangeWhateverTheName)
+{
+    RegisterBaseXMLNames();
+    const wxString longName(wxString('x', 40) + "T1");
+    const wxString accented = wxString::FromUTF8("T\xC3\xA4");
+    AddXMLName(longName, 100);
+    AddXMLName(accented, 101);
+    // Scripts hand over names inside a longer path.
+    const std::wstring_view path = L"T12[Beach].T5";
+    EXPECT_EQ(GetXMLNameIdWide(path.substr(0, 3)), 12);
+    EXPECT_EQ(GetXMLNameIdWide(path.substr(0, 2)), 1);
+    EXPECT_EQ(GetXMLNameIdWide(path.substr(11)), 5);
+    EXPECT_EQ(GetXMLNameIdWide(path.substr(0, 0)), -1);
+    EXPECT_EQ(GetXMLNameIdWide(longName.ToStdWstring()), 100);
+    EXPECT_EQ(GetXMLNameIdWide(longName.ToStdWstring().substr(1)), -1);
+    EXPECT_EQ(GetXMLNameIdWide(accented.ToStdWstring()), 101);
+    EXPECT_EQ(GetXMLNameIdWide(std::wstring_view(L"T1\0", 3)), -1);
 }
 
 TEST_F(XMLNamesTest, ANameRegisteredAgainKeepsTheLaterId)

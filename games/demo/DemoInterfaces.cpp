@@ -59,7 +59,6 @@ constexpr int32_t kInterfaceMode = 314;
 constexpr int32_t kInterfaceActionTextRect = 319;
 constexpr int32_t kInterfaceActionTextInside = 587;
 constexpr int32_t kButtonCursor = 229;
-constexpr int32_t kButtonNameText = 295;
 constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonHighlightedSprite = 342;
 constexpr int32_t kButtonNormalSprite = 343;

@@ -401,11 +401,13 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
         return false;
     }
     // The rename itself reaches the disk with the directory. The disk does that while the slot
-    // reads the new file back; the save is complete once both are done.
+    // reads the new file back; the save is complete once both are done. Yielding lets the new
+    // thread start its sync before the reading begins when both share one processor.
     const std::string directory = Utf8(wxFileName(savegameFilePath()).GetPath());
     std::thread directorySync;
     try {
         directorySync = std::thread([directory] { SyncDirectory(directory); });
+        std::this_thread::yield();
     } catch (const std::system_error&) {
         SyncDirectory(directory);
     }

@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORV_BICUBIC_AVX2 1
+#endif
 
 #include "graphics/GraphicsInterface.h"
 #include "platform/AddressSpace.h"
@@ -42,6 +46,106 @@ constexpr auto kChannelValues = [] {
     }
     return values;
 }();
+
+// Sums of the vector paths that lie closer than this to a whole number are made again the
+// filter's way: their single-precision error stays far below it.
+constexpr float kVectorSlack = 1.0f / 512.0f;
+
+#if defined(ORV_BICUBIC_AVX2)
+bool HasAvx2()
+{
+    static const bool s_available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return s_available;
+}
+
+// Exactly the twelve bytes of four 3-byte taps: the last pixel of a row may end the block.
+__attribute__((target("avx2,fma"))) inline __m128i LoadTaps(const uint8_t* tap)
+{
+    int32_t last = 0;
+    std::memcpy(&last, tap + 8, sizeof last);
+    return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tap)), last, 2);
+}
+
+// One target row of a 3-byte source, two filtered pixels at a time (one to each 128-bit half),
+// for the columns first to end - 1. `offsets` holds each column's byte offset of its leftmost
+// tap, `laneWeights` twelve weights a column, matching the twelve channel values of its four
+// taps (R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3, source order). The four source rows are summed
+// first, weighted by `weightY`, then the columns. A pixel whose channel sums all lie clear of a
+// whole number is written and marked in `done`; the others are left to the filter's own sums.
+__attribute__((target("avx2,fma"))) void
+ScaleRowAvx2(const uint8_t* const* rows, const size_t* offsets, const float* laneWeights,
+             const float* weightY, int32_t first, int32_t end, bool swapRedBlue, uint8_t* target,
+             uint8_t* done)
+{
+    const __m256i spread[3] = {
+        _mm256_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1,
+                         1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1, -1),
+        _mm256_setr_epi8(4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1, 4, -1, -1, -1,
+                         5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1),
+        _mm256_setr_epi8(8, -1, -1, -1, 9, -1, -1, -1, 10, -1, -1, -1, 11, -1, -1, -1, 8, -1, -1,
+                         -1, 9, -1, -1, -1, 10, -1, -1, -1, 11, -1, -1, -1)};
+    const __m256i gather =
+        swapRedBlue ? _mm256_setr_epi8(8, 4, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       8, 4, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)
+                    : _mm256_setr_epi8(0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256 rowWeights[4] = {_mm256_set1_ps(weightY[0]), _mm256_set1_ps(weightY[1]),
+                                  _mm256_set1_ps(weightY[2]), _mm256_set1_ps(weightY[3])};
+    const __m256 low = _mm256_set1_ps(kVectorSlack);
+    const __m256 high = _mm256_set1_ps(1.0f - kVectorSlack);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(256.0f);
+    for (int32_t x = first; x < end; x += 2) {
+        // An odd last column is done twice in both halves.
+        const int32_t second = x + 1 < end ? x + 1 : x;
+        const size_t leftA = offsets[x];
+        const size_t leftB = offsets[second];
+        __m256 sums[3] = {zero, zero, zero};
+        for (int m = 0; m < 4; ++m) {
+            const __m256i bytes = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(LoadTaps(rows[m] + leftA)), LoadTaps(rows[m] + leftB), 1);
+            for (int k = 0; k < 3; ++k) {
+                const __m256 values = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, spread[k]));
+                sums[k] = _mm256_fmadd_ps(values, rowWeights[m], sums[k]);
+            }
+        }
+        const float* weightsA = laneWeights + static_cast<size_t>(x) * 12;
+        const float* weightsB = laneWeights + static_cast<size_t>(second) * 12;
+        __m256i products[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256 weights =
+                _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(weightsA + 4 * k)),
+                                     _mm_loadu_ps(weightsB + 4 * k), 1);
+            products[k] = _mm256_castps_si256(_mm256_mul_ps(sums[k], weights));
+        }
+        // Lanes 0 to 2 of each half: the channel sums of its pixel.
+        const __m256 channels = _mm256_add_ps(
+            _mm256_add_ps(_mm256_castsi256_ps(products[0]),
+                          _mm256_castsi256_ps(_mm256_alignr_epi8(products[1], products[0], 12))),
+            _mm256_add_ps(_mm256_castsi256_ps(_mm256_alignr_epi8(products[2], products[1], 8)),
+                          _mm256_castsi256_ps(_mm256_bsrli_epi128(products[2], 4))));
+        const __m256i whole = _mm256_cvttps_epi32(channels);
+        const __m256 fraction = _mm256_sub_ps(channels, _mm256_cvtepi32_ps(whole));
+        const __m256 clear =
+            _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(channels, zero, _CMP_GE_OQ),
+                                        _mm256_cmp_ps(channels, top, _CMP_LT_OQ)),
+                          _mm256_and_ps(_mm256_cmp_ps(fraction, low, _CMP_GE_OQ),
+                                        _mm256_cmp_ps(fraction, high, _CMP_LE_OQ)));
+        const int mask = _mm256_movemask_ps(clear);
+        const __m256i pixels = _mm256_shuffle_epi8(whole, gather);
+        if ((mask & 0x07) == 0x07) {
+            const int32_t pixel = _mm256_extract_epi32(pixels, 0);
+            std::memcpy(target + static_cast<size_t>(x) * 3, &pixel, 3);
+            done[x] = 1;
+        }
+        if ((mask & 0x70) == 0x70 && second != x) {
+            const int32_t pixel = _mm256_extract_epi32(pixels, 4);
+            std::memcpy(target + static_cast<size_t>(second) * 3, &pixel, 3);
+            done[second] = 1;
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -304,6 +408,34 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
         }
     }
 
+#if defined(ORV_BICUBIC_AVX2)
+    // A 3-byte source without a colour key goes two pixels at a time where the processor can;
+    // the filtered columns are one run, since the source column grows with the target column.
+    const bool wideSums = !keyed && sourcePixelBytes == 3 && HasAvx2();
+    int32_t firstFiltered = width;
+    int32_t endFiltered = width;
+    std::vector<size_t> tapOffsets;
+    std::vector<float> laneWeights;
+    std::vector<uint8_t> done;
+    if (wideSums) {
+        tapOffsets.resize(static_cast<size_t>(width));
+        laneWeights.resize(static_cast<size_t>(width) * 12);
+        done.resize(static_cast<size_t>(width));
+        for (int32_t x = 0; x < width; ++x) {
+            const TColumn& column = columns[static_cast<size_t>(x)];
+            if (column.filtered) {
+                firstFiltered = std::min(firstFiltered, x);
+                endFiltered = x + 1;
+                tapOffsets[static_cast<size_t>(x)] = column.offset - sourcePixelBytes;
+            }
+            float* lanes = &laneWeights[static_cast<size_t>(x) * 12];
+            for (int lane = 0; lane < 12; ++lane) {
+                lanes[lane] = static_cast<float>(column.weights[lane / 3]);
+            }
+        }
+    }
+#endif
+
     // The filter's sum for one channel order, in the filter's order of taps and arithmetic:
     // the pixel the filter defines.
     const auto exactPixel = [&](auto keyedTag, const uint8_t* const* rows, const TColumn& column,
@@ -338,7 +470,6 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
     // error stays far below kVectorSlack, so wherever no channel's sum lies that close to a
     // whole number it truncates to what the filter's own sum does; the few pixels that do are
     // summed again the filter's way. The pixels are the same, the work a fraction.
-    constexpr float kVectorSlack = 1.0f / 512.0f;
     std::vector<float> columnWeights;
     const bool vectorSums = !keyed && (sourcePixelBytes == 3 || sourcePixelBytes == 4);
     if (vectorSums) {
@@ -435,7 +566,19 @@ bool TPictureMEM::ScaleBicubic(const TPictureMEM& source, int32_t width, int32_t
     const auto scaleRow = [&](auto keyedTag, const uint8_t* const* rows, bool rowFiltered,
                               const double* weightY, const float* weightYSingle, uint8_t* target) {
         constexpr bool kKeyed = decltype(keyedTag)::value;
+        const uint8_t* wideDone = nullptr;
+#if defined(ORV_BICUBIC_AVX2)
+        if (!kKeyed && wideSums && rowFiltered) {
+            std::fill(done.begin(), done.end(), uint8_t{0});
+            ScaleRowAvx2(rows, tapOffsets.data(), laneWeights.data(), weightYSingle, firstFiltered,
+                         endFiltered, sourceRed != targetRed, target, done.data());
+            wideDone = done.data();
+        }
+#endif
         for (int32_t x = 0; x < width; ++x, target += 3) {
+            if (wideDone != nullptr && wideDone[x] != 0) {
+                continue;
+            }
             const TColumn& column = columns[static_cast<size_t>(x)];
             const uint8_t* centre = rows[1] + column.offset;
             uint8_t r = centre[sourceRed];

@@ -572,6 +572,8 @@ TEST_F(ComposedFileTest, ASyncedBuildWritesTheSameBytesStraightToItsPath)
     wxFileName reference;
     container.AddBuffer(firstBuffer, PathOf("a.bin"), reference, 0);
     container.AddBuffer(secondBuffer, PathOf("b.bin"), reference, 0);
+    // A longer file left under the name by an earlier run gives way.
+    WriteWholeFile(File(".out.bin.new"), MakeNoiseBytes(4000, 3));
     ASSERT_TRUE(container.BuildSynced(PathOf(File(".out.bin.new")), "key"));
     EXPECT_EQ(ReadWholeFile(File(".out.bin.new")), MakeContainerBytes({first, second}, "key"));
     // Nothing was written beside it.

@@ -68,6 +68,35 @@ bool CompareValues(int32_t comparison, int32_t a, int32_t b)
     }
 }
 
+// SET_VALUE's operation that divides.
+constexpr int32_t kDivide = 4;
+
+// What SET_VALUE's operation makes of the value a and the operand b, in 64 bits: 0 assigns, 1
+// adds, 2 subtracts, 3 multiplies, 4 divides truncating toward zero (b is never 0 here; INT_MIN /
+// -1 wraps back to INT_MIN once written). False for any other operation, which writes nothing.
+inline bool ApplyValueOperation(int32_t operation, int64_t a, int64_t b, int64_t& result)
+{
+    switch (operation) {
+    case 0:
+        result = b;
+        return true;
+    case 1:
+        result = a + b;
+        return true;
+    case 2:
+        result = a - b;
+        return true;
+    case 3:
+        result = a * b;
+        return true;
+    case kDivide:
+        result = a / b;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsCharacterOnScene(const TOrvaneObject& part, const TOrvaneObject& game)
 {
     TOrvaneObject character = LinkOfTable(part, kPartLinkA, eCharacters);
@@ -207,29 +236,12 @@ void TGAction::SetValueByOperator(TStep& step)
     const int64_t a = value->GetInt(kValueInteger);
     const int64_t b =
         operands.other == nullptr ? operands.integerB : operands.other->GetInt(kValueInteger);
+    if (operands.integerA == kDivide && b == 0) {
+        WarnAboutValue(step, value);
+        return;
+    }
     int64_t result = 0;
-    switch (operands.integerA) {
-    case 0:
-        result = b;
-        break;
-    case 1:
-        result = a + b;
-        break;
-    case 2:
-        result = a - b;
-        break;
-    case 3:
-        result = a * b;
-        break;
-    case 4:
-        if (b == 0) {
-            WarnAboutValue(step, value);
-            return;
-        }
-        // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
-        result = a / b;
-        break;
-    default:
+    if (!ApplyValueOperation(operands.integerA, a, b, result)) {
         return;
     }
     if (value->GetDataGroup()->GetListenerCount() != 0) {
@@ -257,28 +269,11 @@ void TGAction::RunValueParts(TStep& step, int64_t& partsRun)
         }
         const int64_t a = value->GetInt(kValueInteger);
         const int64_t b = part.operand;
-        if (part.operation == 4 && b == 0) {
+        if (part.operation == kDivide && b == 0) {
             break;
         }
         int64_t result = 0;
-        switch (part.operation) {
-        case 0:
-            result = b;
-            break;
-        case 1:
-            result = a + b;
-            break;
-        case 2:
-            result = a - b;
-            break;
-        case 3:
-            result = a * b;
-            break;
-        case 4:
-            // Truncates toward zero; INT_MIN / -1 wraps back to INT_MIN.
-            result = a / b;
-            break;
-        default:
+        if (!ApplyValueOperation(part.operation, a, b, result)) {
             ++position;
             ++partsRun;
             continue;

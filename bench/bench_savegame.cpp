@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -80,6 +81,8 @@ struct TBenchGame
         control.reset();
         project.reset();
         g_graphics = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
     }
     // The finished XML into the writer again (the build scrambles its buffer), then the file.
     bool Write(TMSavegame& slot)

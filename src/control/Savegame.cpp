@@ -8,8 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -24,6 +22,7 @@
 #include "storage/BufferedProjectFileWriter.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
+#include "storage/DirectoryFlusher.h"
 #include "storage/MemoryBuffer.h"
 #include "storage/TemporaryFiles.h"
 
@@ -57,15 +56,23 @@ bool Fails(TSavegameWriteFault step)
     return g_writeFault == step;
 }
 
-// Flushes a directory to the disk.
-bool SyncDirectory(const std::string& path)
+// The directory flush that makes a save's rename last through a power cut goes on beside the
+// game: the file itself is already on the disk and in place. The end of the program waits for it.
+TDirectoryFlusher g_directoryFlusher;
+
+// Whether the path names a regular file with no other name.
+bool IsSoleRegularFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    struct stat status
+    {
+    };
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+// The hidden name beside a savegame file that its next save is written under.
+wxString TemporaryNameOf(const wxFileName& file)
+{
+    return file.GetPath() + "/." + file.GetFullName() + ".new";
 }
 
 // Calls the function with every name in the savegame directory; false when it cannot be read.
@@ -312,6 +319,8 @@ bool TMSavegame::DeleteFile() const
     if (steam != nullptr) {
         steam->DeleteCloudFile(path);
     }
+    // The savegame that the file's last save replaced goes with it.
+    ::unlink(Utf8(TemporaryNameOf(wxFileName(path))).c_str());
     return ::unlink(Utf8(path).c_str()) == 0;
 }
 
@@ -360,25 +369,47 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryB
         return false;
     }
 
-    // Written beside the file under a name the listing never shows, then renamed over it: the
+    // Written beside the file under a name the listing never shows, then put in its place: the
     // previous savegame stays whole until the new one is complete on the disk.
     const wxFileName target(savegameFilePath());
-    const wxString temporary = target.GetPath() + "/." + target.GetFullName() + ".new";
-    const std::string temporaryPath = Utf8(temporary);
+    const std::string targetPath = Utf8(target.GetFullPath());
+    const std::string temporaryPath = Utf8(TemporaryNameOf(target));
     if (Fails(TSavegameWriteFault::eTemporary)) {
         return false;
     }
+    // The temporary holds the savegame the last save replaced (see below). Written over, its
+    // blocks serve again, where a new file would take new ones and the old ones would be freed,
+    // which a disk that discards freed blocks makes wait for. Anything but a plain file with no
+    // other name is removed first: writing over it would change what its other names show.
+    struct stat status
+    {
+    };
+    if (::lstat(temporaryPath.c_str(), &status) == 0 &&
+        !(S_ISREG(status.st_mode) && status.st_nlink == 1)) {
+        ::unlink(temporaryPath.c_str());
+    }
     // The build writes the temporary itself and syncs it before closing.
-    bool written = container.BuildSynced(wxFileName(temporary), kSavegamePassPhrase);
+    bool written =
+        container.BuildSynced(wxFileName(wxString::FromUTF8(temporaryPath)), kSavegamePassPhrase);
     written = written && !Fails(TSavegameWriteFault::eEntry0) &&
               (m_bookmark || !Fails(TSavegameWriteFault::eEntry1)) &&
               !Fails(TSavegameWriteFault::eClose) && !Fails(TSavegameWriteFault::eSync);
+    // The new file and the previous one change names in one step, so the previous savegame
+    // becomes the next save's temporary. Where there is none (or no plain file), or the file
+    // system cannot exchange names, the new file is renamed over the name.
+    const auto exchanged = [&] {
+        return IsSoleRegularFile(targetPath) &&
+               ::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, targetPath.c_str(),
+                           RENAME_EXCHANGE) == 0;
+    };
     written = written && !Fails(TSavegameWriteFault::eRename) &&
-              std::rename(temporaryPath.c_str(), Utf8(target.GetFullPath()).c_str()) == 0;
+              (exchanged() || std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0);
     if (!written) {
         ::unlink(temporaryPath.c_str());
         return false;
     }
+    // The directory holds the new names; its flush goes on beside the game.
+    g_directoryFlusher.Flush(Utf8(target.GetPath()));
     return true;
 }
 
@@ -400,17 +431,6 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     if (!written) {
         return false;
     }
-    // The rename itself reaches the disk with the directory. The disk does that while the slot
-    // reads the new file back; the save is complete once both are done. Yielding lets the new
-    // thread start its sync before the reading begins when both share one processor.
-    const std::string directory = Utf8(wxFileName(savegameFilePath()).GetPath());
-    std::thread directorySync;
-    try {
-        directorySync = std::thread([directory] { SyncDirectory(directory); });
-        std::this_thread::yield();
-    } catch (const std::system_error&) {
-        SyncDirectory(directory);
-    }
     if (g_graphics != nullptr) {
         g_graphics->RemoveFromSpriteCache(m_thumbnail.GetCacheKey());
     }
@@ -420,8 +440,5 @@ bool TMSavegame::writeSavegameArchive(TBufferedProjectFileWriter& writer)
     m_thumbnailFailed = false;
     SetShown(false);
     SetShown(true);
-    if (directorySync.joinable()) {
-        directorySync.join();
-    }
     return true;
 }

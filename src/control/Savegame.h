@@ -98,7 +98,8 @@ public:
     void SetPosition(const TRect& rect);
     // The file exists and is no directory.
     bool FileExists() const;
-    // Removes the file; true when it was removed.
+    // Removes the file and the hidden copy of the savegame its last save replaced; true when the
+    // file was removed.
     bool DeleteFile() const;
     // Writes the savegame screenshot scaled to the slot's size as PNG bytes into the buffer.
     bool SaveThumbnail(TMemoryBuffer& png) const;

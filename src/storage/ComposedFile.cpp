@@ -600,7 +600,7 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
 
     const wxFileName partial = direct ? output : PartialOutputName(output);
     TFile file;
-    if (!file.OpenWrite(partial)) {
+    if (!(direct ? file.OpenOverwrite(partial) : file.OpenWrite(partial))) {
         wxLogError("Failed to create the composed file '%s'.", outputPath);
         return false;
     }
@@ -714,7 +714,7 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
             offset += entry.storedSize;
         }
     }
-    if (direct && containerWritten && !file.Sync()) {
+    if (direct && containerWritten && !file.Sync(containerEnd)) {
         wxLogError("Failed to write the composed file '%s'.", outputPath);
         containerWritten = false;
     }

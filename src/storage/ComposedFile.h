@@ -106,8 +106,9 @@ public:
     // and renamed over it once the container itself is complete.
     bool Build(const wxFileName& path, const wxString& passPhrase, FILE* listing);
     // As Build without a listing, for a caller that writes to a temporary name of its own and
-    // renames it itself: the container goes straight to the path and is on the disk (fsync)
-    // before the file is closed. After a failure the caller removes the path.
+    // renames it itself: the container goes straight to the path, over the bytes of a file left
+    // there (its blocks are used again), and is on the disk, cut to its length, before the file
+    // is closed. After a failure the caller removes the path.
     bool BuildSynced(const wxFileName& path, const wxString& passPhrase);
     // Writes the container's listing: the "Container '<path>'" line, 80 hyphens, one line per
     // entry (its source path, or for an entry read from disk its index, place, sizes and flags),

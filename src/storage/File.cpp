@@ -140,10 +140,21 @@ bool TFile::OpenWindow(const wxFileName& path, const wxString& passPhrase, int64
 
 bool TFile::OpenWrite(const wxFileName& path)
 {
+    return OpenForWriting(path, O_TRUNC);
+}
+
+bool TFile::OpenOverwrite(const wxFileName& path)
+{
+    // A link under the name is not written through.
+    return OpenForWriting(path, O_NOFOLLOW);
+}
+
+bool TFile::OpenForWriting(const wxFileName& path, int extraFlags)
+{
     Close();
     m_path = path;
     m_path.MakeAbsolute(); // resolves "." and "..", a leading "~" and relative paths
-    m_stream = CreateFileForWriting(NativePath(m_path), O_TRUNC);
+    m_stream = CreateFileForWriting(NativePath(m_path), extraFlags);
     if (m_stream == nullptr) {
         return false;
     }
@@ -155,10 +166,15 @@ bool TFile::OpenWrite(const wxFileName& path)
     return true;
 }
 
-bool TFile::Sync()
+bool TFile::Sync(int64_t length)
 {
-    return m_mode == TFileMode::Write && m_stream != nullptr && std::fflush(m_stream) == 0 &&
-           ::fsync(::fileno(m_stream)) == 0;
+    if (m_mode != TFileMode::Write || m_stream == nullptr || length < 0 ||
+        std::fflush(m_stream) != 0) {
+        return false;
+    }
+    // The length is part of what fdatasync makes last; times of change are not.
+    const int descriptor = ::fileno(m_stream);
+    return ::ftruncate(descriptor, static_cast<off_t>(length)) == 0 && ::fdatasync(descriptor) == 0;
 }
 
 void TFile::Close()

@@ -37,8 +37,13 @@ public:
                     int64_t length);
     // Creates or truncates a file for writing; the path is normalised and made absolute.
     bool OpenWrite(const wxFileName& path);
-    // Hands what was written to the system and waits until it is on the disk (write mode only).
-    bool Sync();
+    // Opens a file for writing over its bytes, creating it when missing: the blocks it has on
+    // the disk are used again instead of freed and taken anew. Sync cuts off what lies past the
+    // written end. A symbolic link under the name is refused, not followed.
+    bool OpenOverwrite(const wxFileName& path);
+    // Hands what was written to the system, cuts the file at `length` bytes and waits until its
+    // bytes and length are on the disk (write mode only).
+    bool Sync(int64_t length);
     void Close();
 
     // Reads up to n bytes, never past the window's end; returns the count read.
@@ -89,6 +94,8 @@ public:
     int64_t GetWindowLength() const { return m_windowLength; }
 
 private:
+    // Opens the path for writing with the open flags given besides creation.
+    bool OpenForWriting(const wxFileName& path, int extraFlags);
     // Puts the stream at window offset + position unless it is known to be there already.
     bool PlaceStream();
     // Writes at the stream's current place; the position advances unless asked not to.

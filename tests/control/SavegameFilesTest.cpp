@@ -2,8 +2,13 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/Savegame.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/XMLStringWriter.h"
+#include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -18,6 +23,20 @@ protected:
         SetSavegameClock(nullptr);
     }
     void Touch(const std::string& name) { std::ofstream(m_directory.File(name)) << "x"; }
+    // A bookmark holding the text, written the way a save writes its file.
+    static bool WriteBookmark(int32_t number, const std::string& text)
+    {
+        TXMLStringWriter writer;
+        writer.GetBuffer().Append(text.data(), static_cast<uint32_t>(text.size()));
+        return TMSavegame(true, number, 0, 0).writeSavegameArchive(writer);
+    }
+    static ino_t InodeOf(const std::string& path)
+    {
+        struct stat status
+        {
+        };
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    }
 
     TScratchDirectory m_directory;
 };
@@ -91,6 +110,98 @@ TEST_F(SavegameFilesTest, ListingSortsTheSavegamesAndKeepsDuplicates)
     g_savegameDirectory = wxString::FromUTF8(m_directory.File("missing"));
     EXPECT_FALSE(ListSavegameNumbers(numbers));
     EXPECT_FALSE(AnySavegameExists());
+}
+
+// The file a save replaces stays under the hidden name, and the next save writes over it there.
+TEST_F(SavegameFilesTest, ASaveKeepsTheFileItReplacedHiddenUntilTheNextSaveWritesOverIt)
+{
+    const std::string file = m_directory.File("bookmark02.dat");
+    const std::string hidden = m_directory.File(".bookmark02.dat.new");
+    ASSERT_TRUE(WriteBookmark(2, "<first/>"));
+    const TBytes first = ReadWholeFile(file);
+    EXPECT_FALSE(std::filesystem::exists(hidden));
+
+    ASSERT_TRUE(WriteBookmark(2, "<second/>"));
+    const TBytes second = ReadWholeFile(file);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ReadWholeFile(hidden), first);
+
+    // Written over, the hidden file takes the new savegame and its place; a shorter savegame
+    // leaves nothing of the longer one behind it.
+    const ino_t hiddenInode = InodeOf(hidden);
+    ASSERT_TRUE(WriteBookmark(2, "<third, which is longer than the others/>"));
+    EXPECT_EQ(InodeOf(file), hiddenInode);
+    EXPECT_EQ(ReadWholeFile(hidden), second);
+    ASSERT_TRUE(WriteBookmark(2, "<4/>"));
+    ASSERT_TRUE(WriteBookmark(3, "<4/>"));
+    EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(m_directory.File("bookmark03.dat")));
+    std::vector<int32_t> numbers;
+    EXPECT_FALSE(ListSavegameNumbers(numbers));
+
+    // Deleting the savegame deletes the hidden one with it.
+    EXPECT_TRUE(TMSavegame(true, 2, 0, 0).DeleteFile());
+    EXPECT_FALSE(std::filesystem::exists(hidden));
+}
+
+// Whatever else lies under the hidden name is never written through: not another file's bytes,
+// and not the previous savegame's when the save then fails.
+TEST_F(SavegameFilesTest, ASaveNeverWritesThroughWhatElseLiesUnderTheHiddenName)
+{
+    const std::string file = m_directory.File("bookmark02.dat");
+    const std::string hidden = m_directory.File(".bookmark02.dat.new");
+    const std::string outside = m_directory.File("outside.bin");
+    const struct
+    {
+        const char* name;
+        void (*plant)(const std::string& hidden, const std::string& file,
+                      const std::string& outside);
+        TSavegameWriteFault fault;
+        bool written;
+    } cases[] = {
+        {"a hard link to another file",
+         [](const std::string& h, const std::string&, const std::string& o) {
+             ASSERT_EQ(::link(o.c_str(), h.c_str()), 0);
+         },
+         TSavegameWriteFault::eNone, true},
+        {"a symbolic link to another file",
+         [](const std::string& h, const std::string&, const std::string& o) {
+             ASSERT_EQ(::symlink(o.c_str(), h.c_str()), 0);
+         },
+         TSavegameWriteFault::eNone, true},
+        {"a hard link to the savegame itself, then a failed sync",
+         [](const std::string& h, const std::string& f, const std::string&) {
+             ASSERT_EQ(::link(f.c_str(), h.c_str()), 0);
+         },
+         TSavegameWriteFault::eSync, false},
+        {"a directory",
+         [](const std::string& h, const std::string&, const std::string&) {
+             ASSERT_TRUE(std::filesystem::create_directory(h));
+         },
+         TSavegameWriteFault::eNone, false},
+    };
+    for (const auto& entry : cases) {
+        std::error_code ignored;
+        std::filesystem::remove_all(hidden, ignored);
+        WriteWholeFile(outside, MakeNoiseBytes(300, 7));
+        ASSERT_TRUE(WriteBookmark(2, "<previous/>")) << entry.name;
+        std::filesystem::remove_all(hidden, ignored);
+        const TBytes previous = ReadWholeFile(file);
+        entry.plant(hidden, file, outside);
+
+        TLogCapture log;
+        SetSavegameWriteFault(entry.fault);
+        const bool written = WriteBookmark(2, "<next/>");
+        SetSavegameWriteFault(TSavegameWriteFault::eNone);
+        EXPECT_EQ(written, entry.written) << entry.name;
+        EXPECT_EQ(ReadWholeFile(outside), MakeNoiseBytes(300, 7)) << entry.name;
+        if (written) {
+            EXPECT_NE(ReadWholeFile(file), previous) << entry.name;
+        } else {
+            EXPECT_EQ(ReadWholeFile(file), previous) << entry.name;
+            EXPECT_TRUE(log.Contains(wxLOG_Warning, "SaveGame: Write to disk failed"))
+                << entry.name;
+        }
+    }
 }
 
 TEST_F(SavegameFilesTest, CaptionsGiveTheLocalTimeUnpaddedButForTheMinutes)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -572,14 +573,32 @@ TEST_F(ComposedFileTest, ASyncedBuildWritesTheSameBytesStraightToItsPath)
     wxFileName reference;
     container.AddBuffer(firstBuffer, PathOf("a.bin"), reference, 0);
     container.AddBuffer(secondBuffer, PathOf("b.bin"), reference, 0);
-    // A longer file left under the name by an earlier run gives way.
+    // A longer file left under the name by an earlier run is written over, in place, and cut
+    // to the container's length.
     WriteWholeFile(File(".out.bin.new"), MakeNoiseBytes(4000, 3));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(File(".out.bin.new").c_str(), &before), 0);
     ASSERT_TRUE(container.BuildSynced(PathOf(File(".out.bin.new")), "key"));
     EXPECT_EQ(ReadWholeFile(File(".out.bin.new")), MakeContainerBytes({first, second}, "key"));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(File(".out.bin.new").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     // Nothing was written beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_scratch.Path()),
                             std::filesystem::directory_iterator()),
               1);
+    // A symbolic link under the name is not written through.
+    WriteWholeFile(File("target.bin"), MakeNoiseBytes(40, 4));
+    ASSERT_EQ(::symlink(File("target.bin").c_str(), File(".link.bin.new").c_str()), 0);
+    {
+        TLogCapture quiet;
+        EXPECT_FALSE(container.BuildSynced(PathOf(File(".link.bin.new")), "key"));
+    }
+    EXPECT_EQ(ReadWholeFile(File("target.bin")), MakeNoiseBytes(40, 4));
 
     TLogCapture log;
     EXPECT_FALSE(container.BuildSynced(PathOf(File("no/such/dir/out.bin")), "key"));

@@ -381,11 +381,7 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryB
     // blocks serve again, where a new file would take new ones and the old ones would be freed,
     // which a disk that discards freed blocks makes wait for. Anything but a plain file with no
     // other name is removed first: writing over it would change what its other names show.
-    struct stat status
-    {
-    };
-    if (::lstat(temporaryPath.c_str(), &status) == 0 &&
-        !(S_ISREG(status.st_mode) && status.st_nlink == 1)) {
+    if (!IsSoleRegularFile(temporaryPath)) {
         ::unlink(temporaryPath.c_str());
     }
     // The build writes the temporary itself and syncs it before closing.

@@ -726,17 +726,15 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
     }
 
     // A failed entry may have left bytes beyond the last one; they are cut off. A file shorter
-    // than what was written means buffered bytes never reached the disk.
+    // than what was written means buffered bytes never reached the disk. A direct build's sync
+    // has done both already.
     const std::string partialPath = Utf8(partial);
-    if (containerWritten) {
+    if (containerWritten && !direct) {
         const int64_t size = FileSizeOnDisk(partial);
         containerWritten =
             size >= containerEnd &&
-            (size == containerEnd || ::truncate(partialPath.c_str(), containerEnd) == 0);
-        if (containerWritten && !direct &&
-            std::rename(partialPath.c_str(), Utf8(output).c_str()) != 0) {
-            containerWritten = false;
-        }
+            (size == containerEnd || ::truncate(partialPath.c_str(), containerEnd) == 0) &&
+            std::rename(partialPath.c_str(), Utf8(output).c_str()) == 0;
         if (!containerWritten) {
             wxLogError("Failed to write the composed file '%s'.", outputPath);
         }

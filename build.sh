@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
-    libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+    libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev
     liblua5.1-0-dev libglew-dev libsquish-dev libassimp-dev libglm-dev
     libsfml-dev libopenal-dev libsndfile1-dev libogg-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev

@@ -27,6 +27,7 @@ find_package(assimp REQUIRED)
 find_package(glm REQUIRED)
 
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <libdeflate.h>
 #include <memory>
 #include <new>
 #include <png.h>
@@ -28,7 +29,7 @@ namespace {
 // Bytes 16 to 23 of a PNG file: the width and height of the header chunk.
 constexpr uint64_t kSizesOffset = 16;
 constexpr uint64_t kSizesEnd = 24;
-// Rows are read and written in batches of this many.
+// Rows are read in batches of this many.
 constexpr uint32_t kRowBatch = 10;
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp)
@@ -112,13 +113,13 @@ uint32_t PackRgb(uint8_t r, uint8_t g, uint8_t b)
            (static_cast<uint32_t>(b) << 16);
 }
 
-// Compression of written files: the fastest zlib level on rows filtered by their left
-// neighbour, which keeps pictures with gradients compact, with zlib's largest hash and symbol
-// buffer, which is faster than the default for pictures of thumbnail size. Saving happens while
-// the game waits, so speed wins over the last few percent of size.
+// Compression of written files: libdeflate's fastest level, on rows filtered by their left
+// neighbour, which keeps pictures with gradients compact. Saving happens while the game waits, so
+// speed wins over the last few percent of size; libdeflate's fastest level is both faster and
+// smaller than zlib's here.
 constexpr int kWriteCompressionLevel = 1;
-constexpr int kWriteMemoryLevel = 9;
-constexpr int kWriteFilter = PNG_FILTER_SUB;
+// Image data goes into chunks of at most this many bytes.
+constexpr size_t kDataChunkBytes = 256 * 1024;
 
 // Appends libpng's output to the memory buffer; a full buffer fails the write.
 void WriteToMemory(png_structp png, png_bytep data, size_t length)
@@ -133,65 +134,21 @@ void WriteToMemory(png_structp png, png_bytep data, size_t length)
 
 void FlushMemory(png_structp) {}
 
-// Working memory for libpng and zlib while a file is written, kept by the thread between
-// writes. zlib's state is a few hundred kilobytes that are freed at once at the end of every
-// write; taken from the heap each time, they are handed back to the system and every write
-// faults its pages in again. One write at a time uses the arena; anything beyond it, and any
-// allocation while it is in use, comes from the heap.
-class TWriteArena
+struct TCompressorDeleter
 {
-public:
-    static constexpr size_t kSize = 1024 * 1024;
-    static constexpr size_t kAlignment = 16;
-
-    // Starts a write; false when the arena is busy (or could not be made).
-    bool Begin()
+    void operator()(libdeflate_compressor* compressor) const
     {
-        if (m_busy) {
-            return false;
-        }
-        if (m_block == nullptr) {
-            m_block.reset(new (std::nothrow) uint8_t[kSize]);
-            if (m_block == nullptr) {
-                return false;
-            }
-        }
-        m_busy = true;
-        m_used = 0;
-        return true;
+        libdeflate_free_compressor(compressor);
     }
-    void End() { m_busy = false; }
-
-    static png_voidp Allocate(png_structp png, png_alloc_size_t size)
-    {
-        auto* arena = static_cast<TWriteArena*>(png_get_mem_ptr(png));
-        const size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
-        if (arena != nullptr && arena->m_busy && rounded >= size &&
-            rounded <= kSize - arena->m_used) {
-            void* block = arena->m_block.get() + arena->m_used;
-            arena->m_used += rounded;
-            return block;
-        }
-        return std::malloc(size);
-    }
-    static void Free(png_structp png, png_voidp block)
-    {
-        auto* arena = static_cast<TWriteArena*>(png_get_mem_ptr(png));
-        const auto* bytes = static_cast<const uint8_t*>(block);
-        if (arena != nullptr && arena->m_block != nullptr && bytes >= arena->m_block.get() &&
-            bytes < arena->m_block.get() + kSize) {
-            return;
-        }
-        std::free(block);
-    }
-
-private:
-    std::unique_ptr<uint8_t[]> m_block;
-    size_t m_used = 0;
-    bool m_busy = false;
 };
 
-thread_local TWriteArena t_writeArena;
+// A compressor's tables are made once for the thread that writes, not for every file.
+libdeflate_compressor* ThreadCompressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, TCompressorDeleter> t_compressor(
+        libdeflate_alloc_compressor(kWriteCompressionLevel));
+    return t_compressor.get();
+}
 
 // Everything the libpng part of writing needs, prepared beforehand.
 struct TWriteJob
@@ -203,9 +160,9 @@ struct TWriteJob
     uint32_t width = 0;
     uint32_t height = 0;
     bool hasAlpha = false;
-    // kRowBatch rows of the largest row size.
-    uint8_t* rowArea = nullptr;
-    size_t rowAreaStride = 0;
+    // The compressed image data.
+    const uint8_t* data = nullptr;
+    size_t dataLength = 0;
 };
 
 // Fills one output row from picture row y.
@@ -233,11 +190,41 @@ void FillOutputRow(const TWriteJob& job, TColorTable* palette, int32_t y, uint8_
     }
 }
 
-bool WritePngFile(const TWriteJob& job, TColorTable* palette, TWriteArena* arena)
+// The image data before compression: for each row its filter type, then its bytes. Palette
+// indexes go as they are; colour bytes less the same channel of the pixel to their left (type 1).
+void FilterRows(const TWriteJob& job, TColorTable* palette, uint8_t* out)
+{
+    const TPictureMEM& picture = *job.picture;
+    const size_t pixelBytes = palette != nullptr ? 1 : job.hasAlpha ? 4 : 3;
+    const size_t rowBytes = job.width * pixelBytes;
+    // A picture whose rows are what the file holds is read in place.
+    const bool direct = palette == nullptr && !job.hasAlpha && picture.GetBytesPerPixel() == 3 &&
+                        picture.IsRgbOrder();
+    std::vector<uint8_t> scratch(direct ? 0 : rowBytes);
+    for (uint32_t y = 0; y < job.height; ++y) {
+        const uint8_t* row = picture.GetRow(static_cast<int32_t>(y));
+        if (!direct) {
+            FillOutputRow(job, palette, static_cast<int32_t>(y), scratch.data());
+            row = scratch.data();
+        }
+        *out++ = palette != nullptr ? PNG_FILTER_VALUE_NONE : PNG_FILTER_VALUE_SUB;
+        if (palette != nullptr) {
+            std::memcpy(out, row, rowBytes);
+        } else {
+            std::memcpy(out, row, pixelBytes);
+            for (size_t i = pixelBytes; i < rowBytes; ++i) {
+                out[i] = static_cast<uint8_t>(row[i] - row[i - pixelBytes]);
+            }
+        }
+        out += rowBytes;
+    }
+}
+
+// The file's chunks around the image data compressed beforehand.
+bool WritePngFile(const TWriteJob& job, TColorTable* palette)
 {
     png_structp png =
-        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning, arena,
-                                  TWriteArena::Allocate, TWriteArena::Free);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png == nullptr) {
         return false;
     }
@@ -256,9 +243,6 @@ bool WritePngFile(const TWriteJob& job, TColorTable* palette, TWriteArena* arena
     } else {
         png_set_write_fn(png, job.memory, WriteToMemory, FlushMemory);
     }
-    png_set_compression_level(png, kWriteCompressionLevel);
-    png_set_compression_mem_level(png, kWriteMemoryLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, palette != nullptr ? PNG_FILTER_NONE : kWriteFilter);
     png_text texts[3] = {};
     const char* const keys[3] = {"Title", "Author", "Description"};
     const char* const values[3] = {TPicturePNG::kTitle, TPicturePNG::kAuthor,
@@ -286,29 +270,12 @@ bool WritePngFile(const TWriteJob& job, TColorTable* palette, TWriteArena* arena
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
     png_write_info(png, info);
-    const TPictureMEM& picture = *job.picture;
-    if (palette == nullptr && !job.hasAlpha && picture.GetBytesPerPixel() == 3 &&
-        picture.IsRgbOrder()) {
-        // The picture's rows are already what the file holds.
-        for (uint32_t y = 0; y < job.height; ++y) {
-            png_write_row(png, picture.GetRow(static_cast<int32_t>(y)));
-        }
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-        return true;
+    // libpng writes the chunks; the image data is compressed already.
+    for (size_t offset = 0; offset < job.dataLength; offset += kDataChunkBytes) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), job.data + offset,
+                        std::min(kDataChunkBytes, job.dataLength - offset));
     }
-    png_bytep rows[kRowBatch];
-    for (uint32_t i = 0; i < kRowBatch; ++i) {
-        rows[i] = job.rowArea + i * job.rowAreaStride;
-    }
-    for (uint32_t y = 0; y < job.height; y += kRowBatch) {
-        const uint32_t count = std::min(kRowBatch, job.height - y);
-        for (uint32_t i = 0; i < count; ++i) {
-            FillOutputRow(job, palette, static_cast<int32_t>(y + i), rows[i]);
-        }
-        png_write_rows(png, rows, count);
-    }
-    png_write_end(png, info);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -615,8 +582,6 @@ bool TPicturePNG::WritePicture(FILE* stream, TMemoryBuffer* memory, const TPictu
             }
         }
     }
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> rowArea(rowBytes * kRowBatch);
     TWriteJob job;
     job.stream = stream;
     job.memory = memory;
@@ -624,12 +589,24 @@ bool TPicturePNG::WritePicture(FILE* stream, TMemoryBuffer* memory, const TPictu
     job.width = static_cast<uint32_t>(width);
     job.height = static_cast<uint32_t>(height);
     job.hasAlpha = hasAlpha;
-    job.rowArea = rowArea.data();
-    job.rowAreaStride = rowBytes;
-    TWriteArena* arena = t_writeArena.Begin() ? &t_writeArena : nullptr;
-    const bool written = WritePngFile(job, palette.get(), arena);
-    if (arena != nullptr) {
-        arena->End();
+    libdeflate_compressor* compressor = ThreadCompressor();
+    if (compressor == nullptr) {
+        return false;
     }
-    return written;
+    const size_t pixelBytes = palette != nullptr ? 1 : hasAlpha ? 4 : 3;
+    const size_t rowsLength =
+        static_cast<size_t>(height) * (static_cast<size_t>(width) * pixelBytes + 1);
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> data;
+    try {
+        rows.resize(rowsLength);
+        data.resize(libdeflate_zlib_compress_bound(compressor, rowsLength));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    FilterRows(job, palette.get(), rows.data());
+    job.data = data.data();
+    job.dataLength =
+        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), data.data(), data.size());
+    return job.dataLength != 0 && WritePngFile(job, palette.get());
 }

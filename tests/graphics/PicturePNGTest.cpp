@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
@@ -8,6 +9,7 @@
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
 #include "storage/File.h"
+#include "storage/MemoryBuffer.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -306,6 +308,47 @@ TEST_F(PicturePNGTest, WriterMakesAPaletteFileForAtMost255Colours)
                 ASSERT_EQ((TRgba{got[0], got[1], got[2], got[3]}), want) << "at " << x << ", " << y;
             }
         }
+    }
+}
+
+TEST_F(PicturePNGTest, WrittenImageDataLargerThanOneChunkReadsBackWhole)
+{
+    // 400 x 300 pixels of noise do not compress: about 360 KB of image data, two chunks. The
+    // rows are stored bottom-up in blue-first order, so they are rearranged before filtering.
+    TPictureMEM picture;
+    picture.SetImageSize(400, 300);
+    ASSERT_TRUE(picture.Allocate(false));
+    picture.SetLayout(false, true);
+    const TBytes noise = MakeNoiseBytes(400 * 300 * 3, 5);
+    for (int32_t y = 0; y < 300; ++y) {
+        uint8_t* pixel = picture.GetRow(y);
+        for (int32_t x = 0; x < 400; ++x) {
+            const uint8_t* value = &noise[(static_cast<size_t>(y) * 400 + x) * 3];
+            pixel = picture.WritePixel(pixel, value[0], value[1], value[2], 255);
+        }
+    }
+    TMemoryBuffer buffer;
+    TPicturePNG writer;
+    ASSERT_TRUE(writer.WriteToBuffer(buffer, picture, 400, 300, 3, false));
+    const TBytes bytes(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+    const std::string idat = "IDAT";
+    size_t chunks = 0;
+    for (auto at = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
+         at != bytes.end(); at = std::search(at + 4, bytes.end(), idat.begin(), idat.end())) {
+        ++chunks;
+    }
+    EXPECT_GE(chunks, 2u);
+
+    const std::string path = m_scratch.File("noise.png");
+    WriteWholeFile(path, bytes);
+    const TPngContents written = ReadPngWithLibpng(path);
+    ASSERT_TRUE(written.readable);
+    EXPECT_EQ(written.colorType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(written.rgba.size(), 400u * 300 * 4);
+    for (size_t i = 0; i < 400 * 300; ++i) {
+        ASSERT_EQ((TBytes{written.rgba.begin() + i * 4, written.rgba.begin() + i * 4 + 3}),
+                  (TBytes{noise.begin() + i * 3, noise.begin() + i * 3 + 3}))
+            << "pixel " << i;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>

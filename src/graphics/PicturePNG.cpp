@@ -164,6 +164,12 @@ struct TWriteJob
     size_t dataLength = 0;
 };
 
+// Bytes of one pixel in the file's image data: a palette index, or RGB with or without alpha.
+size_t FileBytesPerPixel(const TColorTable* palette, bool hasAlpha)
+{
+    return palette != nullptr ? 1 : hasAlpha ? 4 : 3;
+}
+
 // Fills one output row from picture row y.
 void FillOutputRow(const TWriteJob& job, TColorTable* palette, int32_t y, uint8_t* out)
 {
@@ -194,26 +200,28 @@ void FillOutputRow(const TWriteJob& job, TColorTable* palette, int32_t y, uint8_
 void FilterRows(const TWriteJob& job, TColorTable* palette, uint8_t* out)
 {
     const TPictureMEM& picture = *job.picture;
-    const size_t pixelBytes = palette != nullptr ? 1 : job.hasAlpha ? 4 : 3;
+    const size_t pixelBytes = FileBytesPerPixel(palette, job.hasAlpha);
     const size_t rowBytes = job.width * pixelBytes;
     // A picture whose rows are what the file holds is read in place.
     const bool direct = palette == nullptr && !job.hasAlpha && picture.GetBytesPerPixel() == 3 &&
                         picture.IsRgbOrder();
-    std::vector<uint8_t> scratch(direct ? 0 : rowBytes);
+    std::vector<uint8_t> scratch(direct || palette != nullptr ? 0 : rowBytes);
     for (uint32_t y = 0; y < job.height; ++y) {
+        if (palette != nullptr) {
+            *out++ = PNG_FILTER_VALUE_NONE;
+            FillOutputRow(job, palette, static_cast<int32_t>(y), out);
+            out += rowBytes;
+            continue;
+        }
         const uint8_t* row = picture.GetRow(static_cast<int32_t>(y));
         if (!direct) {
             FillOutputRow(job, palette, static_cast<int32_t>(y), scratch.data());
             row = scratch.data();
         }
-        *out++ = palette != nullptr ? PNG_FILTER_VALUE_NONE : PNG_FILTER_VALUE_SUB;
-        if (palette != nullptr) {
-            std::memcpy(out, row, rowBytes);
-        } else {
-            std::memcpy(out, row, pixelBytes);
-            for (size_t i = pixelBytes; i < rowBytes; ++i) {
-                out[i] = static_cast<uint8_t>(row[i] - row[i - pixelBytes]);
-            }
+        *out++ = PNG_FILTER_VALUE_SUB;
+        std::memcpy(out, row, pixelBytes);
+        for (size_t i = pixelBytes; i < rowBytes; ++i) {
+            out[i] = static_cast<uint8_t>(row[i] - row[i - pixelBytes]);
         }
         out += rowBytes;
     }
@@ -592,9 +600,9 @@ bool TPicturePNG::WritePicture(FILE* stream, TMemoryBuffer* memory, const TPictu
     if (compressor == nullptr) {
         return false;
     }
-    const size_t pixelBytes = palette != nullptr ? 1 : hasAlpha ? 4 : 3;
     const size_t rowsLength =
-        static_cast<size_t>(height) * (static_cast<size_t>(width) * pixelBytes + 1);
+        static_cast<size_t>(height) *
+        (static_cast<size_t>(width) * FileBytesPerPixel(palette.get(), hasAlpha) + 1);
     std::vector<uint8_t> rows;
     std::vector<uint8_t> data;
     try {

@@ -373,7 +373,8 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryB
     // previous savegame stays whole until the new one is complete on the disk.
     const wxFileName target(savegameFilePath());
     const std::string targetPath = Utf8(target.GetFullPath());
-    const std::string temporaryPath = Utf8(TemporaryNameOf(target));
+    const wxString temporary = TemporaryNameOf(target);
+    const std::string temporaryPath = Utf8(temporary);
     if (Fails(TSavegameWriteFault::eTemporary)) {
         return false;
     }
@@ -385,8 +386,7 @@ bool TMSavegame::WriteContainerFile(TBufferedProjectFileWriter& writer, TMemoryB
         ::unlink(temporaryPath.c_str());
     }
     // The build writes the temporary itself and syncs it before closing.
-    bool written =
-        container.BuildSynced(wxFileName(wxString::FromUTF8(temporaryPath)), kSavegamePassPhrase);
+    bool written = container.BuildSynced(wxFileName(temporary), kSavegamePassPhrase);
     written = written && !Fails(TSavegameWriteFault::eEntry0) &&
               (m_bookmark || !Fails(TSavegameWriteFault::eEntry1)) &&
               !Fails(TSavegameWriteFault::eClose) && !Fails(TSavegameWriteFault::eSync);

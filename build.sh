@@ -15,7 +15,7 @@ fi
 cd "$(dirname "$0")"
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache clang-14 lld-14 libclang-rt-14-dev
     libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev
     liblua5.1-0-dev libglew-dev libsquish-dev libassimp-dev libglm-dev
     libsfml-dev libopenal-dev libsndfile1-dev libogg-dev
@@ -50,6 +50,16 @@ build_preset()
     cmake --build --preset "$1"
 }
 
+# Runs a phase of the script and says how long it took, so that a slow run shows where its time
+# went.
+timed()
+{
+    local phase=$1 started=$SECONDS
+    shift
+    "$@"
+    echo "Phase \"$phase\" took $(( SECONDS - started )) s"
+}
+
 jobs()
 {
     nproc 2>/dev/null || echo 2
@@ -57,27 +67,16 @@ jobs()
 
 run_tests()
 {
-    build_preset test
+    # One tree under AddressSanitizer and UndefinedBehaviorSanitizer holds the test programs,
+    # the benchmarks and the fuzz targets, all linking the same libraries.
+    timed "test build" build_preset test
     local log=build/test/ctest.log
     # Each test program's shards write their gtest reports there; the closing line counts them.
     rm -rf build/test/gtest build/tsan/gtest
-    # The window, audio and video tests run for real on a virtual X server with software OpenGL.
-    # Mesa's shader cache stays off, so tests neither read nor write the user's cache.
-    # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: this compiler's
-    # runtime guesses the size of each such block from the 16 bytes in front of it, and where the
-    # block lies 16 bytes into a page it reads the allocator's own header instead, after which
-    # the leak check crashes. The blocks stay reachable through each thread's block table, which
-    # the leak checker scans all the same, since the test programs and the player keep the driver
-    # mapped until they exit.
-    # The X server must not reset when its last client goes: a program that connects while it
-    # resets is refused ("x11 not available"), which happens now and then when two test programs
-    # end at once.
-    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
-        MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0 \
-        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-        ctest --preset test -j "$(jobs)" 2>&1 | tee "$log"
-    run_thread_tests
-    run_fuzzers
+    timed tests run_test_programs "$log"
+    timed "ThreadSanitizer build" build_preset tsan
+    timed "thread tests" run_thread_tests
+    timed "fuzz runs" run_fuzzers
     # One closing line for the whole run, after the fuzz output: the tests counted from the gtest
     # reports of the shards, then ctest's runs (shards and benchmark runs), since a shard that
     # crashed leaves no report.
@@ -94,11 +93,29 @@ run_tests()
     echo "tests: $(( tests - failures )) passed, $failures failed; runs: $(( total - failed )) passed, $failed failed"
 }
 
+run_test_programs()
+{
+    # The window, audio and video tests run for real on a virtual X server with software OpenGL.
+    # Mesa's shader cache stays off, so tests neither read nor write the user's cache.
+    # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: its runtime
+    # guesses the size of each such block from the 16 bytes in front of it, and where the
+    # block lies 16 bytes into a page it reads the allocator's own header instead, after which
+    # the leak check crashes. The blocks stay reachable through each thread's block table, which
+    # the leak checker scans all the same, since the test programs and the player keep the driver
+    # mapped until they exit.
+    # The X server must not reset when its last client goes: a program that connects while it
+    # resets is refused ("x11 not available"), which happens now and then when two test programs
+    # end at once.
+    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
+        MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0 \
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+        ctest --preset test -j "$(jobs)" 2>&1 | tee "$1"
+}
+
 run_thread_tests()
 {
     # The tests labelled "threads" run once more under ThreadSanitizer, in a build of their own
-    # that makes only their program.
-    build_preset tsan
+    # that makes only their programs.
     local launcher=()
     # ThreadSanitizer's fixed shadow memory does not fit beside more than 28 bits of address
     # randomisation; such kernels run the tests without it.
@@ -110,16 +127,16 @@ run_thread_tests()
 
 run_fuzzers()
 {
-    build_preset fuzz
+    # The fuzz targets were built with the tests.
     # Every target gets an equal share of what is left of the three minutes, at most 30 s and at
     # least 5 s, so that the loaders late in the alphabet are fuzzed too although each run takes
     # a little longer than its share.
     local total_budget=180 per_target=30 minimum=5 started count=0 done_count=0
-    for target in build/fuzz/fuzz/fuzz_*; do
+    for target in build/test/fuzz/fuzz_*; do
         [ -x "$target" ] && count=$(( count + 1 ))
     done
     started=$(date +%s)
-    for target in build/fuzz/fuzz/fuzz_*; do
+    for target in build/test/fuzz/fuzz_*; do
         [ -x "$target" ] || continue
         local name corpus elapsed remaining seconds
         name=$(basename "$target")
@@ -134,9 +151,9 @@ run_fuzzers()
         work=$(mktemp -d)
         cp -r "$corpus"/. "$work"/ 2>/dev/null || true
         echo "Fuzzing $name for ${seconds} s on $corpus"
-        mkdir -p build/fuzz/artifacts
+        mkdir -p build/test/fuzz/artifacts
         "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            -artifact_prefix="$PWD/build/fuzz/artifacts/" "$work" "$corpus" 2>&1 | tail -n 12
+            -artifact_prefix="$PWD/build/test/fuzz/artifacts/" "$work" "$corpus" 2>&1 | tail -n 12
         rm -rf "$work"
     done
 }
@@ -154,7 +171,7 @@ case "$command" in
         exec build/release/src/main/orplayer -w "$game"
         ;;
     test)
-        install_packages
+        timed install install_packages
         run_tests
         ;;
     bench)

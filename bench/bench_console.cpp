@@ -29,8 +29,16 @@ namespace {
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr int32_t kGameScenes = 117;
-// The sanitizers' builds only check that the benchmark runs, on fewer names and a smaller log.
+// The sanitizers' builds only check that the benchmark runs, on fewer names and a smaller log
+// (gcc says it builds with a sanitizer through a macro, clang through __has_feature).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORV_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORV_SANITIZER_BUILD 1
+#endif
+#endif
+#if defined(ORV_SANITIZER_BUILD)
 constexpr int32_t kNames = 1000;
 constexpr size_t kLogBytes = 64 * 1024;
 #else

@@ -35,6 +35,7 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureIO.h"
 #include "storage/XMLNames.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ public:
 
 private:
     wxString m_startDirectory;
-    wxString m_name = wxString(DEMO_GAME_DIR) + "/demo.orv";
+    wxString m_name = wxString::FromUTF8(BesideProgram(DEMO_GAME_DIR)) + "/demo.orv";
     // Opening the game file gives the pass phrase of its data.
     wxString m_passPhrase;
     std::unique_ptr<TGraphicsOGL> m_renderer;

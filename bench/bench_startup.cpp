@@ -32,11 +32,12 @@
 #include "storage/FileReference.h"
 #include "storage/ProjectFileReader.h"
 #include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-const std::string kPlayer = ORPLAYER_PATH;
-const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
+const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
+const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
 constexpr const char* kPassPhrase = "T7R4N1K";
 constexpr int kLoopWarmUpPasses = 20;
 constexpr int kLoopPasses = 500;

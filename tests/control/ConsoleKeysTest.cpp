@@ -7,6 +7,7 @@
 #include "control/GameFields.h"
 #include "data/TableIds.h"
 #include "storage/ContainerRegistry.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ TEST_F(ConsoleKeysTest, TabOpensTheConsoleOnlyForAPlainProjectFile)
     EXPECT_FALSE(Console().IsOpen());
 
     // A packed game keeps TAB for its key actions.
-    const std::string packed = std::string(DEMO_GAME_DIR) + "/demo.orv";
+    const std::string packed = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
     ASSERT_TRUE(OpenMainContainer(wxFileName(wxString::FromUTF8(packed)), kGamePassPhrase));
     EXPECT_FALSE(Console().HandleKey(wxString(), kTab, 0));
     EXPECT_FALSE(Console().IsOpen());
-    const std::string plain = std::string(DEMO_GAME_DIR) + "/demo.gpf";
+    const std::string plain = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
     // A plain file is no container: the main file counts as not composed again.
     OpenMainContainer(wxFileName(wxString::FromUTF8(plain)), wxString());
     ASSERT_FALSE(IsMainFileComposed());

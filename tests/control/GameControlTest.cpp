@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kScriptsTable = eScripts;
 
-const std::string kDemoDirectory = DEMO_GAME_DIR;
+const std::string kDemoDirectory = BesideProgram(DEMO_GAME_DIR);
 
 // Writes the project as a plain project file.
 void SaveProject(TOrvaneGame& project, const std::string& path)

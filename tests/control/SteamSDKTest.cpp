@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kFakeSteam = FAKE_STEAM_DIR;
+const std::string kFakeSteam = BesideProgram(FAKE_STEAM_DIR);
 
 std::string ReadText(const std::string& path)
 {

@@ -11,6 +11,7 @@
 #include "graphics/FontManager.h"
 #include "media/SoundSFML.h"
 #include "script/LuaHost.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST_F(TextsTest, SpeechOnTheRealSoundObjectEndsItsSegment)
     Control().SetSound(std::make_unique<TSoundSFML>());
     m_sound = nullptr;
     m_messages = nullptr;
-    const std::string speech = std::string(DEMO_GAME_DIR) + "/speech/greeting-en.wav";
+    const std::string speech = BesideProgram(DEMO_GAME_DIR) + "/speech/greeting-en.wav";
     struct TCase
     {
         int32_t mode;

@@ -126,7 +126,10 @@ protected:
         }
         case eSetLinkField: {
             TOrvaneObject record = RecordWithLinkField(fieldId);
-            return record.SetLink(fieldId, AnyRecord(), Random(2) == 0);
+            // Each draw in a statement of its own: the order in which a call's arguments are
+            // evaluated differs between compilers, and so would the run of a seed.
+            const TOrvaneObject target = AnyRecord();
+            return record.SetLink(fieldId, target, Random(2) == 0);
         }
         case eClearOrAnyLinkField: {
             TOrvaneObject record = RecordWithLinkField(fieldId);
@@ -159,9 +162,20 @@ protected:
             return removed;
         }
         case eRemoveFromLinkField: {
-            // Half the time with a record the field does not hold.
+            // Half the time the record the field holds, linked first where the field is empty
+            // (most are, so the removal would hardly ever happen otherwise); half the time a
+            // record the field does not hold.
             TOrvaneObject record = RecordWithLinkField(fieldId);
-            const TOrvaneObject target = Random(2) == 0 ? record.GetLink(fieldId) : AnyRecord();
+            TOrvaneObject target;
+            if (Random(2) == 0) {
+                if (record.GetLink(fieldId).IsNull()) {
+                    const TOrvaneObject linked = AnyRecord();
+                    record.SetLink(fieldId, linked, false);
+                }
+                target = record.GetLink(fieldId);
+            } else {
+                target = AnyRecord();
+            }
             return record.RemoveLink(fieldId, target.GetObjectLink(), Random(2) == 0);
         }
         case eReplaceList: {
@@ -197,7 +211,8 @@ protected:
         case eCopyValues: {
             const int32_t tableId = Random(3);
             TOrvaneObject target = RandomRecord(tableId);
-            return target.CopyValuesFrom(RandomRecord(tableId), Random(2) == 0, nullptr);
+            const TOrvaneObject source = RandomRecord(tableId);
+            return target.CopyValuesFrom(source, Random(2) == 0, nullptr);
         }
         case eReaderAppend: {
             // What the reader does while it loads: the link goes straight into the list and its

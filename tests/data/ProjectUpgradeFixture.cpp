@@ -4,14 +4,12 @@
 
 #include "data/ObjectVector.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 wxFileName TProjectUpgradeFixture::FixtureFile(const std::string& name)
 {
-    // The files live beside this source file, which the build names by its full path.
-    wxFileName file(wxString::FromUTF8(__FILE__));
-    file.AppendDir("upgrade");
-    file.SetFullName(wxString::FromUTF8(name));
-    return file;
+    return wxFileName(wxString::FromUTF8(BesideProgram(UPGRADE_FIXTURE_DIR)),
+                      wxString::FromUTF8(name));
 }
 
 std::vector<std::string> TProjectUpgradeFixture::UpgradeDifferences(

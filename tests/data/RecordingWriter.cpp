@@ -14,7 +14,7 @@ std::string Utf8(const wxString& text)
     return text.utf8_string();
 }
 
-std::string Quoted(const wxString& text)
+std::string QuotedForXML(const wxString& text)
 {
     return "\"" + Utf8(EscapeXMLText(text)) + "\"";
 }
@@ -74,8 +74,9 @@ std::string TRecordingWriter::Text() const
 
 std::string TRecordingWriter::DescribeSprite(const TSprite& sprite)
 {
-    return "{text=" + Quoted(sprite.GetText()) + " pause=" + std::to_string(sprite.GetPause()) +
-           " path=" + Quoted(sprite.GetPath().GetFullPath()) +
+    return "{text=" + QuotedForXML(sprite.GetText()) +
+           " pause=" + std::to_string(sprite.GetPause()) +
+           " path=" + QuotedForXML(sprite.GetPath().GetFullPath()) +
            " mode=" + std::to_string(sprite.GetTransparencyMode()) +
            " key=" + std::to_string(sprite.GetColorKey()) +
            " pos=" + DescribePoint(sprite.GetPosition()) +
@@ -119,7 +120,7 @@ void TRecordingWriter::EndElement(int32_t id)
 
 void TRecordingWriter::WriteStringList(int32_t id, const TStringList& list)
 {
-    Record("stringlist " + Name(id) + " " + DescribeList(list, Quoted));
+    Record("stringlist " + Name(id) + " " + DescribeList(list, QuotedForXML));
 }
 
 void TRecordingWriter::WriteFloatList(int32_t id, const TFloatList& list)
@@ -142,8 +143,9 @@ void TRecordingWriter::WritePointList(int32_t id, const TPointList& list)
 
 void TRecordingWriter::WritePathList(int32_t id, const TPathList& list)
 {
-    Record("pathlist " + Name(id) + " " +
-           DescribeList(list, [](const wxFileName& path) { return Quoted(path.GetFullPath()); }));
+    Record("pathlist " + Name(id) + " " + DescribeList(list, [](const wxFileName& path) {
+               return QuotedForXML(path.GetFullPath());
+           }));
 }
 
 void TRecordingWriter::WriteSpriteList(int32_t id, const TSpriteList& list)

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int32_t kCurrentVersion = 158;
+constexpr int32_t kCensusVersion = 158;
 
 using TBuilder = void (*)(int32_t fileVersion, int32_t currentVersion);
 
-constexpr TBuilder kBuilders[] = {
+constexpr TBuilder kCensusBuilders[] = {
     BuildActionAreasTypeGroup,
     BuildActionPartsTypeGroup,
     BuildActionsTypeGroup,
@@ -61,15 +61,15 @@ constexpr TBuilder kBuilders[] = {
     BuildValuesTypeGroup,
     BuildWaySystemsTypeGroup,
 };
-static_assert(std::size(kBuilders) == kStaticTypeGroupCount);
+static_assert(std::size(kCensusBuilders) == kStaticTypeGroupCount);
 
 // A build pass as the project runs it: the field index is cleared, then every builder refills
 // its group for the file version.
 void BuildAllGroups(int32_t fileVersion)
 {
     ClearFieldIndex();
-    for (TBuilder build : kBuilders) {
-        build(fileVersion, kCurrentVersion);
+    for (TBuilder build : kCensusBuilders) {
+        build(fileVersion, kCensusVersion);
     }
 }
 
@@ -172,7 +172,7 @@ struct TCensusObservation
 TCensusObservation ObserveBuilders()
 {
     TCensusObservation observation;
-    for (int32_t version = 1; version <= kCurrentVersion; ++version) {
+    for (int32_t version = 1; version <= kCensusVersion; ++version) {
         BuildAllGroups(version);
         for (const TTypeGroup& group : GetAllTypeGroups()) {
             const int32_t element = group.GetRecordElementId();
@@ -218,7 +218,7 @@ TCensusObservation ObserveBuilders()
 class SchemaCensusTest : public testing::Test
 {
 protected:
-    ~SchemaCensusTest() override { BuildAllGroups(kCurrentVersion); }
+    ~SchemaCensusTest() override { BuildAllGroups(kCensusVersion); }
 };
 
 // The table is checked against itself first, so that a slip in it is not blamed on a builder.

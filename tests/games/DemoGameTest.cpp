@@ -382,7 +382,9 @@ enum class TForm
 class DemoGameTest : public TGameProjectFixture
 {
 protected:
-    static wxFileName BuiltFile(const char* name) { return wxFileName(DEMO_GAME_DIR, name); }
+    // The directory in which the build made the game's files.
+    static wxString BuiltDirectory() { return wxString::FromUTF8(BesideProgram(DEMO_GAME_DIR)); }
+    static wxFileName BuiltFile(const char* name) { return wxFileName(BuiltDirectory(), name); }
 
     // The name under which the player loads the game from the directory: the plain project file,
     // or the container's last entry through its file reference.
@@ -465,9 +467,9 @@ TEST_F(DemoGameTest, FailedPackingLeavesTheProjectWithItsPlainPaths)
 TEST_F(DemoGameTest, FilesOfTheBuildHoldTheDemoAndResaveByteIdentically)
 {
     TOrvaneGame plain;
-    ASSERT_TRUE(LoadGame(plain, DEMO_GAME_DIR, TForm::Plain));
+    ASSERT_TRUE(LoadGame(plain, BuiltDirectory(), TForm::Plain));
     TOrvaneGame packed;
-    ASSERT_TRUE(LoadGame(packed, DEMO_GAME_DIR, TForm::Packed));
+    ASSERT_TRUE(LoadGame(packed, BuiltDirectory(), TForm::Packed));
 
     // The packed project, as stored in the container, saves again to the same bytes.
     TMemoryBuffer stored;
@@ -504,7 +506,7 @@ TEST_F(DemoGameTest, EveryPictureDecodesFromBothForms)
         // plain files by chance.
         wxSetWorkingDirectory(m_scratch.Path());
         TOrvaneGame game;
-        ASSERT_TRUE(LoadGame(game, DEMO_GAME_DIR, form));
+        ASSERT_TRUE(LoadGame(game, BuiltDirectory(), form));
         TOrvaneObject record;
         game.GetGameObject(record);
         EXPECT_EQ(record.GetPoint(kGameResolution), (TPoint{1024, 768}));
@@ -531,7 +533,7 @@ TEST_F(DemoGameTest, EveryPictureDecodesFromBothForms)
 TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
 {
     TOrvaneGame packed;
-    ASSERT_TRUE(LoadGame(packed, DEMO_GAME_DIR, TForm::Packed));
+    ASSERT_TRUE(LoadGame(packed, BuiltDirectory(), TForm::Packed));
     const std::vector<TComposedFileEntry> entries = GetMainContainer().GetEntries();
     const TBytes container =
         ReadWholeFile(BuiltFile(kDemoContainerFileName).GetFullPath().utf8_string());
@@ -547,7 +549,7 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
         const TBytes storedBytes(container.begin() + entry.offset,
                                  container.begin() + entry.offset + entry.storedSize);
         const std::string name = PictureFileName(sprite);
-        const TBytes file = ReadWholeFile(std::string(DEMO_GAME_DIR) + "/pictures/" + name);
+        const TBytes file = ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/pictures/" + name);
         ASSERT_EQ(storedBytes.size(), file.size()) << name;
         TBytes expectedBytes = file;
         if (name == "door.png") {
@@ -571,14 +573,14 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
     ASSERT_LE(uint64_t{model.offset} + model.storedSize, container.size());
     EXPECT_TRUE(TBytes(container.begin() + model.offset,
                        container.begin() + model.offset + model.storedSize) ==
-                ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + kRoverModel));
+                ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/" + kRoverModel));
     for (size_t k = 0; k < std::size(sounds); ++k) {
         const TComposedFileEntry& entry = entries[pictureEntries.size() + k];
         EXPECT_EQ(entry.flags, 0u) << sounds[k];
         ASSERT_LE(uint64_t{entry.offset} + entry.storedSize, container.size());
         const TBytes storedBytes(container.begin() + entry.offset,
                                  container.begin() + entry.offset + entry.storedSize);
-        EXPECT_TRUE(storedBytes == ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + sounds[k]))
+        EXPECT_TRUE(storedBytes == ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/" + sounds[k]))
             << sounds[k];
     }
     TParsedFileReference music;
@@ -587,22 +589,22 @@ TEST_F(DemoGameTest, PackedGameStoresThePicturesAsTheirFilesAre)
 
     // The intro is no entry: it lies beside the container as separate video file 0, its first
     // 300 bytes scrambled with the video header key.
-    TBytes intro = ReadWholeFile(std::string(DEMO_GAME_DIR) + "/" + kIntroVideo);
+    TBytes intro = ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/" + kIntroVideo);
     ASSERT_GT(intro.size(), kScrambledHeaderSize);
     ScrambleBytes(intro.data(), kScrambledHeaderSize, kDemoVideoHeaderKey);
-    EXPECT_TRUE(ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000") == intro);
+    EXPECT_TRUE(ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/demo.vv000") == intro);
 }
 
 TEST_F(DemoGameTest, StartupPassReadsOnlyTheGameRecordAndTheLoadings)
 {
     TOrvaneGame full;
-    ASSERT_TRUE(LoadGame(full, DEMO_GAME_DIR, TForm::Plain));
+    ASSERT_TRUE(LoadGame(full, BuiltDirectory(), TForm::Plain));
     TProjectComparison gameAndLoadings;
     gameAndLoadings.tables = {eLoadings};
     for (const TForm form : {TForm::Plain, TForm::Packed}) {
         SCOPED_TRACE(form == TForm::Plain ? "plain" : "packed");
         TOrvaneGame startup;
-        ASSERT_TRUE(startup.LoadFile(OpenGame(DEMO_GAME_DIR, form), kDemoPassPhrase,
+        ASSERT_TRUE(startup.LoadFile(OpenGame(BuiltDirectory(), form), kDemoPassPhrase,
                                      kFileKindProject, eReadStartup, nullptr, nullptr, nullptr));
         if (form == TForm::Packed) {
             // The game record names the intro by its reference.
@@ -661,7 +663,7 @@ void PlayALittle(TOrvaneGame& game)
 TEST_F(DemoGameTest, SavegameSaveRestoreSaveIsByteIdentical)
 {
     TOrvaneGame game;
-    ASSERT_TRUE(LoadGame(game, DEMO_GAME_DIR, TForm::Packed));
+    ASSERT_TRUE(LoadGame(game, BuiltDirectory(), TForm::Packed));
     PlayALittle(game);
     const std::string project = SaveText(game, false);
     const std::string saved = SaveText(game, true);

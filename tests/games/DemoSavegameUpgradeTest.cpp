@@ -16,6 +16,7 @@
 #include "demo/DemoProject.h"
 #include "support/FieldIds.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ class DemoSavegameUpgradeTest : public TGameProjectFixture
 protected:
     DemoSavegameUpgradeTest() : m_project(std::make_unique<TOrvaneGame>())
     {
-        m_loaded =
-            LoadGame(*m_project, wxFileName(DEMO_GAME_DIR, kDemoProjectFileName), kDemoPassPhrase);
+        m_loaded = LoadGame(
+            *m_project,
+            wxFileName(wxString::FromUTF8(BesideProgram(DEMO_GAME_DIR)), kDemoProjectFileName),
+            kDemoPassPhrase);
     }
 
     // A savegame of the version: the game's description, a text on screen with its owner (in the

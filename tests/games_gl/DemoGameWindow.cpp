@@ -11,6 +11,7 @@
 #include "main/StartupSettings.h"
 #include "storage/XMLNames.h"
 #include "support/FieldIds.h"
+#include "support/TestFiles.h"
 
 std::string Describe(const TRgb& rgb)
 {
@@ -111,7 +112,7 @@ void TDemoGameWindowTest::SetUp()
     SetTableSortingEnabled(true);
     m_control = std::make_unique<TDemoGameControl>();
     m_project.reset(m_control->GetProject());
-    wxString name = wxString(DEMO_GAME_DIR) + "/demo.orv";
+    wxString name = wxString::FromUTF8(BesideProgram(DEMO_GAME_DIR)) + "/demo.orv";
     wxString passPhrase;
     ASSERT_TRUE(m_control->OpenGameFile(name, passPhrase, true));
 

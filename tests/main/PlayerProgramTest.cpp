@@ -47,9 +47,9 @@
 
 namespace {
 
-const std::string kPlayer = ORPLAYER_PATH;
-const std::string kDemo = std::string(DEMO_GAME_DIR) + "/demo.orv";
-const std::string kPlainDemo = std::string(DEMO_GAME_DIR) + "/demo.gpf";
+const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
+const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
+const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
 // The demo's start action has the keeper say two blocking texts, the second of three segments:
 // runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
 // game) move them on in the first frames, after which the start action has ended (frame 5).
@@ -119,7 +119,7 @@ public:
             "SDL_AUDIODRIVER=dummy",
             // Sounds play on OpenAL Soft's device that hears nothing.
             "ALSOFT_DRIVERS=null",
-            "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
+            "LSAN_OPTIONS=suppressions=" + BesideProgram(LSAN_SUPPRESSIONS),
             // The player keeps the OpenGL driver mapped until its leak check at exit, so the
             // driver's thread-local blocks are found through each thread's block table, as in
             // the test programs; the sanitizer's own following of those blocks misreads their
@@ -793,7 +793,7 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     const std::string game = m_user.File("game");
     std::filesystem::create_directory(game);
     for (const char* name : {"demo.orv", "demo.vv000"}) {
-        std::filesystem::copy_file(std::string(DEMO_GAME_DIR) + "/" + name, game + "/" + name);
+        std::filesystem::copy_file(BesideProgram(DEMO_GAME_DIR) + "/" + name, game + "/" + name);
         ::chmod((game + "/" + name).c_str(), 0444);
     }
     ::chmod(game.c_str(), 0555);
@@ -828,7 +828,7 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     EXPECT_NEAR(audio.frequency, 880.0, 15.0);
     EXPECT_GE(audio.audibleSeconds, 2.5);
     EXPECT_EQ(ReadWholeFile(game + "/demo.vv000"), video);
-    EXPECT_EQ(video, ReadWholeFile(std::string(DEMO_GAME_DIR) + "/demo.vv000"));
+    EXPECT_EQ(video, ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/demo.vv000"));
 }
 
 // The first picture shown of the intro from 0.7 s on lies between 0.5 s and 2.5 s, even when a
@@ -949,7 +949,7 @@ TEST_F(PlayerProgramTest, DemoScriptsReachSteamThroughTheLibraryOfTheStartDirect
 {
     const std::string start = m_user.File("start");
     std::filesystem::create_directory(start);
-    std::filesystem::copy_file(std::string(FAKE_STEAM_DIR) + "/full/libsteam_api.so",
+    std::filesystem::copy_file(BesideProgram(FAKE_STEAM_DIR) + "/full/libsteam_api.so",
                                start + "/libsteam_api.so");
     const std::string calls = m_user.File("steam-calls.txt");
     std::vector<std::string> environment = m_user.Environment("frames=21");

@@ -67,8 +67,8 @@ TEST(SoundOutputTest, BalancePansAMonoToneAndMutingSilencesIt)
     };
     for (const TCase& c : {TCase{"-100", "0", true}, TCase{"-100", "1", false}}) {
         SCOPED_TRACE(c.muted);
-        const int status = RunProgram(SOUND_OUTPUT_PROBE, {tone, c.balance, c.muted}, environment,
-                                      scratch.File("probe.txt"), 60.0);
+        const int status = RunProgram(BesideProgram(SOUND_OUTPUT_PROBE), {tone, c.balance, c.muted},
+                                      environment, scratch.File("probe.txt"), 60.0);
         const TBytes said = ReadWholeFile(scratch.File("probe.txt"));
         ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << status << " " << std::string(said.begin(), said.end());

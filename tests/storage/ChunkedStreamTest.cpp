@@ -4,6 +4,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "StorageTestFiles.h"
 #include "storage/ChunkedStreamReader.h"
 #include "storage/File.h"
 #include "storage/MemoryBuffer.h"
@@ -14,27 +15,13 @@
 
 namespace {
 
-const wxString kPassPhrase = "chunky";
-
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
+const wxString kChunkPassPhrase = "chunky";
 
 void AppendBigEndian32(TBytes& bytes, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8) {
         bytes.push_back(static_cast<uint8_t>(value >> shift));
     }
-}
-
-TBytes Deflate(const TBytes& bytes)
-{
-    TBytes packed(compressBound(bytes.size()));
-    uLongf length = packed.size();
-    EXPECT_EQ(compress(packed.data(), &length, bytes.data(), bytes.size()), Z_OK);
-    packed.resize(length);
-    return packed;
 }
 
 // A chunk record made without the code under test; a non-empty pass phrase scrambles the packed
@@ -110,13 +97,13 @@ TEST(ChunkedStreamTest, ReadsWhatAppendFileWrites)
             TFile writer;
             ASSERT_TRUE(writer.OpenWrite(PathOf(scratch.File("stream.bin"))));
             uint32_t storedSize = 0;
-            ASSERT_TRUE(writer.AppendFile(PathOf(scratch.File("source.xml")), kPassPhrase, flags,
-                                          storedSize));
+            ASSERT_TRUE(writer.AppendFile(PathOf(scratch.File("source.xml")), kChunkPassPhrase,
+                                          flags, storedSize));
             writer.Close();
 
             TLogCapture log;
             const TReadOutcome outcome =
-                ReadStream(ReadWholeFile(scratch.File("stream.bin")), kPassPhrase, scrambled);
+                ReadStream(ReadWholeFile(scratch.File("stream.bin")), kChunkPassPhrase, scrambled);
             EXPECT_EQ(outcome.last, TChunkReadResult::EndRecord);
             EXPECT_EQ(outcome.chunks.size(), (size + kChunkSize - 1) / kChunkSize);
             TBytes unpacked;
@@ -135,14 +122,14 @@ TEST(ChunkedStreamTest, UnscramblesEachChunkFromTheKeyStart)
     const TBytes first = MakeNoiseBytes(1001, 3);
     const TBytes second = MakeNoiseBytes(517, 4);
     const TBytes stream = Concatenated(
-        {ChunkRecord(first, kPassPhrase), ChunkRecord(second, kPassPhrase), kEndRecord});
-    const TReadOutcome outcome = ReadStream(stream, kPassPhrase, true);
+        {ChunkRecord(first, kChunkPassPhrase), ChunkRecord(second, kChunkPassPhrase), kEndRecord});
+    const TReadOutcome outcome = ReadStream(stream, kChunkPassPhrase, true);
     EXPECT_EQ(outcome.last, TChunkReadResult::EndRecord);
     EXPECT_EQ(outcome.chunks, (std::vector<TBytes>{first, second}));
 
     // Scrambled chunks read as plain ones are bad zlib data.
     TLogCapture log;
-    EXPECT_EQ(ReadStream(stream, kPassPhrase, false).last, TChunkReadResult::Failed);
+    EXPECT_EQ(ReadStream(stream, kChunkPassPhrase, false).last, TChunkReadResult::Failed);
     EXPECT_TRUE(
         log.Contains(wxLOG_Error, "Failed to uncompress buffer of project file. File is corrupt."));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "StorageTestFiles.h"
 #include "storage/BigEndian.h"
 #include "storage/ComposedFile.h"
 #include "storage/File.h"
@@ -25,16 +26,6 @@ namespace {
 // The pass phrases every layout is checked with: none, ASCII and non-ASCII.
 const wxString kPassPhrases[] = {"", "open sesame",
                                  wxString::FromUTF8("s\xc3\xa9same \xe2\x9c\x93")};
-
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
-
-std::string FullPath(const wxFileName& path)
-{
-    return path.GetFullPath().utf8_string();
-}
 
 // Byte i of a unit XOR-ed with key character i mod 16, computed without the code under test.
 TBytes Scrambled(TBytes bytes, const wxString& passPhrase, size_t first = 0,
@@ -110,15 +101,6 @@ TBytes BytesOf(TMemoryFile& file)
         return {};
     }
     return TBytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
-}
-
-TBytes Deflate(const TBytes& bytes)
-{
-    uLongf length = compressBound(bytes.size());
-    TBytes packed(length);
-    EXPECT_EQ(compress(packed.data(), &length, bytes.data(), bytes.size()), Z_OK);
-    packed.resize(length);
-    return packed;
 }
 
 // A small PNG-like file: signature, IHDR length and type, width 640 and height 480, then more.

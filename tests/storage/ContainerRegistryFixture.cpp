@@ -7,11 +7,6 @@
 
 const wxString kRegistryPassPhrase = wxString::FromUTF8("gr\xc3\xbc\xc3\x9f dich");
 
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
-
 TBytes EntryBytes(int tag, int index)
 {
     return TBytes(10 + index, static_cast<uint8_t>(tag * 16 + index));

@@ -7,12 +7,11 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "StorageTestFiles.h"
 #include "storage/ContainerRegistry.h"
 #include "support/TestFiles.h"
 
 extern const wxString kRegistryPassPhrase;
-
-wxFileName PathOf(const std::string& path);
 
 // One byte per entry that names the container and the entry: tag * 16 + index.
 TBytes EntryBytes(int tag, int index);

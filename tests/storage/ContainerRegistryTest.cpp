@@ -14,13 +14,6 @@
 
 namespace {
 
-const wxString& kPassPhrase = kRegistryPassPhrase;
-
-std::string FullPath(const wxFileName& path)
-{
-    return path.GetFullPath().utf8_string();
-}
-
 TBytes ReadAll(TFile& file)
 {
     TBytes bytes(1000);
@@ -60,7 +53,7 @@ TEST_F(ContainerRegistryTest, ReferencesFindContainersByKindAndNumber)
     extra.iCount = 3;
     extra.iBasePath = PathOf(File("data.vi"));
     OpenGame(extra);
-    ASSERT_TRUE(OpenSavegameContainer(PathOf(File("save.sav")), kPassPhrase));
+    ASSERT_TRUE(OpenSavegameContainer(PathOf(File("save.sav")), kRegistryPassPhrase));
 
     struct TCase
     {
@@ -100,7 +93,7 @@ TEST_F(ContainerRegistryTest, ReferencesFindContainersByKindAndNumber)
     MakeContainer("data.vs000", 10, 1);
     MakeContainer("data.vs001", 11, 1);
     extra.sCount = 2;
-    SetupContainers(kPassPhrase, extra);
+    SetupContainers(kRegistryPassPhrase, extra);
     TParsedFileReference reference{0, -1, eContainerS};
     EXPECT_EQ(GetContainer(reference), nullptr);
     reference.containerNumber = 1;
@@ -188,7 +181,7 @@ TEST_F(ContainerRegistryTest, VideoReferencesNameSeparateFilesWhoseHeaderIsReadI
     wxFileName reference;
     ASSERT_TRUE(builder.AddFile(PathOf(File("intro.ogv")), reference, references,
                                 eStorageHeaderScrambled, false));
-    ASSERT_TRUE(builder.Build(PathOf(File("movies.vv")), kPassPhrase, nullptr));
+    ASSERT_TRUE(builder.Build(PathOf(File("movies.vv")), kRegistryPassPhrase, nullptr));
     const TBytes stored = ReadWholeFile(File("movies.vv007"));
 
     TExtraContainers extra;
@@ -208,8 +201,8 @@ TEST_F(ContainerRegistryTest, VideoReferencesNameSeparateFilesWhoseHeaderIsReadI
     }
 
     TMemoryBuffer header;
-    ASSERT_TRUE(
-        DecryptVideoFileHeader(PathOf("intro.avi#m#007#00000#"), path, kPassPhrase, header));
+    ASSERT_TRUE(DecryptVideoFileHeader(PathOf("intro.avi#m#007#00000#"), path, kRegistryPassPhrase,
+                                       header));
     EXPECT_EQ(FullPath(path), File("movies.vv007"));
     EXPECT_EQ(TBytes(header.GetData(), header.GetData() + header.GetLength()),
               TBytes(video.begin(), video.begin() + 300));
@@ -217,8 +210,8 @@ TEST_F(ContainerRegistryTest, VideoReferencesNameSeparateFilesWhoseHeaderIsReadI
     EXPECT_EQ(ReadWholeFile(File("movies.vv007")), stored);
 
     TLogCapture log;
-    EXPECT_FALSE(
-        DecryptVideoFileHeader(PathOf("intro.avi#m#003#00000#"), path, kPassPhrase, header));
+    EXPECT_FALSE(DecryptVideoFileHeader(PathOf("intro.avi#m#003#00000#"), path, kRegistryPassPhrase,
+                                        header));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "Could not open file '" + File("movies.vv003") + "'"));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "StorageTestFiles.h"
 #include "storage/File.h"
 #include "storage/FileHeaderScrambling.h"
 #include "storage/PassPhraseKey.h"
@@ -10,17 +11,12 @@
 
 namespace {
 
-const wxString kPassPhrase = "movie night";
-
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
+const wxString kMoviePassPhrase = "movie night";
 
 // The first `count` bytes XOR-ed with the key, computed without the code under test.
 TBytes HeaderScrambled(TBytes bytes, size_t count)
 {
-    const std::string key = DeriveEncryptionKey(kPassPhrase);
+    const std::string key = DeriveEncryptionKey(kMoviePassPhrase);
     for (size_t i = 0; i < std::min(count, bytes.size()); ++i) {
         bytes[i] ^= static_cast<uint8_t>(key[i % 16]);
     }
@@ -34,9 +30,9 @@ TEST(FileHeaderTest, EncryptFileHeaderScramblesAtMostTheFirst300BytesInPlace)
         const TBytes original = MakeNoiseBytes(size, 9);
         const std::string path = scratch.File("video.ogv");
         WriteWholeFile(path, original);
-        ASSERT_TRUE(EncryptFileHeader(PathOf(path), kPassPhrase));
+        ASSERT_TRUE(EncryptFileHeader(PathOf(path), kMoviePassPhrase));
         EXPECT_EQ(ReadWholeFile(path), HeaderScrambled(original, 300)) << size;
-        ASSERT_TRUE(EncryptFileHeader(PathOf(path), kPassPhrase));
+        ASSERT_TRUE(EncryptFileHeader(PathOf(path), kMoviePassPhrase));
         EXPECT_EQ(ReadWholeFile(path), original) << size;
         // An empty pass phrase rewrites the bytes unchanged.
         EXPECT_TRUE(EncryptFileHeader(PathOf(path), ""));
@@ -48,9 +44,9 @@ TEST(FileHeaderTest, EncryptFileHeaderFailsOnEmptyOrMissingFiles)
 {
     TScratchDirectory scratch;
     WriteWholeFile(scratch.File("empty.ogv"), {});
-    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.File("empty.ogv")), kPassPhrase));
-    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.File("missing.ogv")), kPassPhrase));
-    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.Path()), kPassPhrase));
+    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.File("empty.ogv")), kMoviePassPhrase));
+    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.File("missing.ogv")), kMoviePassPhrase));
+    EXPECT_FALSE(EncryptFileHeader(PathOf(scratch.Path()), kMoviePassPhrase));
 }
 
 TEST(FileHeaderTest, PiecesReadFromAHeaderScrambledEntryUnscrambleInMemory)
@@ -63,11 +59,11 @@ TEST(FileHeaderTest, PiecesReadFromAHeaderScrambledEntryUnscrambleInMemory)
     ASSERT_TRUE(container.OpenWrite(PathOf(scratch.File("media.bin"))));
     container.Seek(77, 0);
     uint32_t storedSize = 0;
-    ASSERT_TRUE(container.AppendFile(PathOf(scratch.File("video.ogv")), kPassPhrase,
+    ASSERT_TRUE(container.AppendFile(PathOf(scratch.File("video.ogv")), kMoviePassPhrase,
                                      eStorageHeaderScrambled, storedSize));
     container.Close();
 
-    const std::string key = DeriveEncryptionKey(kPassPhrase);
+    const std::string key = DeriveEncryptionKey(kMoviePassPhrase);
     struct TCase
     {
         int64_t position;
@@ -77,7 +73,8 @@ TEST(FileHeaderTest, PiecesReadFromAHeaderScrambledEntryUnscrambleInMemory)
                            {299, 1},  {300, 50}, {16, 284}, {999, 1}};
     for (const TCase& c : cases) {
         TFile entry;
-        ASSERT_TRUE(entry.OpenWindow(PathOf(scratch.File("media.bin")), kPassPhrase, 77, 1000));
+        ASSERT_TRUE(
+            entry.OpenWindow(PathOf(scratch.File("media.bin")), kMoviePassPhrase, 77, 1000));
         entry.Seek(c.position, 0);
         TBytes piece(c.count);
         ASSERT_EQ(entry.Read(piece.data(), c.count), c.count);
@@ -89,7 +86,7 @@ TEST(FileHeaderTest, PiecesReadFromAHeaderScrambledEntryUnscrambleInMemory)
 
 TEST(FileHeaderTest, UnscrambleHeaderPieceLeavesBytesOutsideTheHeaderAlone)
 {
-    const std::string key = DeriveEncryptionKey(kPassPhrase);
+    const std::string key = DeriveEncryptionKey(kMoviePassPhrase);
     const TBytes scrambled = HeaderScrambled(MakeNoiseBytes(400, 2), 300);
     const TBytes plain = MakeNoiseBytes(400, 2);
 

@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <zlib.h>
 
+#include "StorageTestFiles.h"
 #include "storage/File.h"
 #include "storage/MemoryBuffer.h"
 #include "storage/PassPhraseKey.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-const wxString kPassPhrase = "open sesame";
-
-wxFileName PathOf(const std::string& path)
-{
-    return wxFileName(wxString::FromUTF8(path));
-}
+const wxString kFilePassPhrase = "open sesame";
 
 // Independent of the code under test: byte i of a unit is XOR-ed with key character i mod 16.
 TBytes Scrambled(TBytes bytes, size_t count, const wxString& passPhrase)
@@ -69,8 +65,8 @@ protected:
 TEST_F(FileTest, ReadStopsAtTheWindowEnd)
 {
     TFile file;
-    ASSERT_TRUE(file.OpenWindow(PathOf(m_path), kPassPhrase, 50, 100));
-    EXPECT_EQ(file.GetPassPhrase(), kPassPhrase);
+    ASSERT_TRUE(file.OpenWindow(PathOf(m_path), kFilePassPhrase, 50, 100));
+    EXPECT_EQ(file.GetPassPhrase(), kFilePassPhrase);
     file.Seek(95, 0);
     uint8_t piece[10] = {};
     EXPECT_EQ(file.Read(piece, 10), 5u);
@@ -289,7 +285,7 @@ TEST(FileWriteTest, WriteBufferCompressesThenScramblesAsTheFlagsSay)
         TMemoryBuffer buffer;
         buffer.Append(original.data(), static_cast<uint32_t>(original.size()));
         uint32_t storedSize = 0;
-        ASSERT_TRUE(file.WriteBuffer(buffer, kPassPhrase, flags, storedSize)) << flags;
+        ASSERT_TRUE(file.WriteBuffer(buffer, kFilePassPhrase, flags, storedSize)) << flags;
         EXPECT_EQ(file.GetPosition(), storedSize);
         file.Close();
 
@@ -297,7 +293,7 @@ TEST(FileWriteTest, WriteBufferCompressesThenScramblesAsTheFlagsSay)
         ASSERT_EQ(stored.size(), storedSize);
         EXPECT_TRUE(std::equal(stored.begin(), stored.end(), buffer.GetData())); // left as written
         if ((flags & eStorageScrambled) != 0) {
-            stored = Scrambled(stored, stored.size(), kPassPhrase);
+            stored = Scrambled(stored, stored.size(), kFilePassPhrase);
         }
         if ((flags & eStorageCompressed) != 0) {
             EXPECT_LT(storedSize, original.size());
@@ -323,7 +319,7 @@ protected:
         prefix.AppendString("PRE");
         file.WriteRaw(prefix);
         storedSize = 12345;
-        result = file.AppendFile(PathOf(sourcePath), kPassPhrase, flags, storedSize);
+        result = file.AppendFile(PathOf(sourcePath), kFilePassPhrase, flags, storedSize);
         const int64_t position = file.GetPosition();
         file.Close();
         TBytes written = ReadWholeFile(targetPath);
@@ -358,7 +354,7 @@ TEST_F(FileAppendTest, AsIsCopiesScramblingTheWholeFileOrItsFirst300Bytes)
         const TBytes written = Append(source, c.flags, storedSize, result);
         EXPECT_TRUE(result);
         EXPECT_EQ(storedSize, 12345u); // the caller already knows the size
-        EXPECT_EQ(written, Scrambled(source, c.scrambledCount, kPassPhrase))
+        EXPECT_EQ(written, Scrambled(source, c.scrambledCount, kFilePassPhrase))
             << c.size << " flags " << c.flags;
     }
 }
@@ -374,7 +370,7 @@ TEST_F(FileAppendTest, CompressedWholeStoresOneZlibStream)
         ASSERT_EQ(storedSize, written.size());
         EXPECT_LT(storedSize, source.size());
         if ((flags & eStorageScrambled) != 0) {
-            written = Scrambled(written, written.size(), kPassPhrase);
+            written = Scrambled(written, written.size(), kFilePassPhrase);
         }
         EXPECT_EQ(Inflate(written.data(), written.size(), source.size()), source);
     }
@@ -415,7 +411,7 @@ TEST_F(FileAppendTest, ChunkedWritesTwoMebibyteChunksAndAnEndRecord)
                 TBytes packed(written.begin() + offset + 8,
                               written.begin() + offset + 8 + packedSize);
                 if (scrambled) {
-                    packed = Scrambled(packed, packed.size(), kPassPhrase);
+                    packed = Scrambled(packed, packed.size(), kFilePassPhrase);
                 }
                 const TBytes chunk = Inflate(packed.data(), packed.size(), unpackedSize);
                 EXPECT_EQ(chunk.size(), unpackedSize);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/ExecutablePath.h"
+
 TScratchDirectory::TScratchDirectory()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "orv-test-XXXXXX").string();
@@ -18,6 +20,16 @@ TScratchDirectory::~TScratchDirectory()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string BesideProgram(const std::string& relative)
+{
+    static const std::string directory = GetExecutableDirectory().utf8_string();
+    if (directory.empty()) {
+        throw std::runtime_error("cannot find the test program's directory");
+    }
+    // Without the "../" steps, as the player names a file it opened.
+    return std::filesystem::path(directory + relative).lexically_normal().string();
 }
 
 void WriteWholeFile(const std::string& path, const TBytes& bytes)

@@ -24,6 +24,11 @@ private:
     std::string m_path;
 };
 
+// A file of the build (the demo game, the player, orvtool) or of the source tree, named by its path
+// relative to the running program's directory, as the build compiles such paths in (see
+// orv_program_path): no object then names the folder the checkout lies in.
+std::string BesideProgram(const std::string& relative);
+
 void WriteWholeFile(const std::string& path, const TBytes& bytes);
 TBytes ReadWholeFile(const std::string& path);
 

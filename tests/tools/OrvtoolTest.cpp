@@ -37,7 +37,7 @@ TRunResult RunOrvtool(const TScratchDirectory& scratch, const std::vector<std::s
     const std::string outputPath = scratch.File("stdout.txt");
     const std::string errorPath = scratch.File("stderr.txt");
     std::vector<char*> argv;
-    std::string program = ORVTOOL_PATH;
+    std::string program = BesideProgram(ORVTOOL_PATH);
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) {
@@ -300,8 +300,8 @@ TEST(OrvtoolTest, ResaveWritesProjectsAndSavegamesBackInEveryForm)
 TEST(OrvtoolTest, ResaveWritesBothFormsOfTheDemoGameBackUnchanged)
 {
     TScratchDirectory scratch;
-    const std::string plain = std::string(DEMO_GAME_DIR) + "/demo.gpf";
-    const std::string packed = std::string(DEMO_GAME_DIR) + "/demo.orv";
+    const std::string plain = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
+    const std::string packed = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
     const std::string passPhrase = "T7R4N1K";
     TComposedFile container;
     ASSERT_TRUE(container.Open(wxFileName::FileName(packed), passPhrase, -1));

@@ -8,8 +8,9 @@
 # An object must not depend on the folder the checkout lies in:
 # - ccache writes the checkout's absolute paths relative to the build directory (base_dir),
 #   before hashing and on the compiler's command line alike;
-# - the debug information names the checkout as "." (-fdebug-prefix-map), which also keeps the
-#   build directory out of the hash;
+# - the debug information and __FILE__ name the checkout as "." (-ffile-prefix-map), which also
+#   keeps the build directory out of the hash; this matters for the tests' units, which include
+#   their files by full path and name them in every gtest assertion;
 # - the tests find the build's files from where their program lies, not from compiled-in paths.
 # The compiler's flags are part of every key, so the sanitizer builds never share objects.
 #
@@ -42,7 +43,7 @@ if(NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED CMAKE_C_COMPILER_LAUN
     endif()
 endif()
 
-add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 
 # Defines the macro for the program to name a file of the build or the source tree by its path
 # relative to the program's own directory, which the program turns into a full one at run time

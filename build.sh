@@ -96,7 +96,9 @@ run_tests()
 run_test_programs()
 {
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
-    # Mesa's shader cache stays off, so tests neither read nor write the user's cache.
+    # Mesa's shader cache lies in the build tree, so tests neither read nor write the user's
+    # cache, while the many test and player processes compile each of the renderer's shaders once
+    # instead of each on its own (a third of the CPU time of a renderer test program).
     # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: its runtime
     # guesses the size of each such block from the 16 bytes in front of it, and where the
     # block lies 16 bytes into a page it reads the allocator's own header instead, after which
@@ -107,7 +109,8 @@ run_test_programs()
     # resets is refused ("x11 not available"), which happens now and then when two test programs
     # end at once.
     SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 \
-        MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0 \
+        MESA_SHADER_CACHE_DIR="$PWD/build/test/mesa-shader-cache" \
+        ASAN_OPTIONS=intercept_tls_get_addr=0 \
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         ctest --preset test -j "$(jobs)" 2>&1 | tee "$1"
 }

@@ -47,7 +47,6 @@ constexpr int32_t kPartSaysOther = 466;
 constexpr int32_t kTextEntries = 253;
 constexpr int32_t kEntryText = 256;
 constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionValue = 194;
 constexpr int32_t kPartCount = 6;
 constexpr int32_t kMaxGlyphs = 8;
 constexpr int32_t kMaxOperations = 64;

@@ -28,8 +28,6 @@ namespace {
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kGameItems = 349;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kCharacterItems = 663;
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kInterfaceButtons = 140;
@@ -37,7 +35,6 @@ constexpr int32_t kButtonPolygons = 454;
 constexpr int32_t kButtonCondition = 543;
 constexpr int32_t kButtonNegate = 544;
 constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionValue = 194;
 constexpr int32_t kConditionOperand1 = 199;
 constexpr int32_t kConditionOperand2 = 200;
 // The interface fields the operations write, with notification.

@@ -7,6 +7,7 @@
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
+#include "demo/DemoFieldIds.h"
 #include "models/ColumnModel.h"
 
 namespace {
@@ -19,9 +20,7 @@ constexpr int32_t kOutfitWalkAnimations = 267;
 constexpr int32_t kOutfitTalkAnimations = 268;
 constexpr int32_t kOutfitRandomAnimations = 321;
 constexpr int32_t kOutfitStandingAnimations = 383;
-constexpr int32_t kAnimationLoops = 187;
 constexpr int32_t kAnimationDelay = 188;
-constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationDirection = 285;
 constexpr int32_t kAnimationOrigin = 367;
 constexpr int32_t kAnimationModelIndex = 726;

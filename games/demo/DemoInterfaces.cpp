@@ -9,6 +9,7 @@
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
+#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoSounds.h"
 
@@ -31,12 +32,7 @@ constexpr const char* kLoadingBarPicture = "pictures/loading-bar.png";
 constexpr const char* kHoverFontPicture = "pictures/font-hover.png";
 
 // Game, scene, character, interface, button, cursor, animation, object and loading fields.
-constexpr int32_t kGameCursors = 215;
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameLoadings = 358;
-constexpr int32_t kGameFonts = 120;
-constexpr int32_t kFontSprite = 248;
 constexpr int32_t kSceneScrollArea = 568;
 constexpr int32_t kCharacterDialogCursor = 283;
 constexpr int32_t kCharacterHoverFont = 457;
@@ -44,37 +40,16 @@ constexpr int32_t kCharacterDialogFont = 581;
 constexpr int32_t kCharacterDialogArea = 458;
 constexpr int32_t kCharacterArrows[] = {459, 460, 461, 462};
 constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kGameStartAction = 368;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLinkA = 180;
-constexpr int32_t kPartIntegerA = 242;
-constexpr int32_t kPartLinkB = 290;
 constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceBackground = 238;
 constexpr int32_t kInterfacePosition = 302;
 constexpr int32_t kInterfaceMode = 314;
-constexpr int32_t kInterfaceActionTextRect = 319;
 constexpr int32_t kInterfaceActionTextInside = 587;
-constexpr int32_t kButtonCursor = 229;
-constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonHighlightedSprite = 342;
 constexpr int32_t kButtonNormalSprite = 343;
-constexpr int32_t kButtonPolygons = 454;
 constexpr int32_t kButtonCondition = 543;
 constexpr int32_t kCursorAnimations[] = {647, 648};
-constexpr int32_t kAnimationLoops = 187;
-constexpr int32_t kAnimationFrames = 235;
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectIsItem = 350;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
 constexpr int32_t kLoadingSound = 357;
 constexpr int32_t kLoadingBackground = 353;
 constexpr int32_t kLoadingProgress = 355;

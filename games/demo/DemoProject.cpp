@@ -31,6 +31,7 @@
 #include "data/ValueTypes.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
+#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
@@ -53,20 +54,15 @@ const TDemoScriptFile kDemoScriptFiles[] = {
 // Fields of the game record.
 constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameFonts = 120;
 constexpr int32_t kGameStartScene = 121;
 constexpr int32_t kGameResolution = 126;
-constexpr int32_t kGameCursors = 215;
 constexpr int32_t kGameLanguages = 259;
 constexpr int32_t kGameStartCharacter = 303;
 constexpr int32_t kGameCurrentLanguage = 306;
 constexpr int32_t kGameKeyActions = 318;
-constexpr int32_t kGameStartAction = 368;
 constexpr int32_t kGameMinNearest = 548;
 constexpr int32_t kGameMagNearest = 549;
 constexpr int32_t kGameScripts = 651;
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameSceneChangeEffect = 547;
 constexpr int32_t kGameSpriteCacheMegabytes = 669;
 constexpr int32_t kGameIntroVideo = 224;
@@ -114,34 +110,22 @@ constexpr int32_t kExecutionTypeAreaLeave = 30;
 constexpr int32_t kCharacterFollowDistance = 507;
 constexpr int32_t kCharacterWalkSound = 272;
 // Objects.
-constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectAnimation = 171;
 constexpr int32_t kObjectActions = 172;
 constexpr int32_t kObjectAnimations = 176;
 constexpr int32_t kObjectArrivalDirection = 222;
-constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectStandPosition = 339;
 constexpr int32_t kObjectPolygons = 341;
 constexpr int32_t kObjectVisibilityCondition = 169;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
 // Picture records and animations.
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kAnimationLoops = 187;
-constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationOwnPauses = 344;
 // Actions and action parts. Field 159 is a key action's key code, any other action's execution
 // type.
 constexpr int32_t kActionKeyCode = 159;
 constexpr int32_t kActionExecutionType = 159;
 constexpr int32_t kActionCommand = 161;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLinkA = 180;
-constexpr int32_t kPartIntegerA = 242;
-constexpr int32_t kPartLinkB = 290;
 constexpr int32_t kPartIntegerB = 291;
 constexpr int32_t kPartPath = 181;
 constexpr int32_t kPartIntegerC = 591;
@@ -151,8 +135,6 @@ constexpr int32_t kConditionValue = 194;
 constexpr int32_t kValueInteger = 328;
 constexpr int32_t kValueString = 632;
 // Texts and their entries, one per language.
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
 constexpr int32_t kEntrySpeech = 257;
 constexpr int32_t kEntryLanguage = 258;
 // Characters and outfits.
@@ -161,21 +143,14 @@ constexpr int32_t kCharacterFont = 275;
 constexpr int32_t kCharacterOutfit = 276;
 constexpr int32_t kCharacterDialogs = 278;
 constexpr int32_t kCharacterValues = 334;
-constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kCharacterPositionObject = 311;
 // Interfaces and buttons.
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceStandardCommand = 298;
-constexpr int32_t kInterfaceActionTextRect = 319;
 constexpr int32_t kInterfaceActionTextFont = 320;
-constexpr int32_t kButtonCursor = 229;
 constexpr int32_t kButtonNameText = 295;
-constexpr int32_t kButtonType = 297;
-constexpr int32_t kButtonPolygons = 454;
 // Fonts.
 constexpr int32_t kFontGlyphs = 143;
-constexpr int32_t kFontSprite = 248;
 constexpr int32_t kFontAlphabet = 249;
 constexpr int32_t kFontSpacing = 250;
 constexpr int32_t kFontLineSpacing = 540;

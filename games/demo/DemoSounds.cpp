@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <sndfile.h>
 #include <wx/log.h>
 
 namespace {
 
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
 constexpr int kSampleRate = 22050;
-constexpr float kPi = 3.14159265f;
 
 // An encoder's output, growing as libsndfile writes and seeks.
 struct TMemorySink
@@ -102,9 +104,9 @@ std::vector<float> ComposeTheme()
     std::vector<float> samples(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
-        const float swell = 0.3f + 0.2f * std::sin(2.0f * kPi * 0.5f * t);
-        samples[static_cast<size_t>(i) * 2] = swell * std::sin(2.0f * kPi * 220.0f * t);
-        samples[static_cast<size_t>(i) * 2 + 1] = swell * std::sin(2.0f * kPi * 330.0f * t);
+        const float swell = 0.3f + 0.2f * std::sin(kTwoPi * 0.5f * t);
+        samples[static_cast<size_t>(i) * 2] = swell * std::sin(kTwoPi * 220.0f * t);
+        samples[static_cast<size_t>(i) * 2 + 1] = swell * std::sin(kTwoPi * 330.0f * t);
     }
     return samples;
 }
@@ -117,7 +119,7 @@ std::vector<float> ComposeClick()
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         samples[static_cast<size_t>(i)] =
-            0.6f * std::exp(-60.0f * t) * std::sin(2.0f * kPi * 1800.0f * t);
+            0.6f * std::exp(-60.0f * t) * std::sin(kTwoPi * 1800.0f * t);
     }
     return samples;
 }
@@ -130,7 +132,7 @@ std::vector<float> ComposeSteps()
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i % (kSampleRate / 2)) / kSampleRate;
         samples[static_cast<size_t>(i)] =
-            0.4f * std::exp(-40.0f * t) * std::sin(2.0f * kPi * 120.0f * t);
+            0.4f * std::exp(-40.0f * t) * std::sin(kTwoPi * 120.0f * t);
     }
     return samples;
 }
@@ -143,7 +145,7 @@ std::vector<float> ComposeDoor()
     float phase = 0.0f;
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
-        phase += 2.0f * kPi * (180.0f - 100.0f * t) / kSampleRate;
+        phase += kTwoPi * (180.0f - 100.0f * t) / kSampleRate;
         samples[static_cast<size_t>(i)] = 0.4f * (1.0f - t / 0.6f) * std::sin(phase);
     }
     return samples;
@@ -159,7 +161,7 @@ std::vector<float> ComposeSpeech(float frequency, int32_t milliseconds)
         const float t = static_cast<float>(i) / kSampleRate;
         const float envelope =
             std::min(1.0f, static_cast<float>(std::min(i, frames - 1 - i)) / fade);
-        samples[static_cast<size_t>(i)] = 0.4f * envelope * std::sin(2.0f * kPi * frequency * t);
+        samples[static_cast<size_t>(i)] = 0.4f * envelope * std::sin(kTwoPi * frequency * t);
     }
     return samples;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <wx/log.h>
 
 extern "C" {
@@ -13,8 +14,6 @@ extern "C" {
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 const TClipColour kLeftColours[] = {{255, 0, 0}, {0, 255, 0}, {0, 255, 255}};
 const TClipColour kRightColours[] = {{0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
@@ -317,8 +316,8 @@ bool TClipWriter::WriteAudioUntil(size_t track, int64_t endSample)
             for (int i = 0; i < count; ++i) {
                 const double t =
                     static_cast<double>(m_audioWritten[track] + i) / description.sampleRate;
-                const auto value = static_cast<int16_t>(
-                    std::lround(16384.0 * std::sin(2.0 * kPi * description.frequency * t)));
+                const auto value = static_cast<int16_t>(std::lround(
+                    16384.0 * std::sin(2.0 * std::numbers::pi * description.frequency * t)));
                 for (int c = 0; c < channels; ++c) {
                     samples[i * channels + c] = value;
                 }

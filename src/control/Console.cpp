@@ -7,6 +7,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/KeyAction.h"
 #include "data/Orvane.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyTab = 9;
 constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyDelete = 127;
 constexpr int32_t kKeyHome = 0x4000004A;
 constexpr int32_t kKeyPageUp = 0x4000004B;
@@ -51,11 +51,6 @@ const wchar_t* const kVerbs[] = {L"ADD",   L"CHANGE", L"CLEAR", L"EXEC", L"HELP"
 TOrvaneGame* Project()
 {
     return g_gameControl != nullptr ? g_gameControl->GetProject() : nullptr;
-}
-
-TFontManager* Fonts()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr;
 }
 
 // The record of the shown scene; null without a game control.
@@ -149,7 +144,7 @@ void TConsole::UpdateLayout()
 
 void TConsole::UpdateVisibleLines()
 {
-    TFontManager* fonts = Fonts();
+    TFontManager* fonts = CurrentFontManager();
     int32_t lineHeight = 0;
     if (fonts != nullptr) {
         // The selection stays the console's, as the frame selects its own fonts before drawing.
@@ -806,7 +801,7 @@ int32_t TConsole::GetViewPageCount() const
 
 void TConsole::Paint()
 {
-    TFontManager* fonts = Fonts();
+    TFontManager* fonts = CurrentFontManager();
     if (!m_open || fonts == nullptr || g_gameControl == nullptr || g_graphics == nullptr) {
         return;
     }
@@ -858,7 +853,7 @@ void TConsole::Paint()
 
 void TConsole::PaintOutput(int32_t y, int32_t width, int32_t height, int32_t lineHeight)
 {
-    TFontManager& fonts = *Fonts();
+    TFontManager& fonts = *CurrentFontManager();
     // At least one line shows, however little room the game leaves below the command line.
     const int32_t visible = std::max((height - y) / lineHeight, 1);
     const int32_t count = static_cast<int32_t>(m_output.size());
@@ -881,7 +876,7 @@ void TConsole::PaintOutput(int32_t y, int32_t width, int32_t height, int32_t lin
 
 void TConsole::PaintTextures(int32_t y, int32_t lineHeight)
 {
-    TFontManager& fonts = *Fonts();
+    TFontManager& fonts = *CurrentFontManager();
     fonts.DrawText(
         wxString::Format("Texture Index: %d/%d", m_viewPage + 1, g_graphics->GetTexturePageCount()),
         0, TPoint{m_marginX, y}, m_alpha);
@@ -896,7 +891,7 @@ void TConsole::PaintTextures(int32_t y, int32_t lineHeight)
 
 void TConsole::PaintAnimations(int32_t y, int32_t lineHeight)
 {
-    TFontManager& fonts = *Fonts();
+    TFontManager& fonts = *CurrentFontManager();
     const int32_t count = GetRunningAnimationCount();
     if (m_viewPage >= count) {
         m_viewPage = std::max(count - 1, 0);
@@ -923,7 +918,7 @@ void TConsole::PaintPopup(int32_t lineHeight)
     if (m_popupCount <= 0) {
         return;
     }
-    TFontManager& fonts = *Fonts();
+    TFontManager& fonts = *CurrentFontManager();
     const int32_t rows = std::min(m_popupCount, m_maxPopupRows);
     const bool more = m_popupCount > m_maxPopupRows;
     int32_t widest = 0;

@@ -306,6 +306,21 @@ private:
 // shutdown has deleted it. Not owned here.
 extern TGameControl* g_gameControl;
 
+// What most of the game reaches through the game control: null, or an empty handle, while there
+// is none.
+inline TSoundInterface* CurrentSound()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
+}
+inline TFontManager* CurrentFontManager()
+{
+    return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr;
+}
+inline TOrvaneObject CurrentGameRecord()
+{
+    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
+}
+
 // Milliseconds the left button must be held to count as holding; game field 377, kept current
 // by the game control. Read by the main loop.
 extern int32_t g_holdThreshold;

@@ -183,3 +183,34 @@ inline constexpr int32_t kScriptTypeDefinition = 1;
 // Action-part commands that make a key action skippable.
 inline constexpr int32_t kCommandSkippable = 107;
 inline constexpr int32_t kCommandFadeOverlays = 153;
+
+// Characters, as the walking, following, items and interfaces read them.
+inline constexpr int32_t kCharacterScalesWithWaySystem = 456;
+inline constexpr int32_t kCharacterScaleFactor = 566;
+inline constexpr int32_t kCharacterInterfaces = 585;
+inline constexpr int32_t kCharacterItems = 663;
+inline constexpr int32_t kCharacterMeetingPoint = 734;
+
+// Interfaces: placement, scrolling and fading.
+inline constexpr int32_t kInterfaceScrollStep = 138;
+inline constexpr int32_t kInterfacePlacementPosition = 302;
+inline constexpr int32_t kInterfacePlacementMode = 314;
+inline constexpr int32_t kInterfaceReservedSize = 324;
+inline constexpr int32_t kInterfaceFadeTarget = 604;
+inline constexpr int32_t kInterfaceFadeTime = 605;
+inline constexpr int32_t kInterfaceShown = 606;
+inline constexpr int32_t kInterfaceScrollOffset = 609;
+
+// Scenes, objects and their pictures.
+inline constexpr int32_t kSceneEdgeScrolling = 232;
+inline constexpr int32_t kSceneBackground = 236;
+inline constexpr int32_t kSceneMenuCursor = 293;
+inline constexpr int32_t kObjectAnimation = 171;
+inline constexpr int32_t kPictureSprite = 237;
+
+// Action areas, conditions, way points and savegames.
+inline constexpr int32_t kAreaActions = 675;
+inline constexpr int32_t kAreaActionCharacter = 678;
+inline constexpr int32_t kConditionValue = 194;
+inline constexpr int32_t kPointPosition = 146;
+inline constexpr int32_t kGameSavegameCaption = 537;

@@ -8,6 +8,7 @@
 
 #include "control/GameFields.h"
 #include "control/Interface.h"
+#include "control/KeyAction.h"
 #include "control/ManagedObject.h"
 #include "control/MouseCodes.h"
 #include "data/OrvaneGame.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyUpOffset = 10000;
 
 // Character animation kinds (field 508) that the click lock waits for.

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kGameSavegameCaption = 537;
 constexpr int32_t kSceneEdgeScrollingField = 232;
 
 } // namespace

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kGameFollowMarginX = 667;
 constexpr int32_t kGameFollowMarginY = 668;
 constexpr int32_t kGameEdgeMarginX = 689;

@@ -2,17 +2,10 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InteractionTypes.h"
 #include "control/ManagedObject.h"
 #include "data/TTObject.h"
 #include "data/TableIds.h"
-
-namespace {
-
-constexpr int32_t kInteractionClick = 1;
-constexpr int32_t kInteractionEnter = 5;
-constexpr int32_t kInteractionLeave = 6;
-
-} // namespace
 
 TOrvaneObject InterfaceOfCommand(const TOrvaneObject& command)
 {

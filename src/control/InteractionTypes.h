@@ -23,6 +23,13 @@ struct HitFilter
 
 // Kinds of interaction: 1 click with the active command, 2 right click, 3 double click, 4 hold
 // released, 5 the mouse enters the object, 6 it leaves.
+inline constexpr int32_t kInteractionClick = 1;
+inline constexpr int32_t kInteractionRightClick = 2;
+inline constexpr int32_t kInteractionDoubleClick = 3;
+inline constexpr int32_t kInteractionHold = 4;
+inline constexpr int32_t kInteractionEnter = 5;
+inline constexpr int32_t kInteractionLeave = 6;
+
 struct InteractionTrigger
 {
     InteractionTrigger(int32_t interactionType, const TOrvaneObject& commandButton,

@@ -7,6 +7,7 @@
 #include "control/GameFields.h"
 #include "data/TTButton.h"
 #include "data/TTInterface.h"
+#include "data/ValueTypes.h"
 #include "game/Character.h"
 #include "game/PolygonGeometry.h"
 #include "game/RunningAnimations.h"
@@ -16,20 +17,12 @@
 namespace {
 
 constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kInterfaceScrollStep = 138;
 constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfacePlacementPosition = 302;
-constexpr int32_t kInterfacePlacementMode = 314;
 constexpr int32_t kInterfaceActionTextRect = 319;
 constexpr int32_t kInterfaceActionTextFont = 320;
-constexpr int32_t kInterfaceReservedSize = 324;
 constexpr int32_t kInterfacePolygons = 325;
 constexpr int32_t kInterfaceActionTextInside = 587;
 constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kInterfaceFadeTarget = 604;
-constexpr int32_t kInterfaceFadeTime = 605;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
 
 // The opacity as the whole percent the buttons and items fade to.
 int32_t OpacityPercent(float opacity)
@@ -38,11 +31,6 @@ int32_t OpacityPercent(float opacity)
 }
 
 } // namespace
-
-int32_t ClampToInt32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 TGInterface::TGInterface(const TOrvaneObject& record) : TOrvaneObject(record)
 {

@@ -20,9 +20,6 @@
 #include "graphics/PaintControl.h"
 #include "graphics/PictureIO.h"
 
-// A value computed in 64 bits, cut into the 32-bit range.
-int32_t ClampToInt32(int64_t value);
-
 class TGInterface : public TPaintControl, public TOrvaneObject
 {
 public:

@@ -16,10 +16,6 @@ constexpr int32_t kButtonActions = 455;
 constexpr int32_t kButtonCondition = 543;
 constexpr int32_t kButtonNegateCondition = 544;
 constexpr int32_t kButtonActiveAnimation = 545;
-constexpr int32_t kPictureSprite = 237;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfaceScrollOffset = 609;
 
 // A click, double click or release after holding; not a right click, enter or leave.
 bool IsSelectingClick(int32_t type)

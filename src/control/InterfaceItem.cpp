@@ -6,11 +6,9 @@
 #include "control/GameFields.h"
 #include "control/InterfaceButton.h"
 #include "game/Animation.h"
+#include "game/AnimationFields.h"
 
 namespace {
-
-constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kAnimationLoops = 187;
 
 // a - b within 32 bits.
 int32_t Subtract(int32_t a, int32_t b)

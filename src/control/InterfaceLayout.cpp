@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int32_t kInterfacePlacementPosition = 302;
-constexpr int32_t kInterfacePlacementMode = 314;
-constexpr int32_t kInterfaceReservedSize = 324;
 constexpr int32_t kInterfaceCurrentPosition = 688;
 
 // The interface a shown-list entry is; null for another paint control.

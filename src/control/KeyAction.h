@@ -7,6 +7,9 @@
 
 #include "data/TTAction.h"
 
+// The key code of Escape, which skips a cutscene and closes the console.
+inline constexpr int32_t kKeyEscape = 27;
+
 struct TKeyAction
 {
     int32_t keyCode = 0;

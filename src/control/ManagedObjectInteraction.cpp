@@ -7,6 +7,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InteractionTypes.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "game/AnimationFields.h"
@@ -16,13 +17,6 @@
 
 namespace {
 
-constexpr int32_t kInteractionClick = 1;
-constexpr int32_t kInteractionRightClick = 2;
-constexpr int32_t kInteractionDoubleClick = 3;
-constexpr int32_t kInteractionHold = 4;
-constexpr int32_t kInteractionEnter = 5;
-constexpr int32_t kInteractionLeave = 6;
-
 // Selection codes that are no execution type of their own: actions of type 6 without an item
 // (10) or with the used item (11).
 constexpr int32_t kSelectCommandNoItem = 10;
@@ -31,11 +25,6 @@ constexpr int32_t kSelectCommandWithItem = 11;
 // Modes of game field 244.
 constexpr int32_t kResetAlways = 0;
 constexpr int32_t kResetOnSuccess = 2;
-
-TOrvaneObject GameRecord()
-{
-    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
-}
 
 bool IsShownSceneMenu()
 {
@@ -109,7 +98,7 @@ void TManagedObject::DispatchInteraction(const InteractionTrigger& trigger)
         trigger.character != nullptr && IsCharacterAt(trigger.character)) {
         TurnArrivingCharacter(trigger.character);
     }
-    const TOrvaneObject game = GameRecord();
+    const TOrvaneObject game = CurrentGameRecord();
     const TOrvaneObject commandBefore = game.GetLink(kGameActiveCommand);
     TObjectVector actions;
     GetActions(actions);
@@ -214,7 +203,7 @@ void TManagedObject::RunMatchingActions(const TObjectVector& actions,
     result.actionStarted = false;
     result.actionPending = false;
     const bool turning =
-        trigger.character != nullptr && !m_noWalk && GameRecord().GetBool(kGameTurnToObject);
+        trigger.character != nullptr && !m_noWalk && CurrentGameRecord().GetBool(kGameTurnToObject);
     for (const TOrvaneObject* action : actions) {
         const int32_t executionType = action->GetInt(kActionExecutionType);
         // Most actions fail on their type alone; their links are read only when it fits.
@@ -314,7 +303,7 @@ void TManagedObject::SendCharacterHere(TGCharacter* character, int32_t interacti
     }
     // The acting character is always the current one (InteractionState::GetActiveCharacter),
     // whose record is game field 468. Its walk to this object starts with the write.
-    TOrvaneObject record = GameRecord().GetLink(kGameCurrentCharacter);
+    TOrvaneObject record = CurrentGameRecord().GetLink(kGameCurrentCharacter);
     record.SetLink(kCharacterDestinationObject, *this, true);
     g_gameControl->GetInteraction().RecordInteraction(interactionType);
 }
@@ -341,7 +330,7 @@ void TManagedObject::DefaultReaction(const InteractionTrigger& trigger, Interact
         (result.actionStarted && result.enterOrLeave)) {
         return;
     }
-    TOrvaneObject game = GameRecord();
+    TOrvaneObject game = CurrentGameRecord();
     if (withItem && !trigger.itemHeld) {
         game.ClearLink(kGameUsedItem, true);
     }

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "control/SteamSDK.h"
 #include "data/OrvaneGame.h"
 #include "data/TTScene.h"
@@ -31,7 +32,6 @@ wxString g_savegameDirectory;
 namespace {
 
 constexpr int32_t kSceneSavegameFont = 348;
-constexpr int32_t kGameSavegameCaption = 537;
 constexpr int32_t kSavegameContainerKind = 4;
 // Entry 0 is stored scrambled with the pass phrase.
 constexpr uint32_t kSavegameXmlFlags = 2;
@@ -105,11 +105,6 @@ TOrvaneObject SavegameFont()
         return TOrvaneObject();
     }
     return font;
-}
-
-TFontManager* Fonts()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr;
 }
 
 } // namespace
@@ -251,7 +246,7 @@ void TMSavegame::ReadCaption(const TOrvaneObject& font)
             m_caption = game.GetString(kGameSavegameCaption);
         }
     }
-    if (TFontManager* fonts = Fonts()) {
+    if (TFontManager* fonts = CurrentFontManager()) {
         fonts->SelectFont(font);
         TSize size;
         fonts->MeasureText(m_caption, size);
@@ -296,7 +291,7 @@ void TMSavegame::Draw()
         m_thumbnail.Draw(1.0f, -1);
     }
     const TOrvaneObject font = SavegameFont();
-    TFontManager* fonts = Fonts();
+    TFontManager* fonts = CurrentFontManager();
     if (!font.IsNull() && fonts != nullptr) {
         fonts->SelectFont(font);
         fonts->DrawText(m_caption, 0, m_captionPosition, 1.0f);

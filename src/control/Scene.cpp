@@ -16,6 +16,7 @@
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/Transition.h"
 #include "media/SoundInterface.h"
@@ -23,30 +24,13 @@
 namespace {
 
 // Scene fields.
-constexpr int32_t kSceneEdgeScrolling = 232;
-constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneMenuCursor = 293;
 constexpr int32_t kSceneParticles = 441;
-constexpr int32_t kSceneLightMap = 550;
-constexpr int32_t kSceneScrollArea = 568;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kSceneWaySystem = 641;
 // A new music file of the shown scene crossfades over this many milliseconds.
 constexpr int32_t kMusicChangeFadeMs = 3000;
-
-TOrvaneObject GameRecord()
-{
-    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
-}
 
 TPaintControl* CursorControl()
 {
     return g_gameControl != nullptr ? g_gameControl->GetCursorControl() : nullptr;
-}
-
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
 }
 
 // Plays a transition of the renderer, which signals the sound object and the game control while
@@ -57,7 +41,8 @@ void PlayTransition(int32_t kind, int32_t durationMs, TSpriteTexture* oldPicture
     if (g_graphics == nullptr) {
         return;
     }
-    g_graphics->PlayTransition(kind, durationMs, oldPicture, newPicture, Sound(), g_gameControl);
+    g_graphics->PlayTransition(kind, durationMs, oldPicture, newPicture, CurrentSound(),
+                               g_gameControl);
 }
 
 // The last frame as a picture for a transition; null when it cannot be read.
@@ -122,7 +107,7 @@ void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
     }
     ChangeScene(fade, scene, nullptr, TPoint{0, 0}, -1);
     if (g_gameControl != nullptr) {
-        g_gameControl->CheckScrollBorders(GameRecord().GetLink(kGameFollowedCharacter));
+        g_gameControl->CheckScrollBorders(CurrentGameRecord().GetLink(kGameFollowedCharacter));
     }
 }
 
@@ -180,7 +165,7 @@ void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
 void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
                           const TPoint& point, int32_t direction)
 {
-    TOrvaneObject game = GameRecord();
+    TOrvaneObject game = CurrentGameRecord();
     int32_t fadeKind = game.GetInt(kGameFadeKind);
     // A kind the game cannot set changes the scene without fading.
     if (fadeKind < eFadeNo || fadeKind > eTunnelEffect) {
@@ -192,7 +177,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     const bool transitions = fade && fadeKind != eFadeNo;
     // The argument may be a handle that this change reassigns (the game's current scene).
     const TTScene newScene(scene);
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
 
     m_changingScene = true;
     if (TPaintControl* cursor = CursorControl()) {
@@ -373,7 +358,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
 
 void TGScene::StartSceneMusic()
 {
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
     if (sound == nullptr) {
         return;
     }
@@ -399,7 +384,7 @@ void TGScene::RenderSceneFrame()
     g_graphics->BeginFrame();
     Paint();
     if (g_gameControl != nullptr) {
-        const int32_t fadeKind = GameRecord().GetInt(kGameFadeKind);
+        const int32_t fadeKind = CurrentGameRecord().GetInt(kGameFadeKind);
         if (fadeKind != eShiftLeft && fadeKind != eShiftRight) {
             g_gameControl->PaintOverlays();
         }
@@ -575,7 +560,7 @@ void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject*
     (void)handle;
     switch (fieldId) {
     case kSceneMusic:
-        if (TSoundInterface* sound = Sound()) {
+        if (TSoundInterface* sound = CurrentSound()) {
             sound->FinishFade();
             sound->StartSound(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
                               GetInt(kSceneMusicBalance), true, TSoundInterface::kCategoryMusic,
@@ -586,7 +571,7 @@ void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject*
     case kSceneMusicVolume:
     case kSceneMusicBalance:
         // Without the loop flag the music ends with its current pass.
-        if (TSoundInterface* sound = Sound()) {
+        if (TSoundInterface* sound = CurrentSound()) {
             sound->SetPropertiesByName(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
                                        GetInt(kSceneMusicBalance), TSoundInterface::kCategoryMusic,
                                        false, 0);

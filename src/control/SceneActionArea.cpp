@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/PolygonGeometry.h"
@@ -13,10 +14,7 @@ namespace {
 
 constexpr int32_t kSceneActionAreas = 681;
 constexpr int32_t kAreaPolygons = 674;
-constexpr int32_t kAreaActions = 675;
-constexpr int32_t kAreaActionCharacter = 678;
 constexpr int32_t kAreaActionAnyScene = 679;
-constexpr int32_t kCharacterScene = 503;
 
 // Scene object id to its areas, owned; made empty before the program starts.
 std::unordered_map<int32_t, TSceneActionAreaList>& AreaMap()

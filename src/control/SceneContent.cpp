@@ -11,11 +11,10 @@
 #include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
-
-constexpr int32_t kSceneLightMap = 550;
 
 // A scaled coordinate truncated and held within 0..size - 1; a value that is not a number is 0.
 int32_t LightMapCoordinate(double value, int32_t size)
@@ -251,8 +250,7 @@ void TGScene::PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject
     const TOrvaneObject objectScene = object.GetParent();
     const TOrvaneObject formerScene = character->GetLink(kCharacterScene);
     if (objectScene.Equals(formerScene)) {
-        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectPosition),
-                            kWriteAlways);
+        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectPosition), kWriteAlways);
         if (direction != -1) {
             character->SetInt(kCharacterDirection, direction, kWriteAlways);
         }

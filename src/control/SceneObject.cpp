@@ -5,12 +5,14 @@
 
 #include "control/ConditionWatch.h"
 #include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "data/TTCondition.h"
 #include "data/TTText.h"
 #include "game/Animation.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
@@ -18,7 +20,6 @@ namespace {
 // Object fields.
 constexpr int32_t kObjectVisibilityCondition = 169;
 constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectAnimation = 171;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectDrawOrder = 329;
 constexpr int32_t kObjectStandPosition = 339;
@@ -32,12 +33,8 @@ constexpr int32_t kObjectOpacity = 600;
 constexpr int32_t kObjectArrivalDirection = 222;
 constexpr int32_t kObjectOverlayAnimation = 665;
 constexpr int32_t kObjectOverlayPosition = 666;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kObjectFadeDuration = 602;
 // The sprite of a picture record.
-constexpr int32_t kPictureSprite = 237;
 // Condition fields.
-constexpr int32_t kConditionValue = 194;
 
 constexpr int32_t kParticleStepMs = 25;
 
@@ -55,7 +52,7 @@ int32_t ShiftByScroll(int32_t coordinate, int32_t offset, int32_t scroll)
 }
 
 // The scene the game shows; null before there is a game control.
-const TGScene* ShownScene()
+const TGScene* ShownGameScene()
 {
     return g_gameControl != nullptr ? &g_gameControl->GetScene() : nullptr;
 }
@@ -186,7 +183,7 @@ bool TGObject::HitTest(const TPoint& point, const HitFilter& filter) const
         return false;
     }
     TPoint shifted = point;
-    const TGScene* scene = ShownScene();
+    const TGScene* scene = ShownGameScene();
     if (m_scrollFactorActive && scene != nullptr) {
         const TPoint& scroll = scene->GetScrollPosition();
         shifted.x = ShiftByScroll(point.x, m_scrollOffsetX, scroll.x);
@@ -231,7 +228,7 @@ void TGObject::SetShown(bool shown)
 
 void TGObject::Draw()
 {
-    const TGScene* scene = ShownScene();
+    const TGScene* scene = ShownGameScene();
     m_tint = BrightnessTint(scene != nullptr ? scene->GetBrightness() : 1.0f);
     TMObject::Draw();
     if (m_shown && m_hasParticles) {

@@ -8,12 +8,12 @@
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/FontManager.h"
 #include "script/LuaHost.h"
 
 namespace {
 
-constexpr int32_t kCharacterFont = 275;
 constexpr int32_t kListenFieldChanges = 1;
 
 std::vector<TGText*> g_displayedTexts;
@@ -21,11 +21,6 @@ TStopwatch g_textPauseStopwatch;
 wxString g_textStartedHandler;
 wxString g_textStoppedHandler;
 wxString g_textPositionHook;
-
-TFontManager* Fonts()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr;
-}
 
 wxString WithLineBreaks(const wxString& segment)
 {
@@ -192,7 +187,7 @@ void TGText::LayoutLines()
 {
     m_lines.clear();
     m_widths.clear();
-    TFontManager* fonts = Fonts();
+    TFontManager* fonts = CurrentFontManager();
     const wxString segment = WithLineBreaks(GetString(kActiveTextSegment));
     if (fonts == nullptr || segment.empty()) {
         return;
@@ -208,7 +203,7 @@ void TGText::LayoutLines()
 
 void TGText::Draw(float alpha)
 {
-    TFontManager* fonts = Fonts();
+    TFontManager* fonts = CurrentFontManager();
     if (m_suspended || fonts == nullptr || IsNull()) {
         return;
     }
@@ -245,7 +240,7 @@ void TGText::UpdatePosition()
     m_positioned = true;
     const TRect frame = m_ownerCharacter->GetFrameRect();
     TSize size;
-    if (TFontManager* fonts = Fonts()) {
+    if (TFontManager* fonts = CurrentFontManager()) {
         fonts->SelectFont(GetLink(kActiveTextFont));
         fonts->MeasureLines(m_lines, size);
     }

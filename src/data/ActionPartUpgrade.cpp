@@ -19,6 +19,7 @@
 
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
+#include "data/RecordFieldIds.h"
 #include "data/TableIds.h"
 #include "data/UpgradeLinkMoves.h"
 #include "data/UpgradeRecordList.h"
@@ -33,7 +34,6 @@ constexpr int32_t kSecondLink = 290;
 constexpr int32_t kSecondInteger = 291;
 constexpr int32_t kThirdInteger = 591;
 // Interfaces field: the interface's class.
-constexpr int32_t kInterfaceClass = 659;
 
 // Where a row takes the new value of an integer argument from.
 enum class TSource : uint8_t

@@ -6,6 +6,7 @@
 #include "data/EventHandler.h"
 #include "data/FieldDefinition.h"
 #include "data/Link.h"
+#include "data/ObjectLink.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/TypeGroup.h"
@@ -21,11 +22,6 @@ constexpr int32_t kNameAttribute = 12;
 constexpr int32_t kObjectIdAttribute = 13;
 constexpr int32_t kSortIndexAttribute = 14;
 constexpr int32_t kExtraAttribute = 55;
-
-bool IsNullLink(const TObjectLink& link)
-{
-    return link == kNullObjectLink;
-}
 
 // Plain links other than the null link are the ones the link index holds.
 bool IsIndexed(const TLink& link)

@@ -18,5 +18,10 @@ struct TObjectLink
 
 // Names no record.
 inline constexpr TObjectLink kNullObjectLink{-1, -1};
+
+inline bool IsNullLink(const TObjectLink& link)
+{
+    return link == kNullObjectLink;
+}
 // The game record, the one record outside the tables.
 inline constexpr TObjectLink kGameObjectLink{1, -1};

@@ -14,6 +14,7 @@
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/RecordFieldIds.h"
 #include "data/StaticTypeGroups.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
@@ -25,7 +26,6 @@ namespace {
 
 // Game record fields.
 constexpr int32_t kGameText = 125;
-constexpr int32_t kGameFirstCharacter = 303;
 constexpr int32_t kGameCurrentLanguage = 306;
 constexpr int32_t kGameHoldMode = 385;
 constexpr int32_t kGameFollowScrolling = 561;
@@ -50,21 +50,17 @@ constexpr int32_t kGameLegacyFirst = 739;
 constexpr int32_t kGameLegacySecond = 740;
 constexpr int32_t kGameTexturePages = 743;
 // Characters.
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kCharacterVisibility = 595;
 constexpr int32_t kCharacterFadeTarget = 596;
 constexpr int32_t kCharacterSavegame664 = 664;
 constexpr int32_t kCharacterPosition734 = 734;
 // Objects.
 constexpr int32_t kObjectActions = 172;
-constexpr int32_t kObjectIsItem = 350;
 constexpr int32_t kObjectOpacity = 600;
 constexpr int32_t kObjectOpacityTarget = 601;
 // Scenes.
 constexpr int32_t kSceneBrightness = 594;
 // Buttons.
 constexpr int32_t kButtonLegacyType = 153;
-constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonLegacyFlag = 387;
 constexpr int32_t kButtonKind = 612;
 constexpr int32_t kButtonHitsCharacter = 613;
@@ -85,21 +81,15 @@ constexpr int32_t kDefaultSpaceWidth = 10;
 constexpr int32_t kInterfaceShown = 606;
 constexpr int32_t kInterfaceFont = 320;
 // Text entries.
-constexpr int32_t kEntryText = 256;
 // Cursors and animations.
 constexpr int32_t kCursorHotSpot = 239;
 constexpr int32_t kCursorActiveAnimation = 647;
 constexpr int32_t kCursorInactiveAnimation = 648;
 constexpr int32_t kAnimationReverse = 185;
 constexpr int32_t kAnimationRandom = 186;
-constexpr int32_t kAnimationLoops = 187;
-constexpr int32_t kAnimationFrames = 235;
 constexpr int32_t kAnimationOwnPauses = 344;
-constexpr int32_t kAnimationCursorOffset = 367;
-constexpr int32_t kAnimationFrameEvents = 576;
 constexpr int32_t kAnimationReplayMode = 656;
 // Frame events.
-constexpr int32_t kFrameEventIndex = 571;
 // Points.
 constexpr int32_t kPointNeighbours = 147;
 // Outfits.

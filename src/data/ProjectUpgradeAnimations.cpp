@@ -10,6 +10,7 @@
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
+#include "data/RecordFieldIds.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "data/UpgradeRecordList.h"
@@ -21,19 +22,11 @@ namespace {
 constexpr int32_t kOutfitWalkAnimations = 267;
 constexpr int32_t kOutfitStandingAnimations = 383;
 // Animations.
-constexpr int32_t kAnimationLoops = 187;
-constexpr int32_t kAnimationFrames = 235;
-constexpr int32_t kAnimationMirrorSource = 284;
-constexpr int32_t kAnimationDirection = 285;
 constexpr int32_t kAnimationStillPicture = 360;
 constexpr int32_t kAnimationLegacyFlag = 366;
-constexpr int32_t kAnimationCursorOffset = 367;
-constexpr int32_t kAnimationFrameEvents = 576;
 // Frame events, actions and action parts.
-constexpr int32_t kFrameEventIndex = 571;
 constexpr int32_t kFrameEventAction = 575;
 constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
 constexpr int32_t kPartFirstInteger = 242;
 constexpr int32_t kPartSecondInteger = 291;
 constexpr int32_t kPartThirdInteger = 591;

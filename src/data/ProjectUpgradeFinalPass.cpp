@@ -15,6 +15,7 @@
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
+#include "data/RecordFieldIds.h"
 #include "data/Sprite.h"
 #include "data/TTAnimation.h"
 #include "data/TTValue.h"
@@ -28,13 +29,11 @@ namespace {
 
 // Game record fields.
 constexpr int32_t kGameResolution = 126;
-constexpr int32_t kGameFirstCharacter = 303;
 constexpr int32_t kGameFollowMarginX = 667;
 constexpr int32_t kGameFollowMarginY = 668;
 // Objects, scenes, way systems and points.
 constexpr int32_t kObjectPicture = 170;
 constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectIsItem = 350;
 constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kSceneWaySystem = 641;
 constexpr int32_t kWaySystemPoints = 639;
@@ -44,9 +43,6 @@ constexpr int32_t kValueRandom = 345;
 constexpr int32_t kValueRandomMin = 346;
 constexpr int32_t kValueRandomMax = 347;
 // Animations.
-constexpr int32_t kAnimationMirrorSource = 284;
-constexpr int32_t kAnimationDirection = 285;
-constexpr int32_t kAnimationFrameEvents = 576;
 
 // The stand position that means "none".
 constexpr TPoint kNoPosition{-1, -1};

@@ -13,6 +13,7 @@
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
+#include "data/RecordFieldIds.h"
 #include "data/SchemaGame.h"
 #include "data/TableIds.h"
 #include "data/UpgradeRecordList.h"
@@ -23,13 +24,10 @@ namespace {
 constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kGameInterfaceClasses = 661;
 // Characters.
-constexpr int32_t kCharacterInterfaces = 585;
 // Interfaces and interface classes.
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceStandardCommand = 298;
 constexpr int32_t kInterfaceConditions = 452;
 constexpr int32_t kInterfaceValues = 453;
-constexpr int32_t kInterfaceClass = 659;
 constexpr int32_t kClassName = 660;
 // Buttons.
 constexpr int32_t kButtonCondition = 543;
@@ -38,7 +36,6 @@ constexpr int32_t kButtonGroupedCommands = 584;
 constexpr int32_t kObjectVisibilityCondition = 169;
 // Actions and action parts.
 constexpr int32_t kActionCommand = 161;
-constexpr int32_t kPartCommand = 179;
 constexpr int32_t kPartFirstLink = 180;
 constexpr int32_t kPartSecondLink = 290;
 

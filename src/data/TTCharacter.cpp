@@ -5,19 +5,16 @@
 #include <cstdlib>
 
 #include "data/Orvane.h"
+#include "data/RecordFieldIds.h"
 #include "data/TableIds.h"
 
 namespace {
 
-constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kCharacterScene = 503;
 constexpr int32_t kCharacterVisible = 502;
-constexpr int32_t kCharacterVisibility = 595;
 constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kInterfaceScrollStep = 138;
 constexpr int32_t kInterfaceScrollOffset = 609;
-constexpr int32_t kButtonType = 297;
 // Buttons of type 0 are the slots that show carried items.
 constexpr int32_t kItemSlotButtonType = 0;
 

@@ -3,7 +3,9 @@
 // Plain data; any thread may use these, but records themselves are main-thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -56,6 +58,13 @@ static_assert(sizeof(TPoint) == 8 && sizeof(TRect) == 16, "points and rectangles
 
 // A point list separates polygons with this point.
 inline constexpr TPoint kPolygonSeparator{-10000, -10000};
+
+// A coordinate or size computed in 64 bits, held to what 32 bits can keep.
+inline int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 using TRectList = std::vector<TRect>;
 using TSpriteList = std::vector<TSprite>;

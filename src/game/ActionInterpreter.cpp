@@ -41,11 +41,6 @@ TOrvaneObject GameRecordOf(const TOrvaneObject& record)
     return game;
 }
 
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
 // Values of value records compare as IF_VALUE's integer A asks: 0 =, 1 !=, 2 <=, 3 <, 4 >=, 5 >;
 // any other comparison holds.
 bool CompareValues(int32_t comparison, int32_t a, int32_t b)
@@ -384,7 +379,7 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
         CloseOpenCutscene();
     }
     if (step.resumeSounds) {
-        if (TSoundInterface* sound = Sound()) {
+        if (TSoundInterface* sound = CurrentSound()) {
             sound->ResumeAll();
         }
     }
@@ -465,7 +460,7 @@ void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipSta
             break;
         case PLAY_SOUND: {
             const wxFileName& path = part.GetPath(kPartPath);
-            TSoundInterface* sound = Sound();
+            TSoundInterface* sound = CurrentSound();
             if (sound != nullptr && sound->IsPlayingByName(path)) {
                 sound->StopByName(path);
             }

@@ -12,6 +12,7 @@
 #include "game/AnimationFields.h"
 #include "game/RandomDraw.h"
 #include "game/RunningAnimations.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/PictureIO.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 // Tints above this (such as -1) mean none of the character's own.
 constexpr uint32_t kLargestTint = 0xFFFFFF;
-constexpr int32_t kCharacterCommentSet = 277;
-constexpr int32_t kCharacterScalesWithWaySystem = 456;
-constexpr int32_t kCharacterVisible = 502;
-constexpr int32_t kCharacterFollowed = 504;
-constexpr int32_t kCharacterScaleFactor = 566;
-constexpr int32_t kCharacterFadeTarget = 596;
-constexpr int32_t kCharacterFadeDuration = 597;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kCharacterItems = 663;
 
 } // namespace
 

@@ -17,6 +17,9 @@
 #include "data/Stopwatch.h"
 #include "game/WalkSystem.h"
 
+// A meeting point or a walk's end that is none.
+inline constexpr TPoint kNoPoint{-1, -1};
+
 class TGAnimation;
 class TGInterface;
 class TPaintControl;

@@ -16,29 +16,18 @@
 #include "game/RandomDraw.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/PictureIO.h"
 
 namespace {
 
-constexpr int32_t kCharacterVisible = 502;
-constexpr int32_t kCharacterFollowed = 504;
-constexpr int32_t kCharacterFollowAction = 506;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kCharacterFadeTarget = 596;
-constexpr int32_t kCharacterFadeDuration = 597;
-constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kCharacterMeetingPoint = 734;
-constexpr int32_t kCharacterCommentSet = 277;
 constexpr int32_t kCommentSetEntries = 557;
 constexpr int32_t kCommentEntryText = 559;
 constexpr int32_t kCommentEntrySubject = 560;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kSceneBackground = 236;
 constexpr int32_t eButtonTypeGroup = 5;
 constexpr int32_t eButtonTypeInGroup = 6;
 // The least time between two new aims of a follower.
 constexpr int64_t kFollowAimIntervalMs = 1000;
-constexpr TPoint kNoPoint{-1, -1};
 
 bool OnSameScene(const TOrvaneObject& a, const TOrvaneObject& b)
 {

@@ -9,24 +9,17 @@
 #include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
+#include "game/SceneCharacterFields.h"
 #include "media/SoundInterface.h"
 
 namespace {
 
-constexpr int32_t kCharacterScalesWithWaySystem = 456;
-constexpr int32_t kCharacterScaleFactor = 566;
-constexpr int32_t kCharacterMeetingPoint = 734;
-constexpr int32_t kOutfitWalkSpeed = 270;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kAreaActions = 675;
-constexpr int32_t kAreaActionCharacter = 678;
 constexpr int32_t kAreaActionAction = 680;
 constexpr int32_t kExecutionTypeAreaEnter = 29;
 constexpr int32_t kExecutionTypeAreaLeave = 30;
 constexpr int32_t kWalkSoundCategory = 3;
 // A frame that took longer walks only this far.
 constexpr float kLongestStepMs = 500.0f;
-constexpr TPoint kNoPoint{-1, -1};
 
 int32_t Truncated(double value)
 {

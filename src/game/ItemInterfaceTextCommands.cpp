@@ -23,16 +23,9 @@ namespace {
 constexpr int32_t kGamePositionTextAlignment = 592;
 constexpr int32_t kGameObjectTextFont = 685;
 // Character fields.
-constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kCharacterInterfaces = 585;
 // Interface fields.
-constexpr int32_t kInterfaceFadeTarget = 604;
-constexpr int32_t kInterfaceFadeTime = 605;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
 constexpr int32_t kInterfaceClass = 659;
 // Scene field: the cursor of a menu scene.
-constexpr int32_t kSceneMenuCursor = 293;
 
 // The character record of the part's link, or the current character (game field 468) when the
 // link is empty. A link to another kind of record names no character.

@@ -32,11 +32,6 @@ constexpr int32_t kPartLuaText = 654;
 // Bookmarks the savegame parts may name.
 constexpr int32_t kLastBookmark = 99;
 
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
 int32_t ClampVolume(int64_t volume)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(volume, 0, 100));
@@ -92,7 +87,7 @@ void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         StartSound(part, true, step);
         break;
     case STOP_SOUND:
-        if (TSoundInterface* sound = Sound()) {
+        if (TSoundInterface* sound = CurrentSound()) {
             sound->StopByName(part.GetPath(kPartPath));
         }
         break;
@@ -234,7 +229,7 @@ void TGAction::SetAnimationPosition(const TOrvaneObject& part)
 
 void TGAction::StartSound(const TOrvaneObject& part, bool loop, const TStep& step)
 {
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
     if (step.skip || sound == nullptr) {
         return;
     }
@@ -250,7 +245,7 @@ void TGAction::StartSound(const TOrvaneObject& part, bool loop, const TStep& ste
 
 void TGAction::WaitForSound(const TOrvaneObject& part, TStep& step)
 {
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
     if (!step.skip && sound != nullptr && sound->IsPlayingByName(part.GetPath(kPartPath))) {
         step.stop = true;
     }
@@ -258,7 +253,7 @@ void TGAction::WaitForSound(const TOrvaneObject& part, TStep& step)
 
 void TGAction::SetSoundVolume(const TOrvaneObject& part)
 {
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
     if (sound == nullptr) {
         return;
     }
@@ -275,7 +270,7 @@ void TGAction::SetSoundVolume(const TOrvaneObject& part)
 
 void TGAction::SetVolume(const TOrvaneObject& part)
 {
-    TSoundInterface* sound = Sound();
+    TSoundInterface* sound = CurrentSound();
     if (sound == nullptr) {
         return;
     }

@@ -24,11 +24,6 @@ namespace {
 // others step from the next walk on.
 constexpr size_t kActionsStartedPerWalk = 100;
 
-TOrvaneObject GameRecord()
-{
-    return g_gameControl == nullptr ? TOrvaneObject() : g_gameControl->GetGameRecord();
-}
-
 bool IsAction(const TOrvaneObject& record)
 {
     return !record.IsNull() && record.GetObjectLink().tableId == eActions;
@@ -290,7 +285,7 @@ void SkipCutscene()
     if (g_gameControl == nullptr) {
         return;
     }
-    TOrvaneObject game = GameRecord();
+    TOrvaneObject game = CurrentGameRecord();
     CutsceneSkipState state;
     state.character = game.GetLink(kGameCurrentCharacter);
     state.scene.Assign(&g_gameControl->GetScene());

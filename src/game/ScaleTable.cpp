@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "control/GameFields.h"
 #include "data/OrvaneObject.h"
 
 namespace {
 
 constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
 // Rows above the table skipped one addition at a time up to this many, so that the value
 // accumulates as row-by-row stepping does; beyond it one multiplication steps over them.
 constexpr int64_t kRowsSkippedByAddition = 65536;

@@ -13,6 +13,7 @@
 #include <queue>
 #include <unordered_map>
 
+#include "control/GameFields.h"
 #include "data/DataGroup.h"
 #include "data/Link.h"
 #include "data/Orvane.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kWaySystemPolygons = 638;
 constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kPointPosition = 146;
 constexpr int32_t kPointLinks = 147;
 constexpr int64_t kUnreachable = std::numeric_limits<int64_t>::max();
 

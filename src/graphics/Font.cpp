@@ -1,4 +1,6 @@
 #include "graphics/Font.h"
+#include "data/ValueTypes.h"
+#include "graphics/GraphicsInterface.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +16,6 @@ static_assert(std::is_same_v<wxStringCharType, wchar_t> && sizeof(wchar_t) == 4,
 constexpr char32_t kLineFeed = U'\n';
 constexpr char32_t kCarriageReturn = U'\r';
 constexpr char32_t kSpace = U' ';
-// Glyphs are drawn untinted: the tint colour with every bit set.
-constexpr int32_t kWhiteTint = -1;
 
 char32_t CodeOf(wchar_t character)
 {
@@ -25,13 +25,6 @@ char32_t CodeOf(wchar_t character)
 bool IsLineBreak(char32_t code)
 {
     return code == kLineFeed || code == kCarriageReturn;
-}
-
-// Game data may hold any sizes; sums of them are taken in 64 bits and brought back here.
-int32_t ClampToInt32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 int32_t ClampedCount(size_t count)

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kCurveSteps = 100;
 // The simulation runs one step per 25 ms.
 constexpr int64_t kStepMilliseconds = 25;
 

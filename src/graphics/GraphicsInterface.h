@@ -16,6 +16,9 @@
 #include "graphics/SpriteTexture.h"
 #include "graphics/TexturePage.h"
 
+// The tint with every bit set, which leaves a sprite's texels as they are.
+inline constexpr int32_t kWhiteTint = -1;
+
 class wxWindow;
 class TPictureIO;
 class TParticleSystem;
@@ -73,7 +76,8 @@ public:
     virtual bool DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture* texture,
                                      void* extra, float viewOffsetX, float viewOffsetY,
                                      float viewWidth, float viewHeight) = 0;
-    // Draws the part of the picture in the source rectangle scaled into the destination.
+    // Draws the part of the picture in the source rectangle scaled into the destination, its
+    // texels multiplied by the tint colour (kWhiteTint leaves them as they are).
     virtual void DrawTextureSet(const TSpriteTexture* texture, const TRect& source,
                                 const TRect& destination, float alpha, int32_t tint) = 0;
     // Creates the texture of a page and stores it in the page; false for bytes per texel other

@@ -60,18 +60,11 @@ std::unique_ptr<TVertex[]> AllocateBatch(int64_t batch, int64_t perParticle)
     return vertices;
 }
 
-int32_t ReadInt(const float* slot)
-{
-    int32_t value;
-    std::memcpy(&value, slot, sizeof(value));
-    return value;
-}
-
 // A particle colour (0x00BBGGRR) as red, green, blue bytes with alpha 255: the transparency of
 // particles comes from their texture alone.
 void ColorBytes(const float* particle, uint8_t* bytes)
 {
-    const int32_t colour = ReadInt(particle + TParticleEmitter::kColorSlot);
+    const int32_t colour = ReadSlotInt(particle + TParticleEmitter::kColorSlot);
     bytes[0] = static_cast<uint8_t>(colour & 0xFF);
     bytes[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
     bytes[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
@@ -300,7 +293,7 @@ void DrawMixedFrames(TParticleEmitter& emitter)
         uint8_t color[4];
         ColorBytes(particle, color);
         glColor4ub(color[0], color[1], color[2], color[3]);
-        const uint32_t blend = static_cast<uint32_t>(ReadInt(particle + 5));
+        const uint32_t blend = static_cast<uint32_t>(ReadSlotInt(particle + 5));
         const GLfloat factor[4] = {
             static_cast<float>(blend & 0xFF) / 255.0f,
             static_cast<float>((blend >> 8) & 0xFF) / 255.0f,

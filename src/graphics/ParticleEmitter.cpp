@@ -15,7 +15,6 @@ namespace {
 uint32_t g_particleSeed = 0x12345678u;
 
 constexpr int32_t kFloatsPerKind[4] = {5, 7, 8, 10};
-constexpr int32_t kCurveSteps = 100;
 // Lifetimes up to this many steps compute the age step in 32 bits without overflow.
 constexpr int32_t kShortLife = INT32_MAX / 99;
 
@@ -34,19 +33,6 @@ uint32_t MillisecondClock()
     const int64_t ticksPerMillisecond = std::max<int64_t>(ReadPerformanceFrequency() / 1000, 1);
     return static_cast<uint32_t>(static_cast<uint64_t>(ReadPerformanceCounter()) /
                                  static_cast<uint64_t>(ticksPerMillisecond));
-}
-
-// Integer slots are copied as bits; a float conversion would change them.
-int32_t ReadInt(const float* slot)
-{
-    int32_t value;
-    std::memcpy(&value, slot, sizeof(value));
-    return value;
-}
-
-void WriteInt(float* slot, int32_t value)
-{
-    std::memcpy(slot, &value, sizeof(value));
 }
 
 class TRandom
@@ -97,7 +83,7 @@ void SelectFrames(float* particle, float position, float lastFrame, int64_t colu
     const int64_t frame = static_cast<int64_t>(f);
     const float fraction = f - static_cast<float>(frame);
     const uint32_t blend = static_cast<uint32_t>(fraction * 255.0f);
-    WriteInt(particle + 5, static_cast<int32_t>(blend * 0x01010101u));
+    WriteSlotInt(particle + 5, static_cast<int32_t>(blend * 0x01010101u));
     const int64_t next = static_cast<float>(frame) < lastFrame ? frame + 1 : frame;
     particle[6] = static_cast<float>(frame - columns * (frame / columns));
     particle[7] = static_cast<float>(frame / columns);
@@ -308,15 +294,15 @@ bool TParticleEmitter::Step()
                 state[2] = d * state[2] + factor * dz;
             }
         }
-        const int32_t remaining = ReadInt(state + kRemainingSlot) - 1;
-        WriteInt(state + kRemainingSlot, remaining);
+        const int32_t remaining = ReadSlotInt(state + kRemainingSlot) - 1;
+        WriteSlotInt(state + kRemainingSlot, remaining);
         if (remaining > 0) {
-            const int32_t step = AgeStep(remaining, ReadInt(state + kTotalSlot));
-            int32_t color = ReadInt(state + kBaseColorSlot);
+            const int32_t step = AgeStep(remaining, ReadSlotInt(state + kTotalSlot));
+            int32_t color = ReadSlotInt(state + kBaseColorSlot);
             for (int32_t j = 0; j < curveCount; ++j) {
                 color = LerpColor(p.curveColors[j], color, p.colorCurves[j][step]);
             }
-            WriteInt(particle + kColorSlot, color);
+            WriteSlotInt(particle + kColorSlot, color);
             particle[3] = p.sizeCurve[step] * state[kBaseSizeSlot];
             if (kind == 3) {
                 SelectFrames(particle, p.frameCurve[step] * values.lastFrame, values.lastFrame,
@@ -395,12 +381,12 @@ void TParticleEmitter::Emit(const TStepValues& values)
         state[kBaseSizeSlot] = baseSize;
         particle[3] = baseSize * p.sizeCurve[0];
         const int32_t baseColor = LerpColor(p.colorStart, p.colorEnd, mix);
-        WriteInt(state + kBaseColorSlot, baseColor);
+        WriteSlotInt(state + kBaseColorSlot, baseColor);
         int32_t color = baseColor;
         for (int32_t j = 0; j < values.curveCount; ++j) {
             color = LerpColor(p.curveColors[j], color, p.colorCurves[j][0]);
         }
-        WriteInt(particle + kColorSlot, color);
+        WriteSlotInt(particle + kColorSlot, color);
 
         if (m_kind == 1) {
             // (r x c) >> 16 in two halves, so that no sheet size can overflow the product.
@@ -424,8 +410,8 @@ void TParticleEmitter::Emit(const TStepValues& values)
         const int64_t drawn = static_cast<int64_t>(random.Draw()) * spread;
         const int64_t lifetime = p.lifeMinimum + (drawn >> 16);
         const int32_t life = static_cast<int32_t>(std::clamp<int64_t>(lifetime, 1, INT32_MAX));
-        WriteInt(state + kRemainingSlot, life);
-        WriteInt(state + kTotalSlot, life);
+        WriteSlotInt(state + kRemainingSlot, life);
+        WriteSlotInt(state + kTotalSlot, life);
         ++m_liveCount;
     }
     g_particleSeed = random.Seed();

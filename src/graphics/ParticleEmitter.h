@@ -7,10 +7,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "graphics/ParticleMath.h"
 #include "graphics/RadixSorter.h"
+
+// The samples of each colour, size and frame curve over a particle's life.
+inline constexpr int32_t kCurveSteps = 100;
+
+// A particle's integer slots (its colour, its remaining and total life) hold their bits in a
+// float; a float conversion would change them.
+inline int32_t ReadSlotInt(const float* slot)
+{
+    int32_t value;
+    std::memcpy(&value, slot, sizeof(value));
+    return value;
+}
+
+inline void WriteSlotInt(float* slot, int32_t value)
+{
+    std::memcpy(slot, &value, sizeof(value));
+}
 
 // The parameters the owner sets between construction and stepping, with the constructor's
 // values. Rates, speeds and lifetimes are per step; positions of the shapes are in game pixels,
@@ -48,9 +66,9 @@ struct TParticleParameters
     int32_t curveColors[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     // Indexed by age step 0..99: the weight of each curve colour, the factor on the base size,
     // the frame position (0 first, 1 last frame; kind 3 only).
-    float colorCurves[4][100] = {};
-    float sizeCurve[100];
-    float frameCurve[100] = {};
+    float colorCurves[4][kCurveSteps] = {};
+    float sizeCurve[kCurveSteps];
+    float frameCurve[kCurveSteps] = {};
 
     TParticleParameters();
 };

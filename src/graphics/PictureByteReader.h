@@ -8,6 +8,12 @@
 
 class TFile;
 
+// A little-endian 16-bit number of a picture file's header.
+inline uint32_t ReadLittleEndian16(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8);
+}
+
 class TPictureByteReader
 {
 public:

@@ -15,11 +15,6 @@ constexpr uint8_t kTrailer = 0x3B;
 constexpr uint8_t kMinimumCodeSizeLow = 2;
 constexpr uint8_t kMinimumCodeSizeHigh = 9;
 
-uint32_t ReadLittleEndian16(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8);
-}
-
 // Skips data sub-blocks up to and including the zero-length one that ends them.
 bool SkipSubBlocks(TPictureByteReader& reader)
 {

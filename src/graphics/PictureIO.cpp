@@ -7,6 +7,7 @@
 #include <thread>
 #include <wx/log.h>
 
+#include "data/ValueTypes.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/PaintControl.h"
 #include "graphics/PictureDecoding.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr std::chrono::milliseconds kQueuePoll(5);
 
 std::atomic<TPictureIO::TLoadStateObserver> g_loadStateObserver{nullptr};
-
-int32_t ClampToInt32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // A rectangle of 64-bit coordinates for the placement arithmetic, so that sums of 32-bit
 // positions, scroll offsets and sizes cannot overflow.

@@ -15,11 +15,6 @@ constexpr uint8_t kPaletteMarker = 12;
 // Bytes of 192 or more start a run of (byte - 192) copies of the byte after them.
 constexpr uint8_t kRunMarker = 0xC0;
 
-uint32_t ReadLittleEndian16(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8);
-}
-
 // One run-length coded value with its count: a literal counts once and is not a run.
 struct TPcxValue
 {

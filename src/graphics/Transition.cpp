@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int32_t kBlack = 0;
-// The tint with all bits set leaves a sprite's texels as they are.
-constexpr int32_t kWhiteTint = -1;
 // The iris is this many times the render width across when it is fully open.
 constexpr float kIrisOpenFactor = 1.2f;
 

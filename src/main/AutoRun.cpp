@@ -204,15 +204,10 @@ void WriteReport(const wxString& path)
                                          g_drawSize.height, title));
 }
 
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
 void WriteSoundList(const wxString& path)
 {
     TStringList lines;
-    if (TSoundInterface* sound = Sound()) {
+    if (TSoundInterface* sound = CurrentSound()) {
         sound->GetDebugText(lines);
     }
     wxString text;
@@ -529,9 +524,9 @@ void TAutoRun::OnFramePainted(int64_t frame)
     if (frame == m_reportFrame && !m_reportPath.empty()) {
         WriteReport(m_reportPath);
     }
-    if (frame == m_soundFrame && Sound() != nullptr) {
-        Sound()->StartSound(wxFileName(m_soundFile), 100, 0, false, TSoundInterface::kCategorySound,
-                            false, 0);
+    if (frame == m_soundFrame && CurrentSound() != nullptr) {
+        CurrentSound()->StartSound(wxFileName(m_soundFile), 100, 0, false,
+                                   TSoundInterface::kCategorySound, false, 0);
     }
     if (frame == m_soundListFrame) {
         WriteSoundList(m_soundListPath);

@@ -15,11 +15,6 @@ const char* const kArgTypeNames[] = {
 
 const wxString kPathPrefix = "orvpath:";
 
-int AbsoluteIndex(lua_State* L, int index)
-{
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
 // Whether t[key] is not nil, read raw.
 bool HasRawField(lua_State* L, int table, const char* key)
 {

@@ -12,11 +12,6 @@ namespace {
 // Temporaries a reader pushes at most on top of what it reads, nested readers included.
 constexpr int kReaderStackNeed = 6;
 
-int AbsoluteIndex(lua_State* L, int index)
-{
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
 // Pushes t[key] without consulting the table's metatable.
 void PushRawField(lua_State* L, int table, const char* key)
 {

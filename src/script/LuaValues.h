@@ -21,6 +21,13 @@
 
 class TOrvaneObject;
 
+// A stack index that stays valid while values are pushed: a relative one turned absolute;
+// pseudo-indices stay as they are.
+inline int AbsoluteIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
 // A Lua error that a reader found and its caller raises later.
 struct TLuaRaise
 {

@@ -49,11 +49,6 @@ void WriteScreenshotFile(const wxFileName& file)
 
 TScreenshotWriter g_screenshotWriter = WriteScreenshotFile;
 
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
 // A command whose one argument is a record.
 class TObjectCommand : public TCommand
 {
@@ -151,7 +146,7 @@ public:
 
     bool Execute() override
     {
-        const TSoundInterface* sound = Sound();
+        const TSoundInterface* sound = CurrentSound();
         int32_t volume = -1;
         if (sound != nullptr) {
             const int32_t volumes[kVolumeTypeCount] = {
@@ -188,7 +183,7 @@ public:
 
     bool Execute() override
     {
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         if (sound != nullptr) {
             // -1 leaves a volume as it is.
             int32_t volumes[kVolumeTypeCount] = {-1, -1, -1, -1, -1};

@@ -29,11 +29,6 @@ TSteamSDK* Steam()
     return g_gameControl != nullptr ? g_gameControl->GetSteam() : nullptr;
 }
 
-TSoundInterface* Sound()
-{
-    return g_gameControl != nullptr ? g_gameControl->GetSound() : nullptr;
-}
-
 // Positional arguments into members; an argument not given leaves the member alone.
 void ReadString(const TArgParser& parser, int32_t index, wxString& member)
 {
@@ -285,7 +280,7 @@ public:
     bool Execute() override
     {
         // The sound object clamps volume and balance.
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         const int32_t id =
             sound != nullptr
                 ? sound->StartSound(m_file, m_flags.volume, m_flags.balance, m_flags.loop,
@@ -310,7 +305,7 @@ public:
     }
     bool Execute() override
     {
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         ReturnBool(sound != nullptr && m_id != -1 && sound->StopById(m_id));
         return true;
     }
@@ -332,7 +327,7 @@ public:
     }
     bool Execute() override
     {
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         ReturnInt(sound != nullptr ? sound->GetSoundId(m_file) : -1);
         return true;
     }
@@ -368,7 +363,7 @@ public:
             ReturnInt(-1);
             return true;
         }
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         switch (m_kind) {
         case 0:
             ReturnInt(sound != nullptr ? sound->GetVolume(m_id) : -1);
@@ -412,7 +407,7 @@ public:
     }
     bool Execute() override
     {
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         ReturnBool(sound != nullptr && m_id != -1 &&
                    sound->SetPropertiesById(m_id, m_flags.volume, m_flags.balance,
                                             TSoundInterface::kCategorySound, m_flags.loop,
@@ -435,7 +430,7 @@ public:
     }
     bool Execute() override
     {
-        TSoundInterface* sound = Sound();
+        TSoundInterface* sound = CurrentSound();
         ReturnBool(sound != nullptr && m_id != -1 && sound->TogglePause(m_id));
         return true;
     }

@@ -60,7 +60,7 @@ int SetPath(lua_State* L)
     return 0;
 }
 
-int GetPath(lua_State* L)
+int GetSpritePath(lua_State* L)
 {
     const TSprite* sprite = SelfSprite(L);
     {
@@ -115,7 +115,7 @@ int CreateSprite(lua_State* L)
 
 const luaL_Reg kSpriteFunctions[] = {
     {"__tostring", SpriteToString}, {"__gc", SpriteCollect},      {"setPath", SetPath},
-    {"getPath", GetPath},           {"getWidth", GetWidth},       {"getHeight", GetHeight},
+    {"getPath", GetSpritePath},     {"getWidth", GetWidth},       {"getHeight", GetHeight},
     {"setPosition", SetPosition},   {"getPosition", GetPosition},
 };
 

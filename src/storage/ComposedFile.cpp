@@ -31,9 +31,6 @@ constexpr uint32_t kIndexFrameSize = 6;
 // PNG width and height: two big-endian numbers at these bytes of the file.
 constexpr uint32_t kPngSizesOffset = 16;
 constexpr uint32_t kPngSizesLength = 8;
-// A zlib stream inflates to at most about 1032 times its length.
-constexpr uint64_t kMaximumInflateRatio = 1032;
-constexpr uint64_t kInflateAllowance = 1024;
 // Chunked entries grow their buffer in steps beyond this, so a false unpacked size in an index
 // cannot make the reader reserve a large block up front.
 constexpr uint32_t kLargestUpFrontReservation = 64 * 1024 * 1024;
@@ -354,8 +351,8 @@ bool TComposedFile::UnpackStored(const TEntryView& view, int index, const wxStri
     // chunks are zlib streams too, so its stored bytes bound what it can unpack to in the same way.
     if ((compressed || chunked) &&
         (entry.unpackedSize > kMaximumUnpackedSize ||
-         entry.unpackedSize >
-             uint64_t{entry.storedSize} * kMaximumInflateRatio + kInflateAllowance)) {
+         entry.unpackedSize > uint64_t{entry.storedSize} * uint64_t{kMaximumInflateRatio} +
+                                  uint64_t{kInflateAllowance})) {
         wxLogError("Entry %d of the composed file '%s' claims %u unpacked bytes, more than its "
                    "stored bytes can hold.",
                    index, fullPath, static_cast<unsigned>(entry.unpackedSize));
@@ -374,8 +371,8 @@ bool TComposedFile::UnpackStored(const TEntryView& view, int index, const wxStri
             entry.unpackedSize != 0
                 ? entry.unpackedSize
                 : std::min<uint64_t>(kMaximumUnpackedSize,
-                                     uint64_t{entry.storedSize} * kMaximumInflateRatio +
-                                         kInflateAllowance);
+                                     uint64_t{entry.storedSize} * uint64_t{kMaximumInflateRatio} +
+                                         uint64_t{kInflateAllowance});
         contents.Reset(std::min<uint32_t>(entry.unpackedSize, kLargestUpFrontReservation));
         TChunkedStreamReader reader(file, view.passPhrase, scrambled);
         TMemoryBuffer chunk;

@@ -17,10 +17,6 @@ constexpr uint64_t kGrowthStep = 4u * 1024 * 1024;
 constexpr uint64_t kMaximumLength = 0xFFFFFFFFu;
 // Unpacked sizes come from file headers; no stored stream of this player unpacks to more.
 constexpr int64_t kMaximumUnpackedSize = 256 * 1024 * 1024;
-// Deflate cannot expand data by more than about 1032:1, so a claimed size beyond this bound
-// for the given packed length is impossible and is refused before anything is allocated.
-constexpr int64_t kMaximumInflateRatio = 1032;
-constexpr int64_t kInflateAllowance = 1024;
 
 // zlib is handed a valid pointer even for an empty buffer that holds no block.
 const uint8_t kNoBytes[1] = {0};

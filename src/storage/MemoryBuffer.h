@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <wx/string.h>
 
+// Deflate cannot expand data by more than about 1032:1, so a claimed or growing unpacked size
+// beyond this bound for the given packed length is impossible and is refused.
+inline constexpr int64_t kMaximumInflateRatio = 1032;
+inline constexpr int64_t kInflateAllowance = 1024;
+
 class TMemoryBuffer
 {
 public:

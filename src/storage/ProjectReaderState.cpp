@@ -10,6 +10,7 @@
 #include "data/FieldDefinition.h"
 #include "data/LinkIndex.h"
 #include "data/LoadSaveProgressEvent.h"
+#include "data/ObjectLink.h"
 #include "data/Orvane.h"
 #include "data/SignalMessage.h"
 #include "data/Table.h"
@@ -110,11 +111,6 @@ int32_t ElementId(const char* localName)
 wxString NameText(const char* localName)
 {
     return wxString::FromUTF8(localName);
-}
-
-bool IsNullLink(const TObjectLink& link)
-{
-    return link == kNullObjectLink;
 }
 
 bool IsListType(int32_t type)

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kSceneBackground = 236;
 constexpr int32_t kObjectDrawOrder = 329;
 constexpr int32_t kConditionOperator = 198;
 constexpr int32_t kConditionOperand2 = 200;

@@ -41,6 +41,20 @@ bool TChangeRenderer::CaptureScreenToTexture(TSpriteTexture*& texture)
     return true;
 }
 
+void TChangeRenderer::FreeTextureSet(TSpriteTexture* texture)
+{
+    std::erase(m_captures, texture);
+    TRecordingRenderer::FreeTextureSet(texture);
+}
+
+bool TChangeRenderer::DiscardTextureSet(TSpriteTexture** texture)
+{
+    if (texture != nullptr) {
+        std::erase(m_captures, *texture);
+    }
+    return TRecordingRenderer::DiscardTextureSet(texture);
+}
+
 void TChangeRenderer::DrawTextureSet(const TSpriteTexture* texture, const TRect& source,
                                      const TRect& destination, float alpha, int32_t tint)
 {

@@ -54,6 +54,10 @@ public:
     void DrawTextureSet(const TSpriteTexture* texture, const TRect& source,
                         const TRect& destination, float alpha, int32_t tint) override;
     void FillRect(const TRect& rect, int32_t colour, float alpha) override;
+    // A capture that is freed is no capture any more: its address may come back for another
+    // texture, such as an iris mask.
+    void FreeTextureSet(TSpriteTexture* texture) override;
+    bool DiscardTextureSet(TSpriteTexture** texture) override;
 
     // The kind of the transition drawn since the last call, and forgets it.
     int32_t TakeTransitionKind();

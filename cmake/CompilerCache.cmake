@@ -17,7 +17,7 @@
 # A launcher given on the command line (an empty one turns the cache off) is kept as it is.
 
 # The objects of all three presets (sanitizer tests with fuzz targets, ThreadSanitizer, release)
-# take about 80 MB compressed; the cache holds them many times over, for the builds of
+# take about 65 MB compressed; the cache holds them many times over, for the builds of
 # several branches.
 set(ORV_COMPILER_CACHE_SIZE "2G" CACHE STRING "Largest size of the player's compiler cache")
 

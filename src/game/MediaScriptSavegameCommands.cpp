@@ -23,7 +23,6 @@
 #include "game/RunningAnimations.h"
 #include "media/SoundInterface.h"
 #include "script/LuaHost.h"
-#include "script/LuaValues.h"
 
 namespace {
 
@@ -367,14 +366,10 @@ void TGAction::RunScript(wxString code)
     if (g_luaState == nullptr) {
         return;
     }
-    PushLuaObject(g_luaState, *this);
-    lua_setfield(g_luaState, LUA_GLOBALSINDEX, "currentAction");
+    SetPlayerGlobal("currentAction", *this);
     // A failure is logged by the Lua host; the action goes on.
     RunLuaString(code);
-    if (g_luaState != nullptr) {
-        PushLuaObject(g_luaState, TOrvaneObject());
-        lua_setfield(g_luaState, LUA_GLOBALSINDEX, "currentAction");
-    }
+    SetPlayerGlobal("currentAction", TOrvaneObject());
 }
 
 void TGAction::DeleteSavegame(const TOrvaneObject& part)

@@ -277,6 +277,28 @@ void CallHandler(const wxString& name, TLuaBody& body)
     }
 }
 
+// Sets a global raw to an object handle, inside the protected call: making the handle and a new
+// entry of the globals table allocate.
+class TPlayerGlobalBody final : public TLuaBody
+{
+public:
+    TPlayerGlobalBody(const char* name, const TOrvaneObject& object)
+        : m_name(name), m_object(object)
+    {}
+
+    int Run(lua_State* L) override
+    {
+        lua_pushstring(L, m_name);
+        PushLuaObject(L, m_object);
+        lua_rawset(L, LUA_GLOBALSINDEX);
+        return 0;
+    }
+
+private:
+    const char* m_name;
+    const TOrvaneObject& m_object;
+};
+
 } // namespace
 
 bool StartLua(TOrvane& project, const wxString& localAppDir)
@@ -334,6 +356,18 @@ void CloseLua()
 TOrvane* GetScriptProject()
 {
     return g_scriptProject;
+}
+
+void SetPlayerGlobal(const char* name, const TOrvaneObject& object)
+{
+    if (g_luaState == nullptr) {
+        return;
+    }
+    TPlayerGlobalBody body(name, object);
+    wxString message;
+    if (RunLuaProtected(g_luaState, body, 0, message) != 0) {
+        wxLogError("Could not set the global \"%s\" in Lua: %s", name, message);
+    }
 }
 
 void RunLuaString(const wxString& source)

@@ -31,6 +31,11 @@ void CloseLua();
 // The project given to StartLua; null without a state.
 TOrvane* GetScriptProject();
 
+// Sets one of the player's own globals ("currentAction") to a handle of the record, or to an empty
+// handle. The global is set raw: a game's metatable on the globals (a guard against undeclared
+// names, say) is not asked, for the name is the player's, not the game's. A failure (memory) is
+// logged and the global keeps what it held.
+void SetPlayerGlobal(const char* name, const TOrvaneObject& object);
 // Compiles and runs the source as one chunk; what it returns is dropped. A binary chunk is
 // refused. Failures log "Failed to run string in Lua: ..." and "String content: ...".
 void RunLuaString(const wxString& source);

@@ -971,26 +971,31 @@ TEST_F(PlayerProgramTest, DemoScriptsReachSteamThroughTheLibraryOfTheStartDirect
         << called;
 }
 
+// The demo game written to the folder with more definition scripts after its own, run in order.
+void WriteDemoWithDefinitionScripts(const std::string& game, const std::vector<const char*>& codes)
+{
+    std::filesystem::create_directory(game);
+    const bool sorting = IsTableSortingEnabled();
+    SetTableSortingEnabled(true);
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    for (const char* code : codes) {
+        TOrvaneObject script;
+        project.CreateObject(script, eScripts, record, kGameScripts);
+        script.SetString(kScriptCode, code, kWriteSilently);
+        script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
+    }
+    EXPECT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
+    SetTableSortingEnabled(sorting);
+}
+
 TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
 {
     const std::string game = m_user.File("game");
-    std::filesystem::create_directory(game);
-    {
-        const bool sorting = IsTableSortingEnabled();
-        SetTableSortingEnabled(true);
-        TOrvaneGame project;
-        BuildDemoProject(project);
-        TOrvaneObject record;
-        project.GetGameObject(record);
-        for (const char* code : {"this is not Lua", "while true do end", "afterwards = 1"}) {
-            TOrvaneObject script;
-            project.CreateObject(script, eScripts, record, kGameScripts);
-            script.SetString(kScriptCode, code, kWriteSilently);
-            script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
-        }
-        ASSERT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
-        SetTableSortingEnabled(sorting);
-    }
+    WriteDemoWithDefinitionScripts(game,
+                                   {"this is not Lua", "while true do end", "afterwards = 1"});
     const std::string report = m_user.File("report.txt");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", game + "/demo.orv"},
                                       "scriptlimit=500;frames=3;report=" + report + "@3"),
@@ -1004,6 +1009,24 @@ TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
     EXPECT_TRUE(Contains(log, "String content: this is not Lua")) << log;
     EXPECT_TRUE(Contains(log, "script stopped after running for more than 0.5 seconds")) << log;
     EXPECT_TRUE(Contains(log, "String content: while true do end")) << log;
+}
+
+// A common Lua habit: assigning a global that no definition declared is an error. The player's own
+// globals are no such assignment, and the game plays on through its script parts.
+TEST_F(PlayerProgramTest, ScriptPartsRunWhereTheGameGuardsItsGlobals)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithDefinitionScripts(
+        game, {"setmetatable(_G, {__newindex = function(t, k) error(\"undeclared \" .. k, 2) "
+               "end})"});
+    // The storm tour on T starts with script parts.
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, "tap=t@3;frames=200"), 0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "Tour: values right\n")) << log;
+    // The tour's own assignment is the game's to answer for, and is logged.
+    EXPECT_TRUE(Contains(log, "undeclared tourStarted")) << log;
 }
 
 TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachsActions)

@@ -178,7 +178,8 @@ protected:
     float m_edgeScrollSpeed = 0.0f;
     bool m_quitRequested = false;
     bool m_discardPending = false;
-    TPoint m_lastMousePosition;
+    // Where the pointer was last seen in game pixels; (-1, -1) until the first mouse event.
+    TPoint m_lastMousePosition{-1, -1};
     bool m_mouseAtScreenEdge = false;
     bool m_quakeOn = false;
     int32_t m_quakeStrength = 0;

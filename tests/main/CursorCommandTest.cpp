@@ -1,6 +1,6 @@
 // The scripts' cursor commands in a shown window on an X server: setCursorPos moves the system
 // pointer to the window point that shows the game point, and once the main loop has dispatched
-// the motion that follows, getCursorPos answers the game point.
+// the motion that follows, getCursorPos answers the game point; before any, (-1, -1).
 #include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -55,6 +55,8 @@ TEST(CursorCommandTest, PointerLandsWhereTheGamePointIsShownAndComesBackAsIt)
         TGameControlHolder holder(log);
         holder.Game().SetPoint(kGameResolution, TPoint{1024, 768}, kWriteSilently);
         ASSERT_TRUE(RegisterPlayerCommands(*holder.project, ""));
+        // Before the game has seen the pointer there is no position to answer.
+        EXPECT_EQ(Evaluate("getCursorPos().x .. ',' .. getCursorPos().y"), "-1,-1");
         TMainLoop loop(*holder.control);
         loop.SetGameSize(1024, 768);
         loop.SetSleepFunction([&clock](uint32_t ms) { clock.Advance(static_cast<int32_t>(ms)); });

@@ -23,30 +23,56 @@ void ReapLater(pid_t child)
     }).detach();
 }
 
+// Whether the address starts with a scheme ("mailto:", "file:"): letters, digits, "+", "-" and
+// "." after a first letter, then a colon. A colon followed by a digit is a host's port instead
+// ("localhost:8080").
+bool HasScheme(const wxString& address)
+{
+    const size_t colon = address.find(':');
+    if (colon == wxString::npos || colon == 0 || !wxIsalpha(address[0])) {
+        return false;
+    }
+    for (size_t i = 1; i < colon; ++i) {
+        const wxUniChar character = address[i];
+        if (!wxIsalnum(character) && character != '+' && character != '-' && character != '.') {
+            return false;
+        }
+    }
+    return colon + 1 == address.length() || !wxIsdigit(address[colon + 1]);
+}
+
 } // namespace
 
-bool IsOpenableWebAddress(const wxString& address)
+wxString WebAddressToOpen(const wxString& address)
 {
-    const wxString lower = address.Lower();
-    if (!lower.StartsWith("http://") && !lower.StartsWith("https://")) {
-        return false;
+    if (address.empty() || address[0] == '-') {
+        return wxString();
     }
     for (const wxUniChar character : address) {
         const auto code = static_cast<uint32_t>(character.GetValue());
         if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
-            return false;
+            return wxString();
         }
     }
-    return true;
+    const wxString lower = address.Lower();
+    if (lower.StartsWith("http://") || lower.StartsWith("https://")) {
+        return address;
+    }
+    if (HasScheme(address)) {
+        return wxString();
+    }
+    // A host after the two slashes that name no scheme.
+    return address.StartsWith("//") ? "http:" + address : "http://" + address;
 }
 
 bool OpenWebAddress(const wxString& address)
 {
-    if (!IsOpenableWebAddress(address)) {
+    const wxString openable = WebAddressToOpen(address);
+    if (openable.empty()) {
         wxLogWarning("Only http and https addresses can be opened: '%s'.", address);
         return false;
     }
-    const std::string text = address.utf8_string();
+    const std::string text = openable.utf8_string();
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         return false;

@@ -184,12 +184,13 @@ public:
         // Whichever way it goes, only web addresses go out.
         bool opened = false;
         TSteamSDK* steam = Steam();
-        if (!IsOpenableWebAddress(m_address)) {
+        const wxString address = WebAddressToOpen(m_address);
+        if (address.empty()) {
             wxLogWarning("Only http and https addresses can be opened: '%s'.", m_address);
-        } else if (steam != nullptr && steam->OpenWebPage(m_address)) {
+        } else if (steam != nullptr && steam->OpenWebPage(address)) {
             opened = true;
         } else {
-            opened = g_webAddressOpener(m_address);
+            opened = g_webAddressOpener(address);
         }
         ReturnBool(opened);
         return true;

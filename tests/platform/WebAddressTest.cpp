@@ -1,12 +1,14 @@
 // Opening web addresses with a recording "xdg-open" first in PATH: an address with blanks,
-// quotes and shell syntax arrives as the opener's one argument, anything that is not an http or
-// https address is refused without starting anything, and without an opener the answer is false.
+// quotes and shell syntax arrives as the opener's one argument, one without a scheme goes out as
+// an http address, other schemes, option-like and control characters are refused without
+// starting anything, and without an opener the answer is false.
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 #include "ScopedEnvironment.h"
 #include "platform/WebAddress.h"
@@ -76,10 +78,39 @@ TEST_F(WebAddressTest, OnlyHttpAndHttpsWithoutControlCharactersGoOut)
     }
     EXPECT_TRUE(
         capture.Contains(wxLOG_Warning, "Only http and https addresses can be opened: '-h'."));
-    EXPECT_TRUE(IsOpenableWebAddress("HTTPS://example.org"));
     // Nothing was started: a good address afterwards is the first the opener sees.
     EXPECT_TRUE(OpenWebAddress("http://example.org/"));
     EXPECT_EQ(WaitForRecord(), "1\nhttp://example.org/\n");
+}
+
+TEST(WebAddressToOpenTest, AddressesWithoutASchemeBecomeHttpAndOtherSchemesAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://example.org/a", "https://example.org/a"},
+        {"HTTP://Example.org", "HTTP://Example.org"},
+        {"www.example.com", "http://www.example.com"},
+        {"example.com/shop?item=3", "http://example.com/shop?item=3"},
+        {"localhost:8080/index.html", "http://localhost:8080/index.html"},
+        {"//example.org/x", "http://example.org/x"},
+        {"mailto:keeper@example.org", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:x", ""},
+        {"ftp://example.org", ""},
+        {"-h", ""},
+        {"--new-window", ""},
+        {"www.example.com\n-h", ""},
+        {"", ""},
+    };
+    for (const auto& [address, expected] : cases) {
+        EXPECT_EQ(WebAddressToOpen(wxString::FromUTF8(address)).utf8_string(), expected) << address;
+    }
+}
+
+TEST_F(WebAddressTest, AnAddressWithoutASchemeArrivesAsHttp)
+{
+    TScopedEnvironment path("PATH", m_scratch.File("bin") + ":/usr/bin:/bin");
+    EXPECT_TRUE(OpenWebAddress("www.example.com"));
+    EXPECT_EQ(WaitForRecord(), "1\nhttp://www.example.com\n");
 }
 
 TEST_F(WebAddressTest, WithoutAnOpenerTheAnswerIsFalse)

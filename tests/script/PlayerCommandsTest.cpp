@@ -174,14 +174,16 @@ TEST_F(CommandCalls, OnlyWebAddressesReachTheBrowser)
     TLogCapture capture;
     EXPECT_EQ(Eval("return startDefaultBrowser('https://example.org/a b?q=\"x\"&$(id)')"), "true");
     EXPECT_EQ(Eval("return startDefaultBrowser('HTTP://example.org')"), "true");
+    EXPECT_EQ(Eval("return startDefaultBrowser('www.example.com')"), "true");
     for (const char* refused :
          {"file:///etc/passwd", "-h", "javascript:x", "http://a\\nb", "http://a\\tb", ""}) {
         EXPECT_EQ(Eval("return startDefaultBrowser('" + std::string(refused) + "')"), "false")
             << refused;
     }
     SetWebAddressOpener(nullptr);
-    EXPECT_EQ(g_openedAddresses, (std::vector<std::string>{"https://example.org/a b?q=\"x\"&$(id)",
-                                                           "HTTP://example.org"}));
+    EXPECT_EQ(g_openedAddresses,
+              (std::vector<std::string>{"https://example.org/a b?q=\"x\"&$(id)",
+                                        "HTTP://example.org", "http://www.example.com"}));
     EXPECT_TRUE(
         capture.Contains(wxLOG_Warning, "Only http and https addresses can be opened: '-h'."));
 }

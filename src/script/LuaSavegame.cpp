@@ -1,10 +1,10 @@
 #include "script/LuaSavegame.h"
 
-#include <algorithm>
 #include <cmath>
 #include <lua.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 #include <wx/log.h>
 
@@ -171,9 +171,22 @@ struct TSavedValue
     std::vector<TSavedValue> entries;
 };
 
+// Reads each record once per restore. A saved game lists every entry once, in the one table that
+// holds it; a crafted one may list an entry again in the same table, in other tables or in
+// itself, and reading it once per listing would take time and memory exponential in the depth.
+// So an entry comes back only where it is first listed, and a global only as a global.
 class TGlobalsReader
 {
 public:
+    explicit TGlobalsReader(const TObjectVector& records)
+    {
+        for (const TOrvaneObject* record : records) {
+            if (record->GetBool(kScriptVariableIsGlobal)) {
+                m_read.insert(record->GetObjectLink().objectId);
+            }
+        }
+    }
+
     // Reads the record's value; false when the record is to be skipped. The record's table lies
     // at the level; only tables up to the deepest saved level get their entries.
     bool ReadValue(const TOrvaneObject& record, int level, TSavedValue& value)
@@ -199,17 +212,22 @@ public:
         }
     }
 
+    // Whether some entry was listed again and skipped there.
+    bool SkippedRepeats() const { return m_skippedRepeats; }
+
 private:
     void ReadEntries(const TOrvaneObject& record, int level, TSavedValue& value)
     {
-        m_path.push_back(record.GetObjectLink());
         TObjectVector children;
         record.GetLinkList(kScriptVariableEntries, 0, children);
         for (const TOrvaneObject* child : children) {
             const TObjectLink& link = child->GetObjectLink();
-            // Only a damaged savegame links other records, or a record above this one.
-            if (link.tableId != eScriptVariables ||
-                std::find(m_path.begin(), m_path.end(), link) != m_path.end()) {
+            // Only a damaged savegame links records of other tables.
+            if (link.tableId != eScriptVariables) {
+                continue;
+            }
+            if (!m_read.insert(link.objectId).second) {
+                m_skippedRepeats = true;
                 continue;
             }
             TSavedValue entry;
@@ -219,7 +237,6 @@ private:
             value.entries.push_back(std::move(entry));
         }
         OwnedPointerVectorClear(children);
-        m_path.pop_back();
     }
 
     static bool ReadKey(const TOrvaneObject& record, TSavedValue& value)
@@ -237,7 +254,9 @@ private:
         }
     }
 
-    std::vector<TObjectLink> m_path;
+    // The object ids of the records read so far, and of every global from the start.
+    std::unordered_set<int32_t> m_read;
+    bool m_skippedRepeats = false;
 };
 
 bool HasMetatable(lua_State* L, int index)
@@ -322,7 +341,7 @@ void RestoreLuaGlobals(TOrvane& project)
     }
     TObjectVector records;
     project.GetTableObjects(eScriptVariables, records, false);
-    TGlobalsReader reader;
+    TGlobalsReader reader(records);
     for (const TOrvaneObject* record : records) {
         if (!record->GetBool(kScriptVariableIsGlobal)) {
             continue;
@@ -348,4 +367,8 @@ void RestoreLuaGlobals(TOrvane& project)
         }
     }
     OwnedPointerVectorClear(records);
+    if (reader.SkippedRepeats()) {
+        wxLogWarning("The savegame lists some Lua table entries more than once; each was "
+                     "restored only where it is first listed.");
+    }
 }

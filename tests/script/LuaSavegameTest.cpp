@@ -1,15 +1,19 @@
 // The game's Lua globals in savegames: what is stored (and what is left out) and how it comes
 // back, the depth limit with its warning, and records that only a damaged or crafted savegame
-// holds, which must restore without harm.
+// holds, which must restore without harm and without repeating work.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "ScriptFixture.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 #include "script/LuaHost.h"
 #include "script/LuaSavegame.h"
+#include "storage/MemoryBuffer.h"
+#include "storage/XMLStringWriter.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -52,6 +56,23 @@ protected:
     }
 
     int32_t RecordCount() { return Project().GetObjectCount(eScriptVariables); }
+
+    // Writes the project's savegame to a file and loads it back, as saving and loading a game
+    // do; the size of the file written.
+    size_t SaveAndLoadSavegame()
+    {
+        TXMLStringWriter writer;
+        EXPECT_TRUE(Project().SaveSavegame(writer));
+        const TMemoryBuffer& text = writer.GetBuffer();
+        const TBytes bytes(text.GetData(), text.GetData() + text.GetLength());
+        const std::string path = m_scratch.File("slot.sav");
+        WriteWholeFile(path, bytes);
+        Project().ClearSavegameOnlyTable(eScriptVariables);
+        EXPECT_TRUE(Project().LoadSavegame(wxFileName(path), ""));
+        return bytes.size();
+    }
+
+    TScratchDirectory m_scratch;
 };
 
 constexpr int32_t kNumber = LUA_TNUMBER;
@@ -196,6 +217,100 @@ TEST_F(LuaSavegameTest, TemporaryLookupsThroughMetatablesAreProtected)
         wxLOG_Warning, "Could not look up '_temporary_' in the lua table 'raising': "));
     // Saved all the same.
     EXPECT_FALSE(FindGlobalRecord("raising").IsNull());
+}
+
+// Savegames whose tables list an entry again: k times in a row at each of nine levels, nine
+// levels of three tables of which each lists all three tables of the level below, or a chain
+// whose tables list themselves and the global's table. A saved game never holds any of them.
+// Each entry is restored once, where it is first listed, with one warning for the whole file;
+// restoring it once per listing would make k^8 or 3^8 tables.
+TEST_F(LuaSavegameTest, EntriesListedMoreThanOnceAreRestoredOnceWithOneWarning)
+{
+    enum class TShape
+    {
+        Repeated,
+        Shared,
+        Cyclic
+    };
+    struct TCase
+    {
+        const char* label;
+        TShape shape;
+        int perLevel;
+        int tables; // the tables reachable from the global once it is restored
+    };
+    const TCase cases[] = {
+        {"each entry three times", TShape::Repeated, 3, 9},
+        {"three shared entries per level", TShape::Shared, 3, 1 + 3 * 8},
+        {"tables listing themselves and the global", TShape::Cyclic, 1, 9},
+        // A savegame of about 20 KB; read once per listing, its deepest table would be made 30^8
+        // times.
+        {"each entry thirty times", TShape::Repeated, 30, 9},
+    };
+    Do("function countTables(t) local n = 1 for _, v in pairs(t) do "
+       "if type(v) == 'table' then n = n + countTables(v) end end return n end");
+    const TOrvaneObject none;
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        TOrvaneObject top = AddRecord(none, "crafted", kString, kTable, "");
+        std::vector<TOrvaneObject> above{top};
+        for (int level = 2; level <= 9; ++level) {
+            std::vector<TOrvaneObject> tables;
+            if (test.shape != TShape::Shared) {
+                tables.push_back(AddRecord(above[0], "down", kString, kTable, ""));
+                for (int repeat = 1; repeat < test.perLevel; ++repeat) {
+                    above[0].SetLink(kScriptVariableEntries, tables[0], false);
+                }
+                if (test.shape == TShape::Cyclic) {
+                    tables[0].SetLink(kScriptVariableEntries, tables[0], false);
+                    tables[0].SetLink(kScriptVariableEntries, top, false);
+                }
+            } else {
+                for (const char* key : {"a", "b", "c"}) {
+                    tables.push_back(AddRecord(above[0], key, kString, kTable, ""));
+                }
+                for (size_t other = 1; other < above.size(); ++other) {
+                    for (const TOrvaneObject& table : tables) {
+                        above[other].SetLink(kScriptVariableEntries, table, false);
+                    }
+                }
+            }
+            above = tables;
+        }
+        AddRecord(above[0], "leaf", kString, kBoolean, "true");
+        const size_t size = SaveAndLoadSavegame();
+        if (test.perLevel == 30) { // the file is as big as the label says
+            EXPECT_GT(size, 18000u);
+            EXPECT_LT(size, 24000u);
+        }
+        // The repeats are still there after the file was read.
+        TObjectVector entries;
+        FindGlobalRecord("crafted").GetLinkList(kScriptVariableEntries, 0, entries);
+        EXPECT_EQ(entries.size(), static_cast<size_t>(test.perLevel));
+        OwnedPointerVectorClear(entries);
+
+        // Every table made while restoring stays in the Lua heap until the collector runs again.
+        TLogCapture capture;
+        lua_gc(L(), LUA_GCSTOP, 0);
+        const int heapBefore = lua_gc(L(), LUA_GCCOUNT, 0);
+        RestoreLuaGlobals(Project());
+        const int heapGrowth = lua_gc(L(), LUA_GCCOUNT, 0) - heapBefore;
+        lua_gc(L(), LUA_GCRESTART, 0);
+        EXPECT_LT(heapGrowth, 16) << "kilobytes";
+        EXPECT_EQ(Eval("return countTables(crafted)"), std::to_string(test.tables));
+        const std::string path = test.shape == TShape::Shared ? "a" : "down";
+        std::string deepest = "crafted";
+        for (int level = 2; level <= 9; ++level) {
+            deepest += "." + path;
+        }
+        EXPECT_EQ(Eval("return " + deepest + ".leaf"), "true");
+        EXPECT_EQ(capture.Count(), 1u);
+        EXPECT_TRUE(capture.Contains(wxLOG_Warning,
+                                     "The savegame lists some Lua table entries more than once; "
+                                     "each was restored only where it is first listed."));
+        Project().ClearSavegameOnlyTable(eScriptVariables);
+        Do("crafted = nil");
+    }
 }
 
 } // namespace

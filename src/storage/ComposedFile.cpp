@@ -137,12 +137,11 @@ TPngSizesResult ScramblePngSizes(TFile& output, const wxFileName& source, int64_
         return TPngSizesResult::WriteFailed;
     }
     const int64_t end = output.GetAbsolutePosition();
-    output.Seek(entryStart + kPngSizesOffset, 0);
-    const bool written = output.GetAbsolutePosition() == entryStart + kPngSizesOffset &&
-                         output.WriteRaw(piece) == kPngSizesLength;
-    output.Seek(end, 0);
-    return written && output.GetAbsolutePosition() == end ? TPngSizesResult::Written
-                                                          : TPngSizesResult::WriteFailed;
+    const bool written =
+        output.Seek(entryStart + kPngSizesOffset, 0) && output.WriteRaw(piece) == kPngSizesLength;
+    // Back to the entry's end even after a failed write: the next entry starts there.
+    const bool returned = output.Seek(end, 0);
+    return written && returned ? TPngSizesResult::Written : TPngSizesResult::WriteFailed;
 }
 
 // A name beside the output for the container while it is written.
@@ -663,8 +662,7 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
             entry.storedSize = 0;
             entry.unpackedSize = 0;
             entriesWritten = false;
-            file.Seek(start, 0);
-            containerWritten = file.GetAbsolutePosition() == start;
+            containerWritten = file.Seek(start, 0);
         }
         if (file.GetAbsolutePosition() > kMaximumContainerSize) {
             wxLogError("Failed to build the composed file '%s'. It would be larger than 2 GiB, "
@@ -700,9 +698,11 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
             containerWritten = false;
         } else {
             std::memcpy(block.GetData() + kHeadSize, index.GetData(), index.GetLength());
-            file.Seek(0, 0);
-            containerWritten =
-                file.GetAbsolutePosition() == 0 && file.WriteRaw(block) == block.GetLength();
+            // The seek writes out the buffered end of the data first, and fails when that does.
+            containerWritten = file.Seek(0, 0) && file.WriteRaw(block) == block.GetLength();
+            if (!containerWritten) {
+                wxLogError("Failed to write the composed file '%s'.", outputPath);
+            }
         }
     } else if (containerWritten) {
         int64_t offset = 0;
@@ -715,7 +715,12 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
         wxLogError("Failed to write the composed file '%s'.", outputPath);
         containerWritten = false;
     }
-    file.Close();
+    // Closing reports any write that failed on the way, even one whose bytes a flush lost
+    // without the write that caused it noticing, and the write of the last bytes.
+    if (!file.Close() && containerWritten) {
+        wxLogError("Failed to write the composed file '%s'.", outputPath);
+        containerWritten = false;
+    }
 
     if (listing != nullptr) {
         std::fputs(kListingRule, listing);
@@ -723,8 +728,8 @@ bool TComposedFile::BuildContainer(const wxFileName& path, const wxString& passP
     }
 
     // A failed entry may have left bytes beyond the last one; they are cut off. A file shorter
-    // than what was written means buffered bytes never reached the disk. A direct build's sync
-    // has done both already.
+    // than what was written means bytes never reached the disk. A direct build's sync has done
+    // both already.
     const std::string partialPath = Utf8(partial);
     if (containerWritten && !direct) {
         const int64_t size = FileSizeOnDisk(partial);

@@ -168,8 +168,10 @@ bool TFile::OpenForWriting(const wxFileName& path, int extraFlags)
 
 bool TFile::Sync(int64_t length)
 {
+    // A flush that failed earlier, inside a seek or a write, leaves nothing behind but the
+    // stream's error flag: the bytes it held are gone, and this flush has nothing left to fail on.
     if (m_mode != TFileMode::Write || m_stream == nullptr || length < 0 ||
-        std::fflush(m_stream) != 0) {
+        std::fflush(m_stream) != 0 || std::ferror(m_stream) != 0) {
         return false;
     }
     // The length is part of what fdatasync makes last; times of change are not.
@@ -177,14 +179,19 @@ bool TFile::Sync(int64_t length)
     return ::ftruncate(descriptor, static_cast<off_t>(length)) == 0 && ::fdatasync(descriptor) == 0;
 }
 
-void TFile::Close()
+bool TFile::Close()
 {
+    bool written = true;
     if (m_stream != nullptr) {
-        std::fclose(m_stream);
+        // The error flag tells of writes that failed before; fclose reports only its own flush.
+        const bool failedBefore = std::ferror(m_stream) != 0;
+        const bool closed = std::fclose(m_stream) == 0;
+        written = m_mode != TFileMode::Write || (!failedBefore && closed);
         m_stream = nullptr;
     }
     m_mode = TFileMode::Closed;
     m_streamPlace = -1;
+    return written;
 }
 
 bool TFile::PlaceStream()
@@ -274,10 +281,10 @@ uint32_t TFile::ReadToBuffer(TMemoryBuffer& buffer, uint32_t n)
     return total;
 }
 
-void TFile::Seek(int64_t offset, int whence)
+bool TFile::Seek(int64_t offset, int whence)
 {
     if (m_mode == TFileMode::Closed) {
-        return;
+        return false;
     }
     int64_t position = 0;
     bool overflow = false;
@@ -293,14 +300,14 @@ void TFile::Seek(int64_t offset, int whence)
         overflow = __builtin_sub_overflow(m_windowLength, offset, &position);
         break;
     default:
-        return;
+        return false;
     }
     int64_t place = 0;
     if (overflow || position < 0 || __builtin_add_overflow(m_windowOffset, position, &place)) {
-        return;
+        return false;
     }
     m_position = position;
-    PlaceStream();
+    return PlaceStream();
 }
 
 int64_t TFile::GetAbsolutePosition() const
@@ -310,13 +317,13 @@ int64_t TFile::GetAbsolutePosition() const
 
 size_t TFile::WriteBytes(const void* bytes, size_t count, bool keepPosition)
 {
-    if (m_mode != TFileMode::Write || count == 0) {
+    if (m_mode != TFileMode::Write || count == 0 || (m_streamPlace < 0 && !PlaceStream())) {
         return 0;
     }
     const size_t written = std::fwrite(bytes, 1, count, m_stream);
-    if (m_streamPlace >= 0) {
-        m_streamPlace += static_cast<int64_t>(written);
-    }
+    // After a short write the stream's place says nothing: the bytes it counts may still have
+    // been lost in the flush that failed.
+    m_streamPlace = written == count ? m_streamPlace + static_cast<int64_t>(written) : -1;
     if (!keepPosition) {
         m_position += static_cast<int64_t>(written);
     }

@@ -42,9 +42,11 @@ public:
     // written end. A symbolic link under the name is refused, not followed.
     bool OpenOverwrite(const wxFileName& path);
     // Hands what was written to the system, cuts the file at `length` bytes and waits until its
-    // bytes and length are on the disk (write mode only).
+    // bytes and length are on the disk (write mode only). False when any write since the file was
+    // opened failed, including one whose bytes a flush inside a seek or a write lost.
     bool Sync(int64_t length);
-    void Close();
+    // False when the file was open for writing and a write to it failed, the last flush included.
+    bool Close();
 
     // Reads up to n bytes, never past the window's end; returns the count read.
     uint32_t Read(void* destination, uint32_t n);
@@ -55,8 +57,12 @@ public:
     // pieces; returns the count read.
     uint32_t ReadToBuffer(TMemoryBuffer& buffer, uint32_t n = 0);
     // whence 0: from the window start; 1: from the position; 2: the window length minus the
-    // offset (not fseek's meaning). A resulting negative position is refused.
-    void Seek(int64_t offset, int whence);
+    // offset (not fseek's meaning). An unknown whence and a position that would be negative or
+    // overflow are refused: false, with the position unchanged. Also false when the stream cannot
+    // be put there, which for a file open for writing includes the write of its buffered bytes
+    // that the move makes first; the position is then the new one, and the next read or write
+    // tries again to put the stream there.
+    bool Seek(int64_t offset, int whence);
     // Position plus window offset while open, else 0.
     int64_t GetAbsolutePosition() const;
 
@@ -98,7 +104,9 @@ private:
     bool OpenForWriting(const wxFileName& path, int extraFlags);
     // Puts the stream at window offset + position unless it is known to be there already.
     bool PlaceStream();
-    // Writes at the stream's current place; the position advances unless asked not to.
+    // Writes at the stream's current place; the position advances unless asked not to. Where
+    // that place is unknown, after a failed seek or write, the stream is put at the position
+    // first, and nothing is written when that fails.
     size_t WriteBytes(const void* bytes, size_t count, bool keepPosition = false);
     bool AppendChunked(const wxFileName& source, const wxString& passPhrase, uint32_t flags,
                        uint32_t& storedSize);

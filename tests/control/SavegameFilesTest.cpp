@@ -10,6 +10,7 @@
 #include "storage/XMLStringWriter.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
+#include "support/WriteFaultInjector.h"
 
 namespace {
 
@@ -201,6 +202,44 @@ TEST_F(SavegameFilesTest, ASaveNeverWritesThroughWhatElseLiesUnderTheHiddenName)
             EXPECT_TRUE(log.Contains(wxLOG_Warning, "SaveGame: Write to disk failed"))
                 << entry.name;
         }
+    }
+}
+
+// A write the disk refuses fails the save and leaves the previous savegame as it was, whichever
+// of the save's write calls it is: the stream's flush inside the seek back to the index, the
+// index itself, or a piece of the data before them.
+TEST_F(SavegameFilesTest, AFailedWriteOfASaveNeverReplacesThePreviousSavegame)
+{
+    const std::string file = m_directory.File("bookmark01.dat");
+    // Larger than a stream's buffer, so that the save writes its data in several calls.
+    const TBytes noise = MakeNoiseBytes(20000, 5);
+    const std::string text = "<savegame>" + std::string(noise.begin(), noise.end()) + "</savegame>";
+    TWriteFaultInjector injector(m_directory.Path());
+    bool saved = false;
+    // A save that succeeds shows the calls: the data, the tail the seek flushes, the index at 0.
+    ASSERT_TRUE(WriteBookmark(1, "<first/>"));
+    if (!injector.Run(0, [&] { saved = WriteBookmark(1, text); })) {
+        GTEST_SKIP() << "the kernel does not let a thread's write calls be stopped";
+    }
+    ASSERT_TRUE(saved);
+    const std::vector<int64_t> positions = injector.GetCallPositions();
+    ASSERT_GE(positions.size(), 3u);
+    EXPECT_EQ(positions.back(), 0);
+    EXPECT_GT(positions[positions.size() - 2], 0);
+
+    for (size_t failing = 1; failing <= positions.size(); ++failing) {
+        // The slot holds a savegame, and the one before it lies under the hidden name that the
+        // save writes over.
+        ASSERT_TRUE(WriteBookmark(1, text.substr(0, 100 * failing)));
+        const TBytes previous = ReadWholeFile(file);
+
+        TLogCapture log;
+        ASSERT_TRUE(
+            injector.Run(static_cast<int>(failing), [&] { saved = WriteBookmark(1, text); }));
+        EXPECT_FALSE(saved) << "write call " << failing << " at " << positions[failing - 1];
+        EXPECT_TRUE(log.Contains(wxLOG_Warning, "SaveGame: Write to disk failed"))
+            << "write call " << failing;
+        EXPECT_EQ(ReadWholeFile(file), previous) << "write call " << failing;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "storage/StorageFlags.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
+#include "support/WriteFaultInjector.h"
 
 namespace {
 
@@ -585,6 +586,66 @@ TEST_F(ComposedFileTest, ASyncedBuildWritesTheSameBytesStraightToItsPath)
     TLogCapture log;
     EXPECT_FALSE(container.BuildSynced(PathOf(File("no/such/dir/out.bin")), "key"));
     EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "Failed to create the composed file"));
+}
+
+// A write the disk refuses fails the build, whichever of its write calls it is: the stream's
+// flush inside the seek back to the index and the index itself as well as the data. A build
+// beside its output then leaves the output as it was and nothing next to it.
+TEST_F(ComposedFileTest, AFailedWriteFailsTheBuild)
+{
+    const wxFileName source = Source("source.bin", MakeNoiseBytes(9000, 1));
+    // Larger than a stream's buffer, so that the build writes its data in several calls.
+    const TBytes data = MakeNoiseBytes(20000, 2);
+    const TBytes previous = MakeNoiseBytes(500, 3);
+    const struct
+    {
+        const char* name;
+        bool synced;
+    } builds[] = {{"beside the output", false}, {"synced", true}};
+    for (const auto& build : builds) {
+        const std::string output = File(build.synced ? ".out.bin.new" : "out.bin");
+        // Stored as they are, the entries come out of each build unchanged.
+        TMemoryBuffer buffer;
+        buffer.Append(data.data(), static_cast<uint32_t>(data.size()));
+        TComposedFile container;
+        container.Reset(-1, eContainerSavegame, true);
+        wxFileName reference;
+        TReferenceMap references;
+        ASSERT_TRUE(container.AddFile(source, reference, references, 0, false));
+        ASSERT_TRUE(container.AddBuffer(buffer, PathOf("data.bin"), reference, 0));
+        const auto run = [&] {
+            return build.synced ? container.BuildSynced(PathOf(output), "key")
+                                : container.Build(PathOf(output), "key", nullptr);
+        };
+
+        TWriteFaultInjector injector(m_scratch.Path());
+        bool built = false;
+        if (!injector.Run(0, [&] { built = run(); })) {
+            GTEST_SKIP() << "the kernel does not let a thread's write calls be stopped";
+        }
+        ASSERT_TRUE(built) << build.name;
+        const std::vector<int64_t> positions = injector.GetCallPositions();
+        ASSERT_GE(positions.size(), 3u) << build.name;
+        EXPECT_EQ(positions.back(), 0) << build.name;
+
+        for (size_t failing = 1; failing <= positions.size(); ++failing) {
+            WriteWholeFile(output, previous);
+            TLogCapture log;
+            ASSERT_TRUE(injector.Run(static_cast<int>(failing), [&] { built = run(); }));
+            EXPECT_FALSE(built) << build.name << ", write call " << failing;
+            EXPECT_TRUE(log.ContainsPart(wxLOG_Error, "composed file"))
+                << build.name << ", write call " << failing;
+            if (!build.synced) {
+                EXPECT_EQ(ReadWholeFile(output), previous) << "write call " << failing;
+                // The source and the output.
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_scratch.Path()),
+                                        std::filesystem::directory_iterator()),
+                          2)
+                    << "write call " << failing;
+            }
+        }
+        std::filesystem::remove(output);
+    }
 }
 
 struct TCorruptCase

@@ -16,6 +16,7 @@
 #include "storage/StorageFlags.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
+#include "support/WriteFaultInjector.h"
 
 namespace {
 
@@ -90,25 +91,26 @@ TEST_F(FileTest, SeekMovesWithinTheWindowAndRefusesImpossiblePositions)
         int64_t offset;
         int whence;
         int64_t expected; // position afterwards; the previous position is 40
+        bool moved;
     };
     const TCase cases[] = {
-        {10, 2, 90}, // from the end: window length minus offset
-        {0, 2, 100},
-        {-5, 1, 35},
-        {7, 0, 7},
-        {-41, 1, 40}, // would be negative: unchanged
-        {-1, 0, 40},
-        {101, 2, 40},
-        {std::numeric_limits<int64_t>::max(), 1, 40}, // overflow: unchanged
-        {std::numeric_limits<int64_t>::min(), 2, 40},
-        {std::numeric_limits<int64_t>::max(), 0, 40}, // window offset + position overflows
-        {5, 7, 40},                                   // unknown whence
+        {10, 2, 90, true}, // from the end: window length minus offset
+        {0, 2, 100, true},
+        {-5, 1, 35, true},
+        {7, 0, 7, true},
+        {-41, 1, 40, false}, // would be negative: unchanged
+        {-1, 0, 40, false},
+        {101, 2, 40, false},
+        {std::numeric_limits<int64_t>::max(), 1, 40, false}, // overflow: unchanged
+        {std::numeric_limits<int64_t>::min(), 2, 40, false},
+        {std::numeric_limits<int64_t>::max(), 0, 40, false}, // window offset + position overflows
+        {5, 7, 40, false},                                   // unknown whence
     };
     for (const TCase& c : cases) {
         TFile file;
         ASSERT_TRUE(file.OpenWindow(PathOf(m_path), "", 50, 100));
-        file.Seek(40, 0);
-        file.Seek(c.offset, c.whence);
+        ASSERT_TRUE(file.Seek(40, 0));
+        EXPECT_EQ(file.Seek(c.offset, c.whence), c.moved) << c.offset << " whence " << c.whence;
         EXPECT_EQ(file.GetPosition(), c.expected) << c.offset << " whence " << c.whence;
         uint8_t byte = 0;
         if (c.expected < 100) {
@@ -270,6 +272,61 @@ TEST(FileWriteTest, WriteRawAdvancesThePositionUnlessAskedNotTo)
     TFile reader;
     ASSERT_TRUE(reader.OpenRead(PathOf(scratch.File("out.bin"))));
     EXPECT_EQ(reader.WriteRaw(buffer), 0u); // not open for writing
+}
+
+// A write the disk refuses inside the flush that a seek makes is reported by the seek, and again
+// by Sync and Close, though every write and flush after it succeeds; so is one in the last flush.
+TEST(FileWriteTest, AFailedFlushIsReportedByTheSeekAndByEverySyncAndCloseAfterIt)
+{
+    TScratchDirectory scratch;
+    const std::string path = scratch.File("out.bin");
+    const struct
+    {
+        const char* name;
+        int failingCall; // 1: the flush inside the seek; 2: the last flush
+        bool sync;
+        bool moved;
+        bool finished; // Sync and Close, or Close alone
+    } cases[] = {
+        {"no failure, synced", 0, true, true, true},
+        {"no failure, closed", 0, false, true, true},
+        {"the seek's flush, synced", 1, true, false, false},
+        {"the seek's flush, closed", 1, false, false, false},
+        {"the last flush, synced", 2, true, true, false},
+        {"the last flush, closed", 2, false, true, false},
+    };
+    TWriteFaultInjector injector(scratch.Path());
+    for (const auto& c : cases) {
+        bool moved = false;
+        bool headWritten = false;
+        bool finished = false;
+        const bool stopped = injector.Run(c.failingCall, [&] {
+            TFile file;
+            ASSERT_TRUE(file.OpenWrite(PathOf(path)));
+            TMemoryBuffer body;
+            body.AppendString("body of the file");
+            ASSERT_EQ(file.WriteRaw(body), body.GetLength());
+            moved = file.Seek(0, 0);
+            TMemoryBuffer head;
+            head.AppendString("HEAD");
+            headWritten = file.WriteRaw(head) == 4;
+            finished = c.sync ? file.Sync(16) : true;
+            finished = file.Close() && finished;
+        });
+        if (!stopped) {
+            GTEST_SKIP() << "the kernel does not let a thread's write calls be stopped";
+        }
+        if (c.failingCall == 0) {
+            EXPECT_EQ(injector.GetCallPositions().size(), 2u) << c.name;
+        }
+        EXPECT_EQ(moved, c.moved) << c.name;
+        EXPECT_TRUE(headWritten) << c.name; // into the stream's buffer, at the position asked for
+        EXPECT_EQ(finished, c.finished) << c.name;
+        if (c.finished) {
+            const std::string expected = "HEAD of the file";
+            EXPECT_EQ(ReadWholeFile(path), TBytes(expected.begin(), expected.end())) << c.name;
+        }
+    }
 }
 
 TEST(FileWriteTest, WriteBufferCompressesThenScramblesAsTheFlagsSay)

@@ -131,8 +131,10 @@ public:
     // The savegame slots of a menu scene: one slot per savegame file, shown a page at a time on
     // the scene's savegame areas (field 322), paged by field 323. SavegameAt is the slot on the
     // area at the point (null for none); SelectSavegameAt selects the slot position of that
-    // area; GetSelectedSavegame with create appends a new slot (the last number plus one) when
-    // the selection lies past the last slot. All slots and areas are owned here.
+    // area; GetSelectedSavegame is null while nothing is selected, and with create appends a new
+    // slot (the last number plus one) when the selection lies past the last slot; ClearSavegames
+    // also forgets the selection, the paging and the thumbnail size. All slots and areas are
+    // owned here.
     TMSavegame* SavegameAt(const TPoint& point) const;
     void SelectSavegameAt(const TPoint& point);
     TMSavegame* GetSelectedSavegame(bool create);
@@ -171,7 +173,7 @@ protected:
     // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
     // one's step at once.
     static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType);
-    // Resets the selection and paging and, on a menu scene, makes its savegame areas and slots.
+    // On a menu scene, makes its savegame areas and slots in the lists ClearSavegames emptied.
     void BuildSavegameAreas();
     // Places the slots of the shown page on their areas and draws them.
     void PaintSavegames();

@@ -38,7 +38,12 @@ void TGScene::SelectSavegameAt(const TPoint& point)
 
 TMSavegame* TGScene::GetSelectedSavegame(bool create)
 {
-    if (m_selectedSavegame >= 0 && m_selectedSavegame < static_cast<int32_t>(m_savegames.size())) {
+    if (m_selectedSavegame < 0) {
+        // Nothing selected names no slot, not even a new one: a save would otherwise write a
+        // savegame the player never chose.
+        return nullptr;
+    }
+    if (m_selectedSavegame < static_cast<int32_t>(m_savegames.size())) {
         return m_savegames[static_cast<size_t>(m_selectedSavegame)];
     }
     if (!create) {
@@ -114,12 +119,15 @@ void TGScene::ClearSavegames()
         delete area;
     }
     m_savegameAreas.clear();
+    // Nothing of the slots outlives them: a later scene starts without selection, paging or
+    // thumbnail size.
+    m_selectedSavegame = -1;
+    m_firstShownSavegame = 0;
+    m_thumbnailSize = TSize{};
 }
 
 void TGScene::BuildSavegameAreas()
 {
-    m_selectedSavegame = -1;
-    m_firstShownSavegame = 0;
     if (!GetBool(kSceneIsMenu)) {
         return;
     }

@@ -1,9 +1,11 @@
 // Saving and restoring the demo game: a game saved with texts, a waiting action, a running
 // animation, the keeper walking, a quake, a Lua table and the beach scrolled comes back as it
 // was saved, so that saving it again writes the same XML; saving from the logbook stores the
-// beach beneath it; the logbook shows the savegames' thumbnails and captions a page at a time.
+// beach beneath it; the logbook shows the savegames' thumbnails and captions a page at a time;
+// a save to the selected slot with nothing selected writes no file.
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "SavegameFixture.h"
 #include "control/GameFields.h"
@@ -75,6 +77,56 @@ protected:
         Renderer().BeginFrame();
         Control().PaintFrame(false);
         return ReadFrame();
+    }
+    // The top left corner of the logbook's savegame area K.
+    static TPoint SlotOrigin(int32_t k)
+    {
+        return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop};
+    }
+    // The middle of the band below area K, where its caption stands on the slot's bottom edge,
+    // differs from the empty logbook's (a long caption reaches past the slot's sides, and the
+    // thumbnail ends above the band).
+    static bool Captioned(const TImage& frame, int32_t k, const TImage& empty)
+    {
+        const TPoint at = SlotOrigin(k);
+        int32_t differing = 0;
+        for (int32_t y = at.y + kLogbookSlotHeight; y < at.y + kLogbookSlotHeight + 20; ++y) {
+            for (int32_t x = at.x + 40; x < at.x + kLogbookSlotWidth - 40; ++x) {
+                differing += frame.At(x, y) != empty.At(x, y) ? 1 : 0;
+            }
+        }
+        return differing > 20;
+    }
+    // Every file of the savegame directory (hidden ones too) with its bytes.
+    std::map<std::string, std::string> SavegameFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : DirectoryNames()) {
+            files[name] = ReadFile(SavegamePath(name));
+        }
+        return files;
+    }
+    // The savegame directory holds the files and only them, each with the same bytes.
+    testing::AssertionResult Unchanged(const std::map<std::string, std::string>& files) const
+    {
+        const std::vector<std::string> names = DirectoryNames();
+        std::string found;
+        for (const std::string& name : names) {
+            found += " " + name;
+        }
+        if (names.size() != files.size()) {
+            return testing::AssertionFailure() << "the directory holds" << found;
+        }
+        for (const std::string& name : names) {
+            const auto file = files.find(name);
+            if (file == files.end()) {
+                return testing::AssertionFailure() << "the directory holds" << found;
+            }
+            if (ReadFile(SavegamePath(name)) != file->second) {
+                return testing::AssertionFailure() << name << " was written over";
+            }
+        }
+        return testing::AssertionSuccess();
     }
 };
 
@@ -213,7 +265,12 @@ TEST_F(DemoSavegameRoundTripTest, SavingFromTheLogbookStoresTheBeachBeneathIt)
     ShowLogbook();
     const TOrvaneObject logbook = Find(eScenes, "Logbook");
     ASSERT_TRUE(Control().GetScene().Equals(logbook));
-    // No slot is selected: the save makes slot 0.
+    // Nothing is selected: the save writes nothing. Selecting the first area, which shows no
+    // slot yet, makes slot 0.
+    Control().SaveGame(-1);
+    EXPECT_TRUE(DirectoryNames().empty());
+    EXPECT_TRUE(Control().GetScene().GetSavegames().empty());
+    Control().GetScene().SelectSavegameAt(TPoint{SlotOrigin(0).x + 5, SlotOrigin(0).y + 5});
     Control().SaveGame(-1);
     const std::string path = SavegamePath("savegame00.dat");
     const std::string xml = ReadEntry(path, 0);
@@ -248,23 +305,8 @@ TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATi
     ASSERT_EQ(scene.GetSavegames().size(), 5u);
     // The listing opens on the last page, which holds savegame 4 alone.
     EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
-    const auto slotOrigin = [](int32_t k) {
-        return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop};
-    };
     const auto shows = [&](const TImage& frame, int32_t k, const TImage&) {
-        return ThumbnailShows(frame, beach, slotOrigin(k));
-    };
-    // The middle of the caption's band at the slot's bottom edge differs from the empty
-    // logbook's (a long caption reaches past the slot's sides).
-    const auto captioned = [&](const TImage& frame, int32_t k, const TImage& empty) {
-        const TPoint at = slotOrigin(k);
-        int32_t differing = 0;
-        for (int32_t y = at.y + kLogbookSlotHeight - 16; y < at.y + kLogbookSlotHeight + 16; ++y) {
-            for (int32_t x = at.x + 40; x < at.x + kLogbookSlotWidth - 40; ++x) {
-                differing += frame.At(x, y) != empty.At(x, y) ? 1 : 0;
-            }
-        }
-        return differing > 20;
+        return ThumbnailShows(frame, beach, SlotOrigin(k));
     };
     TImage lastPage = Frame();
     // An empty logbook for comparison: every slot file gone, the list rebuilt.
@@ -275,8 +317,8 @@ TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATi
     ShowLogbook();
     lastPage = Frame();
     EXPECT_TRUE(shows(lastPage, 0, empty));
-    EXPECT_TRUE(captioned(lastPage, 0, empty));
-    EXPECT_FALSE(captioned(lastPage, 1, empty));
+    EXPECT_TRUE(Captioned(lastPage, 0, empty));
+    EXPECT_FALSE(Captioned(lastPage, 1, empty));
 
     // Savegame 1's file goes before its page is shown: its slot draws no thumbnail and keeps
     // not opening the file, even once it is back.
@@ -290,7 +332,7 @@ TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATi
     const TImage firstPage = Frame();
     for (const int32_t k : {0, 2, 3}) {
         EXPECT_TRUE(shows(firstPage, k, empty)) << k;
-        EXPECT_TRUE(captioned(firstPage, k, empty)) << k;
+        EXPECT_TRUE(Captioned(firstPage, k, empty)) << k;
         EXPECT_EQ(scene.GetSavegames()[static_cast<size_t>(k)]->GetCaption(), wxString(kCaption));
     }
     EXPECT_FALSE(shows(firstPage, 1, empty));
@@ -301,10 +343,41 @@ TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATi
     EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
     Control().GetScene().ScrollSavegames(false);
     EXPECT_EQ(scene.GetFirstShownSavegame(), 4);
-    const TPoint inFirst{slotOrigin(0).x + 5, slotOrigin(0).y + 5};
+    const TPoint inFirst{SlotOrigin(0).x + 5, SlotOrigin(0).y + 5};
     ASSERT_NE(scene.SavegameAt(inFirst), nullptr);
     EXPECT_EQ(scene.SavegameAt(inFirst)->GetNumber(), 4);
-    EXPECT_EQ(scene.SavegameAt(TPoint{slotOrigin(1).x + 5, slotOrigin(1).y + 5}), nullptr);
+    EXPECT_EQ(scene.SavegameAt(TPoint{SlotOrigin(1).x + 5, SlotOrigin(1).y + 5}), nullptr);
+}
+
+// A save to the selected slot with nothing selected writes no file, neither on the logbook nor
+// on a scene shown after it (which has no slots, but would still know the logbook's thumbnail
+// size).
+TEST_F(DemoSavegameRoundTripTest, ASaveWithNothingSelectedWritesNoFile)
+{
+    Save(0);
+    Save(1);
+    const std::map<std::string, std::string> saved = SavegameFiles();
+    ASSERT_EQ(saved.size(), 2u);
+    const struct
+    {
+        const char* what;
+        const char* scene;
+    } cases[] = {{"the logbook", "Logbook"}, {"the beach after the logbook", "Beach"}};
+    int32_t visits = 0;
+    for (const auto& entry : cases) {
+        ShowLogbook();
+        Control().GetScene().ShowScene(Find(eScenes, entry.scene), false);
+        ASSERT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1) << entry.what;
+        // The game differs from the saved one, and a screenshot is there to save with.
+        RunLuaString(wxString::Format("visits = %d", ++visits));
+        CaptureScreenshot();
+        Control().SaveGame(-1);
+        Renderer().ReleaseSavegameScreenshot(true);
+        EXPECT_TRUE(Unchanged(saved)) << entry.what;
+        EXPECT_FALSE(Control().SavegameExists(-1)) << entry.what;
+    }
+    ShowLogbook();
+    EXPECT_EQ(Control().GetScene().GetSavegames().size(), 2u);
 }
 
 } // namespace

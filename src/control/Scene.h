@@ -132,7 +132,8 @@ public:
     // the scene's savegame areas (field 322), paged by field 323. SavegameAt is the slot on the
     // area at the point (null for none); SelectSavegameAt selects the slot position of that
     // area; GetSelectedSavegame is null while nothing is selected, and with create appends a new
-    // slot (the last number plus one) when the selection lies past the last slot; ClearSavegames
+    // slot (the last number plus one) when the selection lies past the last slot.
+    // DeleteSelectedSavegame leaves nothing selected and shows the page again; ClearSavegames
     // also forgets the selection, the paging and the thumbnail size. All slots and areas are
     // owned here.
     TMSavegame* SavegameAt(const TPoint& point) const;

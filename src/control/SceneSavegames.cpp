@@ -61,6 +61,10 @@ void TGScene::DeleteSelectedSavegame()
     if (m_selectedSavegame >= 0 && m_selectedSavegame < static_cast<int32_t>(m_savegames.size())) {
         delete m_savegames[static_cast<size_t>(m_selectedSavegame)];
         m_savegames.erase(m_savegames.begin() + m_selectedSavegame);
+        // The slot after it has moved into its place, which the player did not choose; the
+        // page now holds a slot it did not show, which reads its caption and thumbnail.
+        m_selectedSavegame = -1;
+        UpdateSavegameVisibility();
     }
 }
 

@@ -2,7 +2,8 @@
 // animation, the keeper walking, a quake, a Lua table and the beach scrolled comes back as it
 // was saved, so that saving it again writes the same XML; saving from the logbook stores the
 // beach beneath it; the logbook shows the savegames' thumbnails and captions a page at a time;
-// a save to the selected slot with nothing selected writes no file.
+// a save to the selected slot with nothing selected writes no file, and after the selected
+// savegame is deleted nothing is selected and the page shows the savegame that moved onto it.
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr const char* kCaption = "The beach 5.3.2013, 14:07h";
+constexpr int32_t kSceneSavegameStep = 323;
 
 // The savegame XML without what showing the saved scene derives again: its begin actions start
 // anew (the running actions and animations get new records) and the scroll and the walking
@@ -378,6 +380,54 @@ TEST_F(DemoSavegameRoundTripTest, ASaveWithNothingSelectedWritesNoFile)
     }
     ShowLogbook();
     EXPECT_EQ(Control().GetScene().GetSavegames().size(), 2u);
+}
+
+// After the selected savegame is deleted nothing is selected, so that the next save to the
+// selected slot cannot write over the savegame that took its place, and the page is shown again
+// with the savegame that moved onto it.
+TEST_F(DemoSavegameRoundTripTest, DeletingTheSelectedSavegameSelectsNothingAndShowsThePageAgain)
+{
+    ShowLogbook();
+    const TImage empty = Frame();
+    Control().GetScene().ShowScene(Find(eScenes, "Beach"), false);
+    RunFrames(1);
+    for (int32_t number = 0; number < 5; ++number) {
+        Save(number);
+    }
+    const TImage beach = Frame();
+    // A logbook that does not page opens on the first page: savegame 4 has never been shown.
+    Find(eScenes, "Logbook").SetInt(kSceneSavegameStep, 0, kWriteSilently);
+    ShowLogbook();
+    TGScene& scene = Control().GetScene();
+    ASSERT_EQ(scene.GetFirstShownSavegame(), 0);
+    Frame();
+    ASSERT_FALSE(scene.GetSavegames()[4]->IsShown());
+
+    // Savegame 1 in the second area is deleted: savegame 4 moves onto the page.
+    scene.SelectSavegameAt(TPoint{SlotOrigin(1).x + 5, SlotOrigin(1).y + 5});
+    Control().DeleteSavegame(-1);
+    EXPECT_FALSE(std::filesystem::exists(SavegamePath("savegame01.dat")));
+    EXPECT_EQ(scene.GetSelectedSavegameIndex(), -1);
+    EXPECT_FALSE(Control().SavegameExists(-1));
+    ASSERT_EQ(scene.GetSavegames().size(), 4u);
+    const TMSavegame& movedIn = *scene.GetSavegames()[3];
+    EXPECT_EQ(movedIn.GetNumber(), 4);
+    EXPECT_TRUE(movedIn.IsShown());
+    EXPECT_EQ(movedIn.GetCaption(), wxString(kCaption));
+    const TImage page = Frame();
+    for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+        EXPECT_TRUE(ThumbnailShows(page, beach, SlotOrigin(k))) << k;
+        EXPECT_TRUE(Captioned(page, k, empty)) << k;
+    }
+
+    // The next save to the selected slot writes nothing.
+    const std::map<std::string, std::string> saved = SavegameFiles();
+    RunLuaString("visits = 9");
+    CaptureScreenshot();
+    Control().SaveGame(-1);
+    Renderer().ReleaseSavegameScreenshot(true);
+    EXPECT_TRUE(Unchanged(saved));
+    EXPECT_EQ(scene.GetSavegames().size(), 4u);
 }
 
 } // namespace

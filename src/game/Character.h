@@ -111,7 +111,8 @@ public:
     // Walking (CharacterWalking.cpp). A walk to the point, straight or over the way points;
     // keepObject keeps the object walked to (field 515).
     void WalkToPoint(const TPoint& point, bool keepObject);
-    // One frame of the walk: the step, arrival, direction, scale and action areas.
+    // One frame of the walk: the step, arrival, direction, scale and action areas. A walk whose
+    // speed at the current scale is 0 or less arrives at its end at once, with a warning.
     void UpdateWalking();
     // The walk ends at once at its destination, without the arrival's interaction.
     void FinishWalking();

@@ -2,6 +2,7 @@
 // from the scene's scale table, the action areas it enters and leaves, and its walk sound.
 #include <algorithm>
 #include <cmath>
+#include <wx/log.h>
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -82,12 +83,29 @@ void TGCharacter::UpdateWalking()
     }
     const float elapsed =
         std::min(static_cast<float>(m_walkStepStopwatch.Elapsed()), kLongestStepMs);
-    const float distance =
-        static_cast<float>(static_cast<double>(GetInt(kCharacterScale)) / 100.0 *
-                           m_currentOutfit.GetInt(kOutfitWalkSpeed) / 1000.0 * elapsed);
+    const int32_t scale = GetInt(kCharacterScale);
+    // Without an outfit the speed reads -1.
+    const int32_t speed = m_currentOutfit.GetInt(kOutfitWalkSpeed);
+    const double pixelsPerSecond = static_cast<double>(scale) / 100.0 * speed;
     m_walkStepStopwatch.Restart();
     int32_t direction = -1;
-    const bool arrived = m_walkSystem.Advance(m_exactX, m_exactY, direction, distance);
+    bool arrived = false;
+    if (pixelsPerSecond > 0.0) {
+        const auto distance = static_cast<float>(pixelsPerSecond / 1000.0 * elapsed);
+        arrived = m_walkSystem.Advance(m_exactX, m_exactY, direction, distance);
+    } else {
+        // A step of 0 or less never reaches the end, and whatever waits for the walk would
+        // wait for ever: the walk ends at once where it was going, in the frame it starts.
+        wxLogWarning("Character \"%s\" cannot walk with a walk speed of %d at a scale of %d%%; "
+                     "it is placed at the end of its walk.",
+                     GetName(), speed, scale);
+        const TPoint end = m_walkSystem.GetDestination();
+        if (end != kNoPoint) {
+            m_exactX = end.x;
+            m_exactY = end.y;
+        }
+        arrived = true;
+    }
     m_position = TPoint{Truncated(m_exactX), Truncated(m_exactY)};
     SetPoint(kCharacterPosition, m_position, kWriteSilently);
     if (arrived) {
@@ -165,7 +183,8 @@ void TGCharacter::UpdateScale()
         scale = m_walkSystem.GetScaleTable().ScaleAt(m_position);
         const int32_t factor = GetInt(kCharacterScaleFactor);
         if (factor != 100) {
-            scale = static_cast<int32_t>(int64_t{scale} * factor / 100);
+            scale = static_cast<int32_t>(
+                std::clamp<int64_t>(int64_t{scale} * factor / 100, INT32_MIN, INT32_MAX));
         }
     }
     SetInt(kCharacterScale, scale, kWriteSilently);

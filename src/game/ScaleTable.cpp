@@ -1,6 +1,7 @@
 #include "game/ScaleTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "control/GameFields.h"
@@ -69,7 +70,9 @@ void ScaleTable::Build(const TObjectVector& wayPoints)
         return;
     }
     if (rows.size() == 1) {
-        std::fill(m_values.begin(), m_values.end(), static_cast<int16_t>(rows.begin()->second));
+        // Unclamped, but saturated at the ends of the 16-bit rows rather than wrapped round.
+        const int32_t scale = std::clamp<int32_t>(rows.begin()->second, INT16_MIN, INT16_MAX);
+        std::fill(m_values.begin(), m_values.end(), static_cast<int16_t>(scale));
         return;
     }
     // Writes rows first..last (inclusive) from value at first, stepping by slope; rows above the

@@ -20,7 +20,8 @@ public:
     // Fills the rows from the way points' scale percentages (field 145; -1 carries none) at
     // their rows (field 146's y). Between two scale rows the percentage follows a line (clamped
     // to 1..200); above the first row the first line goes on, below the last the last line; a
-    // single scale row gives its percentage everywhere, unclamped; none gives 100.
+    // single scale row gives its percentage everywhere, unclamped (saturated at the ends of the
+    // 16-bit range); none gives 100.
     void Build(const TObjectVector& wayPoints);
     // Resize, then Build with the way points.
     void Rebuild(int32_t count, const TObjectVector& wayPoints);

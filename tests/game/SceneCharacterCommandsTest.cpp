@@ -470,6 +470,88 @@ TEST_F(SceneCharacterCommandsTest, AWaitingWalkWritesItsDestinationOnceAndGoesOn
     EXPECT_TRUE(action->GetBool(kActivePausing));
 }
 
+TEST_F(SceneCharacterCommandsTest, AWalkWithoutForwardSpeedEndsAtItsTargetWithOneWarning)
+{
+    TObjectVector points;
+    m_beachWays.GetLinkList(kWaySystemPoints, 0, points);
+    ASSERT_EQ(points.size(), 2u);
+    TOrvaneObject point = *points.front();
+    OwnedPointerVectorClear(points);
+    // The scale of one way point gives every row of the beach its scale.
+    const auto scalePoint = [this, &point](int32_t scale) {
+        return [this, point, scale]() mutable {
+            point.SetInt(kPointScale, scale, kWriteSilently);
+            m_keeper.SetBool(kCharacterScalesWithWaySystem, true, kWriteIfChanged);
+            Keeper()->ResizeScaleTable(480);
+        };
+    };
+    const auto scaleFactor = [this](int32_t factor) {
+        return [this, factor] {
+            m_keeper.SetBool(kCharacterScalesWithWaySystem, true, kWriteIfChanged);
+            m_keeper.SetInt(kCharacterScaleFactor, factor, kWriteIfChanged);
+        };
+    };
+    const auto outfitSpeed = [this](int32_t speed) {
+        return [this, speed] { RunRow(TPartRow(SET_OUTFIT_SPEED).LinkA(m_keeper).Ints(speed)); };
+    };
+    struct TBadWalk
+    {
+        const char* name;
+        std::function<void()> spoil;
+        // A walk that cannot move is warned about; one that moves very fast is not.
+        int32_t warnings;
+    };
+    const std::vector<TBadWalk> rows = {
+        {"no outfit: speed -1", [this] { m_keeper.ClearLink(kCharacterOutfit, true); }, 1},
+        {"SET_OUTFIT_SPEED 0", outfitSpeed(0), 1},
+        {"SET_OUTFIT_SPEED -100", outfitSpeed(-100), 1},
+        {"scale point 0", scalePoint(0), 1},
+        {"scale point -5", scalePoint(-5), 1},
+        {"scale point 40000, past the 16-bit scale", scalePoint(40000), 0},
+        {"scale factor 0", scaleFactor(0), 1},
+        {"scale factor -100", scaleFactor(-100), 1},
+    };
+    for (const TBadWalk& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.spoil();
+        m_log.Clear();
+        THAction* action =
+            AddAction(NewPartsAction({TPartRow(WALK_TO_POSITION).LinkA(m_keeper).Ints(400, 400, 1),
+                                      TPartRow(PAUSE).Ints(1, 2)}));
+        ASSERT_NE(action, nullptr);
+        int32_t frames = 0;
+        while (frames < 50 && action->GetInt(kActivePartIndex) <= 0) {
+            m_clock.Advance(100);
+            Frame();
+            ++frames;
+        }
+        EXPECT_LE(frames, 2);
+        EXPECT_EQ(action->GetInt(kActivePartIndex), 1);
+        EXPECT_FALSE(Keeper()->IsWalking());
+        EXPECT_EQ(Text(Keeper()->GetPoint(kCharacterPosition)), "400,400");
+        const std::vector<std::string> logged = Logged();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("warning ", 0) == 0 &&
+                                           line.find("Keeper") != std::string::npos;
+                                }),
+                  row.warnings)
+            << testing::PrintToString(logged);
+
+        // Back to the keeper in his coat at the rock, 100 pixels a second at full size.
+        action->SetStopped();
+        RemoveStoppedActions();
+        m_keeper.SetLink(kCharacterOutfit, m_coat, true);
+        m_coat.SetInt(kOutfitWalkSpeed, 100, kWriteSilently);
+        point.SetInt(kPointScale, -1, kWriteSilently);
+        m_keeper.SetInt(kCharacterScaleFactor, 100, kWriteIfChanged);
+        m_keeper.SetBool(kCharacterScalesWithWaySystem, false, kWriteIfChanged);
+        Keeper()->ResizeScaleTable(480);
+        m_keeper.SetPoint(kCharacterPosition, TPoint{200, 400}, kWriteIfChanged);
+        ASSERT_EQ(m_keeper.GetInt(kCharacterScale), 100);
+    }
+}
+
 TEST_F(SceneCharacterCommandsTest, ScenesAndCharactersChangeOrAreRecordedWhenACutsceneIsSkipped)
 {
     // Skipped: nothing changes but the skip state and the placed character.

@@ -153,11 +153,16 @@ void TCAnimation::Start(bool reverse, int32_t sizePercent)
 
 TCAnimation::TFrameWindow TCAnimation::ReadFrameWindow() const
 {
-    // The window comes from the record, which scripts may fill with any numbers: the arithmetic
-    // is done in 64 bits.
+    // The window comes from the record, which a savegame or a script may fill with any numbers:
+    // it is kept inside the frame list, as a notified write of the fields keeps it, and the
+    // arithmetic is done in 64 bits.
     TFrameWindow window;
     int64_t a = GetInt(kActiveFirstFrame);
-    const int64_t b = GetInt(kActiveLastFrame);
+    int64_t b = GetInt(kActiveLastFrame);
+    if (const int32_t count = GetFrameCount(); count > 0) {
+        a = std::clamp<int64_t>(a, 1, count);
+        b = std::clamp<int64_t>(b, 1, count);
+    }
     if (b < a) {
         a = b;
     }
@@ -270,8 +275,7 @@ int32_t TCAnimation::ShowNextFrame(const TFrameWindow& window, int32_t current)
         } else {
             index = window.first;
         }
-        SetInt(kActiveRandomShown, StoredIndex(int64_t{GetInt(kActiveRandomShown)} + 1),
-               kWriteSilently);
+        SetInt(kActiveRandomShown, StoredIndex(RandomFramesShown() + 1), kWriteSilently);
     } else if (GetBool(kActiveBackwards)) {
         index = int64_t{current} - 1;
     } else {
@@ -286,9 +290,21 @@ int32_t TCAnimation::ShowNextFrame(const TFrameWindow& window, int32_t current)
 bool TCAnimation::IsPlaybackEnded(const TFrameWindow& window, int64_t index) const
 {
     if (window.random) {
-        return GetInt(kActiveRandomShown) == window.last - window.first + 1;
+        // At or past the window's length: a count the window has shrunk below, or a savegame's,
+        // ends the loop rather than never matching it.
+        return RandomFramesShown() >= window.last - window.first + 1;
     }
     return index > window.last || index < window.first;
+}
+
+int64_t TCAnimation::RandomFramesShown() const
+{
+    return std::max(GetInt(kActiveRandomShown), 0);
+}
+
+int32_t TCAnimation::DrawnSize() const
+{
+    return std::clamp<int32_t>(GetInt(kActiveSize), INT16_MIN, INT16_MAX);
 }
 
 bool TCAnimation::ReleasesShownFrames() const
@@ -325,7 +341,7 @@ TPoint TCAnimation::GetFrameDrawPosition()
         x = int64_t{sprite.x} - o.x;
         y = int64_t{sprite.y} - o.y;
     }
-    const int32_t size = GetInt(kActiveSize);
+    const int32_t size = DrawnSize();
     if (size != 100) {
         const float factor = static_cast<float>(size) / 100.0f;
         x = RoundScaled(x, factor);
@@ -346,7 +362,7 @@ void TCAnimation::DrawCurrentFrame(float alpha, int32_t tint, int32_t direction)
         return;
     }
     const TPoint own = m_currentPicture->GetPosition();
-    const int16_t scale = static_cast<int16_t>(GetInt(kActiveSize));
+    const auto scale = static_cast<int16_t>(DrawnSize());
     m_currentPicture->SetPosition(GetFrameDrawPosition(), scale);
     m_currentPicture->Draw(alpha, tint);
     m_currentPicture->SetPosition(own, m_currentPicture->GetScale());

@@ -69,8 +69,9 @@ public:
     const TStopwatch& GetFrameStopwatch() const { return m_frameStopwatch; }
 
 protected:
-    // The frame window: first and last index, 0-based, with the first at most the last, and
-    // whether the frames are drawn in random order.
+    // The frame window: first and last index, 0-based, inside the frame list (when it has
+    // frames) with the first at most the last, and whether the frames are drawn in random
+    // order.
     struct TFrameWindow
     {
         int64_t first = 0;
@@ -82,6 +83,11 @@ protected:
     int32_t ShowFirstFrame(const TFrameWindow& window);
     int32_t ShowNextFrame(const TFrameWindow& window, int32_t current);
     bool IsPlaybackEnded(const TFrameWindow& window, int64_t index) const;
+    // The random frames shown in this loop (field 542), 0 for a negative count.
+    int64_t RandomFramesShown() const;
+    // The size in percent (field 499) saturated at the 16-bit scale a frame is drawn at, so
+    // that a larger one does not wrap round.
+    int32_t DrawnSize() const;
     // Starts a random pause of 5 to 20 seconds before the first frame shows again.
     void StartRandomPause();
 

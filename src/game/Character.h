@@ -150,7 +150,8 @@ public:
 
     // The interaction slots: whether the other character is close; turning a character that
     // arrives to face this one; sending the character to walk up to this one; the runtime
-    // state written before a savegame and taken back after one; items given to this character.
+    // state written before a savegame and taken back after one (a saved walk state other than
+    // standing or walking is taken as standing, with a warning); items given to this character.
     bool IsAt(const TManagedObject& other) const override;
     void TurnArrivingCharacter(TGCharacter* character) override;
     void SendCharacterHere(TGCharacter* character, int32_t interactionType) override;

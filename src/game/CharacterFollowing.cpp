@@ -2,6 +2,7 @@
 // interaction slots of characters, items, comments and the state around savegames.
 #include <algorithm>
 #include <cstdlib>
+#include <wx/log.h>
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -342,6 +343,14 @@ void TGCharacter::RestoreState()
                               : nullptr;
     m_followDistance = GetInt(kCharacterFollowDistance);
     m_walkState = GetInt(kCharacterWalkState);
+    if (m_walkState != eWalkStateWalking && m_walkState != eWalkStateStanding) {
+        // Any other state would count as walking, or as unloading, for good.
+        wxLogWarning("Character \"%s\" was saved in the walk state %d, which is neither standing "
+                     "nor walking; it stands.",
+                     GetName(), m_walkState);
+        m_walkState = eWalkStateStanding;
+        SetInt(kCharacterWalkState, eWalkStateStanding, kWriteSilently);
+    }
     m_walkSound = GetPath(kCharacterWalkSound);
     m_hasWalkSound = !m_walkSound.GetFullPath().empty();
     m_walkSoundPlaying = false;

@@ -1,0 +1,179 @@
+// Savegames whose field values lie outside what the running game ever writes, on the command
+// table's game: a bookmark is saved by the game control's writer, the values in its XML are
+// edited, and the edited file is loaded by the game control's reader. A character's walk state
+// other than standing or walking, an animation's frame window and random-frame count, and an
+// animation size beyond what a frame can be drawn at.
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "CommandTableFixture.h"
+#include "control/Savegame.h"
+#include "data/TTAnimation.h"
+#include "game/AnimationFields.h"
+#include "game/RunningAnimations.h"
+#include "graphics/PictureIO.h"
+#include "storage/ComposedFile.h"
+#include "storage/MemoryBuffer.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr int32_t kSaved = 7;
+constexpr int32_t kEdited = 8;
+
+class SavegameRestoreTest : public TCommandTableFixture
+{
+protected:
+    SavegameRestoreTest() { g_savegameDirectory = wxString::FromUTF8(m_savegames.Path()); }
+    ~SavegameRestoreTest() override { g_savegameDirectory.clear(); }
+
+    // The XML of the bookmark the game control writes now.
+    std::string SaveXml()
+    {
+        Control().SaveGame(kSaved);
+        TComposedFile container;
+        TMemoryBuffer contents;
+        EXPECT_TRUE(container.Open(wxFileName(TMSavegame(true, kSaved, 0, 0).savegameFilePath()),
+                                   kSavegamePassPhrase, -1));
+        EXPECT_TRUE(container.UnpackEntry(0, "orv_savedata", contents));
+        return std::string(reinterpret_cast<const char*>(contents.GetData()), contents.GetLength());
+    }
+    // The field of the record element that starts with the text (its tag and name) set to the
+    // value in the XML.
+    static std::string WithField(std::string xml, const std::string& record, int32_t field,
+                                 int32_t value)
+    {
+        const size_t start = xml.find(record);
+        const size_t end = xml.find('>', start);
+        const std::string attribute = " T" + std::to_string(field) + "=\"";
+        const size_t at = xml.find(attribute, start);
+        EXPECT_TRUE(start != std::string::npos && at < end) << record << " " << field;
+        if (start == std::string::npos || at >= end) {
+            return xml;
+        }
+        const size_t valueStart = at + attribute.size();
+        xml.replace(valueStart, xml.find('"', valueStart) - valueStart, std::to_string(value));
+        return xml;
+    }
+    // Packs the XML as a bookmark of its own and loads it as a loading part would.
+    void Load(const std::string& xml)
+    {
+        TMemoryBuffer buffer;
+        buffer.Append(xml.data(), static_cast<uint32_t>(xml.size()));
+        TComposedFile container;
+        container.Reset(-1, 4, true);
+        wxFileName reference;
+        ASSERT_TRUE(container.AddBuffer(buffer, wxFileName("orv_savedata.xml"), reference, 2));
+        ASSERT_TRUE(container.Build(wxFileName(TMSavegame(true, kEdited, 0, 0).savegameFilePath()),
+                                    kSavegamePassPhrase, nullptr));
+        m_log.Clear();
+        Control().LoadSavegameFromAction(kEdited);
+    }
+    int32_t WarningsNaming(const std::string& name) const
+    {
+        const std::vector<std::string> logged = Logged();
+        return static_cast<int32_t>(
+            std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+                return line.rfind("warning ", 0) == 0 && line.find(name) != std::string::npos;
+            }));
+    }
+
+    TScratchDirectory m_savegames;
+};
+
+TEST_F(SavegameRestoreTest, ACharacterSavedNeitherStandingNorWalkingStands)
+{
+    const std::string xml = SaveXml();
+    for (const int32_t state : {5, 0, 1, -1, INT32_MAX}) {
+        SCOPED_TRACE(state);
+        Load(WithField(xml, "<T148 T12=\"Keeper\"", kCharacterWalkState, state));
+        EXPECT_EQ(Keeper()->GetWalkState(), eWalkStateStanding);
+        EXPECT_FALSE(Keeper()->IsWalking());
+        EXPECT_EQ(m_keeper.GetInt(kCharacterWalkState), eWalkStateStanding);
+        EXPECT_EQ(WarningsNaming("Keeper"), 1) << testing::PrintToString(Logged());
+        // Nothing waits for a walk that is not there, and the next walk goes and ends.
+        EXPECT_FALSE(RunRow(TPartRow(WAIT_FOR_CHARACTER).LinkA(m_keeper)).waits);
+        m_keeper.SetPoint(kCharacterWalkDestination, TPoint{300, 400}, kWriteIfChanged);
+        EXPECT_TRUE(Keeper()->IsWalking());
+        EXPECT_LT(FramesUntilStanding(*Keeper()), 400);
+        EXPECT_EQ(m_keeper.GetPoint(kCharacterPosition), (TPoint{300, 400}));
+    }
+}
+
+TEST_F(SavegameRestoreTest, AnAnimationSavedWithItsFramesOutOfRangePlaysInsideItsFramesAndEnds)
+{
+    // The boat's flag has three frames, 100 ms each.
+    struct TCase
+    {
+        const char* name;
+        int32_t mode;
+        int32_t loops;
+        int32_t field;
+        int32_t value;
+        int32_t otherField;
+        int32_t otherValue;
+    };
+    const TCase cases[] = {
+        {"window 0 to 100", eReplayNormal, 2, kActiveFirstFrame, 0, kActiveLastFrame, 100},
+        {"window -5 to 2", eReplayNormal, 2, kActiveFirstFrame, -5, kActiveLastFrame, 2},
+        {"window 2 to -3", eReplayNormal, 2, kActiveFirstFrame, 2, kActiveLastFrame, -3},
+        {"random, 3 of 3 shown", eReplayRandom, 1, kActiveRandomShown, 3, kActiveLoopsLeft, 1},
+        {"random, 50 of 3 shown", eReplayRandom, 1, kActiveRandomShown, 50, kActiveLoopsLeft, 1},
+        {"random, INT_MIN shown", eReplayRandom, 1, kActiveRandomShown, INT_MIN, kActiveLoopsLeft,
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOrvaneObject(m_flutter).SetInt(kAnimationReplayMode, c.mode, kWriteSilently);
+        TOrvaneObject(m_flutter).SetInt(kAnimationLoops, c.loops, kWriteSilently);
+        RunRow(TPartRow(PLAY_HIDE_ANIMATION).LinkA(m_flutter));
+        ASSERT_TRUE(IsDataAnimationActive(m_flutter));
+        std::string xml = SaveXml();
+        xml = WithField(xml, "<T535 T12=\"Flutter\"", c.field, c.value);
+        Load(WithField(xml, "<T535 T12=\"Flutter\"", c.otherField, c.otherValue));
+        const TGAnimation* flag = FindRunningAnimation(m_flutter);
+        ASSERT_NE(flag, nullptr);
+        ASSERT_TRUE(IsDataAnimationActive(m_flutter));
+        int32_t frames = 0;
+        int32_t blank = 0;
+        while (frames < 300 && IsDataAnimationActive(m_flutter)) {
+            m_clock.Advance(100);
+            Frame();
+            ++frames;
+            if (IsDataAnimationActive(m_flutter) && flag->GetCurrentPicture() == nullptr) {
+                ++blank;
+            }
+        }
+        // Each loop shows the three frames, or what is left of the one saved.
+        EXPECT_LE(frames, 3 * c.loops + 1);
+        EXPECT_EQ(blank, 0);
+        EXPECT_FALSE(IsDataAnimationActive(m_flutter));
+    }
+}
+
+TEST_F(SavegameRestoreTest, AnAnimationSizeBeyondWhatAFrameCanBeDrawnAtIsDrawnAtTheLargest)
+{
+    struct TCase
+    {
+        int32_t size;
+        int32_t drawn;
+    };
+    const TCase cases[] = {
+        {250, 250}, {32767, 32767}, {40000, 32767}, {70000, 32767}, {INT32_MAX, 32767}};
+    RunRow(TPartRow(PLAY_HIDE_ANIMATION).LinkA(m_flutter));
+    m_clock.Advance(100);
+    Frame();
+    const std::string xml = SaveXml();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        Load(WithField(xml, "<T535 T12=\"Flutter\"", kActiveSize, c.size));
+        TGAnimation* flag = FindRunningAnimation(m_flutter);
+        ASSERT_NE(flag, nullptr);
+        ASSERT_NE(flag->GetCurrentPicture(), nullptr);
+        flag->DrawCurrentFrame(1.0f, -1, 0);
+        EXPECT_EQ(flag->GetCurrentPicture()->GetScale(), c.drawn);
+    }
+}
+
+} // namespace

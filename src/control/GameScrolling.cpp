@@ -192,16 +192,13 @@ void TGameControl::UpdateCharacterSounds()
         return;
     }
     if (m_sound != nullptr) {
-        const int32_t scrollX = GetGameRecord().GetPoint(kGameScrollPosition).x;
         for (TGCharacter* character : m_runtimeScene.GetCharacterList()) {
             if (!character->IsWalkSoundPlaying()) {
                 continue;
             }
-            const int64_t x = int64_t{character->GetPoint(kCharacterPosition).x} - scrollX;
-            const int32_t balance = TGCharacter::WalkSoundBalance(
-                static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), m_gameWidth);
             const int32_t volume = std::clamp(character->GetInt(kCharacterScale), 0, 100);
-            m_sound->SetPropertiesByName(character->GetWalkSound(), volume, balance, 3, false, 0);
+            m_sound->SetPropertiesByName(character->GetWalkSound(), volume,
+                                         character->WalkSoundBalanceInView(), 3, false, 0);
         }
     }
     m_characterSoundStopwatch.Restart();

@@ -134,6 +134,9 @@ public:
     // The balance of a sound at the x of the view: -100 at its left edge, 100 at its right, 0
     // for a game width of 0 or less.
     static int32_t WalkSoundBalance(int32_t x, int32_t width);
+    // The balance of the character's position in the view the shown scene is scrolled to, across
+    // the game's width.
+    int32_t WalkSoundBalanceInView() const;
 
     // Following and walking up to characters (CharacterFollowing.cpp), once per frame after the
     // walk.

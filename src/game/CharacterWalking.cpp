@@ -291,23 +291,30 @@ int32_t TGCharacter::WalkSoundBalance(int32_t x, int32_t width)
     return static_cast<int32_t>(clamped / width * 200.0 - 100.0);
 }
 
+int32_t TGCharacter::WalkSoundBalanceInView() const
+{
+    if (g_gameControl == nullptr) {
+        return 0;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    g_gameControl->GetGameSize(width, height);
+    // The shown scene's own scroll position: scrolling at the screen edges moves it without
+    // writing it to the game record.
+    const int64_t x = int64_t{m_position.x} - g_gameControl->GetScene().GetScrollPosition().x;
+    return WalkSoundBalance(static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                            width);
+}
+
 void TGCharacter::StartWalkSound()
 {
     if (m_walkState != eWalkStateWalking || !m_hasWalkSound || m_walkSoundPlaying ||
         !IsOnShownScene() || g_gameControl == nullptr || g_gameControl->GetSound() == nullptr) {
         return;
     }
-    int32_t width = 0;
-    int32_t height = 0;
-    g_gameControl->GetGameSize(width, height);
-    const int32_t scroll = g_gameControl->GetGameRecord().GetPoint(kGameScrollPosition).x;
-    const int32_t balance =
-        WalkSoundBalance(static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_position.x} - scroll,
-                                                                  INT32_MIN, INT32_MAX)),
-                         width);
     const int32_t volume = std::clamp(GetInt(kCharacterScale), 0, 100);
-    g_gameControl->GetSound()->StartSound(m_walkSound, volume, balance, true, kWalkSoundCategory,
-                                          true, 0);
+    g_gameControl->GetSound()->StartSound(m_walkSound, volume, WalkSoundBalanceInView(), true,
+                                          kWalkSoundCategory, true, 0);
     m_walkSoundPlaying = true;
 }
 

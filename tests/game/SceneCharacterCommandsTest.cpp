@@ -552,6 +552,50 @@ TEST_F(SceneCharacterCommandsTest, AWalkWithoutForwardSpeedEndsAtItsTargetWithOn
     }
 }
 
+TEST_F(SceneCharacterCommandsTest, TheWalkSoundPansWithTheViewTheMouseScrolls)
+{
+    constexpr int32_t kGameEdgeMarginX = 689;
+    constexpr int32_t kGameEdgeMarginY = 690;
+    // A beach twice as wide as the 640-pixel view, scrolled 300 pixels a second by the mouse at
+    // an edge of the screen; the keeper crawls 10 pixels a second.
+    Scene().SetSize(1280, 480);
+    Scene().SetViewSize(TSize{640, 480});
+    Scene().SetEdgeScrolling(true);
+    Game().SetInt(kGameScrollSpeed, 300, kWriteAlways);
+    Game().SetInt(kGameEdgeMarginX, 5, kWriteSilently);
+    Game().SetInt(kGameEdgeMarginY, 5, kWriteSilently);
+    m_coat.SetInt(kOutfitWalkSpeed, 10, kWriteSilently);
+    m_keeper.SetPoint(kCharacterPosition, TPoint{500, 400}, kWriteIfChanged);
+    const wxFileName steps("steps.wav");
+    RunRow(TPartRow(SET_WALK_SOUND).LinkA(m_keeper).Path("steps.wav"));
+    RunRow(TPartRow(WALK_TO_POSITION).LinkA(m_keeper).Ints(620, 400, 0));
+    ASSERT_TRUE(Keeper()->IsWalkSoundPlaying());
+    const int32_t id = Sound().GetSoundId(steps);
+    ASSERT_GE(id, 0);
+    // 500 of 640 pixels across the view.
+    EXPECT_EQ(Sound().Item(id)->GetBalance(), 56);
+
+    // The walk sounds are adjusted twice a second, each time to where the view shows the keeper.
+    Control().DispatchMouseEvent(eEvtMouseMove, TPoint{639, 240});
+    std::vector<int32_t> heard;
+    std::vector<int32_t> seen;
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        const int32_t before = Sound().Item(id)->GetBalance();
+        const int32_t atView = TGCharacter::WalkSoundBalance(
+            Keeper()->GetPosition().x - Scene().GetScrollPosition().x, 640);
+        m_clock.Advance(100);
+        Frame();
+        if (Sound().Item(id)->GetBalance() != before) {
+            heard.push_back(Sound().Item(id)->GetBalance());
+            seen.push_back(atView);
+        }
+    }
+    EXPECT_GE(Scene().GetScrollPosition().x, 300);
+    EXPECT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard, seen);
+    EXPECT_LT(Sound().Item(id)->GetBalance(), 0);
+}
+
 TEST_F(SceneCharacterCommandsTest, ScenesAndCharactersChangeOrAreRecordedWhenACutsceneIsSkipped)
 {
     // Skipped: nothing changes but the skip state and the placed character.

@@ -1,13 +1,16 @@
 // The scene, character and walking commands of action parts, row by row over the command table's
 // game: the fields each writes with their notifications, whether it waits, what a skipped
-// cutscene does instead, and the stories of a waiting walk and of a change of outfit.
+// cutscene does instead, and the stories of a waiting walk, of a walk that cannot move, of the
+// walk sound while the mouse scrolls the view and of a change of outfit.
 #include <algorithm>
 #include <functional>
 #include <iterator>
 
 #include "CommandTableFixture.h"
 #include "control/GameFields.h"
+#include "control/MouseCodes.h"
 #include "game/SceneCharacterFields.h"
+#include "support/FieldIds.h"
 
 namespace {
 

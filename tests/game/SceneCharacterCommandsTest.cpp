@@ -513,6 +513,12 @@ TEST_F(SceneCharacterCommandsTest, AWalkWithoutForwardSpeedEndsAtItsTargetWithOn
         {"scale point 40000, past the 16-bit scale", scalePoint(40000), 0},
         {"scale factor 0", scaleFactor(0), 1},
         {"scale factor -100", scaleFactor(-100), 1},
+        {"scale 200 times factor INT32_MAX, past 32 bits",
+         [&] {
+             scalePoint(200)();
+             scaleFactor(INT32_MAX)();
+         },
+         0},
     };
     for (const TBadWalk& row : rows) {
         SCOPED_TRACE(row.name);

@@ -160,8 +160,7 @@ TEST_F(TextTest, DescriptionNamesWhereTheTextIsHeld)
         record.SetName(wxString::FromUTF8(name));
         return record;
     };
-    const auto line = [this, &named](const TOrvaneObject& parent, int32_t field,
-                                     const char* words) {
+    const auto line = [&named](const TOrvaneObject& parent, int32_t field, const char* words) {
         TOrvaneObject text = named(eTexts, parent, field, "Line");
         Entry(text, 0).SetString(256, wxString::FromUTF8(words), kWriteSilently);
         return text;
@@ -179,7 +178,7 @@ TEST_F(TextTest, DescriptionNamesWhereTheTextIsHeld)
     const TOrvaneObject talk = named(eActions, keeper, 280, "Talk");
     const TOrvaneObject moods = named(eCommentSets, keeper, 282, "Moods");
     // A comment entry's new text, given the words.
-    const auto commentText = [this, &named, &moods](const char* words) {
+    const auto commentText = [&named, &moods](const char* words) {
         const TOrvaneObject entry = named(eCommentSetEntries, moods, 557, "Entry");
         TOrvaneObject text = entry.GetLink(559);
         text.SetName("Line");

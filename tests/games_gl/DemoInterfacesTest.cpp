@@ -94,7 +94,7 @@ TEST_F(DemoInterfacesTest, TheCommandBarDocksAtTheBottomWithItsCommandHighlighte
 
 TEST_F(DemoInterfacesTest, TheBarShowsTheActionTextOverTheBoatOnly)
 {
-    const auto inkInTextRect = [this](const TImage& frame) {
+    const auto inkInTextRect = [](const TImage& frame) {
         int32_t ink = 0;
         for (int32_t y = kBarActionTextRect.y; y < kBarActionTextRect.y + kBarActionTextRect.height;
              ++y) {

@@ -510,6 +510,11 @@ bool TFile::SaveAs(const wxFileName& destination)
             break;
         }
     }
+    // A copy that stops before the window's end met a read error or a file shorter than its
+    // window (a cut-off container): it is not the whole of what was asked for.
+    if (m_position < m_windowLength) {
+        succeeded = false;
+    }
     if (std::fclose(output) != 0) {
         succeeded = false;
     }

@@ -547,6 +547,16 @@ TEST(FileSaveAsTest, FailsWithoutLeavingAFileBehind)
     EXPECT_FALSE(file.SaveAs(PathOf(scratch.File("missing-folder/copy.bin"))));
     EXPECT_TRUE(file.SaveAs(PathOf(scratch.File("copy.bin"))));
     EXPECT_EQ(ReadWholeFile(scratch.File("copy.bin")), (TBytes{1, 2, 3}));
+
+    // A window reaching past the file's end, as an entry of a cut-off container does, is not
+    // copied in part: the copy fails and the destination is left as it was.
+    TFile window;
+    ASSERT_TRUE(window.OpenWindow(PathOf(scratch.File("source.bin")), "", 1, 10));
+    EXPECT_FALSE(window.SaveAs(PathOf(scratch.File("copy.bin"))));
+    EXPECT_EQ(ReadWholeFile(scratch.File("copy.bin")), (TBytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(FileWriteTest, WriteErrorsAreReportedAsFailures)

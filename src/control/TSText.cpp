@@ -144,8 +144,9 @@ void TSText::Begin(int32_t outputMode)
             m_speech.Clear();
             m_speechSuppressed = true;
         }
-        if (GetProject() != nullptr) {
-            ReplaceValueTags(text, *GetProject());
+        if (GetProject() != nullptr && !ReplaceValueTags(text, *GetProject())) {
+            ReportInvalidTag(text);
+            return;
         }
         SetString(kActiveTextRest, text, kWriteSilently);
         NextSegment();
@@ -181,9 +182,9 @@ void TSText::Stop()
     SetBool(kActiveTextRunning, false, kWriteSilently);
 }
 
-void TSText::ReportInvalidTag()
+void TSText::ReportInvalidTag(const wxString& text)
 {
-    wxLogWarning("Invalid tag in text: '%s'", GetString(kActiveTextRest));
+    wxLogWarning("Invalid tag in text: '%s'", text);
     Stop();
 }
 
@@ -213,7 +214,7 @@ void TSText::NextSegment()
         segment = rest.Left(tag);
         const size_t close = rest.find('>', tag + kPauseTag.length());
         if (close == wxString::npos) {
-            ReportInvalidTag();
+            ReportInvalidTag(rest);
             return;
         }
         const wxString content =
@@ -238,7 +239,7 @@ void TSText::NextSegment()
         } else if (ParseTimedPause(content, timed)) {
             duration = ScaleBySpeed(timed, speed);
         } else {
-            ReportInvalidTag();
+            ReportInvalidTag(rest);
             return;
         }
         after = rest.Mid(close + 1);

@@ -71,8 +71,9 @@ public:
     static int32_t ScaleBySpeed(int64_t duration, int32_t speed);
 
 protected:
-    // Warns about the tag in the rest of the text and stops the text.
-    void ReportInvalidTag();
+    // Warns about the invalid tag in the text (the rest of the text, or the whole text for a value
+    // tag) and stops the text.
+    void ReportInvalidTag(const wxString& text);
     // Sends the message to the sound object; false without one.
     bool Signal(int32_t code, const wxString& text, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
                 int32_t& answerCode, int32_t& answer) const;

@@ -31,16 +31,16 @@ wxString FormatIntToString(int32_t value)
     return wxString::FromAscii(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-void ReplaceValueTags(wxString& text, const TOrvane& project)
+bool ReplaceValueTags(wxString& text, const TOrvane& project)
 {
     for (int replacements = 0;; ++replacements) {
         const size_t start = text.find(wxS("<v"));
         if (start == wxString::npos) {
-            return;
+            return true;
         }
         const size_t end = text.find('>', start);
         if (end == wxString::npos) {
-            return;
+            return false;
         }
         // The '>' lies after "<v", so the character after "<v" exists.
         const wxUniChar marker = text[start + 2];
@@ -48,10 +48,10 @@ void ReplaceValueTags(wxString& text, const TOrvane& project)
         size_t nameStart = start + 3;
         if (marker != '=') {
             if (text.length() - start < kShortestLetterTag) {
-                return;
+                return false;
             }
             if ((marker != 'i' && marker != 's') || text[start + 3] != '=') {
-                return;
+                return false;
             }
             kind = marker == 's' ? TTagKind::eString : TTagKind::eInteger;
             nameStart = start + 4;
@@ -60,7 +60,7 @@ void ReplaceValueTags(wxString& text, const TOrvane& project)
             wxLogWarning("Stopped replacing value tags in a text after %d replacements (%d "
                          "characters): a value string probably contains its own tag.",
                          replacements, static_cast<int>(text.length()));
-            return;
+            return true;
         }
         const wxString name = text.substr(nameStart, end - nameStart);
         wxString replacement = "'?'";

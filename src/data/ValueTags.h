@@ -15,8 +15,8 @@ inline constexpr size_t kMaxValueTagTextLength = 64 * 1024;
 
 // Replaces the value tags of the text in place, always rescanning from the start so that tags in
 // inserted strings expand too. An unknown name becomes "'?'"; a malformed or unclosed tag ends
-// the replacement and leaves the rest of the text as it is. Reaching either limit ends it too,
-// with one warning.
-void ReplaceValueTags(wxString& text, const TOrvane& project);
+// the replacement, leaves the rest of the text as it is and makes the result false, for the
+// caller to report. Reaching either limit ends it too, with one warning, and is no failure.
+bool ReplaceValueTags(wxString& text, const TOrvane& project);
 // The decimal text of the integer, independent of the locale.
 wxString FormatIntToString(int32_t value);

@@ -8,6 +8,7 @@
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "data/CurrentLanguage.h"
+#include "data/TableIds.h"
 #include "graphics/FontManager.h"
 #include "media/SoundSFML.h"
 #include "script/LuaHost.h"
@@ -94,6 +95,48 @@ TEST_F(TextsTest, InvalidTagsWarnAndStop)
     auto text = Show(NewText("%s%n<p%d>"));
     EXPECT_EQ(Describe(*text), "stopped");
     EXPECT_TRUE(m_log.Contains(wxLOG_Warning, "Invalid tag in text: '%s%n<p%d>'"));
+}
+
+TEST_F(TextsTest, MalformedValueTagsWarnAndStopWhereValidOnesShowTheirValue)
+{
+    TOrvaneObject gold;
+    Project().CreateObject(gold, eValues, TOrvaneObject(), -1);
+    gold.SetName("Gold");
+    gold.SetInt(328, 12, kWriteSilently);
+    gold.SetString(632, "twelve", kWriteSilently);
+    struct TCase
+    {
+        const char* text;
+        // The first segment, or the text the warning names when the text stops.
+        const char* shown;
+        bool stops;
+    };
+    const TCase cases[] = {
+        {"<v=Gold> coins", "12 coins 1040", false},
+        {"<vi=Gold><p>x", "12 -1", false},
+        {"<vs=Gold>", "twelve 780", false},
+        {"<v=Nobody>", "'?' 390", false},
+        {"a <vx=Gold> b", "a <vx=Gold> b", true},
+        {"<vi:Gold> coins", "<vi:Gold> coins", true},
+        {"you have <v=Gold", "you have <v=Gold", true},
+        {"<vi=>", "<vi=>", true},
+        {"<value>", "<value>", true},
+        // Tags before the malformed one are replaced in what the warning names.
+        {"<v=Gold> <vq=Gold> <v=Gold>", "12 <vq=Gold> <v=Gold>", true},
+        {"%s<vx%d>", "%s<vx%d>", true},
+    };
+    for (const TCase& test : cases) {
+        m_log.Clear();
+        auto text = Show(NewText(test.text));
+        const std::string warning = std::string("Invalid tag in text: '") + test.shown + "'";
+        if (test.stops) {
+            EXPECT_EQ(Describe(*text), "stopped") << test.text;
+            EXPECT_TRUE(m_log.Contains(wxLOG_Warning, warning)) << test.text;
+        } else {
+            EXPECT_EQ(Describe(*text), test.shown) << test.text;
+            EXPECT_FALSE(m_log.ContainsPart(wxLOG_Warning, "Invalid tag")) << test.text;
+        }
+    }
 }
 
 TEST_F(TextsTest, SegmentsEndByTheClock)

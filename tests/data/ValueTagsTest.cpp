@@ -25,11 +25,14 @@ protected:
         value.SetString(632, string, kWriteSilently);
     }
 
+    // The text after the replacement; m_replaced tells whether it succeeded.
     wxString Replace(wxString text)
     {
-        ReplaceValueTags(text, *m_project);
+        m_replaced = ReplaceValueTags(text, *m_project);
         return text;
     }
+
+    bool m_replaced = false;
 };
 
 TEST_F(ValueTagsTest, ReplacesEveryForm)
@@ -59,6 +62,7 @@ TEST_F(ValueTagsTest, ReplacesEveryForm)
     for (const TCase& tag : cases) {
         EXPECT_EQ(Replace(wxString::FromUTF8(tag.text)), wxString::FromUTF8(tag.expected))
             << tag.text;
+        EXPECT_TRUE(m_replaced) << tag.text;
     }
 }
 
@@ -73,10 +77,13 @@ TEST_F(ValueTagsTest, MalformedTagEndsTheReplacement)
     };
     for (const char* text : unchanged) {
         EXPECT_EQ(Replace(text), text);
+        EXPECT_FALSE(m_replaced) << text;
     }
     // Tags before the malformed one are replaced; it and the rest stay.
     EXPECT_EQ(Replace("<v=Gold> <vq=Gold> <v=Gold>"), "12 <vq=Gold> <v=Gold>");
+    EXPECT_FALSE(m_replaced);
     EXPECT_EQ(Replace("<v=Gold> and <v=Gold"), "12 and <v=Gold");
+    EXPECT_FALSE(m_replaced);
 }
 
 TEST_F(ValueTagsTest, SelfReferenceStopsAtTheCapWithOneWarning)
@@ -86,6 +93,8 @@ TEST_F(ValueTagsTest, SelfReferenceStopsAtTheCapWithOneWarning)
     {
         TLogCapture log;
         EXPECT_EQ(Replace("<vs=Loop>"), "<vs=Loop>");
+        // The limit is no malformed tag: the text shows as far as it was expanded.
+        EXPECT_TRUE(m_replaced);
         EXPECT_EQ(log.Messages().size(), 1u);
     }
     TLogCapture log;

@@ -256,7 +256,7 @@ void TGameControl::SkipCurrentText()
         game.ClearLink(kGameBlockingText, true);
         THText* text = m_blockingText;
         m_blockingText = nullptr;
-        delete text;
+        TGText::DeleteWhenIdle(text);
     }
 }
 

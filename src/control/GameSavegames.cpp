@@ -166,16 +166,15 @@ void TGameControl::DeleteSavegame(int32_t slot)
 
 void TGameControl::RemoveAllTexts()
 {
-    for (THText* text : m_backgroundTexts) {
-        text->Stop();
-        delete text;
-    }
-    m_backgroundTexts.clear();
-    for (THText* text : m_objectTexts) {
-        text->Stop();
-        delete text;
-    }
+    // A stop handler may run scripts that touch the lists: they are emptied first.
+    std::vector<THText*> texts;
+    texts.swap(m_backgroundTexts);
+    texts.insert(texts.end(), m_objectTexts.begin(), m_objectTexts.end());
     m_objectTexts.clear();
+    for (THText* text : texts) {
+        text->Stop();
+        TGText::DeleteWhenIdle(text);
+    }
     ClearCurrentText();
 }
 

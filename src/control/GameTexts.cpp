@@ -13,13 +13,13 @@
 
 namespace {
 
-// Stops, deletes and takes out the text at the position.
+// Takes out, stops and deletes the text at the position.
 void DropText(std::vector<THText*>& texts, size_t position)
 {
     THText* text = texts[position];
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(position));
     text->Stop();
-    delete text;
+    TGText::DeleteWhenIdle(text);
 }
 
 } // namespace
@@ -74,8 +74,9 @@ void TGameControl::ShowText(const TOrvaneObject& text, TGCharacter* owner, int32
     if (m_blockingText->IsRunning()) {
         GetGameRecord().SetLink(kGameBlockingText, *m_blockingText, true);
     } else {
-        delete m_blockingText;
+        THText* text = m_blockingText;
         m_blockingText = nullptr;
+        TGText::DeleteWhenIdle(text);
     }
 }
 
@@ -108,7 +109,7 @@ void TGameControl::RemoveObjectText(const TOrvaneObject& object)
         if (m_objectTexts[k]->GetLink(kActiveTextOwner).Equals(object)) {
             THText* text = m_objectTexts[k];
             m_objectTexts.erase(m_objectTexts.begin() + static_cast<std::ptrdiff_t>(k));
-            delete text;
+            TGText::DeleteWhenIdle(text);
             return;
         }
     }
@@ -135,13 +136,15 @@ void TGameControl::ClearCurrentText()
     }
     THText* text = m_blockingText;
     m_blockingText = nullptr;
-    delete text;
+    TGText::DeleteWhenIdle(text);
     GetGameRecord().ClearLink(kGameBlockingText, true);
 }
 
 void TGameControl::UpdateTexts()
 {
-    // A text's update may call scripts that show or remove texts: the list is walked by index.
+    // A text's update may call scripts that show or remove texts, or change the scene with a
+    // transition that updates and paints the texts again: the list is walked by index, and a
+    // text that is removed meanwhile is deleted once its own update returns.
     // Suspended texts wait for the menu to close: their time does not run.
     for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
         if (m_backgroundTexts[k]->IsRunning() && !m_backgroundTexts[k]->IsSuspended()) {
@@ -155,7 +158,7 @@ void TGameControl::UpdateTexts()
             GetGameRecord().ClearLink(kGameBlockingText, true);
             THText* text = m_blockingText;
             m_blockingText = nullptr;
-            delete text;
+            TGText::DeleteWhenIdle(text);
         }
     }
 }
@@ -170,10 +173,10 @@ bool TGameControl::PaintTexts()
             ++k;
         }
     }
-    // Texts are placed in scene coordinates.
+    // Texts are placed in scene coordinates. The placing hook may show or remove texts.
     m_runtimeScene.MakeCurrent();
-    for (THText* text : m_backgroundTexts) {
-        text->Draw(1.0f);
+    for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
+        m_backgroundTexts[k]->Draw(1.0f);
     }
     if (m_blockingText != nullptr && m_blockingText->IsRunning()) {
         m_blockingText->Draw(1.0f);

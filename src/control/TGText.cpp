@@ -44,6 +44,25 @@ int32_t Half(int32_t value)
 
 } // namespace
 
+// Held by each of the text's own calls that may run scripts. The outermost, as it returns,
+// deletes the text when a deletion was asked for meanwhile: nothing of the text is used after it.
+class TGText::TBusyScope
+{
+public:
+    explicit TBusyScope(TGText& text) : m_text(text) { ++m_text.m_busyDepth; }
+    ~TBusyScope()
+    {
+        if (--m_text.m_busyDepth == 0 && m_text.m_deletePending) {
+            delete &m_text;
+        }
+    }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    TGText& m_text;
+};
+
 const std::vector<TGText*>& GetDisplayedTexts()
 {
     return g_displayedTexts;
@@ -132,6 +151,8 @@ void TGText::Init(TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject,
 
 TGText::~TGText()
 {
+    // A script of the stop handler called below cannot have the text deleted a second time.
+    ++m_busyDepth;
     if (m_listed) {
         std::erase(g_displayedTexts, this);
     }
@@ -146,6 +167,18 @@ TGText::~TGText()
     }
 }
 
+void TGText::DeleteWhenIdle(TGText* text)
+{
+    if (text == nullptr) {
+        return;
+    }
+    if (text->m_busyDepth > 0) {
+        text->m_deletePending = true;
+        return;
+    }
+    delete text;
+}
+
 void TGText::ForgetOwnerObject(TTextOwner* owner)
 {
     if (m_ownerObject == owner) {
@@ -155,8 +188,14 @@ void TGText::ForgetOwnerObject(TTextOwner* owner)
 
 void TGText::Stop()
 {
+    if (m_stopping) {
+        return;
+    }
+    TBusyScope busy(*this);
     if (!IsNull() && IsRunning() && !g_textStoppedHandler.empty()) {
+        m_stopping = true;
         CallLuaEventHandler(g_textStoppedHandler, this);
+        m_stopping = false;
     }
     TSText::Stop();
     if (m_ownerCharacter != nullptr) {
@@ -176,11 +215,24 @@ void TGText::Stop()
 
 void TGText::NextSegment()
 {
+    if (m_stopping) {
+        return;
+    }
+    TBusyScope busy(*this);
     TSText::NextSegment();
     m_positioned = false;
     if (!IsNull() && !GetString(kActiveTextSegment).empty()) {
         LayoutLines();
     }
+}
+
+void TGText::Update()
+{
+    if (m_stopping) {
+        return;
+    }
+    TBusyScope busy(*this);
+    TSText::Update();
 }
 
 void TGText::LayoutLines()
@@ -203,6 +255,8 @@ void TGText::LayoutLines()
 
 void TGText::Draw(float alpha)
 {
+    // The placing hook runs a script.
+    TBusyScope busy(*this);
     TFontManager* fonts = CurrentFontManager();
     if (m_suspended || fonts == nullptr || IsNull()) {
         return;

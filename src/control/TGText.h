@@ -5,7 +5,8 @@
 // out of it. A text does not own its owner character (a runtime character of the game control)
 // nor its owning object (which forgets it, or is forgotten, when either goes); destroying a text
 // deletes its ActiveTexts record. The script handlers and hook named here are called with the
-// text's record. Main thread only.
+// text's record; what they run may ask for the text's deletion, so its owners delete it through
+// DeleteWhenIdle. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,16 @@ public:
     TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord);
     ~TGText() override;
 
+    // Deletes the text at once or, while it is inside its own Stop, Update, NextSegment or Draw
+    // (whose scripts may ask for this), as soon as the outermost of them returns. The caller
+    // has already taken the text out of its lists.
+    static void DeleteWhenIdle(TGText* text);
+
+    // While the stop handler runs, the text is stopping: a script that stops or advances it
+    // again, or an update of the frames a scene change plays meanwhile, leaves it to that stop.
     void Stop() override;
     void NextSegment() override;
+    void Update() override;
 
     // Draws the segment's lines at the text's position (placed by its owner or the script's
     // hook) with the alpha, or the owner character's opacity; nothing while suspended.
@@ -60,6 +69,8 @@ public:
     const TIntList& GetLineWidths() const { return m_widths; }
 
 private:
+    class TBusyScope;
+
     void Init(TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
               const TOrvaneObject& font, const TPoint& position, bool background);
 
@@ -72,6 +83,12 @@ private:
     TTextOwner* m_ownerObject = nullptr;
     // Whether the text is in the displayed-text list.
     bool m_listed = false;
+    // The depth of the text's own calls that may run scripts, and whether it is to be deleted
+    // once the outermost returns.
+    int32_t m_busyDepth = 0;
+    bool m_deletePending = false;
+    // Set while the stop handler runs.
+    bool m_stopping = false;
 };
 
 class THText : public TGText, public TEventHandlerInterface

@@ -56,7 +56,7 @@ public:
     // Moves on to the next segment, or stops after the last.
     virtual void NextSegment();
     // Every frame: the next segment once the segment's time has passed or its speech ended.
-    void Update();
+    virtual void Update();
 
     // The view of the text this running text shows.
     const TTText& GetText() const { return m_text; }

@@ -4,6 +4,8 @@
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
+#include "data/SchemaGame.h"
+#include "script/LuaHost.h"
 
 namespace {
 
@@ -111,6 +113,66 @@ TEST_F(GameTextsTest, FramesAdvancePruneAndSkip)
     Game().SetBool(kGameCursorHidden, true, kWriteSilently);
     Control().SkipCurrentText();
     EXPECT_EQ(Blocking(), "ab -1");
+}
+
+// A stop handler that changes the scene with a fade runs inside its text's update, and the
+// transition's frames update and paint the texts again, the paint dropping texts that no longer
+// run. The handler runs once, and the text goes once it has returned, blocking or background.
+TEST_F(GameTextsTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheTextGoesSafely)
+{
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    Control().RegisterOnGame();
+    // The transitions' frames paint the texts as the player's do.
+    Control().onUpdate = [this, step = Control().onUpdate] {
+        step();
+        if (Scene().IsChangingScene()) {
+            Control().TGameControl::PaintTexts();
+        }
+    };
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    Game().SetInt(kGameFadeDuration, 4, kWriteSilently);
+    // The handler shows the next of the game's scenes (field 117) after the shown one (469).
+    RunLuaString("function onStopped(text)\n"
+                 "  stops = stops + 1\n"
+                 "  local scenes = game:getLinks(117)\n"
+                 "  local here = game:getLink(469):getName()\n"
+                 "  for k, scene in ipairs(scenes) do\n"
+                 "    if scene:getName() == here then\n"
+                 "      game:setValue(469, scenes[k % #scenes + 1])\n"
+                 "    end\n"
+                 "  end\n"
+                 "end");
+    const auto stops = [] {
+        lua_getglobal(g_luaState, "stops");
+        const auto value = static_cast<int>(lua_tointeger(g_luaState, -1));
+        lua_pop(g_luaState, 1);
+        return value;
+    };
+    for (const int32_t kind : {eFadeIn, eFadeOut, eFadeInAndOut}) {
+        for (const bool background : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "fade kind " << kind << ", background " << background);
+            Game().SetInt(kGameFadeKind, kind, kWriteSilently);
+            if (background) {
+                ShowBackground("ab", keeper);
+            } else {
+                ShowBlocking("ab", keeper);
+            }
+            const TOrvaneObject before = Game().GetLink(kGameCurrentScene);
+            RunLuaString("stops = 0");
+            SetTextStoppedHandler("onStopped");
+            m_clock.Advance(260);
+            Frame();
+            SetTextStoppedHandler("");
+            EXPECT_EQ(stops(), 1);
+            EXPECT_FALSE(Game().GetLink(kGameCurrentScene).Equals(before));
+            EXPECT_FALSE(Control().TGameControl::PaintTexts());
+            EXPECT_EQ(Background(), std::vector<std::string>{});
+            EXPECT_EQ(Blocking(), "none");
+            EXPECT_FALSE(Control().IsSpeaking(*keeper));
+        }
+    }
+    CloseLua();
 }
 
 TEST_F(GameTextsTest, ObjectTextsFollowTheirObjects)

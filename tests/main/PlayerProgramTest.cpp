@@ -1029,6 +1029,47 @@ TEST_F(PlayerProgramTest, ScriptPartsRunWhereTheGameGuardsItsGlobals)
     EXPECT_TRUE(Contains(log, "undeclared tourStarted")) << log;
 }
 
+// A stop handler that changes the scene with a fade when the first text ends: the fade's frames
+// update and paint the texts while that text is still inside its stop. Each end of a text is
+// counted by its record (the stop a new text makes before it begins still has its first
+// segment), and only the first end leaves the beach, so that a second call for the same end
+// shows in the log rather than changing the scene again.
+TEST_F(PlayerProgramTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheTextGoesSafely)
+{
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE("fade kind " + std::to_string(kind));
+        TPlayerUser user;
+        const std::string game = user.File("game");
+        const std::string script =
+            "textEnds = {}\n"
+            "function onTextStopped(text)\n"
+            "  if text:getStr(T521) ~= '' or text:getStr(T522) ~= '' then return end\n"
+            "  local id = text:getId().id\n"
+            "  textEnds[id] = (textEnds[id] or 0) + 1\n"
+            "  print('Text ended: ' .. text:getName() .. ' ' .. textEnds[id])\n"
+            "  if game:getLink(T469):getName() == 'Beach' then\n"
+            "    game:setValue(T547, " +
+            std::to_string(kind) +
+            ")\n"
+            "    game:setValue(T469, getObject('Scenes[Lighthouse]'))\n"
+            "    print('Scene after the text: ' .. game:getLink(T469):getName())\n"
+            "  end\n"
+            "end\n"
+            "registerEventHandler('textStopped', 'onTextStopped')\n";
+        WriteDemoWithDefinitionScripts(game, {script.c_str()});
+        // The first skip ends the start action's first line, which has no speech: its end
+        // leaves a segment of no time, which every later update would end again.
+        EXPECT_TRUE(ExitedWith(
+            user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, kQuietStart + "frames=8"),
+            0))
+            << user.Output();
+        const std::string log = ReadText(user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_TRUE(Contains(log, "Text ended: Line 1\n")) << log;
+        EXPECT_TRUE(Contains(log, "Scene after the text: Lighthouse\n")) << log;
+        EXPECT_FALSE(Contains(log, " 2\n")) << log;
+    }
+}
+
 TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachsActions)
 {
     const std::string shot = m_user.File("lighthouse.png");

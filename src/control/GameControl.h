@@ -289,8 +289,10 @@ private:
     // The first key action of the code; null for none and for code 0.
     const TKeyAction* FindKeyAction(int32_t key) const;
     // The displayed texts of the ActiveTexts records read from a savegame; the record is the
-    // saved blocking text.
+    // saved blocking text. An object keeps the first text attached to it.
     void RestoreTexts(const TOrvaneObject& blockingRecord);
+    // Whether an object text is attached to the object's record.
+    bool HasObjectText(const TOrvaneObject& object) const;
     // A new displayed text on a new ActiveTexts record of the text record. Owned by the caller.
     THText* CreateText(const TOrvaneObject& text, TGCharacter* owner, const TOrvaneObject& object,
                        int32_t alignment, const TOrvaneObject& font, const TPoint& position,

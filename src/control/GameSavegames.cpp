@@ -191,12 +191,24 @@ void TGameControl::RestoreTexts(const TOrvaneObject& blockingRecord)
         if (text.IsNull()) {
             continue;
         }
-        auto* shown = new THText(*record, text);
-        shown->RestoreAfterLoad();
         // A character's text keeps its character as the attached record: only a text attached
         // to something else is an object text.
         const TOrvaneObject attached = record->GetLink(kActiveTextOwner);
-        if (!attached.IsNull() && attached.GetObjectLink().tableId != eCharacters) {
+        const bool objectText =
+            !attached.IsNull() && attached.GetObjectLink().tableId != eCharacters;
+        // An object says one text at a time, as showing a text replaces the object's last one:
+        // a further text attached to it (an edited or damaged savegame) goes with its record.
+        if (objectText && HasObjectText(attached)) {
+            wxLogWarning("The savegame has a second text attached to the object '%s' (id: %d); "
+                         "it is dropped.",
+                         attached.GetQualifiedName(3),
+                         static_cast<int>(attached.GetObjectLink().objectId));
+            m_project->DeleteObject(*record);
+            continue;
+        }
+        auto* shown = new THText(*record, text);
+        shown->RestoreAfterLoad();
+        if (objectText) {
             m_objectTexts.push_back(shown);
             if (TManagedObject* runtime = FindRuntimeObject(attached)) {
                 runtime->SetOwnedText(shown);

@@ -115,6 +115,13 @@ void TGameControl::RemoveObjectText(const TOrvaneObject& object)
     }
 }
 
+bool TGameControl::HasObjectText(const TOrvaneObject& object) const
+{
+    return std::any_of(m_objectTexts.begin(), m_objectTexts.end(), [&object](const THText* text) {
+        return text->GetLink(kActiveTextOwner).Equals(object);
+    });
+}
+
 void TGameControl::RemoveTextsOf(const TOrvaneObject& text)
 {
     for (size_t k = 0; k < m_backgroundTexts.size();) {

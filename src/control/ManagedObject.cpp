@@ -266,8 +266,18 @@ bool TManagedObject::IsDepthSorted() const
 
 void TManagedObject::SetOwnedText(TGText* text)
 {
+    // A text has one owning object and an object one text: the text replaced here forgets this
+    // object, and the object that owned the new text forgets it, so that neither keeps a
+    // pointer that the other's end would leave dangling.
+    if (m_ownedText != nullptr && m_ownedText != text) {
+        m_ownedText->ForgetOwnerObject(this);
+    }
     m_ownedText = text;
     if (text != nullptr) {
+        TTextOwner* previous = text->GetOwnerObject();
+        if (previous != nullptr && previous != this) {
+            previous->OnTextRemoved(text);
+        }
         text->SetOwnerObject(this);
     }
 }

@@ -115,7 +115,8 @@ public:
     void DecrementCountdown();
     // Whether the current animation is sorted by position among the characters.
     bool IsDepthSorted() const;
-    // The text the object says (not owned); the object becomes its owner.
+    // The text the object says (not owned); the object becomes its only owner, and the text it
+    // said before no longer names it.
     void SetOwnedText(TGText* text);
     TGText* GetOwnedText() const { return m_ownedText; }
     // Releases the current animation for this owner and forgets the extra animations without

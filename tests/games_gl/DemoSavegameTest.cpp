@@ -1,6 +1,7 @@
 // Savegame files of the demo game: what a save writes, that no failure of any write step (nor a
 // disk that fills up) harms the previous savegame, and that damaged savegames are refused or
 // applied safely.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,10 @@
 
 #include "SavegameFixture.h"
 #include "control/GameFields.h"
+#include "control/ManagedObject.h"
+#include "control/TGText.h"
 #include "data/TableIds.h"
+#include "demo/DemoProject.h"
 #include "graphics/PictureMEM.h"
 #include "script/LuaHost.h"
 #include "storage/ComposedFile.h"
@@ -309,6 +313,86 @@ TEST_F(DemoSavegameTest, DamagedSavegamesAreRefusedOrAppliedSafely)
     Control().GetScene().MakeCurrent();
     directory.Draw();
     EXPECT_TRUE(directory.HasThumbnailFailed());
+}
+
+// An edited savegame whose two object texts are attached to the boat: the restore keeps the first
+// with a warning and drops the other with its record. The kept text then stops, or goes with the
+// boat's runtime object and comes back to the new one, safely. The savegame shows the beach or
+// the lighthouse; it is loaded on the beach, whose boat takes the texts as they are restored.
+TEST_F(DemoSavegameTest, TwoTextsAttachedToOneObjectRestoreAsOne)
+{
+    const TOrvaneObject boat = Find(eObjects, "Boat");
+    const TOrvaneObject gull = Find(eObjects, "Gull");
+    const TOrvaneObject beach = Find(eScenes, "Beach");
+    const TOrvaneObject lighthouse = Find(eScenes, "Lighthouse");
+    const TOrvaneObject line = Find(eTexts, kKeeperGreeting);
+    const TOrvaneObject font = Control().GetCurrentCharacter()->GetLink(kCharacterFont);
+    const auto attachedTo = [](const TOrvaneObject& object) {
+        const TObjectLink link = object.GetObjectLink();
+        return "<T684 T21=\"F\" T13=\"" + std::to_string(link.objectId) + "\" T19=\"" +
+               std::to_string(link.tableId) + "\"";
+    };
+    const std::string dropped = "The savegame has a second text attached to the object '" +
+                                boat.GetQualifiedName(3).utf8_string() +
+                                "' (id: " + std::to_string(boat.GetObjectLink().objectId) +
+                                "); it is dropped.";
+    const auto boatText = [&]() -> TGText* {
+        TManagedObject* runtime = Control().GetScene().FindObject(boat);
+        return runtime == nullptr ? nullptr : runtime->GetOwnedText();
+    };
+    const auto activeTexts = [this] {
+        TObjectVector records;
+        m_project->GetTableObjects(eActiveTexts, records, false);
+        const size_t count = records.size();
+        OwnedPointerVectorClear(records);
+        return count;
+    };
+    for (const TOrvaneObject& saved : {lighthouse, beach}) {
+        for (const bool stopFirst : {true, false}) {
+            SCOPED_TRACE(saved.GetName().utf8_string() + (stopFirst ? ", stopped" : ", left"));
+            Control().GetScene().ShowScene(saved, false);
+            Control().ShowObjectText(line, boat, 0, font, TPoint{100, 100});
+            Control().ShowObjectText(line, gull, 0, font, TPoint{200, 100});
+            Save(4);
+            const std::string xml = ReadEntry(SavegamePath("savegame04.dat"), 0);
+            const std::string thumbnail = ReadEntry(SavegamePath("savegame04.dat"), 1);
+            WriteFile(SavegamePath("savegame05.dat"),
+                      PackSavegame(Replace(xml, attachedTo(gull), attachedTo(boat)), thumbnail,
+                                   m_directory.Path(), kSavegamePassPhrase));
+            Control().RemoveObjectText(boat);
+            Control().RemoveObjectText(gull);
+            Control().GetScene().ShowScene(beach, false);
+            const size_t othersActive = activeTexts();
+
+            m_log.Clear();
+            ASSERT_TRUE(Load(5));
+            EXPECT_EQ(std::count_if(m_log.Messages().begin(), m_log.Messages().end(),
+                                    [&](const TLoggedMessage& message) {
+                                        return message.level == wxLOG_Warning &&
+                                               message.text == dropped;
+                                    }),
+                      1);
+            ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
+            THText* kept = Control().GetObjectTexts()[0];
+            EXPECT_TRUE(kept->GetLink(kActiveTextOwner).Equals(boat));
+            EXPECT_EQ(activeTexts(), othersActive + 1);
+            EXPECT_EQ(boatText(), saved.Equals(beach) ? kept : nullptr);
+            RunFrames(2);
+            if (stopFirst) {
+                Control().RemoveObjectText(boat);
+                EXPECT_TRUE(Control().GetObjectTexts().empty());
+            }
+            // The boat's runtime object goes with the scene; a new one takes the kept text.
+            Control().GetScene().ShowScene(lighthouse, false);
+            Control().GetScene().ShowScene(beach, false);
+            EXPECT_EQ(boatText(), stopFirst ? nullptr : kept);
+            RunFrames(2);
+            Control().RemoveObjectText(boat);
+            EXPECT_TRUE(Control().GetObjectTexts().empty());
+            EXPECT_EQ(boatText(), nullptr);
+            RunFrames(2);
+        }
+    }
 }
 
 } // namespace

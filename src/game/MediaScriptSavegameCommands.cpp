@@ -148,6 +148,10 @@ void TGAction::PlayOrHideAnimation(const TOrvaneObject& part, TStep& step)
         return;
     }
     if (step.skip) {
+        // A wait begun before the skip ends with it: left set, the next waiting part of the
+        // action would take it for its own and go on without starting its text, walk or
+        // animation.
+        SetBool(kActiveWaiting, false, kWriteIfChanged);
         return;
     }
     const bool wait = part.GetInt(kPartIntegerC) != 0;

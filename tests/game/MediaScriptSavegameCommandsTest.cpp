@@ -3,10 +3,11 @@
 // ends of the 32-bit range, the volumes and their clamps, the sounds a part starts, keeps, stops
 // and waits for (on the recording sound object, and one story on the real one), the scene music
 // in normal and skip mode, the resume of paused sounds after a video, the animations a part
-// plays, waits for, preloads and moves, the scripts with "currentAction", and saving, loading and
-// deleting bookmarks in a scratch directory.
+// plays, waits for (and stops waiting for when its cutscene is skipped), preloads and moves, the
+// scripts with "currentAction", and saving, loading and deleting bookmarks in a scratch directory.
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sndfile.h>
@@ -436,6 +437,49 @@ TEST_F(MediaScriptSavegameCommandsTest, AnimationsPlayWaitHidePreloadAndMove)
     ASSERT_NE(FindRunningAnimation(m_flutter), nullptr);
     RunRow(TPartRow(PRELOAD_UNLOAD_ANIMATION).LinkA(m_flutter).Ints(1), true);
     EXPECT_EQ(FindRunningAnimation(m_flutter), nullptr);
+}
+
+TEST_F(MediaScriptSavegameCommandsTest, ACutsceneSkippedWhileWaitingOnAnAnimationLeavesNoWaitBehind)
+{
+    // Each waiting part after the cutscene must begin its own wait in the first step after the
+    // skip, not take the skipped animation's wait for its own and go on.
+    const TOrvaneObject sway = NewObjectAnimation(m_rock, "Sway");
+    struct TCase
+    {
+        const char* name;
+        TPartRow after;
+        std::function<bool()> begun;
+        std::function<void()> end;
+    };
+    const TCase cases[] = {
+        {"a blocking text", TPartRow(DISPLAY_TEXT).LinkA(m_greeting).LinkB(m_keeper),
+         [&] { return Control().IsBlockingTextOf(m_greeting); },
+         [&] { Control().RemoveTextsOf(m_greeting); }},
+        {"a waiting walk", TPartRow(WALK_TO_POSITION).LinkA(m_keeper).Ints(400, 400, 1),
+         [&] { return Keeper()->IsWalking(); }, [&] { Control().CompleteAllWalks(); }},
+        {"a waiting animation", TPartRow(PLAY_HIDE_ANIMATION).LinkA(sway).Ints(0, 0, 1),
+         [&] { return IsDataAnimationActive(sway); },
+         [&] { RunRow(TPartRow(PLAY_HIDE_ANIMATION).LinkA(sway).Ints(1)); }},
+    };
+    for (const TCase& c : cases) {
+        const TRowRun run = RunParts({TPartRow(CUTSCENE).Ints(0),
+                                      TPartRow(PLAY_HIDE_ANIMATION).LinkA(m_flutter).Ints(0, 0, 1),
+                                      TPartRow(CUTSCENE).Ints(1), c.after});
+        ASSERT_TRUE(run.waits) << c.name;
+        ASSERT_EQ(run.index, 1) << c.name;
+        SkipCutscene();
+        EXPECT_EQ(run.action->GetInt(kActivePartIndex), 3) << c.name;
+        EXPECT_FALSE(run.action->GetBool(kActiveWaiting)) << c.name;
+        // The skipped part's animation plays on; it is not what the next part waits for.
+        RunRow(TPartRow(PLAY_HIDE_ANIMATION).LinkA(m_flutter).Ints(1));
+
+        const TRowRun next = StepAgain(run.action);
+        EXPECT_TRUE(next.waits) << c.name;
+        EXPECT_EQ(next.index, 3) << c.name;
+        EXPECT_TRUE(c.begun()) << c.name;
+        c.end();
+        EXPECT_FALSE(StepAgain(run.action).waits) << c.name;
+    }
 }
 
 TEST_F(MediaScriptSavegameCommandsTest, ScriptsRunWithTheirLineBreaksAndTheCurrentAction)

@@ -242,6 +242,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     }
 
     Assign(&newScene);
+    OnSceneAssigned();
     m_sceneShown = true;
     game.SetLink(kGameCurrentScene, newScene, false);
     if (character != nullptr) {
@@ -529,29 +530,16 @@ void TGScene::Paint()
 
 THScene::~THScene()
 {
-    RemoveListener(this);
+    m_listenedScene.RemoveListener(this);
 }
 
-void THScene::MoveListenerTo(const TOrvaneObject& scene)
+void THScene::OnSceneAssigned()
 {
-    if (scene.IsNull()) {
-        return;
-    }
-    RemoveListener(this);
-    TOrvaneObject(scene).AddListener(this, kChangeFieldValue);
-}
-
-void THScene::ShowScene(const TOrvaneObject& scene, bool fade)
-{
-    MoveListenerTo(scene);
-    TGScene::ShowScene(scene, fade);
-}
-
-void THScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
-                                int32_t direction)
-{
-    MoveListenerTo(object.GetParent());
-    TGScene::ShowSceneAtObject(character, object, fade, direction);
+    // The listener goes wherever the scene went, the shown scene's record being the only one
+    // whose writes change what is shown.
+    m_listenedScene.RemoveListener(this);
+    m_listenedScene.Assign(this);
+    m_listenedScene.AddListener(this, kChangeFieldValue);
 }
 
 void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)

@@ -169,6 +169,9 @@ public:
     TGParticleSystem& GetParticles() { return m_particles; }
 
 protected:
+    // Called by every scene change once the new record is the shown one, before its settings
+    // are taken and its actions run, whatever started the change.
+    virtual void OnSceneAssigned() {}
     // Deletes the object and takes it off the retained list.
     void DeleteRuntimeObject(THObject* object);
     // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
@@ -220,19 +223,20 @@ class THScene : public TGScene, public TEventHandlerInterface
 {
 public:
     THScene() = default;
-    // Leaves the shown record's listeners.
+    // Leaves the listened record's listeners.
     ~THScene() override;
 
-    // Both move the listener from the shown record to the new one, then change the scene.
-    void ShowScene(const TOrvaneObject& scene, bool fade) override;
-    void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
-                           int32_t direction) override;
     // Reacts to a notified write of a field of the shown scene: 132 starts the new music with a
     // crossfade, 315 and 316 give the music its volume and balance (it then plays its current
     // pass only), 232 edge scrolling, 550 the light map, 568 the scroll area, 594 the brightness
     // (clamped to 0..100, a clamped value written back silently).
     void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
 
+protected:
+    // Moves the listener from the scene shown before to the new one.
+    void OnSceneAssigned() override;
+
 private:
-    void MoveListenerTo(const TOrvaneObject& scene);
+    // The record the listener is registered on: the scene shown by the last change.
+    TOrvaneObject m_listenedScene;
 };

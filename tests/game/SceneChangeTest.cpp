@@ -1,24 +1,30 @@
 // Scene changes on the recording game control: the end actions of the old scene and the begin
 // actions of the new one in their places, the transitions, captures and sound fades of every
-// fade kind with and without the fade, the music rules, and menus suspending and continuing the
-// running actions once.
+// fade kind with and without the fade, the music rules, menus suspending and continuing the
+// running actions once, and the shown scene hearing the writes of the scene the current
+// character took it to, not those of the old one.
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "ActionFixture.h"
+#include "CommandTableFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
 #include "data/EventHandler.h"
 #include "data/SchemaGame.h"
+#include "data/Sprite.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
+#include "game/SceneCharacterFields.h"
 #include "game/TraceFlags.h"
 #include "support/FieldIds.h"
 
 namespace {
 
 using SceneChangeTest = TActionFixture;
+using CharacterSceneChangeTest = TCommandTableFixture;
 
 // Writes down the shown scene and its runtime objects whenever the cursor is hidden or shown.
 class TCutsceneWatch : public TEventHandlerInterface
@@ -225,6 +231,73 @@ TEST_F(SceneChangeTest, AMenuAfterPlaySuspendsOnceAndPlayContinuesOnce)
     EXPECT_TRUE(m_log.Contains(
         wxLOG_Message, "\"Wait\" (active id: " + std::to_string(waiting->GetObjectLink().objectId) +
                            ", data id: " + std::to_string(action.GetObjectLink().objectId) + ")"));
+}
+
+TEST_F(CharacterSceneChangeTest, TheSceneHearsTheSceneTheCharacterTookItToAndNotTheOldOne)
+{
+    TOrvaneObject beach = m_beach;
+    TOrvaneObject cliff = m_cliff;
+    cliff.SetPath(kSceneMusic, wxFileName("storm.ogg"), kWriteSilently);
+    TOrvaneObject open;
+    Project().CreateObject(open, eWaySystems, m_cliff, kSceneWaySystems);
+    // A background wider and taller than the view, so that a scroll area inside it holds.
+    cliff.SetSprite(kSceneBackground, TSprite(WriteFramePicture("cliff.png", 800, 600)),
+                    kWriteSilently);
+    const wxFileName light = WriteFramePicture("light.png", 4, 2);
+    ASSERT_TRUE(Scene().Equals(beach));
+    // The current character's scene written: the character takes the shown scene with him.
+    m_keeper.SetLink(kCharacterScene, cliff, true);
+    ASSERT_TRUE(Scene().Equals(cliff));
+    ASSERT_EQ(Sound().GetCurrentMusic(), wxFileName("storm.ogg"));
+    ASSERT_TRUE(Keeper()->HasBlockingPolygons());
+
+    // Each field is written on the old scene, which must leave the shown one as it was, and
+    // then on the shown scene, which must change it.
+    struct TField
+    {
+        const char* name;
+        std::function<void(TOrvaneObject&)> write;
+        std::function<std::string()> seen;
+    };
+    const TField fields[] = {
+        {"brightness",
+         [](TOrvaneObject& scene) { scene.SetInt(kSceneBrightness, 40, kWriteAlways); },
+         [&] { return std::to_string(Scene().GetBrightness()); }},
+        {"music",
+         [](TOrvaneObject& scene) {
+             scene.SetPath(kSceneMusic, wxFileName("surf.ogg"), kWriteAlways);
+         },
+         [&] {
+             return Sound().GetCurrentMusic().GetFullPath().utf8_string() + " after " +
+                    std::to_string(Sound().fades.size()) + " fades";
+         }},
+        {"edge scrolling",
+         [](TOrvaneObject& scene) { scene.SetBool(kSceneEdgeScrolling, true, kWriteAlways); },
+         [&] { return std::to_string(Scene().IsEdgeScrolling()); }},
+        {"light map",
+         [&](TOrvaneObject& scene) { scene.SetPath(kSceneLightMap, light, kWriteAlways); },
+         [&] {
+             return std::to_string(Scene().GetCharacterTint(TPoint{0, 0}));
+         }},
+        {"scroll area",
+         [](TOrvaneObject& scene) {
+             scene.SetRect(kSceneScrollArea, TRect{0, 0, 320, 240}, kWriteAlways);
+         },
+         [&] {
+             const TRect& area = Scene().GetScrollArea();
+             return std::to_string(area.x) + "," + std::to_string(area.y) + "," +
+                    std::to_string(area.width) + "," + std::to_string(area.height);
+         }},
+        {"way system", [&](TOrvaneObject& scene) { scene.SetLink(kSceneWaySystem, open, true); },
+         [&] { return std::to_string(Keeper()->HasBlockingPolygons()); }},
+    };
+    for (const TField& field : fields) {
+        const std::string before = field.seen();
+        field.write(beach);
+        EXPECT_EQ(field.seen(), before) << field.name << " of the old scene";
+        field.write(cliff);
+        EXPECT_NE(field.seen(), before) << field.name << " of the shown scene";
+    }
 }
 
 } // namespace

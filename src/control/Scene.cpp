@@ -5,6 +5,7 @@
 #include "control/TGText.h"
 
 #include <algorithm>
+#include <wx/log.h>
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -27,6 +28,11 @@ namespace {
 constexpr int32_t kSceneParticles = 441;
 // A new music file of the shown scene crossfades over this many milliseconds.
 constexpr int32_t kMusicChangeFadeMs = 3000;
+// The longest scene-change fade in milliseconds. The game's field takes any number, and the
+// transition holds the main loop for its whole length: a mistyped duration would keep the player
+// inside it for days. Five seconds is more than eight times the 600 ms a new game starts with,
+// and still short enough not to look like a hang.
+constexpr int32_t kLongestFadeMs = 5000;
 
 TPaintControl* CursorControl()
 {
@@ -171,7 +177,13 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     if (fadeKind < eFadeNo || fadeKind > eTunnelEffect) {
         fadeKind = eFadeNo;
     }
-    const int32_t duration = game.GetInt(kGameFadeDuration);
+    int32_t duration = game.GetInt(kGameFadeDuration);
+    if (duration > kLongestFadeMs) {
+        wxLogWarning("The scene change fade of %d ms is longer than the longest of %d ms; it lasts "
+                     "%d ms.",
+                     duration, kLongestFadeMs, kLongestFadeMs);
+        duration = kLongestFadeMs;
+    }
     // Fading out and then in takes half the time each way, truncated.
     const int32_t half = duration / 2;
     const bool transitions = fade && fadeKind != eFadeNo;

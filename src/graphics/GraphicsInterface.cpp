@@ -99,6 +99,11 @@ TGraphicsInterface::~TGraphicsInterface()
     m_pictureLoadQueue.Shutdown();
 }
 
+bool TGraphicsInterface::IsCloseRequested()
+{
+    return false;
+}
+
 int32_t TGraphicsInterface::GetTexturePageCount() const
 {
     return static_cast<int32_t>(g_texturePages.size());

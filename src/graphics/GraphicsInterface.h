@@ -107,11 +107,17 @@ public:
     virtual void DrawVideoFrame(const uint8_t* pixels) = 0;
     virtual void CreateVideoTexture(int32_t width, int32_t height, bool keepAspect) = 0;
     virtual void DeleteVideoTexture() = 0;
+    // Takes the window system's pending events into the event queue, so that the window keeps
+    // answering while a loop of the renderer holds the main loop, and tells whether the window
+    // was asked to close (a quit event waits in the queue). The event stays there for the main
+    // loop. The base renderer has no window and is never asked.
+    virtual bool IsCloseRequested();
 
     // Plays a scene transition of the kind (graphics/Transition.h) over the duration in a frame
-    // loop of its own and returns when it is over; no events are handled meanwhile. It takes
-    // both textures (either may be null) and frees them. The sound object and the game control
-    // (either may be null) are signalled while it plays. The body is in Transition.cpp.
+    // loop of its own and returns when it is over, or as soon as the window is asked to close;
+    // other events wait for the main loop. It takes both textures (either may be null) and
+    // frees them. The sound object and the game control (either may be null) are signalled
+    // while it plays. The body is in Transition.cpp.
     void PlayTransition(int32_t kind, int32_t durationMs, TSpriteTexture* oldTexture,
                         TSpriteTexture* newTexture, TSignalSlot* sound, TSignalSlot* gameControl);
 

@@ -404,6 +404,14 @@ void TGraphicsOGL::EndFrame()
     }
 }
 
+bool TGraphicsOGL::IsCloseRequested()
+{
+    // Pumping also answers the window manager, which would otherwise take a long transition for
+    // a hung program.
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void TGraphicsOGL::SetColor(int32_t colour, float alpha)
 {
     // NaN and values outside 0..1 would make the conversion undefined.

@@ -120,6 +120,9 @@ public:
     void DrawVideoFrame(const uint8_t* pixels) override;
     void CreateVideoTexture(int32_t width, int32_t height, bool keepAspect) override;
     void DeleteVideoTexture() override;
+    // SDL's events are pumped; a close of the window (or a termination signal) is a queued
+    // SDL_QUIT.
+    bool IsCloseRequested() override;
 
     // Initialises GLEW once per renderer and asks for presenting at the vertical retrace; with
     // report, a failure is logged. False when GLEW cannot initialise.

@@ -51,7 +51,9 @@ public:
 private:
     // Calls pass with the progress from 0 to 1 until the stopwatch, read after each pass,
     // shows the duration; at least one pass. The progress of a pass is its start's share of the
-    // duration, never past the end: a pass that starts late draws the final state.
+    // duration, never past the end: a pass that starts late draws the final state. Before each
+    // pass the window's events are taken in; once the window is asked to close no pass follows,
+    // and the main loop then ends the game.
     template <typename TPass> void RunPasses(const TPass& pass);
     void Signal(TSignalSlot* slot, int32_t code);
     // The update and the paint of one frame's content, with a game control.
@@ -72,16 +74,16 @@ private:
 
 template <typename TPass> void TTransitionPlayer::RunPasses(const TPass& pass)
 {
-    // A duration of 0 or less has no share to divide into: one pass shows the final state.
-    if (m_duration <= 0) {
-        pass(1.0f);
-        return;
-    }
     TStopwatch stopwatch;
     stopwatch.Restart();
     do {
-        const float progress =
-            static_cast<float>(stopwatch.Elapsed()) / static_cast<float>(m_duration);
+        if (m_renderer.IsCloseRequested()) {
+            return;
+        }
+        // A duration of 0 or less has no share to divide into: one pass shows the final state.
+        const float progress = m_duration > 0 ? static_cast<float>(stopwatch.Elapsed()) /
+                                                    static_cast<float>(m_duration)
+                                              : 1.0f;
         pass(std::clamp(progress, 0.0f, 1.0f));
     } while (stopwatch.Elapsed() < m_duration);
 }

@@ -1,8 +1,9 @@
 // Scene changes on the recording game control: the end actions of the old scene and the begin
 // actions of the new one in their places, the transitions, captures and sound fades of every
-// fade kind with and without the fade, the music rules, menus suspending and continuing the
-// running actions once, and the shown scene hearing the writes of the scene the current
-// character took it to, not those of the old one.
+// fade kind with and without the fade, a fade longer than the longest cut to it, the music
+// rules, menus suspending and continuing the running actions once, and the shown scene hearing
+// the writes of the scene the current character took it to, not those of the old one.
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -135,6 +136,52 @@ TEST_F(SceneChangeTest, FadeKindsPlayTheirTransitionsCapturesAndSoundFades)
     Change(scenes[change % 2], true);
     EXPECT_EQ(m_renderer.captures, 2);
     EXPECT_TRUE(m_transitions.empty());
+}
+
+// A fade duration past the longest is cut to it, for the transitions and the sound fades alike,
+// with a warning; the longest itself is kept.
+TEST_F(SceneChangeTest, AFadeLongerThanTheLongestIsCutToIt)
+{
+    const TOrvaneObject scenes[] = {NewScene("Beach"), NewScene("Lighthouse")};
+    TOrvaneObject game = Game();
+    Change(scenes[1], false);
+    // A transition that runs past the longest fade is ended by a jump of the clock, so that the
+    // test fails on its length instead of running for days.
+    Control().onUpdate = [this] {
+        if (Scene().IsChangingScene()) {
+            ++m_passes;
+            m_clock.Advance(m_passes > 20000 ? 2'000'000'000 : 1);
+        }
+    };
+    struct TCase
+    {
+        int32_t kind;
+        int32_t duration;
+        std::vector<TTransitionSeen> transitions;
+        std::vector<TFadeSeen> fades;
+        bool warned;
+    };
+    const TCase cases[] = {
+        {eFadeIn, 2'000'000'000, {{1, 5000}}, {{1, 5000}}, true},
+        {eFadeInAndOut, INT32_MAX, {{2, 2500}, {1, 2500}}, {{2, 2500}, {1, 2500}}, true},
+        {eTunnelEffect, 5001, {{8, 2500}, {9, 2500}}, {{2, 2500}, {1, 2500}}, true},
+        {eFadeIn, 5000, {{1, 5000}}, {{1, 5000}}, false},
+    };
+    int32_t change = 0;
+    for (const TCase& c : cases) {
+        game.SetInt(kGameFadeKind, c.kind, kWriteSilently);
+        game.SetInt(kGameFadeDuration, c.duration, kWriteSilently);
+        Sound().fades.clear();
+        m_log.Clear();
+        Change(scenes[change++ % 2], true);
+        EXPECT_EQ(m_transitions, c.transitions) << c.duration;
+        EXPECT_EQ(Sound().fades, c.fades) << c.duration;
+        EXPECT_EQ(CountLogged(wxLOG_Warning,
+                              "The scene change fade of " + std::to_string(c.duration) +
+                                  " ms is longer than the longest of 5000 ms; it lasts 5000 ms."),
+                  c.warned ? 1 : 0)
+            << c.duration;
+    }
 }
 
 TEST_F(SceneChangeTest, MusicIsKeptStartedUnfadedOrStoppedAsTheScenesSay)

@@ -1,6 +1,8 @@
 // Scene transitions on the recording renderer: what each kind draws pass by pass, the signals it
 // sends to the game control and the sound object, the final sound step and the freeing of both
-// pictures, with time driven by a manual clock; and the texels of the iris mask.
+// pictures, with time driven by a manual clock; the end of every kind once the window is asked to
+// close; and the texels of the iris mask.
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -321,6 +323,41 @@ TEST(TransitionTest, LoopEndsWhenTheTimeReadAfterAPassReachesTheDuration)
     renderer.PlayTransition(kTransitionFadeOut, 100, nullptr, nullptr, nullptr, &gameControl);
     // After passes at 0, 30, 60 and 90 ms the clock shows 120 ms.
     EXPECT_EQ(gameControl.passes, 4);
+}
+
+// The window asked to close while a long transition plays: no pass is drawn after the renderer
+// has seen the request, and the transition still ends the sound fade and frees both pictures.
+TEST(TransitionTest, ACloseRequestEndsEveryKindAtOnce)
+{
+    // Tells of a close from the third question on.
+    class TClosingRecorder : public TTransitionRecorder
+    {
+    public:
+        using TTransitionRecorder::TTransitionRecorder;
+        bool IsCloseRequested() override { return ++m_questions >= 3; }
+
+    private:
+        int32_t m_questions = 0;
+    };
+    for (const TKindCase& test : KindCases()) {
+        SCOPED_TRACE(test.kind);
+        TLog log;
+        auto* oldTexture = new TSpriteTexture(kWidth, kHeight);
+        auto* newTexture = new TSpriteTexture(kWidth, kHeight);
+        TClosingRecorder renderer(log, oldTexture, newTexture);
+        TRecordingSlot sound(log, "sound");
+        TRecordingSlot gameControl(log, "game");
+        TManualClock clock;
+        // Without the close the transition would take 2000 passes.
+        clock.SetStepPerReading(25);
+        renderer.PlayTransition(test.kind, 100000, oldTexture, newTexture, &sound, &gameControl);
+        const auto passes = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line == "sound 4112 0" || line == "game 4113 0";
+        });
+        EXPECT_EQ(passes, 2);
+        ASSERT_GE(log.size(), kEnding.size());
+        EXPECT_EQ(TLog(log.end() - static_cast<ptrdiff_t>(kEnding.size()), log.end()), kEnding);
+    }
 }
 
 // The mask is black throughout; its disc is clear where x * x + y * y <= 16128 for rows and

@@ -1,7 +1,9 @@
 // Scene transitions on the OpenGL renderer, with time driven by a manual clock and the last
 // frame read back from the 320 x 240 offscreen target: the crossfade ends on the new picture,
 // a push halfway splits at the middle, the iris halfway is clear at the centre and black at the
-// corners, a fade out ends black and a fade in without duration shows the game.
+// corners, a fade out ends black, a fade in without duration shows the game, and a close of the
+// window ends a transition at once.
+#include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -211,6 +213,43 @@ TEST_F(TransitionGL, FadeOutEndsBlackAndFadeInWithoutDurationShowsTheGame)
     frame = ReadLastFrame();
     ASSERT_EQ(frame.width, kWidth);
     EXPECT_EQ(CountUnlike(frame, kWhitePixel), 0);
+}
+
+// The window closed while a transition plays (SDL_QUIT queued in the third pass): the renderer
+// pumps SDL's events before each pass and draws no pass after it sees the quit, which stays
+// queued for the main loop. Without the close the fade would take 4000 passes.
+TEST_F(TransitionGL, AWindowCloseEndsTheTransitionAndStaysQueued)
+{
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_QUIT);
+    class TClosingGameControl : public TSignalSlot
+    {
+    public:
+        explicit TClosingGameControl(TManualClock& clock) : m_clock(clock) {}
+        void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
+        {
+            answer.code = 0;
+            if (message.code != kTransitionSignalUpdate) {
+                return;
+            }
+            m_clock.Advance(25);
+            if (++passes == 3) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+        int32_t passes = 0;
+
+    private:
+        TManualClock& m_clock;
+    };
+    TManualClock clock;
+    TClosingGameControl gameControl(clock);
+    m_renderer->PlayTransition(kTransitionFadeOut, 100000, nullptr, nullptr, nullptr, &gameControl);
+    EXPECT_EQ(gameControl.passes, 3);
+    EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+    SDL_FlushEvent(SDL_QUIT);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
 // the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
 // in the settings file, a crash report, the game's scripts with what a broken or endless one
-// leaves in the log, a scripted scene change with the actions it leaves running, the keeper's
-// greeting shown segment by segment in English and German, and the intro video that plays before
-// every run that does not switch videos off.
+// leaves in the log, a scripted scene change with the actions it leaves running and with a fade
+// far too long for it, the keeper's greeting shown segment by segment in English and German, and
+// the intro video that plays before every run that does not switch videos off.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -1085,6 +1085,27 @@ TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachs
     EXPECT_TRUE(Contains(listing, "Running Actions:\nAction \"Enter lighthouse\"")) << listing;
     EXPECT_TRUE(Contains(listing, "Current action part: \"Pause\"")) << listing;
     EXPECT_FALSE(Contains(listing, "Watch the sea")) << listing;
+}
+
+// A game may write any scene-change fade duration; one of 2,000,000,000 ms (23 days) is cut to the
+// longest fade, so the scripted scene change ends and the run after it.
+TEST_F(PlayerProgramTest, AHugeSceneChangeFadeIsCutShortAndTheRunEnds)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithDefinitionScripts(game, {"game:setValue(234, 2000000000)"});
+    // Well below the test program's own limit, so that a player held in the transition fails
+    // here by name.
+    const double limitSeconds = 60.0;
+    const int status = RunProgram(kPlayer, {"-w", "-nv", game + "/demo.orv"},
+                                  m_user.Environment(kQuietStart + "scene=Lighthouse@6;frames=8"),
+                                  m_user.OutputPath(), limitSeconds);
+    ASSERT_NE(status, -1) << "The player was still changing the scene after " << limitSeconds
+                          << " s and was killed.";
+    EXPECT_TRUE(ExitedWith(status, 0)) << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(Contains(log, "The scene change fade of 2000000000 ms is longer than the longest "
+                              "of 5000 ms; it lasts 5000 ms."))
+        << log;
 }
 
 // The signpost's board on the beach, in game coordinates (the demo's picture places it).

@@ -44,6 +44,9 @@ add_library(squish::squish ALIAS orv_squish)
 if(ORV_BUILD_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
+    # The window tests read what the player set on its window the way a window manager does.
+    # Xlib comes with SDL's development files.
+    find_package(X11 REQUIRED)
 endif()
 if(ORV_BUILD_BENCH)
     find_package(benchmark REQUIRED)

@@ -15,6 +15,7 @@
 #include "main/CommandLine.h"
 #include "main/ConfigFile.h"
 #include "main/MainLoop.h"
+#include "main/PlayerIcon.h"
 #include "media/SoundInterface.h"
 #include "platform/BuildInfo.h"
 #include "platform/CrashDumpWriter.h"
@@ -259,6 +260,8 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
         wxLogMessage("Could not synchronise the frames with the display: %s",
                      wxString::FromUTF8(SDL_GetError()));
     }
+    // A window without its icon still plays; the failure is logged.
+    SetPlayerWindowIcon(g_window);
 
     // A full-screen window covers the desktop whatever size was asked for; the picture is fitted
     // into what the window really has.

@@ -42,8 +42,9 @@ TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettin
 // Asks SDL for the game window's OpenGL attributes: a compatibility context, 8 bits for red,
 // green, blue and alpha, a 16-bit depth buffer, double buffering and an accelerated visual.
 void RequestGameWindowAttributes();
-// Creates the window and its OpenGL context and initialises the renderer for them; the renderer
-// reports where the game picture lies in the window (g_drawOffset, g_drawSize).
+// Creates the window with the player's icon and its OpenGL context and initialises the renderer
+// for them; the renderer reports where the game picture lies in the window (g_drawOffset,
+// g_drawSize).
 bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);
 // Deletes the renderer in g_graphics (its sprite cache first) while its GL context is current,
 // then the context and the window; whatever does not exist is skipped.

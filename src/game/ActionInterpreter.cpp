@@ -700,8 +700,10 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
 
 void TGAction::Pause(const TOrvaneObject& part, TStep& step)
 {
-    // A skipped cutscene does not wait.
+    // A skipped cutscene does not wait, and a pause the skip cut short ends with it: left set,
+    // the next pause of the action would measure from that pause's start and end early.
     if (step.skip) {
+        SetBool(kActivePausing, false, kWriteIfChanged);
         return;
     }
     if (!GetBool(kActivePausing)) {

@@ -337,6 +337,35 @@ TEST_F(ActionInterpreterTest, ASkipRunsTheCutsceneWithoutWaitsUpToItsEnd)
     EXPECT_TRUE(game.GetLink(kGameCutsceneAction).IsNull());
 }
 
+TEST_F(ActionInterpreterTest, APauseAfterASkippedPauseWaitsItsWholeLength)
+{
+    // The pause the skip cut short leaves no pause behind: the one after the cutscene starts its
+    // own wait, measured from its own start.
+    const TOrvaneObject scene = NewAction("Scene");
+    AddPart(scene, CUTSCENE, 0);
+    AddPart(scene, PAUSE, 10, 1);
+    AddPart(scene, CUTSCENE, 1);
+    AddPart(scene, PAUSE, 500);
+    AddMarker(scene, "after");
+    THAction* action = AddAction(scene);
+    StepRunningActions();
+    ASSERT_EQ(action->GetInt(kActivePartIndex), 1);
+    ASSERT_TRUE(action->GetBool(kActivePausing));
+    m_clock.Advance(5000);
+
+    SkipCutscene();
+    EXPECT_FALSE(action->GetBool(kActivePausing));
+    StepRunningActions();
+    EXPECT_EQ(action->GetInt(kActivePartIndex), 3);
+    EXPECT_TRUE(action->GetBool(kActivePausing));
+    m_clock.Advance(400);
+    StepRunningActions();
+    EXPECT_TRUE(Markers().empty());
+    m_clock.Advance(101);
+    StepRunningActions();
+    EXPECT_EQ(Markers(), std::vector<std::string>{"after"});
+}
+
 TEST_F(ActionInterpreterTest, ASkipUndoesWhatTheCutsceneBeganAndRunsTheActionsItStarted)
 {
     const wxFileName wave("wave.ogg");

@@ -348,15 +348,16 @@ TEST_F(FontTest, MeasureAgreesWithAdvancesAndKerning)
                                              "a=2|a\xE2\x82\xAC=3|\xE2\x82\xAC=1|b=4|bc=-6");
     TOrvaneObject record = m_fonts.AddFont(description);
     const TCFont font(record);
+    // Pieces are joined where a hex escape would otherwise swallow the letter after it.
     const char* texts[] = {"abcd", "bcbdba",
-                           "a\xE2\x82\xAC"
-                           "a\xE2\x82\xAC"
-                           "b",
-                           "\xE2\x82\xAC"
-                           "\xC3\xA9"
-                           "b?c",
-                           "x\xF0\x9F\x98\x80"
-                           "a"};
+                           ("a\xE2\x82\xAC"
+                            "a\xE2\x82\xAC"
+                            "b"),
+                           ("\xE2\x82\xAC"
+                            "\xC3\xA9"
+                            "b?c"),
+                           ("x\xF0\x9F\x98\x80"
+                            "a")};
     for (int32_t spacing : {2, -3}) {
         record.SetInt(TCFont::kFieldSpacing, spacing, kWriteAlways);
         for (const char* utf8 : texts) {

@@ -229,7 +229,8 @@ public:
     // Reacts to a notified write of a field of the shown scene: 132 starts the new music with a
     // crossfade, 315 and 316 give the music its volume and balance (it then plays its current
     // pass only), 232 edge scrolling, 550 the light map, 568 the scroll area, 594 the brightness
-    // (clamped to 0..100, a clamped value written back silently).
+    // (clamped to 0..100, a clamped value written back silently), 641 the way system of the
+    // characters on the scene.
     void OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle) override;
 
 protected:

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "PlayerRun.h"
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -47,143 +48,10 @@
 
 namespace {
 
-const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
-const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
-const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
 // The demo's start action has the keeper say two blocking texts, the second of three segments:
 // runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
 // game) move them on in the first frames, after which the start action has ended (frame 5).
 const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
-// The console's margin in a game 1024 wide, and its line: the demo font's glyphs and spacing.
-constexpr int32_t kConsoleMargin = 30;
-constexpr int32_t kConsoleLine = kDemoGlyphHeight + kDemoFontLineSpacing;
-// Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
-// busy machine can take a minute; the limit only catches a hang.
-constexpr double kTimeLimit = 300.0;
-
-std::string ReadText(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return std::string();
-    }
-    const TBytes bytes = ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// The demo's names and resolution, as its project says.
-struct TDemoFacts
-{
-    std::string company;
-    std::string game;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-TDemoFacts ReadDemoFacts()
-{
-    TOrvaneGame project;
-    BuildDemoProject(project);
-    TOrvaneObject record;
-    project.GetGameObject(record);
-    const TPoint resolution = record.GetPoint(kGameResolution);
-    return {record.GetString(kGameCompanyName).utf8_string(),
-            record.GetString(kGameName).utf8_string(), resolution.x, resolution.y};
-}
-
-// The directories of one user of the player.
-class TPlayerUser
-{
-public:
-    TPlayerUser()
-    {
-        for (const char* name : {"home", "data", "runtime", "tmp"}) {
-            std::filesystem::create_directory(m_root.File(name));
-        }
-        ::chmod(m_root.File("runtime").c_str(), 0700);
-    }
-
-    std::vector<std::string> Environment(const std::string& autoRun = std::string()) const
-    {
-        std::vector<std::string> environment = {
-            "HOME=" + m_root.File("home"),
-            "XDG_DATA_HOME=" + m_root.File("data"),
-            "XDG_RUNTIME_DIR=" + m_runtime,
-            "TMPDIR=" + m_root.File("tmp"),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            // Sounds play on OpenAL Soft's device that hears nothing.
-            "ALSOFT_DRIVERS=null",
-            "LSAN_OPTIONS=suppressions=" + BesideProgram(LSAN_SUPPRESSIONS),
-            // The player keeps the OpenGL driver mapped until its leak check at exit, so the
-            // driver's thread-local blocks are found through each thread's block table, as in
-            // the test programs; the sanitizer's own following of those blocks misreads their
-            // sizes and can crash the check.
-            "ASAN_OPTIONS=intercept_tls_get_addr=0",
-        };
-        if (!autoRun.empty()) {
-            environment.push_back("ORPLAYER_AUTORUN=" + autoRun);
-        }
-        return environment;
-    }
-
-    // Another user's guard is shared by giving both the same runtime directory.
-    void ShareRuntimeWith(const TPlayerUser& other) { m_runtime = other.m_runtime; }
-
-    std::string UserDirectory(const TDemoFacts& demo) const
-    {
-        return m_root.File("data") + "/" + demo.company + "/" + demo.game + "/";
-    }
-    std::string File(const std::string& name) const { return m_root.File(name); }
-    std::string Output() const { return ReadText(m_root.File("output.txt")); }
-    std::string OutputPath() const { return m_root.File("output.txt"); }
-
-    int Run(const std::vector<std::string>& arguments, const std::string& autoRun,
-            const std::string& workingDirectory = std::string()) const
-    {
-        return RunProgram(kPlayer, arguments, Environment(autoRun), OutputPath(), kTimeLimit,
-                          workingDirectory);
-    }
-
-private:
-    TScratchDirectory m_root;
-    std::string m_runtime = m_root.File("runtime");
-};
-
-// The probes' colours in a shot of the game's size.
-void ExpectProbes(const std::string& path, const std::vector<TDemoProbe>& probes,
-                  const TDemoFacts& demo)
-{
-    TPictureMEM picture;
-    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-    ASSERT_TRUE(DecodePicture(picture)) << path;
-    ASSERT_EQ(picture.GetWidth(), demo.width);
-    ASSERT_EQ(picture.GetHeight(), demo.height);
-    for (const TDemoProbe& probe : probes) {
-        const uint8_t* row = picture.GetRow(probe.y);
-        ASSERT_NE(row, nullptr) << probe.what;
-        uint8_t rgba[4] = {};
-        picture.ReadPixel(row + static_cast<ptrdiff_t>(probe.x) * picture.GetBytesPerPixel(),
-                          rgba[0], rgba[1], rgba[2], rgba[3]);
-        const uint8_t expected[3] = {probe.r, probe.g, probe.b};
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_LE(std::abs(int32_t{rgba[channel]} - int32_t{expected[channel]}),
-                      probe.tolerance)
-                << path << ": " << probe.what << " at (" << probe.x << ", " << probe.y
-                << "), channel " << channel << " is " << int32_t{rgba[channel]};
-        }
-    }
-}
-
-bool ExitedWith(int status, int code)
-{
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
 
 // Waits until the file holds the text; false after the time limit.
 bool WaitForText(const std::string& path, const std::string& text)
@@ -197,12 +65,7 @@ bool WaitForText(const std::string& path, const std::string& text)
     return false;
 }
 
-class PlayerProgramTest : public testing::Test
-{
-protected:
-    const TDemoFacts m_demo = ReadDemoFacts();
-    TPlayerUser m_user;
-};
+using PlayerProgramTest = PlayerRunTest;
 
 TEST_F(PlayerProgramTest, ScriptedRunLogsStartUpAtInfoLevelOnly)
 {
@@ -319,34 +182,6 @@ TEST_F(PlayerProgramTest, TheLastShotIsTheFrameInWhichTheQuitIsAsked)
         ASSERT_TRUE(std::filesystem::exists(last) && std::filesystem::exists(framed)) << c.items;
         EXPECT_TRUE(ReadWholeFile(last) == ReadWholeFile(framed)) << c.items;
     }
-}
-
-struct TRgbColour
-{
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-};
-
-// The colour of a pixel of a shot; black when the shot cannot be read.
-TRgbColour PixelOf(const std::string& path, int32_t x, int32_t y)
-{
-    TPictureMEM picture;
-    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-    TRgbColour colour;
-    if (!DecodePicture(picture) || picture.GetRow(y) == nullptr) {
-        return colour;
-    }
-    uint8_t alpha = 0;
-    picture.ReadPixel(picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(),
-                      colour.r, colour.g, colour.b, alpha);
-    return colour;
-}
-
-bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
-{
-    return std::abs(int32_t{actual.r} - r) <= 2 && std::abs(int32_t{actual.g} - g) <= 2 &&
-           std::abs(int32_t{actual.b} - b) <= 2;
 }
 
 // Whether the colour is the marker of one of the keeper's frames at rest: standing in the
@@ -1338,75 +1173,6 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
 }
 
 } // namespace
-
-// The console's items: opened with TAB, it shows the lighthouse, empties the log and runs Lua.
-std::string ConsoleItems(const std::string& shot)
-{
-    return "tap=Tab@3;text=SHOW SCENE Lighthouse@4;tap=Return@5;text=CLEAR LOG@6;tap=Return@7;"
-           "text=EXEC print(\"console beacon\")@8;tap=Return@9;shot=" +
-           shot + "@12;frames=12";
-}
-
-TEST_F(PlayerProgramTest, TheConsoleOfAPlainProjectShowsAScenePrintsAndEmptiesTheLog)
-{
-    const std::string shot = m_user.File("console.png");
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kPlainDemo}, ConsoleItems(shot)), 0))
-        << m_user.Output();
-    // The lighthouse below the console: its popup of verbs covers the bricks at the top left.
-    std::vector<TDemoProbe> below;
-    for (const TDemoProbe& probe : GetLighthouseProbes()) {
-        if (probe.x > 300 || probe.y > 300) {
-            below.push_back(probe);
-        }
-    }
-    ASSERT_FALSE(below.empty());
-    ExpectProbes(shot, below, m_demo);
-    // The command bar from the margin down, 0xA00000 at 0.7 over the scene, across the game; the
-    // one line of output below it on the output's blue at 0.6. The scene's own colour shows
-    // just above the bar.
-    for (const int32_t x : {2, 600, m_demo.width - 2}) {
-        const TRgbColour above = PixelOf(shot, x, kConsoleMargin - 1);
-        const TRgbColour bar = PixelOf(shot, x, kConsoleMargin + 1);
-        EXPECT_TRUE(IsNearColour(bar, static_cast<uint8_t>(above.r * 0.3 + 0.5),
-                                 static_cast<uint8_t>(above.g * 0.3 + 0.5),
-                                 static_cast<uint8_t>(160 * 0.7 + above.b * 0.3 + 0.5)))
-            << x << ": " << int32_t{bar.r} << ", " << int32_t{bar.g} << ", " << int32_t{bar.b};
-    }
-    const TRgbColour output = PixelOf(shot, m_demo.width - 2, kConsoleMargin + kConsoleLine + 2);
-    EXPECT_GE(output.b, 153);
-    EXPECT_LE(output.r, 104);
-    EXPECT_LE(output.g, 104);
-    const TRgbColour after = PixelOf(shot, m_demo.width - 2, kConsoleMargin + 2 * kConsoleLine + 2);
-    EXPECT_FALSE(after.b >= 153 && after.r <= 104 && after.g <= 104)
-        << "a second output line: " << int32_t{after.r} << ", " << int32_t{after.g} << ", "
-        << int32_t{after.b};
-    // The log was emptied before the script printed into it, with no hole left.
-    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    EXPECT_TRUE(Contains(log, "console beacon")) << log;
-    EXPECT_FALSE(Contains(log, "Engine Version:")) << log;
-    EXPECT_EQ(log.find('\0'), std::string::npos);
-}
-
-TEST_F(PlayerProgramTest, APackedGameKeepsTheConsoleShut)
-{
-    const std::string shot = m_user.File("packed.png");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo}, ConsoleItems(shot)), 0))
-        << m_user.Output();
-    ExpectProbes(shot, GetBeachProbes(), m_demo);
-    // The sky goes on where the bar would begin.
-    for (const int32_t x : {2, 600, m_demo.width - 2}) {
-        const TRgbColour above = PixelOf(shot, x, kConsoleMargin - 1);
-        const TRgbColour bar = PixelOf(shot, x, kConsoleMargin + 1);
-        EXPECT_LE(std::abs(int32_t{bar.r} - int32_t{above.r}) +
-                      std::abs(int32_t{bar.g} - int32_t{above.g}) +
-                      std::abs(int32_t{bar.b} - int32_t{above.b}),
-                  12)
-            << x << ": " << int32_t{bar.r} << ", " << int32_t{bar.g} << ", " << int32_t{bar.b};
-    }
-    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    EXPECT_FALSE(Contains(log, "console beacon")) << log;
-}
 
 // The T key's storm tour runs a part of every kind, in order, and ends the game in the
 // lighthouse at half brightness with the interfaces and the cursor hidden.

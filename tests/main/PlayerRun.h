@@ -1,0 +1,86 @@
+// The player program run by the tests on an X server: a user of its own for each run (home,
+// data, runtime and temporary directories, the environment that points the player at them and
+// at a scripted run), the demo game's names and size as its project gives them, and the pixels
+// of the shots the runs leave. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "demo/DemoProbes.h"
+#include "support/TestFiles.h"
+
+inline const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
+inline const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
+inline const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
+// Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
+// busy machine can take a minute; the limit only catches a hang.
+inline constexpr double kTimeLimit = 300.0;
+
+// The file's bytes as text; empty when it does not exist.
+std::string ReadText(const std::string& path);
+bool Contains(const std::string& text, const std::string& part);
+
+// The demo's names and resolution, as its project says.
+struct TDemoFacts
+{
+    std::string company;
+    std::string game;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+TDemoFacts ReadDemoFacts();
+
+// The directories of one user of the player.
+class TPlayerUser
+{
+public:
+    TPlayerUser();
+
+    std::vector<std::string> Environment(const std::string& autoRun = std::string()) const;
+
+    // Another user's guard is shared by giving both the same runtime directory.
+    void ShareRuntimeWith(const TPlayerUser& other) { m_runtime = other.m_runtime; }
+
+    std::string UserDirectory(const TDemoFacts& demo) const;
+    std::string File(const std::string& name) const { return m_root.File(name); }
+    std::string Output() const { return ReadText(m_root.File("output.txt")); }
+    std::string OutputPath() const { return m_root.File("output.txt"); }
+
+    // Runs the player with the arguments and the scripted run's items; the raw wait status.
+    int Run(const std::vector<std::string>& arguments, const std::string& autoRun,
+            const std::string& workingDirectory = std::string()) const;
+
+private:
+    TScratchDirectory m_root;
+    std::string m_runtime = m_root.File("runtime");
+};
+
+// Whether the wait status is a normal exit with the code.
+bool ExitedWith(int status, int code);
+
+// The probes' colours in a shot of the game's size.
+void ExpectProbes(const std::string& path, const std::vector<TDemoProbe>& probes,
+                  const TDemoFacts& demo);
+
+struct TRgbColour
+{
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+// The colour of a pixel of a shot; black when the shot cannot be read.
+TRgbColour PixelOf(const std::string& path, int32_t x, int32_t y);
+bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b);
+
+// A user of the player and the demo's facts for each test.
+class PlayerRunTest : public testing::Test
+{
+protected:
+    const TDemoFacts m_demo = ReadDemoFacts();
+    TPlayerUser m_user;
+};

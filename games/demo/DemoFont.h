@@ -18,10 +18,13 @@ inline constexpr int32_t kDemoFontSpaceWidth = 8;
 inline constexpr int32_t kDemoFontLineSpacing = 4;
 inline constexpr TDemoColor kDemoFontInk{250, 250, 240};
 
-// The characters of the font in the order of their glyphs (UTF-8): letters, digits, punctuation
-// and the umlauts of the German texts.
+// The characters of the font in the order of their glyphs (UTF-8): letters, digits, punctuation,
+// the umlauts and the sharp s of the German texts, and the rest of printable ASCII that a player
+// or the console types. New characters go at the end, so that the glyphs before them keep their
+// places in the font picture.
 inline constexpr const char* kDemoFontAlphabet =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?'-:äöüÄÖÜ";
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?'-:äöüÄÖÜ"
+    "ß\"#$%&()*+/;<=>@[\\]^_`{|}~";
 // The kerning pairs as the Fonts record stores them: between the two characters of a pair the
 // pen moves this many pixels less.
 inline constexpr const char* kDemoFontKerning = "Ta=2|Te=2|To=2|Wa=2|We=2|Yo=2|l.=2|r.=2|t.=2|y.=2";

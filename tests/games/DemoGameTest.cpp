@@ -229,12 +229,13 @@ std::vector<TExpectedPicture> ExpectedPictures()
           {159, 431, kClear}}},
     };
     // The font: the top of its "a" (the second dot row of its letter) and the empty corner.
-    pictures.push_back({"font.png", 192, 90, 0, {{5, 8, {250, 250, 240, 255}}, {0, 0, kClear}}});
+    // Seven rows of sixteen glyph cells hold the hundred and one characters.
+    pictures.push_back({"font.png", 192, 126, 0, {{5, 8, {250, 250, 240, 255}}, {0, 0, kClear}}});
     // The same letters in the ink of the keeper's hovered dialog lines.
     pictures.push_back(
         {"font-hover.png",
          192,
-         90,
+         126,
          0,
          {{5, 8, {kHoverFontInk.r, kHoverFontInk.g, kHoverFontInk.b, 255}}, {0, 0, kClear}}});
     // The particle textures: the spark on black without alpha, two puffs of mist side by side.

@@ -1,14 +1,19 @@
 // The developer console of the player program on an X server: opened with TAB on the demo's plain
-// project, it shows a scene, prints and empties the log; a packed game keeps it shut.
+// project, it shows a scene, prints and empties the log, and draws the typed line in the demo
+// font with each character in its own glyph; a packed game keeps it shut.
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/filename.h>
+#include <wx/string.h>
 
 #include "PlayerRun.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoProbes.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
 
 namespace {
 
@@ -85,6 +90,79 @@ TEST_F(PlayerConsoleTest, APackedGameKeepsTheConsoleShut)
     }
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_FALSE(Contains(log, "console beacon")) << log;
+}
+
+// Whether the shot's pixel has the demo font's ink; false outside the shot.
+bool IsConsoleInk(const TPictureMEM& picture, int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight()) {
+        return false;
+    }
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    picture.ReadPixel(picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), r,
+                      g, b, a);
+    return std::abs(r - kDemoFontInk.r) <= 12 && std::abs(g - kDemoFontInk.g) <= 12 &&
+           std::abs(b - kDemoFontInk.b) <= 12;
+}
+
+// Whether the glyph cell of the shot at (left, top) has ink exactly where the character's glyph
+// has.
+bool ShowsGlyph(const TPictureMEM& picture, int32_t left, int32_t top, char32_t code)
+{
+    for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+        for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
+            if (IsConsoleInk(picture, left + x, top + y) != IsDemoGlyphInk(code, x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The characters of the alphabet whose glyph the cell shows, for the messages.
+std::string GlyphsShownAt(const TPictureMEM& picture, int32_t left, int32_t top)
+{
+    std::string shown;
+    for (const wxUniChar character : wxString::FromUTF8(kDemoFontAlphabet)) {
+        if (ShowsGlyph(picture, left, top, static_cast<char32_t>(character.GetValue()))) {
+            shown += wxString(character).utf8_string();
+        }
+    }
+    return shown.empty() ? "no glyph" : "'" + shown + "'";
+}
+
+// The prompt, a command word and the brackets, slash and quote that Lua and the console's
+// arguments need, typed into the console: each is drawn in its own glyph, none in the glyph that
+// stands in for a character the font lacks.
+TEST_F(PlayerConsoleTest, TheTypedLineShowsEveryCharacterInItsOwnGlyph)
+{
+    const std::string shot = m_user.File("typed.png");
+    const std::string typed = "help [ ( / \"";
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kPlainDemo},
+                              "tap=Tab@3;text=" + typed + "@4;shot=" + shot + "@8;frames=8"),
+                   0))
+        << m_user.Output();
+    TPictureMEM picture;
+    picture.SetPath(wxFileName(wxString::FromUTF8(shot)));
+    ASSERT_TRUE(DecodePicture(picture)) << shot;
+    // The prompt "> " stands at the margin and the typed text follows it, glyphs 12 pixels
+    // apart and spaces 8: no two neighbours of the line are a kerning pair.
+    int32_t left = kConsoleMargin;
+    for (const wxUniChar character : wxString::FromUTF8("> " + typed)) {
+        const auto code = static_cast<char32_t>(character.GetValue());
+        if (code == U' ') {
+            left += kDemoFontSpaceWidth;
+            continue;
+        }
+        EXPECT_TRUE(ShowsGlyph(picture, left, kConsoleMargin, code))
+            << "'" << wxString(character).utf8_string() << "' at " << left << " shows "
+            << GlyphsShownAt(picture, left, kConsoleMargin);
+        left += kDemoGlyphWidth;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoTexts.h"
 #include "storage/StorageFlags.h"
 
 namespace {
@@ -294,6 +295,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
         pictures.push_back(std::move(keeper));
     }
     for (TDemoPictureFile& picture : MakeInterfacePictures()) {
+        pictures.push_back(std::move(picture));
+    }
+    for (TDemoPictureFile& picture : MakeTextPictures()) {
         pictures.push_back(std::move(picture));
     }
 

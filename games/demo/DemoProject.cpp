@@ -8,7 +8,8 @@
 // the start, and an intro video with German sound and subtitles plays before it all. On the beach
 // the keeper watches the sea until he leaves it; entering the dark lighthouse is a short
 // cutscene; the logbook is a menu. Every text exists in English and German. The cursors, the
-// command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's.
+// command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's; the
+// command labels, the dialog panel, the gull's answers and the items' lines are DemoTexts.h's.
 
 #include "demo/DemoProject.h"
 
@@ -36,6 +37,7 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoTexts.h"
 #include "demo/DemoVideo.h"
 
 namespace {
@@ -282,6 +284,10 @@ public:
             &m_keeper, &m_font,   &m_lampLit,    {&m_beach, &m_lighthouse}};
         AddDemoInterfaces(m_project, records);
         AddStormTour();
+        const TDemoTextRecords texts{
+            &m_game,   &m_german, &m_commandBar, {&m_look, &m_use, &m_talk},
+            &m_keeper, &m_font,   &m_beach,      &m_dialog};
+        AddDemoTexts(m_project, texts);
     }
 
 private:

@@ -24,6 +24,7 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoTexts.h"
 #include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -328,6 +329,37 @@ std::vector<TExpectedPicture> ExpectedPictures()
     for (int32_t i = 0; i < kItemCount; ++i) {
         flat("item-" + std::to_string(i + 1) + ".png", kItemSize, kItemSize, kItemColors[i]);
     }
+    // The readable texts: the labels, clear round their letters (the top of the "L" of "Look
+    // at", which starts 40 pixels in, and its shadow a dot down and right), the clear band that
+    // holds them, the dialog's translucent panel and the gull's letters.
+    const TRgba ink{kLabelInk.r, kLabelInk.g, kLabelInk.b, 255};
+    const TRgba shadow{kLabelShadow.r, kLabelShadow.g, kLabelShadow.b, 255};
+    pictures.push_back({"label-0-en.png",
+                        kButtonWidth,
+                        kButtonHeight,
+                        0,
+                        {{0, 0, kClear}, {41, 4, ink}, {43, 6, shadow}}});
+    pictures.push_back({"label-0-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-1-en.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-1-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-2-en.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-2-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back(
+        {"label-band.png", 1024, kCommandBarHeight, 0, {{0, 0, kClear}, {1023, 23, kClear}}});
+    const TRgba panel{kDialogPanelColor.r, kDialogPanelColor.g, kDialogPanelColor.b,
+                      kDialogPanelColor.a};
+    pictures.push_back(
+        {"dialog-panel.png",
+         kDialogPanelRect.width,
+         kDialogPanelRect.height,
+         0,
+         {{0, 0, panel}, {kDialogPanelRect.width - 1, kDialogPanelRect.height - 1, panel}}});
+    pictures.push_back(
+        {"font-gull.png",
+         192,
+         90,
+         0,
+         {{5, 8, {kGullFontInk.r, kGullFontInk.g, kGullFontInk.b, 255}}, {0, 0, kClear}}});
     return pictures;
 }
 
@@ -432,9 +464,11 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // intro; and the user interface's thirty-seven: four cursor frames, the command bar
             // with its three buttons' two pictures, the inventory with its six buttons' two
             // pictures and five items, the keeper's four dialog arrows and hover font, and the
-            // loading screen's two pictures and sound; and the storm tour's three parts that play
-            // the click, wait for it and play the intro again.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 103);
+            // loading screen's two pictures and sound; the storm tour's three parts that play
+            // the click, wait for it and play the intro again; and the readable texts' fifteen:
+            // the six command labels' two pictures, their band, the dialog panel and the gull's
+            // font.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 118);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

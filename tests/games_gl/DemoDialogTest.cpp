@@ -178,7 +178,7 @@ TEST_F(DemoDialogTest, LinesAreHoveredScrolledAndChosenByTheMouse)
     ASSERT_EQ(Chooser().GetScrollOffset(), 1);
 
     // Choosing the storm line closes the chooser and writes the action that says the line, lets
-    // the gull answer and opens the nested talk about the sea.
+    // the gull answer over itself and opens the nested talk about the sea.
     TOrvaneObject storm;
     ASSERT_TRUE(gull.FindInLinkList("Storm", 202, storm));
     Pass(OnLine(1), true);
@@ -191,8 +191,12 @@ TEST_F(DemoDialogTest, LinesAreHoveredScrolledAndChosenByTheMouse)
     EXPECT_EQ(parts[0]->GetInt(kPartCommand), DISPLAY_TEXT);
     EXPECT_TRUE(parts[0]->GetLink(kPartLinkA).Equals(storm.GetLink(kPartLine)));
     EXPECT_TRUE(parts[0]->GetLink(kPartLinkB).Equals(keeper));
-    EXPECT_EQ(parts[1]->GetInt(kPartCommand), DISPLAY_TEXT);
-    EXPECT_TRUE(parts[1]->GetLink(kPartLinkA).Equals(storm.GetLink(kPartAnswer)));
+    // The gull answers through the part's own action, over itself in its own font; the part
+    // holds no answer that the keeper would say.
+    EXPECT_TRUE(storm.GetLink(kPartAnswer).IsNull());
+    EXPECT_EQ(parts[1]->GetInt(kPartCommand), DISPLAY_TEXT_AT_POSITION);
+    EXPECT_EQ(parts[1]->GetLink(kPartLinkA).GetName(), "Answer");
+    EXPECT_EQ(parts[1]->GetLink(kPartLinkB).GetName(), "Gull font");
     EXPECT_EQ(parts[2]->GetInt(kPartCommand), START_DIALOG);
     EXPECT_EQ(parts[2]->GetLink(kPartLinkA).GetName(), "Sea talk");
     OwnedPointerVectorClear(parts);

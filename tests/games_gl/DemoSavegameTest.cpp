@@ -15,6 +15,8 @@
 #include "control/TGText.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
+#include "game/Character.h"
+#include "game/SceneCharacterFields.h"
 #include "graphics/PictureMEM.h"
 #include "script/LuaHost.h"
 #include "storage/ComposedFile.h"

@@ -36,6 +36,7 @@
 #include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
+#include "demo/DemoTexts.h"
 #include "demo/DemoVideo.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -273,14 +274,15 @@ std::vector<TPoint> DemoLineInk(const std::string& utf8)
 
 // Whether the shot shows the line in the demo font's ink with its top left corner inside the
 // area: every ink pixel of the line has the ink's colour there.
-bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area)
+bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area,
+                   const TDemoColor& inkColour = kDemoFontInk)
 {
     TPictureMEM picture;
     picture.SetPath(wxFileName(wxString::FromUTF8(path)));
     if (!DecodePicture(picture)) {
         return false;
     }
-    const auto isInk = [&picture](int32_t x, int32_t y) {
+    const auto isInk = [&picture, &inkColour](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight()) {
             return false;
         }
@@ -290,8 +292,8 @@ bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect
         uint8_t a = 0;
         picture.ReadPixel(
             picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), r, g, b, a);
-        return std::abs(r - kDemoFontInk.r) <= 12 && std::abs(g - kDemoFontInk.g) <= 12 &&
-               std::abs(b - kDemoFontInk.b) <= 12;
+        return std::abs(r - inkColour.r) <= 12 && std::abs(g - inkColour.g) <= 12 &&
+               std::abs(b - inkColour.b) <= 12;
     };
     const std::vector<TPoint> ink = DemoLineInk(line);
     for (int32_t top = area.y; top < area.y + area.height; ++top) {
@@ -380,7 +382,6 @@ TEST_F(PlayerProgramTest, LoadingScreenCursorAndCommandBarShowInTheShots)
     const std::string use = m_user.File("use.png");
     const TPoint useButton{CommandButtonLeft(1) + kButtonWidth / 2,
                            kCommandBarTop + kButtonTop + kButtonHeight / 2};
-    const TPoint lookButton{CommandButtonLeft(0) + kButtonWidth / 2, useButton.y};
     ASSERT_TRUE(
         ExitedWith(m_user.Run({"-w", "-nv", kDemo},
                               kQuietStart + "loadshot=" + loading + ";move=336,640@2;shot=" + boat +
@@ -409,10 +410,13 @@ TEST_F(PlayerProgramTest, LoadingScreenCursorAndCommandBarShowInTheShots)
            "the cursor over the boat");
     expect(sand, TPoint{100 + kCursorSize / 2, 700 + kCursorSize / 2}, kPointerInactive,
            "the cursor over the sand");
-    expect(boat, lookButton, kButtonHighlightedColor, "Look");
-    expect(boat, useButton, kButtonNormalColor, "Use");
-    expect(use, lookButton, kButtonNormalColor, "Look after the click");
-    expect(use, useButton, kButtonHighlightedColor, "Use after the click");
+    // The buttons' own colour shows left of their labels.
+    const TPoint lookPlain{CommandButtonLeft(0) + 8, useButton.y};
+    const TPoint usePlain{CommandButtonLeft(1) + 8, useButton.y};
+    expect(boat, lookPlain, kButtonHighlightedColor, "Look");
+    expect(boat, usePlain, kButtonNormalColor, "Use");
+    expect(use, lookPlain, kButtonNormalColor, "Look after the click");
+    expect(use, usePlain, kButtonHighlightedColor, "Use after the click");
     // Over the boat the bar says what the command does with it; over sand only the command.
     const auto ink = [](const std::string& shot) {
         TPictureMEM picture;
@@ -970,7 +974,9 @@ TEST_F(PlayerProgramTest, TalkingToTheGullOpensTheDialogAndAChosenLineIsAnswered
                               "@451;skip=text@453;shot=" + answer + "@456;frames=456";
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0)) << m_user.Output();
     EXPECT_TRUE(ShowsDemoLine(lines, "Who are you?", dialogArea));
-    EXPECT_TRUE(ShowsDemoLine(answer, "Just a gull.", TRect{0, 0, m_demo.width, m_demo.height}));
+    // The gull answers in its own ink.
+    EXPECT_TRUE(ShowsDemoLine(answer, "Just a gull.", TRect{0, 0, m_demo.width, m_demo.height},
+                              kGullFontInk));
     EXPECT_FALSE(ShowsDemoLine(answer, "Who are you?", dialogArea));
 }
 

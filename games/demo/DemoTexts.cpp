@@ -1,0 +1,346 @@
+#include "demo/DemoTexts.h"
+
+#include <string>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "data/ActionPartCommands.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TTButton.h"
+#include "data/TableIds.h"
+#include "demo/DemoFieldIds.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
+
+namespace {
+// A namespace of its own: the demo library is built in unity files, beside the other builders'
+// anonymous namespaces.
+namespace texts {
+
+constexpr const char* kGullFontPicture = "pictures/font-gull.png";
+constexpr const char* kDialogPanelPicture = "pictures/dialog-panel.png";
+// The labels' interface: as large as the command bar, and clear.
+constexpr const char* kLabelBandPicture = "pictures/label-band.png";
+
+// Game, scene, character, button, dialog, object and action fields.
+constexpr int32_t kGameCurrentLanguage = 306;
+constexpr int32_t kGamePositionTextAlignment = 592;
+constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kConditionValue = 194;
+constexpr int32_t kCharacterDialogBackground = 463;
+constexpr int32_t kLabelNormalSprite = 343;
+constexpr int32_t kLabelHighlightedSprite = 342;
+constexpr int32_t kLabelCondition = 543;
+constexpr int32_t kLabelNegateCondition = 544;
+constexpr int32_t kInterfaceBackground = 238;
+constexpr int32_t kInterfacePosition = 302;
+constexpr int32_t kInterfaceMode = 314;
+// An interface of mode 4 stands fixed at its position.
+constexpr int32_t kInterfaceModeFixed = 4;
+constexpr int32_t kDialogParts = 202;
+constexpr int32_t kDialogPartAction = 206;
+constexpr int32_t kDialogPartAnswer = 286;
+constexpr int32_t kDialogPartNextDialog = 289;
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kActionCommand = 161;
+constexpr int32_t kEntryLanguage = 258;
+constexpr int32_t kPartIntegerB = 291;
+constexpr int32_t kPartIntegerC = 591;
+// The centred alignment of the font manager.
+constexpr int32_t kAlignCentered = 2;
+
+wxString LabelPicturePath(int32_t command, bool german)
+{
+    return wxString::Format("pictures/label-%d-%s.png", command, german ? "de" : "en");
+}
+
+// The text in the demo font's glyphs, centred on a transparent picture of the button's size,
+// with its shadow first.
+TDemoCanvas PaintLabel(const char* text)
+{
+    TDemoCanvas canvas(kButtonWidth, kButtonHeight, kClear);
+    std::u32string characters;
+    for (const wxUniChar character : wxString::FromUTF8(text)) {
+        characters.push_back(static_cast<char32_t>(character.GetValue()));
+    }
+    int32_t width = 0;
+    for (const char32_t character : characters) {
+        width += character == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
+    }
+    for (const auto& [offset, ink] : {std::pair{2, kLabelShadow}, std::pair{0, kLabelInk}}) {
+        int32_t pen = (kButtonWidth - width) / 2;
+        for (const char32_t character : characters) {
+            for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+                for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
+                    if (IsDemoGlyphInk(character, x, y)) {
+                        canvas.Fill(pen + x + offset, y + offset, 1, 1, ink);
+                    }
+                }
+            }
+            pen += character == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
+        }
+    }
+    return canvas;
+}
+
+TSprite Picture(const wxString& path, const TPoint& place)
+{
+    TSprite sprite(wxFileName(path, wxPATH_UNIX));
+    sprite.SetPosition(place, 100);
+    sprite.SetTransparency(eTransparencyAlpha, 0);
+    return sprite;
+}
+
+TOrvaneObject Add(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent, int32_t field,
+                  const wxString& name)
+{
+    TOrvaneObject record;
+    project.CreateObject(record, tableId, parent, field);
+    record.SetName(name);
+    return record;
+}
+
+TOrvaneObject AddPart(TOrvaneGame& project, const TOrvaneObject& action, int32_t command,
+                      const char* name)
+{
+    TOrvaneObject part = Add(project, eActionParts, action, kActionParts, name);
+    part.SetInt(kPartCommand, command, kWriteSilently);
+    return part;
+}
+
+class TTextBuilder
+{
+public:
+    TTextBuilder(TOrvaneGame& project, const TDemoTextRecords& records)
+        : m_project(project), m_records(records)
+    {}
+
+    void Build()
+    {
+        AddCommandLabels();
+        AddDialogPanel();
+        AddGullAnswers();
+        AddItemLines();
+    }
+
+private:
+    // Writes the wording into the entries of a Texts record, each in the entry's language.
+    void SetWording(const TOrvaneObject& text, const TDemoWording& wording) const
+    {
+        TObjectVector entries;
+        text.GetLinkList(kTextEntries, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const bool german = entry->GetLink(kEntryLanguage).Equals(*m_records.german);
+            entry->SetString(kEntryText,
+                             wxString::FromUTF8(german ? wording.german : wording.english),
+                             kWriteSilently);
+        }
+        OwnedPointerVectorClear(entries);
+    }
+
+    // Over each command button a label of each language, shown while the game is in that
+    // language. The labels have an interface of their own, fixed over the command bar and
+    // drawn after it; it has no buttons that take clicks, so that they reach the commands.
+    void AddCommandLabels()
+    {
+        const TOrvaneObject& game = *m_records.game;
+        TOrvaneObject german =
+            Add(m_project, eConditions, *m_records.beach, kSceneConditions, kGermanLabelsCondition);
+        german.SetBool(kConditionValue, false, kWriteSilently);
+        TOrvaneObject labels =
+            Add(m_project, eInterfaces, game, kGameInterfaces, kCommandLabelsInterface);
+        labels.SetSprite(kInterfaceBackground, Picture(kLabelBandPicture, TPoint{0, 0}),
+                         kWriteSilently);
+        labels.SetInt(kInterfaceMode, kInterfaceModeFixed, kWriteSilently);
+        labels.SetPoint(kInterfacePosition, TPoint{0, kCommandBarTop}, kWriteSilently);
+        for (int32_t i = 0; i < 3; ++i) {
+            for (const bool inGerman : {false, true}) {
+                const TDemoWording& wording = kCommandLabels[i];
+                TOrvaneObject label =
+                    Add(m_project, eButtons, labels, kInterfaceButtons,
+                        wxString::Format("%s label", inGerman ? wording.german : wording.english));
+                label.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
+                const TSprite picture = Picture(LabelPicturePath(i, inGerman),
+                                                TPoint{CommandButtonLeft(i), kButtonTop});
+                for (const int32_t field : {kLabelNormalSprite, kLabelHighlightedSprite}) {
+                    label.GetLink(field).SetSprite(kSpritePicture, picture, kWriteSilently);
+                }
+                label.SetLink(kLabelCondition, german, false);
+                label.SetBool(kLabelNegateCondition, !inGerman, kWriteSilently);
+            }
+        }
+        TOrvaneObject(*m_records.keeper).SetLink(kCharacterInterfaces, labels, false);
+
+        // The start action sets the condition from the language before anything else.
+        const TOrvaneObject start = game.GetLink(kGameStartAction);
+        std::vector<TOrvaneObject> parts;
+        TOrvaneObject inGerman = AddPart(m_project, start, IF_LANGUAGE, "If German");
+        inGerman.SetLink(kPartLinkA, *m_records.german, false);
+        parts.push_back(inGerman);
+        TOrvaneObject set = AddPart(m_project, start, SET_CONDITION, "German labels");
+        set.SetLink(kPartLinkA, german, false);
+        set.SetInt(kPartIntegerA, 0, kWriteSilently);
+        parts.push_back(set);
+        parts.push_back(AddPart(m_project, start, ELSE, "Else"));
+        TOrvaneObject clear = AddPart(m_project, start, SET_CONDITION, "English labels");
+        clear.SetLink(kPartLinkA, german, false);
+        clear.SetInt(kPartIntegerA, 1, kWriteSilently);
+        parts.push_back(clear);
+        parts.push_back(AddPart(m_project, start, END_IF, "End German"));
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+            part->Move(kMoveFirst);
+        }
+    }
+
+    // The dialog lines stand on a dark band, readable over the sky and the signpost alike.
+    void AddDialogPanel()
+    {
+        TOrvaneObject keeper(*m_records.keeper);
+        keeper.SetSprite(
+            kCharacterDialogBackground,
+            Picture(kDialogPanelPicture, TPoint{kDialogPanelRect.x, kDialogPanelRect.y}),
+            kWriteSilently);
+    }
+
+    // The chooser lets the dialog's character answer, and the gull's talk belongs to the keeper:
+    // the answers would stand over him. So every answer becomes the part's own action, a text
+    // in the gull's font over the gull that the player reads before the talk goes on, and the
+    // part keeps no answer of the keeper's.
+    void AddGullAnswers()
+    {
+        const TOrvaneObject& game = *m_records.game;
+        TOrvaneObject gullFont;
+        m_project.DuplicateObject(gullFont, *m_records.font, game, kGameFonts);
+        gullFont.SetName("Gull font");
+        gullFont.SetSprite(kFontSprite, Picture(kGullFontPicture, TPoint{0, 0}), kWriteSilently);
+        TOrvaneObject(game).SetInt(kGamePositionTextAlignment, kAlignCentered, kWriteSilently);
+        MoveAnswers(*m_records.dialog, gullFont);
+    }
+
+    void MoveAnswers(const TOrvaneObject& dialog, const TOrvaneObject& gullFont)
+    {
+        TObjectVector parts;
+        dialog.GetSortedLinkList(kDialogParts, parts);
+        for (TOrvaneObject* part : parts) {
+            const TOrvaneObject nested = part->GetLink(kDialogPartNextDialog);
+            if (!nested.IsNull()) {
+                MoveAnswers(nested, gullFont);
+            }
+            const TOrvaneObject answer = part->GetLink(kDialogPartAnswer);
+            if (answer.IsNull() || AnswerIsEmpty(answer)) {
+                continue;
+            }
+            TOrvaneObject action =
+                Add(m_project, eActions, *part, kDialogPartAction, "Gull answers");
+            TOrvaneObject say = AddPart(m_project, action, DISPLAY_TEXT_AT_POSITION, "Gull says");
+            TOrvaneObject text = Add(m_project, eTexts, say, kPartLinkA, "Answer");
+            CopyEntries(answer, text);
+            say.SetLink(kPartLinkB, gullFont, false);
+            say.SetInt(kPartIntegerA, kGullAnswerPosition.x, kWriteSilently);
+            say.SetInt(kPartIntegerB, kGullAnswerPosition.y, kWriteSilently);
+            // Integer C 0: the action waits until the answer has been read.
+            say.SetInt(kPartIntegerC, 0, kWriteSilently);
+            m_project.DeleteObject(answer);
+        }
+        OwnedPointerVectorClear(parts);
+    }
+
+    static bool AnswerIsEmpty(const TOrvaneObject& answer)
+    {
+        TObjectVector entries;
+        answer.GetLinkList(kTextEntries, 1, entries);
+        bool empty = true;
+        for (const TOrvaneObject* entry : entries) {
+            empty = empty && entry->GetString(kEntryText).empty();
+        }
+        OwnedPointerVectorClear(entries);
+        return empty;
+    }
+
+    // The entries of the new text say what those of the old one say, language by language.
+    void CopyEntries(const TOrvaneObject& from, const TOrvaneObject& to) const
+    {
+        TObjectVector source;
+        from.GetLinkList(kTextEntries, 1, source);
+        TObjectVector target;
+        to.GetLinkList(kTextEntries, 1, target);
+        for (TOrvaneObject* entry : target) {
+            for (const TOrvaneObject* old : source) {
+                if (old->GetLink(kEntryLanguage).Equals(entry->GetLink(kEntryLanguage))) {
+                    entry->SetString(kEntryText, old->GetString(kEntryText), kWriteSilently);
+                }
+            }
+        }
+        OwnedPointerVectorClear(source);
+        OwnedPointerVectorClear(target);
+    }
+
+    // Each item has its German name, and looking at it or using it makes the keeper say a line.
+    void AddItemLines()
+    {
+        TObjectVector items;
+        m_records.game->GetSortedLinkList(kGameItems, items);
+        for (TOrvaneObject* item : items) {
+            for (int32_t i = 0; i < kItemCount; ++i) {
+                if (item->GetName() != wxString::FromUTF8(kItemNames[i])) {
+                    continue;
+                }
+                SetWording(item->GetLink(kObjectNameText), kItemGermanNames[i]);
+                AddItemSpeech(*item, "Look at", *m_records.commands[0], kItemLookLines[i]);
+                AddItemSpeech(*item, "Use", *m_records.commands[1], kItemUseLines[i]);
+            }
+        }
+        OwnedPointerVectorClear(items);
+    }
+
+    void AddItemSpeech(const TOrvaneObject& item, const char* verb, const TOrvaneObject& command,
+                       const TDemoWording& wording)
+    {
+        TOrvaneObject action = Add(m_project, eActions, item, kObjectActions,
+                                   wxString::Format("%s %s", verb, item.GetName()));
+        action.SetLink(kActionCommand, command, false);
+        TOrvaneObject say = AddPart(m_project, action, DISPLAY_TEXT, "Say");
+        TOrvaneObject text = Add(m_project, eTexts, say, kPartLinkA, "Line");
+        SetWording(text, wording);
+        say.SetLink(kPartLinkB, *m_records.keeper, false);
+        say.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    TOrvaneGame& m_project;
+    const TDemoTextRecords& m_records;
+};
+
+} // namespace texts
+} // namespace
+
+std::vector<TDemoPictureFile> MakeTextPictures()
+{
+    using namespace texts;
+    std::vector<TDemoPictureFile> pictures;
+    for (int32_t i = 0; i < 3; ++i) {
+        for (const bool german : {false, true}) {
+            const TDemoWording& wording = kCommandLabels[i];
+            pictures.push_back(TDemoPictureFile{
+                LabelPicturePath(i, german),
+                EncodePng(PaintLabel(german ? wording.german : wording.english).ToPng(true)), 0});
+        }
+    }
+    pictures.push_back(TDemoPictureFile{
+        kLabelBandPicture, EncodePng(TDemoCanvas(1024, kCommandBarHeight, kClear).ToPng(true)), 0});
+    pictures.push_back(TDemoPictureFile{
+        kDialogPanelPicture,
+        EncodePng(TDemoCanvas(kDialogPanelRect.width, kDialogPanelRect.height, kDialogPanelColor)
+                      .ToPng(true)),
+        0});
+    pictures.push_back(
+        TDemoPictureFile{kGullFontPicture, EncodePng(PaintDemoFont(kGullFontInk).ToPng(true)), 0});
+    return pictures;
+}
+
+void AddDemoTexts(TOrvaneGame& project, const TDemoTextRecords& records)
+{
+    texts::TTextBuilder(project, records).Build();
+}

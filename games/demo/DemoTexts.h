@@ -1,0 +1,85 @@
+// The demo's readable texts: the command bar's buttons labelled in the player's language, the
+// keeper's dialog lines on a dark panel, the gull's answers over the gull in a colour of its own,
+// a spoken line for looking at and using each of the keeper's items, and German names for them.
+// The labels are pictures painted with the demo font, in an interface over the command bar; a
+// condition set by the start action shows the German or the English ones. The same build gives the
+// same bytes every time. The records passed in stay the caller's. Any single thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/ValueTypes.h"
+#include "demo/DemoCanvas.h"
+#include "demo/DemoPictures.h"
+
+class TOrvaneGame;
+class TOrvaneObject;
+
+// A text in the demo's two languages, as UTF-8.
+struct TDemoWording
+{
+    const char* english;
+    const char* german;
+};
+
+// The labels of the command buttons 0 (Look), 1 (Use) and 2 (Talk), painted in the label ink
+// with a shadow one dot down and right, centred on the button.
+inline constexpr TDemoWording kCommandLabels[] = {
+    {"Look at", "Ansehen"}, {"Use", "Benutzen"}, {"Talk to", "Reden mit"}};
+inline constexpr TDemoColor kLabelInk{255, 240, 120};
+inline constexpr TDemoColor kLabelShadow{20, 20, 40};
+// The interface of the labels, fixed over the command bar, and the condition that the start
+// action sets while the game is in German.
+inline constexpr const char* kCommandLabelsInterface = "Command labels";
+inline constexpr const char* kGermanLabelsCondition = "German labels";
+
+// The panel behind the keeper's dialog lines: a dark, nearly opaque band over the whole
+// dialog area.
+inline constexpr TRect kDialogPanelRect{32, 560, 900, 176};
+inline constexpr TDemoColor kDialogPanelColor{16, 24, 48, 224};
+
+// The gull's font, in its own ink, and where its answers stand: centred above its flight.
+inline constexpr TDemoColor kGullFontInk{120, 220, 255};
+inline constexpr TPoint kGullAnswerPosition{704, 268};
+
+// What the keeper says when he looks at or uses each of his items, in the items' order.
+inline constexpr TDemoWording kItemGermanNames[] = {{"Rope", "Seil"},
+                                                    {"Oil can", "Ölkanne"},
+                                                    {"Key", "Schlüssel"},
+                                                    {"Map", "Karte"},
+                                                    {"Lantern", "Laterne"}};
+inline constexpr TDemoWording kItemLookLines[] = {
+    {"A coil of strong rope.", "Ein Bund festes Seil."},
+    {"Lamp oil, half full.", "Lampenöl, halb voll."},
+    {"The key to the lighthouse.", "Der Schlüssel zum Leuchtturm."},
+    {"A chart of the coast.", "Eine Karte der Küste."},
+    {"A small storm lantern.", "Eine kleine Sturmlaterne."}};
+inline constexpr TDemoWording kItemUseLines[] = {
+    {"I need something to tie it to.", "Ich muss es irgendwo festbinden."},
+    {"Oil belongs in the lamp.", "Das Öl gehört in die Lampe."},
+    {"There is no lock here.", "Hier gibt es kein Schloss."},
+    {"The reef lies north of the bay.", "Das Riff liegt nördlich der Bucht."},
+    {"It gives little light.", "Sie gibt wenig Licht."}};
+
+// The label pictures, the dialog panel and the gull's font picture.
+std::vector<TDemoPictureFile> MakeTextPictures();
+
+// The records that the texts decorate or extend.
+struct TDemoTextRecords
+{
+    const TOrvaneObject* game;
+    const TOrvaneObject* german;
+    const TOrvaneObject* commandBar;
+    const TOrvaneObject* commands[3];
+    const TOrvaneObject* keeper;
+    const TOrvaneObject* font;
+    // The scene that holds the labels' condition.
+    const TOrvaneObject* beach;
+    // The gull's talk and its nested talks.
+    const TOrvaneObject* dialog;
+};
+// Adds the labels with their condition and the start action's parts that set it, the dialog
+// panel, the gull's font and answers, and the items' names and lines. New records only after
+// every record the demo made before.
+void AddDemoTexts(TOrvaneGame& project, const TDemoTextRecords& records);

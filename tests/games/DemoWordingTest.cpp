@@ -1,0 +1,105 @@
+// The demo's wording as the builder makes it: every text speaks both languages, German where the
+// English is translatable, and each of the keeper's items has a spoken line for looking at it and
+// for using it.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+#include "data/GameProjectFixture.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
+#include "demo/DemoInterfaces.h"
+#include "demo/DemoProject.h"
+#include "support/FieldIds.h"
+
+namespace {
+
+constexpr int32_t kEntryLanguage = 258;
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kActionCommand = 161;
+constexpr int32_t kActionParts = 162;
+constexpr int32_t kPartCommand = 179;
+constexpr int32_t kPartLinkA = 180;
+constexpr int32_t kPartLinkB = 290;
+constexpr int32_t kDisplayText = 23;
+
+class DemoWordingTest : public TGameProjectFixture
+{
+protected:
+    DemoWordingTest() { BuildDemoProject(m_project); }
+
+    // The text's entry in the language ("English" or "Deutsch"); empty without one.
+    static std::string Entry(const TOrvaneObject& text, const char* language)
+    {
+        TObjectVector entries;
+        text.GetLinkList(kTextEntries, 1, entries);
+        std::string wording;
+        for (const TOrvaneObject* entry : entries) {
+            if (entry->GetLink(kEntryLanguage).GetName() == language) {
+                wording = entry->GetString(kEntryText).utf8_string();
+            }
+        }
+        OwnedPointerVectorClear(entries);
+        return wording;
+    }
+
+    TOrvaneGame m_project;
+};
+
+TEST_F(DemoWordingTest, EveryTextSpeaksBothLanguages)
+{
+    // Names that are the same in German.
+    const std::set<std::string> international{"Rover"};
+    TObjectVector texts;
+    ASSERT_TRUE(m_project.GetTableObjects(eTexts, texts, false));
+    ASSERT_GT(texts.size(), 50u);
+    for (const TOrvaneObject* text : texts) {
+        const std::string english = Entry(*text, "English");
+        const std::string german = Entry(*text, "Deutsch");
+        SCOPED_TRACE(text->GetParent().GetName().utf8_string() + " / " +
+                     text->GetName().utf8_string() + ": '" + english + "'");
+        EXPECT_EQ(english.empty(), german.empty()) << "'" << german << "'";
+        if (!english.empty() && international.count(english) == 0) {
+            EXPECT_NE(german, english) << "the German is the English";
+        }
+    }
+    OwnedPointerVectorClear(texts);
+}
+
+TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
+{
+    TOrvaneObject keeper;
+    ASSERT_TRUE(m_project.FindObjectByName("Keeper", eCharacters, keeper));
+    for (const char* itemName : kItemNames) {
+        TOrvaneObject item;
+        ASSERT_TRUE(m_project.FindObjectByName(itemName, eObjects, item)) << itemName;
+        for (const char* command : {"Look", "Use"}) {
+            SCOPED_TRACE(std::string(itemName) + " / " + command);
+            TObjectVector actions;
+            item.GetSortedLinkList(kObjectActions, actions);
+            int32_t lines = 0;
+            for (const TOrvaneObject* action : actions) {
+                if (action->GetLink(kActionCommand).GetName() != command) {
+                    continue;
+                }
+                TObjectVector parts;
+                action->GetSortedLinkList(kActionParts, parts);
+                for (const TOrvaneObject* part : parts) {
+                    const TOrvaneObject text = part->GetLink(kPartLinkA);
+                    if (part->GetInt(kPartCommand) == kDisplayText &&
+                        part->GetLink(kPartLinkB).Equals(keeper) &&
+                        !Entry(text, "English").empty() && !Entry(text, "Deutsch").empty()) {
+                        ++lines;
+                    }
+                }
+                OwnedPointerVectorClear(parts);
+            }
+            OwnedPointerVectorClear(actions);
+            EXPECT_EQ(lines, 1);
+        }
+    }
+}
+
+} // namespace

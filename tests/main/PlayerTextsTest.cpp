@@ -1,0 +1,161 @@
+// The demo's readable texts in the real player, driven by ORPLAYER_AUTORUN and read from its
+// screenshots: the command buttons carry their labels in the language the player is started in,
+// and using an item makes the keeper say its line over his head.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "demo/DemoCharacters.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
+#include "demo/DemoTexts.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
+
+namespace {
+// A namespace of its own: the tests are built in unity files.
+namespace texts {
+
+const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
+const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
+// The start action's texts are moved on in the first frames, so that clicks reach the game.
+const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
+// Only a hang runs this long.
+constexpr double kTimeLimit = 300.0;
+
+class PlayerTextsTest : public testing::Test
+{
+protected:
+    PlayerTextsTest()
+    {
+        for (const char* name : {"home", "data", "runtime", "tmp"}) {
+            std::filesystem::create_directory(m_root.File(name));
+        }
+        ::chmod(m_root.File("runtime").c_str(), 0700);
+    }
+
+    // Runs the player on the demo with the arguments and the automatic run; true when it ended
+    // well.
+    bool Run(std::vector<std::string> arguments, const std::string& autoRun) const
+    {
+        arguments.insert(arguments.begin(), {"-w", "-nv"});
+        arguments.push_back(kDemo);
+        const std::vector<std::string> environment = {
+            "HOME=" + m_root.File("home"),
+            "XDG_DATA_HOME=" + m_root.File("data"),
+            "XDG_RUNTIME_DIR=" + m_root.File("runtime"),
+            "TMPDIR=" + m_root.File("tmp"),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "ALSOFT_DRIVERS=null",
+            "LSAN_OPTIONS=suppressions=" + BesideProgram(LSAN_SUPPRESSIONS),
+            "ASAN_OPTIONS=intercept_tls_get_addr=0",
+            "ORPLAYER_AUTORUN=" + autoRun,
+        };
+        const int status =
+            RunProgram(kPlayer, arguments, environment, m_root.File("output.txt"), kTimeLimit);
+        return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The pixels of the shot in the rectangle that are the colour, each channel within 12; -1
+    // when the shot cannot be read.
+    static int32_t Count(const std::string& path, const TRect& rect, const TDemoColor& colour)
+    {
+        TPictureMEM picture;
+        picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+        if (!DecodePicture(picture)) {
+            return -1;
+        }
+        int32_t count = 0;
+        for (int32_t y = rect.y; y < rect.y + rect.height && y < picture.GetHeight(); ++y) {
+            for (int32_t x = rect.x; x < rect.x + rect.width && x < picture.GetWidth(); ++x) {
+                uint8_t r = 0;
+                uint8_t g = 0;
+                uint8_t b = 0;
+                uint8_t a = 0;
+                picture.ReadPixel(picture.GetRow(y) +
+                                      static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(),
+                                  r, g, b, a);
+                count += std::abs(r - colour.r) <= 12 && std::abs(g - colour.g) <= 12 &&
+                                 std::abs(b - colour.b) <= 12
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    }
+
+    // The ink pixels of the text in the demo font's glyphs.
+    static int32_t GlyphInk(const char* text)
+    {
+        int32_t count = 0;
+        for (const wxUniChar character : wxString::FromUTF8(text)) {
+            for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+                for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
+                    count +=
+                        IsDemoGlyphInk(static_cast<char32_t>(character.GetValue()), x, y) ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    }
+
+    std::string File(const std::string& name) const { return m_root.File(name); }
+
+    TScratchDirectory m_root;
+};
+
+TEST_F(PlayerTextsTest, TheCommandLabelsSpeakTheLanguageThePlayerStartsIn)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool german;
+    };
+    const TCase cases[] = {{"English", {}, false}, {"German", {"-l", "Deutsch"}, true}};
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        const std::string shot = File(std::string("labels-") + run.what + ".png");
+        ASSERT_TRUE(Run(run.arguments, kQuietStart + "shot=" + shot + "@8;frames=8"));
+        for (int32_t i = 0; i < 3; ++i) {
+            const char* label = run.german ? kCommandLabels[i].german : kCommandLabels[i].english;
+            SCOPED_TRACE(label);
+            const TRect button{CommandButtonLeft(i), kCommandBarTop + kButtonTop, kButtonWidth,
+                               kButtonHeight};
+            EXPECT_EQ(Count(shot, button, kLabelInk), GlyphInk(label));
+        }
+    }
+}
+
+TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
+{
+    const std::string before = File("rope-before.png");
+    const std::string after = File("rope-used.png");
+    const TPoint use{CommandButtonLeft(1) + kButtonWidth / 2,
+                     kCommandBarTop + kButtonTop + kButtonHeight / 2};
+    // The first item slot of the inventory, which shows the rope.
+    const TPoint rope{kPocketsPosition.x + kSlotRects[0].x + kSlotRects[0].width / 2,
+                      kPocketsPosition.y + kSlotRects[0].y + kSlotRects[0].height / 2};
+    const auto at = [](const TPoint& point) {
+        return std::to_string(point.x) + "," + std::to_string(point.y);
+    };
+    ASSERT_TRUE(Run({}, kQuietStart + "shot=" + before + "@8;click=" + at(use) +
+                            "@9;click=" + at(rope) + "@11;shot=" + after + "@16;frames=16"));
+    // The rows over the keeper's head, across the width his line can take.
+    const TRect overKeeper{0, kKeeperStart.y - kKeeperHeight - 60, 480, 60};
+    const int32_t line = GlyphInk(kItemUseLines[0].english);
+    EXPECT_LT(Count(before, overKeeper, kDemoFontInk), line / 10);
+    EXPECT_GE(Count(after, overKeeper, kDemoFontInk), line);
+}
+
+} // namespace texts
+} // namespace

@@ -1,6 +1,7 @@
 #include "demo/DemoTexts.h"
 
 #include <string>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -26,7 +27,6 @@ constexpr const char* kDialogPanelPicture = "pictures/dialog-panel.png";
 constexpr const char* kLabelBandPicture = "pictures/label-band.png";
 
 // Game, scene, character, button, dialog, object and action fields.
-constexpr int32_t kGameCurrentLanguage = 306;
 constexpr int32_t kGamePositionTextAlignment = 592;
 constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kConditionValue = 194;
@@ -205,10 +205,10 @@ private:
             kWriteSilently);
     }
 
-    // The chooser lets the dialog's character answer, and the gull's talk belongs to the keeper:
-    // the answers would stand over him. So every answer becomes the part's own action, a text
-    // in the gull's font over the gull that the player reads before the talk goes on, and the
-    // part keeps no answer of the keeper's.
+    // The chooser lets the character that holds the dialog say the answers; the gull is an
+    // object, so its talk is held by the keeper and the answers would stand over him. So every
+    // answer becomes the part's own action, a text in the gull's font over the gull that the
+    // player reads (or skips) before the talk goes on, and the part keeps no answer of its own.
     void AddGullAnswers()
     {
         const TOrvaneObject& game = *m_records.game;

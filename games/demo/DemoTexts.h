@@ -43,7 +43,8 @@ inline constexpr TDemoColor kDialogPanelColor{16, 24, 48, 224};
 inline constexpr TDemoColor kGullFontInk{120, 220, 255};
 inline constexpr TPoint kGullAnswerPosition{704, 268};
 
-// What the keeper says when he looks at or uses each of his items, in the items' order.
+// The names of the keeper's items and what he says when he looks at or uses each of them, in
+// the items' order.
 inline constexpr TDemoWording kItemGermanNames[] = {{"Rope", "Seil"},
                                                     {"Oil can", "Ölkanne"},
                                                     {"Key", "Schlüssel"},

@@ -2,67 +2,37 @@
 // screenshots: the command buttons carry their labels in the language the player is started in,
 // and using an item makes the keeper say its line over his head.
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "PlayerRun.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
-#include "support/ProgramRun.h"
-#include "support/TestFiles.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace texts {
 
-const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
-const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
 // The start action's texts are moved on in the first frames, so that clicks reach the game.
 const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
-// Only a hang runs this long.
-constexpr double kTimeLimit = 300.0;
 
-class PlayerTextsTest : public testing::Test
+class PlayerTextsTest : public PlayerRunTest
 {
 protected:
-    PlayerTextsTest()
-    {
-        for (const char* name : {"home", "data", "runtime", "tmp"}) {
-            std::filesystem::create_directory(m_root.File(name));
-        }
-        ::chmod(m_root.File("runtime").c_str(), 0700);
-    }
-
-    // Runs the player on the demo with the arguments and the automatic run; true when it ended
-    // well.
+    // Runs the player on the demo in a window without the intro, with the arguments and the
+    // automatic run; true when it ended well.
     bool Run(std::vector<std::string> arguments, const std::string& autoRun) const
     {
         arguments.insert(arguments.begin(), {"-w", "-nv"});
         arguments.push_back(kDemo);
-        const std::vector<std::string> environment = {
-            "HOME=" + m_root.File("home"),
-            "XDG_DATA_HOME=" + m_root.File("data"),
-            "XDG_RUNTIME_DIR=" + m_root.File("runtime"),
-            "TMPDIR=" + m_root.File("tmp"),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            "ALSOFT_DRIVERS=null",
-            "LSAN_OPTIONS=suppressions=" + BesideProgram(LSAN_SUPPRESSIONS),
-            "ASAN_OPTIONS=intercept_tls_get_addr=0",
-            "ORPLAYER_AUTORUN=" + autoRun,
-        };
-        const int status =
-            RunProgram(kPlayer, arguments, environment, m_root.File("output.txt"), kTimeLimit);
-        return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ExitedWith(m_user.Run(arguments, autoRun), 0);
     }
 
     // The pixels of the shot in the rectangle that are the colour, each channel within 12; -1
@@ -108,9 +78,7 @@ protected:
         return count;
     }
 
-    std::string File(const std::string& name) const { return m_root.File(name); }
-
-    TScratchDirectory m_root;
+    std::string File(const std::string& name) const { return m_user.File(name); }
 };
 
 TEST_F(PlayerTextsTest, TheCommandLabelsSpeakTheLanguageThePlayerStartsIn)

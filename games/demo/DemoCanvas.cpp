@@ -22,6 +22,14 @@ void TDemoCanvas::Fill(int32_t x, int32_t y, int32_t width, int32_t height, TDem
     }
 }
 
+TDemoColor TDemoCanvas::GetPixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+        return kClear;
+    }
+    return m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+}
+
 TPngSource TDemoCanvas::ToPng(bool withAlpha) const
 {
     TPngSource source;

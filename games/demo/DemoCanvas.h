@@ -29,6 +29,8 @@ public:
 
     // Paints the rectangle; the parts outside the canvas are left out.
     void Fill(int32_t x, int32_t y, int32_t width, int32_t height, TDemoColor color);
+    // The pixel's colour; clear outside the canvas.
+    TDemoColor GetPixel(int32_t x, int32_t y) const;
 
     // Colour type 6 (red, green, blue, alpha) with alpha, else colour type 2.
     TPngSource ToPng(bool withAlpha) const;

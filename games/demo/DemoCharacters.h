@@ -41,11 +41,11 @@ inline constexpr int32_t kKeeperStartDirection = 270;
 // Where Rover starts on the beach: clear of the pixels the tests probe, in the start view and
 // scrolled to the beach's end, whichever way his sway leans.
 inline constexpr TPoint kRoverStart{760, 730};
-// The beach's way points: by the keeper's place, behind the boat, past it and before the door;
-// and the blocking rectangle round the boat's hull. A click past the boat walks the keeper
-// round it.
-inline constexpr TPoint kBeachWayPoints[] = {{150, 620}, {340, 730}, {500, 720}, {900, 500}};
-inline constexpr TPoint kBeachBoatBlock[] = {{184, 600}, {490, 600}, {490, 690}, {184, 690}};
+// The beach's first way points: by the keeper's place, in front of the boat's keel, past the
+// boat and before the door (DemoGround.h adds the rest). A click past the boat walks the keeper
+// left to the first, down in front of the boat to the second, which the first sees past the
+// keel but his place does not, and on to the click.
+inline constexpr TPoint kBeachWayPoints[] = {{120, 620}, {330, 745}, {540, 640}, {936, 632}};
 inline constexpr TPoint kBeachWalkTarget{500, 740};
 inline constexpr int32_t kRoverStartDirection = 270;
 // The model's scale in percent (outfit field 718).

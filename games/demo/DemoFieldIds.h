@@ -38,6 +38,14 @@ inline constexpr int32_t kPartIntegerA = 242;
 inline constexpr int32_t kPartLinkA = 180;
 inline constexpr int32_t kPartLinkB = 290;
 
+// The way systems of scenes and their way points.
+inline constexpr int32_t kSceneWaySystem = 641;
+inline constexpr int32_t kWaySystemPolygons = 638;
+inline constexpr int32_t kWaySystemPoints = 639;
+inline constexpr int32_t kPointScale = 145;
+inline constexpr int32_t kPointPosition = 146;
+inline constexpr int32_t kPointLinks = 147;
+
 // Texts.
 inline constexpr int32_t kEntryText = 256;
 inline constexpr int32_t kTextEntries = 253;

@@ -22,7 +22,7 @@ constexpr int32_t kSceneHeight = 768;
 // The beach.
 constexpr TDemoColor kSky{110, 170, 230};
 constexpr TDemoColor kSea{20, 80, 160};
-constexpr TDemoColor kSand{230, 200, 120};
+constexpr TDemoColor kSand = kBeachSand;
 constexpr TDemoColor kTowerWhite{240, 240, 232};
 constexpr TDemoColor kTowerRed{200, 40, 40};
 // The jetty at the far end of the beach.
@@ -262,6 +262,17 @@ void GetGullLegBandColor(int32_t frame, uint8_t& red, uint8_t& green, uint8_t& b
     red = color.r;
     green = color.g;
     blue = color.b;
+}
+
+TDemoColor GetBeachGroundColor(const TPoint& point)
+{
+    static const TDemoCanvas beach = PaintBeach();
+    static const TDemoCanvas boat = PaintBoat();
+    const TDemoColor inBoat = boat.GetPixel(point.x - kBoatLeft, point.y - kBoatTop);
+    if (inBoat == kHull) {
+        return kHull;
+    }
+    return beach.GetPixel(point.x, point.y);
 }
 
 std::vector<TDemoPictureFile> MakeDemoPictures()

@@ -9,6 +9,8 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "data/ValueTypes.h"
+#include "demo/DemoCanvas.h"
 #include "pictures/PictureEncoders.h"
 
 // The sprite paths of the pictures, relative to the directory of the project file.
@@ -34,6 +36,11 @@ inline constexpr int32_t kSignpostTop = 552;
 inline constexpr int32_t kGullFrameCount = 8;
 // The beach is wider than the game: it scrolls by half the game's width.
 inline constexpr int32_t kBeachWidth = 1536;
+// The boat's picture has its top-left corner here on the beach.
+inline constexpr int32_t kBoatLeft = 192;
+inline constexpr int32_t kBoatTop = 480;
+// The colour of the sand in front of the sea.
+inline constexpr TDemoColor kBeachSand{230, 200, 120};
 // The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
 inline constexpr int32_t kStairsColorKey = 0x00FF00FF;
 
@@ -44,6 +51,12 @@ wxString GetGullFramePath(int32_t frame);
 inline constexpr int32_t kGullLegBandX = 704;
 inline constexpr int32_t kGullLegBandY = 356;
 void GetGullLegBandColor(int32_t frame, uint8_t& red, uint8_t& green, uint8_t& blue);
+
+// What the beach shows at the point, in its own pixels, where a character's feet might be: the
+// painted background, and the boat's hull where the boat stands in front of it. The mast and
+// the sail rise from the hull into the air, so the sand behind them is still ground. Clear
+// outside the beach. Paints the pictures on the first call; any thread.
+TDemoColor GetBeachGroundColor(const TPoint& point);
 
 struct TDemoPictureFile
 {

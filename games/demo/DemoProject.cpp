@@ -34,6 +34,7 @@
 #include "demo/DemoEffects.h"
 #include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoGround.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
@@ -96,13 +97,7 @@ constexpr int32_t kSceneNameText = 364;
 constexpr int32_t kSceneIsMenu = 292;
 constexpr int32_t kSceneActions = 335;
 constexpr int32_t kSceneWaySystems = 640;
-constexpr int32_t kSceneWaySystem = 641;
 constexpr int32_t kSceneActionAreas = 681;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
 constexpr int32_t kAreaPolygon = 674;
 constexpr int32_t kAreaActions = 675;
 constexpr int32_t kAreaActionCharacter = 678;
@@ -288,6 +283,7 @@ public:
             &m_game,   &m_german, &m_commandBar, {&m_look, &m_use, &m_talk},
             &m_keeper, &m_font,   &m_beach,      &m_dialog};
         AddDemoTexts(m_project, texts);
+        AddBeachGround(m_project, m_beach);
     }
 
 private:
@@ -537,7 +533,7 @@ private:
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.
         m_boat = AddObject(m_beach, "Boat", {"rowing boat", "Ruderboot"},
-                           Picture(kBoatPicture, {192, 480}, eTransparencyAlpha),
+                           Picture(kBoatPicture, {kBoatLeft, kBoatTop}, eTransparencyAlpha),
                            JoinPolygons({{{192, 608}, {480, 608}, {432, 672}, {240, 672}},
                                          Rectangle(328, 480, 339, 606)}),
                            TPoint{336, 704}, 90);
@@ -800,43 +796,31 @@ private:
         AddPart(close, kQuitGame, "Quit");
     }
 
-    // The beach's way system: way points round the boat (one link one way only), blocking
-    // polygons round the boat's hull and along the water line, and scale points that make the
-    // keeper smaller towards the back of the beach while he keeps his full size at the front. An
+    // The beach's way system: its first way points round the boat (DemoGround.h adds the rest, the
+    // links and the blocking polygons round the sand), and scale points that make the keeper
+    // smaller towards the back of the beach while he keeps his full size at the front. An
     // action area on the way to the door counts the keeper's visits. Rover follows within 80
     // pixels once he is told to.
     void AddWaySystem()
     {
         TOrvaneObject waySystem = Add(eWaySystems, m_beach, kSceneWaySystems, "Beach paths");
-        const TPointList polygons{kBeachBoatBlock[0], kBeachBoatBlock[1], kBeachBoatBlock[2],
-                                  kBeachBoatBlock[3], kPolygonSeparator,  {0, 465},
-                                  {1535, 465},        {1535, 475},        {0, 475}};
-        waySystem.SetPointList(kWaySystemPolygons, polygons, kWriteSilently);
         struct TWayPoint
         {
             const char* name;
             TPoint at;
             int32_t scale;
         };
+        // AddBeachGround, last of all, adds the rest of the way points, the links between them
+        // and the blocking polygons.
         const TWayPoint wayPoints[] = {{"By the keeper's place", kBeachWayPoints[0], 100},
                                        {"Behind the boat", kBeachWayPoints[1], 100},
                                        {"Past the boat", kBeachWayPoints[2], -1},
-                                       {"Before the door", kBeachWayPoints[3], 70}};
-        std::vector<TOrvaneObject> points;
+                                       {"Before the door", kBeachWayPoints[3], -1}};
         for (const TWayPoint& wayPoint : wayPoints) {
             TOrvaneObject point = Add(ePoints, waySystem, kWaySystemPoints, wayPoint.name);
             point.SetPoint(kPointPosition, wayPoint.at, kWriteSilently);
             point.SetInt(kPointScale, wayPoint.scale, kWriteSilently);
-            points.push_back(point);
         }
-        const auto link = [&](size_t from, size_t to) {
-            points[from].SetLink(kPointLinks, points[to], false);
-        };
-        link(0, 1);
-        link(1, 0);
-        link(1, 2); // one way: from the boat's far side only the door leads on
-        link(2, 3);
-        link(3, 2);
         m_beach.SetLink(kSceneWaySystem, waySystem, false);
 
         TOrvaneObject visits = Add(eValues, m_beach, kSceneValues, "Door visits");

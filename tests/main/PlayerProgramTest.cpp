@@ -49,11 +49,6 @@
 
 namespace {
 
-// The demo's start action has the keeper say two blocking texts, the second of three segments:
-// runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
-// game) move them on in the first frames, after which the start action has ended (frame 5).
-const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
-
 // Waits until the file holds the text; false after the time limit.
 bool WaitForText(const std::string& path, const std::string& text)
 {
@@ -183,35 +178,6 @@ TEST_F(PlayerProgramTest, TheLastShotIsTheFrameInWhichTheQuitIsAsked)
         ASSERT_TRUE(std::filesystem::exists(last) && std::filesystem::exists(framed)) << c.items;
         EXPECT_TRUE(ReadWholeFile(last) == ReadWholeFile(framed)) << c.items;
     }
-}
-
-// Whether the colour is the marker of one of the keeper's frames at rest: standing in the
-// direction of the index (any direction for -1), or one of his idles, which a slow machine's
-// frames may reach once the random quiet time has passed.
-bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex)
-{
-    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
-        for (int32_t direction = 0; direction < 4; ++direction) {
-            if (directionIndex >= 0 && direction != directionIndex) {
-                continue;
-            }
-            const TDemoColor standing = KeeperMarkerColor(eKeeperStanding, direction, frame);
-            if (IsNearColour(colour, standing.r, standing.g, standing.b)) {
-                return true;
-            }
-        }
-        // The first idle plays in any direction, the second at 270 degrees.
-        for (int32_t idle = 0; idle < 2; ++idle) {
-            if (directionIndex >= 0 && directionIndex != 3 && idle == 1) {
-                continue;
-            }
-            const TDemoColor idling = KeeperMarkerColor(eKeeperIdle, idle, frame);
-            if (IsNearColour(colour, idling.r, idling.g, idling.b)) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)

@@ -8,6 +8,7 @@
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "demo/DemoCharacters.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -130,4 +131,30 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b)
 {
     return std::abs(int32_t{actual.r} - r) <= 2 && std::abs(int32_t{actual.g} - g) <= 2 &&
            std::abs(int32_t{actual.b} - b) <= 2;
+}
+
+bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex)
+{
+    for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+        for (int32_t direction = 0; direction < 4; ++direction) {
+            if (directionIndex >= 0 && direction != directionIndex) {
+                continue;
+            }
+            const TDemoColor standing = KeeperMarkerColor(eKeeperStanding, direction, frame);
+            if (IsNearColour(colour, standing.r, standing.g, standing.b)) {
+                return true;
+            }
+        }
+        // The first idle plays in any direction, the second at 270 degrees.
+        for (int32_t idle = 0; idle < 2; ++idle) {
+            if (directionIndex >= 0 && directionIndex != 3 && idle == 1) {
+                continue;
+            }
+            const TDemoColor idling = KeeperMarkerColor(eKeeperIdle, idle, frame);
+            if (IsNearColour(colour, idling.r, idling.g, idling.b)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -15,6 +15,10 @@
 inline const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
 inline const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
 inline const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf";
+// The demo's start action has the keeper say two blocking texts, the second of three segments:
+// runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
+// game) move them on in the first frames, after which the start action has ended (frame 5).
+inline const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
 // Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
 // busy machine can take a minute; the limit only catches a hang.
 inline constexpr double kTimeLimit = 300.0;
@@ -76,6 +80,10 @@ struct TRgbColour
 // The colour of a pixel of a shot; black when the shot cannot be read.
 TRgbColour PixelOf(const std::string& path, int32_t x, int32_t y);
 bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b);
+// Whether the colour is the marker of one of the keeper's frames at rest: standing in the
+// direction of the index (any direction for -1), or one of his idles, which a slow machine's
+// frames may reach once the random quiet time has passed.
+bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex);
 
 // A user of the player and the demo's facts for each test.
 class PlayerRunTest : public testing::Test

@@ -20,9 +20,6 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace texts {
 
-// The start action's texts are moved on in the first frames, so that clicks reach the game.
-const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
-
 class PlayerTextsTest : public PlayerRunTest
 {
 protected:

@@ -1,0 +1,186 @@
+// The player program walks the keeper over the demo's beach as a player clicks it: after a click
+// on the sea, on the sky or on the boat's hull he stands on the sand, and after walking past the
+// boat a click on its far side brings him back round it. He is found in the shots by the marker
+// square of his frames at rest, whose size gives his scale.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+#include <wx/filename.h>
+
+#include "PlayerRun.h"
+#include "data/ValueTypes.h"
+#include "demo/DemoCharacters.h"
+#include "demo/DemoPictures.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
+
+namespace {
+
+// A shot decoded once, for reading many of its pixels.
+class TDecodedShot
+{
+public:
+    explicit TDecodedShot(const std::string& path)
+    {
+        m_picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+        m_decoded = DecodePicture(m_picture);
+    }
+
+    int32_t GetWidth() const { return m_decoded ? m_picture.GetWidth() : 0; }
+    int32_t GetHeight() const { return m_decoded ? m_picture.GetHeight() : 0; }
+    // Black outside the shot.
+    TRgbColour At(int32_t x, int32_t y) const
+    {
+        TRgbColour colour;
+        if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) {
+            return colour;
+        }
+        uint8_t alpha = 0;
+        m_picture.ReadPixel(m_picture.GetRow(y) +
+                                static_cast<ptrdiff_t>(x) * m_picture.GetBytesPerPixel(),
+                            colour.r, colour.g, colour.b, alpha);
+        return colour;
+    }
+
+private:
+    TPictureMEM m_picture;
+    bool m_decoded = false;
+};
+
+// Where the keeper's feet are in a shot of the game, and his scale in percent; no scale when no
+// marker of a frame at rest shows.
+struct TKeeperInShot
+{
+    TPoint feet;
+    int32_t scale = 0;
+};
+
+TKeeperInShot FindKeeperInShot(const std::string& path)
+{
+    const TDecodedShot shot(path);
+    int32_t left = shot.GetWidth();
+    int32_t top = shot.GetHeight();
+    int32_t right = -1;
+    for (int32_t y = 0; y < shot.GetHeight(); ++y) {
+        for (int32_t x = 0; x < shot.GetWidth(); ++x) {
+            if (IsKeeperAtRest(shot.At(x, y), -1)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+            }
+        }
+    }
+    TKeeperInShot keeper;
+    if (right < 0) {
+        return keeper;
+    }
+    // The marker lies centred across the frame, a quarter of its height below its top; the
+    // frame stands on the feet.
+    keeper.scale = (right - left + 1) * 100 / kKeeperMarkerSize;
+    keeper.feet = {(left + right + 1) / 2,
+                   top + (kKeeperHeight - kKeeperMarkerY) * keeper.scale / 100};
+    return keeper;
+}
+
+std::string ColourText(const TRgbColour& colour)
+{
+    std::ostringstream text;
+    text << int32_t{colour.r} << ", " << int32_t{colour.g} << ", " << int32_t{colour.b};
+    return text.str();
+}
+
+// The sand shows on both sides of the keeper's feet, just clear of his frame, a little above
+// and a little below the row he stands on.
+void ExpectSandAroundFeet(const std::string& shot, const TKeeperInShot& keeper)
+{
+    const TDecodedShot picture(shot);
+    const int32_t reach = kKeeperWidth * keeper.scale / 100 / 2 + 8;
+    const TPoint probes[] = {{keeper.feet.x - reach, keeper.feet.y - 2},
+                             {keeper.feet.x + reach, keeper.feet.y - 2},
+                             {keeper.feet.x - reach, keeper.feet.y + 6},
+                             {keeper.feet.x + reach, keeper.feet.y + 6}};
+    for (const TPoint& probe : probes) {
+        const TRgbColour colour = picture.At(probe.x, probe.y);
+        EXPECT_TRUE(std::abs(int32_t{colour.r} - kBeachSand.r) <= 6 &&
+                    std::abs(int32_t{colour.g} - kBeachSand.g) <= 6 &&
+                    std::abs(int32_t{colour.b} - kBeachSand.b) <= 6)
+            << shot << ": the keeper's feet at (" << keeper.feet.x << ", " << keeper.feet.y
+            << ") have (" << ColourText(colour) << ") at (" << probe.x << ", " << probe.y
+            << "), not the sand";
+    }
+}
+
+std::string ClickAt(const TPoint& point, int32_t frame)
+{
+    return "click=" + std::to_string(point.x) + "," + std::to_string(point.y) + "@" +
+           std::to_string(frame) + ";";
+}
+
+class PlayerWalkingTest : public testing::Test
+{
+protected:
+    TPlayerUser m_user;
+};
+
+// Each click from where the keeper starts, in a run of its own. The beach starts unscrolled, so
+// the game points are the beach's own. The longest walk is about 500 pixels at no less than 70
+// percent of 300 pixels a second; a pass takes 5 ms or more, so 600 frames after the click come
+// at least 3 s later.
+TEST_F(PlayerWalkingTest, AfterAClickOnTheSeaTheSkyOrTheHullTheKeeperStandsOnTheSand)
+{
+    struct TClick
+    {
+        const char* what;
+        TPoint at;
+    };
+    const TClick clicks[] = {
+        {"sea", {300, 500}},
+        {"sky", {600, 200}},
+        {"hull", {336, 640}},
+    };
+    for (const TClick& click : clicks) {
+        SCOPED_TRACE(click.what);
+        const std::string shot = m_user.File(std::string(click.what) + ".png");
+        ASSERT_TRUE(
+            ExitedWith(m_user.Run({"-w", "-nv", kDemo}, kQuietStart + ClickAt(click.at, 10) +
+                                                            "shot=" + shot + "@610;frames=610"),
+                       0))
+            << m_user.Output();
+        const TKeeperInShot keeper = FindKeeperInShot(shot);
+        ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
+        ExpectSandAroundFeet(shot, keeper);
+    }
+}
+
+// Past the boat to the right, then a click behind it on the far left: the old way system let
+// him go round the boat one way only.
+TEST_F(PlayerWalkingTest, AfterWalkingPastTheBoatAClickOnTheFarLeftBringsTheKeeperBack)
+{
+    const TPoint farLeft{150, 540};
+    const std::string past = m_user.File("past.png");
+    const std::string back = m_user.File("back.png");
+    // The walk past the boat is about 390 pixels at full size, the one back about 500.
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, kQuietStart + ClickAt(kBeachWalkTarget, 10) +
+                                             "shot=" + past + "@330;" + ClickAt(farLeft, 330) +
+                                             "shot=" + back + "@940;frames=940"),
+        0))
+        << m_user.Output();
+    const TKeeperInShot there = FindKeeperInShot(past);
+    EXPECT_NEAR(there.feet.x, kBeachWalkTarget.x, 4);
+    EXPECT_NEAR(there.feet.y, kBeachWalkTarget.y, 4);
+    const TKeeperInShot keeper = FindKeeperInShot(back);
+    ASSERT_GT(keeper.scale, 0) << back << ": the keeper does not stand anywhere";
+    EXPECT_NEAR(keeper.feet.x, farLeft.x, 4);
+    EXPECT_NEAR(keeper.feet.y, farLeft.y, 4);
+    // Smaller towards the back of the beach.
+    EXPECT_LT(keeper.scale, there.scale);
+    ExpectSandAroundFeet(back, keeper);
+}
+
+} // namespace

@@ -357,7 +357,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
     pictures.push_back(
         {"font-gull.png",
          192,
-         90,
+         126,
          0,
          {{5, 8, {kGullFontInk.r, kGullFontInk.g, kGullFontInk.b, 255}}, {0, 0, kClear}}});
     return pictures;

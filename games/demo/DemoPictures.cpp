@@ -10,6 +10,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoMenus.h"
 #include "demo/DemoTexts.h"
 #include "storage/StorageFlags.h"
 
@@ -309,6 +310,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
         pictures.push_back(std::move(picture));
     }
     for (TDemoPictureFile& picture : MakeTextPictures()) {
+        pictures.push_back(std::move(picture));
+    }
+    for (TDemoPictureFile& picture : MakeMenuPictures()) {
         pictures.push_back(std::move(picture));
     }
 

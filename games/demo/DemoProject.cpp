@@ -36,6 +36,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoGround.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoMenus.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTexts.h"
@@ -185,8 +186,6 @@ constexpr int32_t kQuitGame = QUIT_GAME;
 // SDL's key code of F10; a key action bound to it plus 10000 runs when the key is released.
 constexpr int32_t kKeyF10 = 0x40000043;
 constexpr int32_t kKeyUpOffset = 10000;
-// The key code of the T key, which starts the storm tour.
-constexpr int32_t kKeyT = 't';
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
@@ -284,6 +283,11 @@ public:
             &m_keeper, &m_font,   &m_beach,      &m_dialog};
         AddDemoTexts(m_project, texts);
         AddBeachGround(m_project, m_beach);
+        AddSignpostLine();
+        TOrvaneObject logbook;
+        m_game.FindInLinkList("Logbook", kGameScenes, logbook);
+        AddDemoMenus(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach,
+                                                 &m_lighthouse});
     }
 
 private:
@@ -769,7 +773,8 @@ private:
         TOrvaneObject logbook = AddScene("Logbook");
         SetWording(logbook.GetLink(kSceneNameText), {"Logbook", "Logbuch"});
         logbook.SetBool(kSceneIsMenu, true, kWriteSilently);
-        // Four savegame slots in a row, paged four at a time, captioned in the demo font.
+        // Four savegame slots in a row, paged four at a time; AddDemoMenus gives them their page,
+        // buttons and narrow caption font.
         TRectList slots;
         for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
             slots.push_back(TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop,
@@ -780,7 +785,7 @@ private:
         logbook.SetLink(kSceneSavegameFont, m_font, false);
     }
 
-    // A signpost on the beach; clicking it ends the game at once, without walking there.
+    // A signpost on the beach; looking at it, the keeper reads it out (AddSignpostLine).
     void AddSignpost()
     {
         TOrvaneObject signpost =
@@ -791,9 +796,23 @@ private:
                                     Rectangle(kSignpostLeft + 28, kSignpostTop + 32,
                                               kSignpostLeft + 35, kSignpostTop + 79)}),
                       TPoint{kSignpostLeft + 32, kSignpostTop + 96}, 90);
-        TOrvaneObject close = Add(eActions, signpost, kObjectActions, "Close for the night");
-        close.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
-        AddPart(close, kQuitGame, "Quit");
+        TOrvaneObject close = AddAction(signpost, kObjectActions, "Close for the night", m_look);
+        TOrvaneObject read = AddPart(close, kDisplayText, "Say");
+        read.SetLink(kPartLinkB, m_keeper, false);
+        read.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    // The signpost's words, made last so that the records made before keep their ids.
+    void AddSignpostLine()
+    {
+        TOrvaneObject signpost;
+        m_beach.FindInLinkList("Signpost", kSceneObjects, signpost);
+        TOrvaneObject close;
+        signpost.FindInLinkList("Close for the night", kObjectActions, close);
+        TOrvaneObject read;
+        close.FindInLinkList("Say", kActionParts, read);
+        SetWording(Add(eTexts, read, kPartLinkA, "Line"),
+                   {"Closed for the night.", "Heute geschlossen."});
     }
 
     // The beach's way system: its first way points round the boat (DemoGround.h adds the rest, the
@@ -892,7 +911,7 @@ private:
         AddPart(action, RUN_LUA_CODE, name).SetString(kPartLuaText, code, kWriteSilently);
     }
 
-    // The T key runs the storm tour, an action that uses a part of every kind the player knows:
+    // F8 runs the storm tour, an action that uses a part of every kind the player knows:
     // it skips the opening line, hides the cursor and the interfaces, darkens the lighthouse,
     // shakes the screen, counts, sets a condition, runs a script, walks the keeper to the boat
     // and waits for him, turns him, gives Rover an item, plays a click and waits for it, saves
@@ -902,7 +921,7 @@ private:
     void AddStormTour()
     {
         TOrvaneObject tour = Add(eActions, m_game, kGameKeyActions, "Storm tour");
-        tour.SetInt(kActionKeyCode, kKeyT, kWriteSilently);
+        tour.SetInt(kActionKeyCode, kStormTourKey, kWriteSilently);
         TOrvaneObject steps = Add(eValues, m_beach, kSceneValues, "Tour steps");
         steps.SetInt(kValueInteger, 0, kWriteSilently);
         TOrvaneObject seen = Add(eConditions, m_beach, kSceneConditions, "Storm seen");

@@ -14,13 +14,14 @@ inline constexpr const char* kDemoProjectFileName = "demo.gpf";
 inline constexpr const char* kDemoContainerFileName = "demo.orv";
 // The Texts record of the keeper's spoken greeting, in segments with speech.
 inline constexpr const char* kKeeperGreeting = "Keeper greeting";
-// The savegame slots of the menu scene "Logbook": four areas in a row at the top of the screen.
+// The savegame slots of the menu scene "Logbook": four areas in a row across its page, each
+// wide enough for the caption of a savegame of any scene in the caption font.
 inline constexpr int32_t kLogbookSlotCount = 4;
-inline constexpr int32_t kLogbookSlotLeft = 112;
-inline constexpr int32_t kLogbookSlotTop = 100;
-inline constexpr int32_t kLogbookSlotPitch = 208;
-inline constexpr int32_t kLogbookSlotWidth = 160;
-inline constexpr int32_t kLogbookSlotHeight = 120;
+inline constexpr int32_t kLogbookSlotLeft = 40;
+inline constexpr int32_t kLogbookSlotTop = 120;
+inline constexpr int32_t kLogbookSlotPitch = 240;
+inline constexpr int32_t kLogbookSlotWidth = 224;
+inline constexpr int32_t kLogbookSlotHeight = 168;
 
 // Fills a project that holds only what a new TOrvaneGame holds (the game record with its
 // defaults) with the demo game. The game record's random number (field 370) stays the one the

@@ -151,15 +151,19 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     int32_t height = 0;
     Control().GetGameSize(width, height);
     EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
-    // The space key skips texts; releasing F10 quits; T starts the storm tour, which runs over
-    // a text since its first part skips it.
-    ASSERT_EQ(Control().GetKeyActions().size(), 3u);
+    // The space key skips texts; releasing F10 quits; F8 starts the storm tour, which runs over
+    // a text since its first part skips it; F5 opens the logbook and Escape leaves it.
+    ASSERT_EQ(Control().GetKeyActions().size(), 5u);
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
     EXPECT_FALSE(Control().GetKeyActions()[1].skip);
-    EXPECT_EQ(Control().GetKeyActions()[2].keyCode, 't');
+    EXPECT_EQ(Control().GetKeyActions()[2].keyCode, 0x40000041);
     EXPECT_TRUE(Control().GetKeyActions()[2].skip);
+    EXPECT_EQ(Control().GetKeyActions()[3].keyCode, 0x4000003E);
+    EXPECT_FALSE(Control().GetKeyActions()[3].skip);
+    EXPECT_EQ(Control().GetKeyActions()[4].keyCode, 27);
+    EXPECT_FALSE(Control().GetKeyActions()[4].skip);
     const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");
@@ -169,8 +173,9 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(
         scripts[3].EndsWith("\nregisterHookFunction(\"getActionText\", \"demoActionText\")\n"))
         << scripts[3];
-    // The game's two fonts are loaded: the main one and the one of the keeper's hovered lines.
-    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 2);
+    // The game's three fonts are loaded: the main one, the one of the keeper's hovered lines
+    // and the logbook's captions.
+    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 3);
     // The loading screen is gone once the game is loaded.
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }

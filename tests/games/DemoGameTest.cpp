@@ -21,7 +21,9 @@
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFiles.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTexts.h"
@@ -360,6 +362,54 @@ std::vector<TExpectedPicture> ExpectedPictures()
          126,
          0,
          {{5, 8, {kGullFontInk.r, kGullFontInk.g, kGullFontInk.b, 255}}, {0, 0, kClear}}});
+    // The menus: the game menu's plate, the logbook's page with its border and paper, the
+    // caption font's narrow "a", and the buttons, each a plate in a dark edge.
+    flat("game-menu.png", kGameMenuWidth, kGameMenuHeight, kPageBorderColor);
+    const auto rgba = [](const TDemoColor& color) { return TRgba{color.r, color.g, color.b, 255}; };
+    pictures.push_back({"logbook-page.png",
+                        1024,
+                        768,
+                        0,
+                        {{0, 0, rgba(kPageBorderColor)}, {300, 400, rgba(kPageColor)}}});
+    pictures.push_back({"font-caption.png",
+                        kDemoGlyphsPerRow * kCaptionGlyphWidth,
+                        126,
+                        0,
+                        {{0, 0, kClear}, {1, 8, rgba(kPageInk)}}});
+    const struct
+    {
+        const char* name;
+        TRect rect;
+        TDemoColor plate;
+    } buttons[] = {{"menu-logbook.png", kLogbookButtonRect, kMenuButtonColor},
+                   {"menu-logbook-lit.png", kLogbookButtonRect, kMenuButtonLitColor},
+                   {"menu-quit.png", kQuitButtonRect, kMenuButtonColor},
+                   {"menu-quit-lit.png", kQuitButtonRect, kMenuButtonLitColor},
+                   {"logbook-save.png", kSaveButtonRect, kMenuButtonColor},
+                   {"logbook-load.png", kLoadButtonRect, kMenuButtonColor},
+                   {"logbook-delete.png", kDeleteButtonRect, kMenuButtonColor},
+                   {"logbook-back.png", kBackButtonRect, kMenuButtonColor}};
+    const TRgba edge{40, 26, 12, 255};
+    for (const auto& button : buttons) {
+        const int32_t width = button.rect.width;
+        const int32_t height = button.rect.height;
+        pictures.push_back(
+            {button.name,
+             width,
+             height,
+             0,
+             {{0, 0, edge}, {3, height / 2, rgba(button.plate)}, {width - 1, height - 1, edge}}});
+    }
+    // The scroll buttons: a plate with a triangle through its middle.
+    for (const char* name : {"logbook-earlier.png", "logbook-later.png"}) {
+        pictures.push_back(
+            {name,
+             kEarlierButtonRect.width,
+             kEarlierButtonRect.height,
+             0,
+             {{0, 0, rgba(kMenuButtonColor)},
+              {kEarlierButtonRect.width / 2, kEarlierButtonRect.height / 2, rgba(kMenuLabelInk)}}});
+    }
     return pictures;
 }
 
@@ -465,10 +515,11 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // with its three buttons' two pictures, the inventory with its six buttons' two
             // pictures and five items, the keeper's four dialog arrows and hover font, and the
             // loading screen's two pictures and sound; the storm tour's three parts that play
-            // the click, wait for it and play the intro again; and the readable texts' fifteen:
-            // the six command labels' two pictures, their band, the dialog panel and the gull's
-            // font.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 118);
+            // the click, wait for it and play the intro again; the readable texts' fifteen: the
+            // six command labels' two pictures, their band, the dialog panel and the gull's font;
+            // and the menus' thirteen: the logbook's page and caption font, its six buttons, and
+            // the game menu with its two buttons' two pictures.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 131);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

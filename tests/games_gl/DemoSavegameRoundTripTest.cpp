@@ -48,13 +48,17 @@ std::string WithoutRederived(std::string xml)
     return xml;
 }
 
-// Whether the thumbnail shows the frame scaled down, at a few points of sky, sea and sand.
-bool ThumbnailShows(const TImage& thumbnail, const TImage& frame, const TPoint& origin)
+// Whether the thumbnail (160 x 120 unless given) shows the frame scaled down, at a few points of
+// sky, sea and sand.
+bool ThumbnailShows(const TImage& thumbnail, const TImage& frame, const TPoint& origin,
+                    int32_t width = 160, int32_t height = 120)
 {
+    // The points in a thumbnail of 160 x 120, scaled to the thumbnail's size and the frame's.
     for (const TPoint& point : {TPoint{10, 5}, TPoint{150, 5}, TPoint{80, 70}, TPoint{12, 112}}) {
+        const TPoint at{origin.x + point.x * width / 160, origin.y + point.y * height / 120};
         const int32_t x = point.x * frame.width / 160;
         const int32_t y = point.y * frame.height / 120;
-        if (!IsNear(thumbnail.At(origin.x + point.x, origin.y + point.y), frame.At(x, y), 16)) {
+        if (!IsNear(thumbnail.At(at.x, at.y), frame.At(x, y), 16)) {
             return false;
         }
     }
@@ -288,12 +292,14 @@ TEST_F(DemoSavegameRoundTripTest, SavingFromTheLogbookStoresTheBeachBeneathIt)
     ASSERT_EQ(Control().GetScene().GetSavegames().size(), 1u);
     EXPECT_EQ(Control().GetScene().GetSavegames()[0]->GetCaption(), wxString(kCaption));
 
-    // The thumbnail is the beach as it was shown when the logbook opened.
+    // The thumbnail is the beach as it was shown when the logbook opened, in the size of the
+    // logbook's areas.
     const std::string thumbnail = m_directory.File("thumbnail.png");
     WriteFile(thumbnail, ReadEntry(path, 1));
     const TImage picture = ReadPngFile(thumbnail);
-    ASSERT_EQ(picture.width, 160);
-    EXPECT_TRUE(ThumbnailShows(picture, beach, TPoint{}));
+    ASSERT_EQ(picture.width, kLogbookSlotWidth);
+    ASSERT_EQ(picture.height, kLogbookSlotHeight);
+    EXPECT_TRUE(ThumbnailShows(picture, beach, TPoint{}, picture.width, picture.height));
 }
 
 TEST_F(DemoSavegameRoundTripTest, TheLogbookShowsThumbnailsAndCaptionsAPageAtATime)

@@ -824,9 +824,9 @@ TEST_F(PlayerProgramTest, ScriptPartsRunWhereTheGameGuardsItsGlobals)
     WriteDemoWithDefinitionScripts(
         game, {"setmetatable(_G, {__newindex = function(t, k) error(\"undeclared \" .. k, 2) "
                "end})"});
-    // The storm tour on T starts with script parts.
+    // The storm tour on F8 starts with script parts.
     ASSERT_TRUE(ExitedWith(
-        m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, "tap=t@3;frames=200"), 0))
+        m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, "tap=F8@3;frames=200"), 0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_TRUE(Contains(log, "Tour: values right\n")) << log;
@@ -913,10 +913,6 @@ TEST_F(PlayerProgramTest, AHugeSceneChangeFadeIsCutShortAndTheRunEnds)
         << log;
 }
 
-// The signpost's board on the beach, in game coordinates (the demo's picture places it).
-constexpr int32_t kSignX = kSignpostLeft + 32;
-constexpr int32_t kSignY = kSignpostTop + 16;
-
 std::string At(int32_t x, int32_t y)
 {
     return std::to_string(x) + "," + std::to_string(y);
@@ -946,62 +942,6 @@ TEST_F(PlayerProgramTest, TalkingToTheGullOpensTheDialogAndAChosenLineIsAnswered
     EXPECT_FALSE(ShowsDemoLine(answer, "Who are you?", dialogArea));
 }
 
-struct TSignpostCase
-{
-    const char* what;
-    std::string items;
-    int32_t shotFrame;
-    bool ends;
-};
-
-// The cases are made when a test runs, not while the tests are registered.
-constexpr size_t kSignpostCaseCount = 6;
-
-std::vector<TSignpostCase> SignpostCases()
-{
-    TOrvaneGame project;
-    BuildDemoProject(project);
-    TOrvaneObject record;
-    project.GetGameObject(record);
-    const int32_t hold = record.GetInt(kGameHoldThreshold) + 200;
-    // Frames are at least 5 ms apart: however slow the frames, a hold from frame 100 is released
-    // before this frame.
-    const int32_t afterHold = 100 + hold / 5 + 60;
-    return {
-        {"a click on the signpost", "click=" + At(kSignX, kSignY) + "@100", 160, true},
-        {"a click beside it", "click=" + At(kSignX + 40, kSignY) + "@100", 160, false},
-        {"a right click on it", "rclick=" + At(kSignX, kSignY) + "@100", 160, false},
-        {"a double click falls back to the click", "dclick=" + At(kSignX, kSignY) + "@100", 160,
-         true},
-        {"a hold falls back to the click",
-         "hold=" + At(kSignX, kSignY) + "," + std::to_string(hold) + "@100", afterHold, true},
-        {"releasing F10", "tap=F10@100", 160, true},
-    };
-}
-
-// Each case runs the player once, as a test of its own, so that the runs spread over the
-// test run's jobs.
-class SignpostTest : public PlayerProgramTest, public testing::WithParamInterface<size_t>
-{
-};
-
-TEST_P(SignpostTest, ClickingTheSignpostEndsTheGameBeforeTheLateShot)
-{
-    const std::vector<TSignpostCase> cases = SignpostCases();
-    ASSERT_EQ(cases.size(), kSignpostCaseCount);
-    const TSignpostCase& test = cases[GetParam()];
-    SCOPED_TRACE(test.what);
-    const std::string shot = m_user.File("late.png");
-    const std::string frame = std::to_string(test.shotFrame);
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-nv", kDemo}, kQuietStart + test.items + ";shot=" + shot +
-                                                        "@" + frame + ";frames=" + frame),
-                   0))
-        << m_user.Output();
-    EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << m_user.Output();
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SignpostTest, testing::Range<size_t>(0, kSignpostCaseCount));
 // Entry of a savegame file as stored before packing; empty when it cannot be read.
 std::string SavegameEntry(const std::string& path, int index)
 {
@@ -1146,7 +1086,7 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
 
 } // namespace
 
-// The T key's storm tour runs a part of every kind, in order, and ends the game in the
+// F8's storm tour runs a part of every kind, in order, and ends the game in the
 // lighthouse at half brightness with the interfaces and the cursor hidden.
 TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthouse)
 {
@@ -1155,7 +1095,7 @@ TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthou
     const TPoint pointer{512, 300};
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo},
                                       "move=" + At(pointer.x, pointer.y) +
-                                          "@2;tap=t@3;shot=" + shot + "@last;frames=20000"),
+                                          "@2;tap=F8@3;shot=" + shot + "@last;frames=20000"),
                            0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");

@@ -1,0 +1,566 @@
+#include "demo/DemoMenus.h"
+
+#include <vector>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "data/ActionPartCommands.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TTAction.h"
+#include "data/TTButton.h"
+#include "data/TTDialogPart.h"
+#include "data/TableIds.h"
+#include "demo/DemoFieldIds.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoProject.h"
+
+// A namespace of its own: the demo's builder files are compiled together.
+namespace demo_menus {
+namespace {
+
+constexpr const char* kPagePicture = "pictures/logbook-page.png";
+constexpr const char* kCaptionFontPicture = "pictures/font-caption.png";
+constexpr const char* kGameMenuPicture = "pictures/game-menu.png";
+
+// Game, scene, object, action, dialog, interface and font fields.
+constexpr int32_t kGameKeyActions = 318;
+constexpr int32_t kGameHideInterfacesOnMenus = 628;
+constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneBackground = 236;
+constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kSceneActions = 335;
+constexpr int32_t kSceneSavegameFont = 348;
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kObjectPolygons = 341;
+constexpr int32_t kObjectStandPosition = 339;
+constexpr int32_t kActionKeyCode = 159;
+constexpr int32_t kActionExecutionType = 159;
+constexpr int32_t kPartIntegerB = 291;
+constexpr int32_t kConditionValue = 194;
+constexpr int32_t kCharacterDialogs = 278;
+constexpr int32_t kDialogParts = 202;
+constexpr int32_t kDialogPartLine = 205;
+constexpr int32_t kDialogPartAction = 206;
+constexpr int32_t kDialogPartAnswer = 286;
+constexpr int32_t kDialogPartReturn = 287;
+constexpr int32_t kInterfaceBackground = 238;
+constexpr int32_t kInterfacePosition = 302;
+constexpr int32_t kInterfaceMode = 314;
+constexpr int32_t kInterfaceModeAbsolute = 4;
+constexpr int32_t kButtonActions = 455;
+constexpr int32_t kButtonNameText = 295;
+constexpr int32_t kButtonHighlightedSprite = 342;
+constexpr int32_t kButtonNormalSprite = 343;
+constexpr int32_t kTextEntriesField = kTextEntries;
+constexpr int32_t kEntryLanguage = 258;
+constexpr int32_t kFontGlyphs = 143;
+constexpr int32_t kFontAlphabet = 249;
+constexpr int32_t kFontSpacing = 250;
+constexpr int32_t kFontLineSpacing = 540;
+constexpr int32_t kFontSpaceWidth = 623;
+constexpr int32_t kFontKerning = 703;
+
+// A text in the demo's two languages, as UTF-8.
+struct TWording
+{
+    const char* english;
+    const char* german;
+};
+
+// A button of the menus: its picture's path, its place and its label.
+struct TMenuButton
+{
+    const char* name;
+    const char* picture;
+    const char* litPicture;
+    TRect rect;
+    TWording label;
+};
+
+const TMenuButton kLogbookButton{"Logbook",
+                                 "pictures/menu-logbook.png",
+                                 "pictures/menu-logbook-lit.png",
+                                 kLogbookButtonRect,
+                                 {"Logbook", "Logbuch"}};
+const TMenuButton kQuitButton{"Quit",
+                              "pictures/menu-quit.png",
+                              "pictures/menu-quit-lit.png",
+                              kQuitButtonRect,
+                              {"Quit", "Beenden"}};
+const TMenuButton kPageButtons[] = {
+    {"Save", "pictures/logbook-save.png", nullptr, kSaveButtonRect, {"Save", "Speichern"}},
+    {"Load", "pictures/logbook-load.png", nullptr, kLoadButtonRect, {"Load", "Laden"}},
+    {"Delete", "pictures/logbook-delete.png", nullptr, kDeleteButtonRect, {"Delete", "Löschen"}},
+    {"Back", "pictures/logbook-back.png", nullptr, kBackButtonRect, {"Back", "Zurück"}},
+};
+const TMenuButton kEarlierButton{
+    "Earlier", "pictures/logbook-earlier.png", nullptr, kEarlierButtonRect, {"Earlier", "Früher"}};
+const TMenuButton kLaterButton{
+    "Later", "pictures/logbook-later.png", nullptr, kLaterButtonRect, {"Later", "Später"}};
+
+// The characters of a UTF-8 text.
+std::u32string Characters(const char* text)
+{
+    std::u32string characters;
+    for (const wxUniChar character : wxString::FromUTF8(text)) {
+        characters.push_back(static_cast<char32_t>(character.GetValue()));
+    }
+    return characters;
+}
+
+// The width of the text in the demo font (wide) or the caption font.
+int32_t TextWidth(const char* text, bool wide)
+{
+    int32_t width = 0;
+    for (const char32_t code : Characters(text)) {
+        width += code == U' ' ? (wide ? kDemoFontSpaceWidth : kCaptionSpaceWidth)
+                              : (wide ? kDemoGlyphWidth : kCaptionGlyphWidth);
+    }
+    return width;
+}
+
+// Paints the text with its glyph cells' top at y, centred on x, in the demo font (wide) or in the
+// caption font's narrow dots.
+void PaintText(TDemoCanvas& canvas, const char* text, int32_t centreX, int32_t y, bool wide,
+               TDemoColor ink)
+{
+    int32_t x = centreX - TextWidth(text, wide) / 2;
+    for (const char32_t code : Characters(text)) {
+        if (code == U' ') {
+            x += wide ? kDemoFontSpaceWidth : kCaptionSpaceWidth;
+            continue;
+        }
+        for (int32_t row = 0; row < kDemoGlyphHeight; ++row) {
+            if (wide) {
+                for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
+                    if (IsDemoGlyphInk(code, column, row)) {
+                        canvas.Fill(x + column, y + row, 1, 1, ink);
+                    }
+                }
+            } else {
+                // The left pixel of each dot of the wide glyph.
+                for (int32_t dot = 0; dot < 5; ++dot) {
+                    if (IsDemoGlyphInk(code, 1 + 2 * dot, row)) {
+                        canvas.Fill(x + dot, y + row, 1, 1, ink);
+                    }
+                }
+            }
+        }
+        x += wide ? kDemoGlyphWidth : kCaptionGlyphWidth;
+    }
+}
+
+// A button's picture: a bevelled plate with the English label above the German one.
+TDemoCanvas PaintButton(int32_t width, int32_t height, TDemoColor plate, const TWording& label)
+{
+    TDemoCanvas canvas(width, height, plate);
+    const TDemoColor edge{40, 26, 12};
+    canvas.Fill(0, 0, width, 2, edge);
+    canvas.Fill(0, height - 2, width, 2, edge);
+    canvas.Fill(0, 0, 2, height, edge);
+    canvas.Fill(width - 2, 0, 2, height, edge);
+    PaintText(canvas, label.english, width / 2, 1, true, kMenuLabelInk);
+    PaintText(canvas, label.german, width / 2, height - kDemoGlyphHeight - 3, false, kMenuLabelInk);
+    return canvas;
+}
+
+// A scroll button: a plate with a triangle pointing left (earlier) or right (later).
+TDemoCanvas PaintArrow(int32_t width, int32_t height, bool left)
+{
+    TDemoCanvas canvas(width, height, kMenuButtonColor);
+    const int32_t half = height / 2 - 6;
+    for (int32_t dy = -half; dy <= half; ++dy) {
+        const int32_t length = 2 * (half - (dy < 0 ? -dy : dy));
+        const int32_t tip = width / 2 - half;
+        const int32_t x = left ? width - tip - length : tip;
+        canvas.Fill(x, height / 2 + dy, length, 1, kMenuLabelInk);
+    }
+    return canvas;
+}
+
+// The logbook's page: paper inside a border, ruled faintly, with its title.
+TDemoCanvas PaintPage()
+{
+    TDemoCanvas page(1024, 768, kPageBorderColor);
+    page.Fill(12, 12, 1000, 744, kPageColor);
+    const TDemoColor rule{214, 198, 156};
+    for (int32_t y = 60; y < 740; y += 32) {
+        page.Fill(24, y, 976, 1, rule);
+    }
+    page.Fill(510, 12, 4, 744, rule);
+    PaintText(page, "Logbook", 512, 40, true, kPageInk);
+    PaintText(page, "Logbuch", 512, 62, false, kPageInk);
+    return page;
+}
+
+// The caption font's picture: the glyphs of the demo font's alphabet in narrow dots, sixteen to
+// a row, in the page's ink.
+TDemoCanvas PaintCaptionFont()
+{
+    const std::u32string alphabet = Characters(kDemoFontAlphabet);
+    const auto rows =
+        static_cast<int32_t>((alphabet.size() + kDemoGlyphsPerRow - 1) / kDemoGlyphsPerRow);
+    TDemoCanvas canvas(kDemoGlyphsPerRow * kCaptionGlyphWidth, rows * kDemoGlyphHeight, kClear);
+    for (size_t i = 0; i < alphabet.size(); ++i) {
+        const auto column = static_cast<int32_t>(i % kDemoGlyphsPerRow);
+        const auto row = static_cast<int32_t>(i / kDemoGlyphsPerRow);
+        for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+            for (int32_t dot = 0; dot < 5; ++dot) {
+                if (IsDemoGlyphInk(alphabet[i], 1 + 2 * dot, y)) {
+                    canvas.Fill(column * kCaptionGlyphWidth + dot, row * kDemoGlyphHeight + y, 1, 1,
+                                kPageInk);
+                }
+            }
+        }
+    }
+    return canvas;
+}
+
+TSprite Picture(const char* path, const TPoint& place, int32_t transparency)
+{
+    TSprite sprite(wxFileName(wxString::FromUTF8(path), wxPATH_UNIX));
+    sprite.SetPosition(place, 100);
+    sprite.SetTransparency(transparency, 0);
+    return sprite;
+}
+
+TPointList Outline(const TRect& rect)
+{
+    const int32_t right = rect.x + rect.width - 1;
+    const int32_t bottom = rect.y + rect.height - 1;
+    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+}
+
+class TMenuBuilder
+{
+public:
+    TMenuBuilder(TOrvaneGame& project, const TDemoMenuRecords& records)
+        : m_project(project), m_game(*records.game), m_german(*records.german),
+          m_keeper(*records.keeper), m_logbook(*records.logbook), m_beach(*records.beach),
+          m_lighthouse(*records.lighthouse)
+    {}
+
+    void Build()
+    {
+        AddCaptionFont();
+        AddPage();
+        AddLogbookKeys();
+        AddQuestion();
+        AddGameMenu();
+        AddReturns();
+    }
+
+private:
+    TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t field, const char* name)
+    {
+        TOrvaneObject record;
+        m_project.CreateObject(record, tableId, parent, field);
+        record.SetName(wxString::FromUTF8(name));
+        return record;
+    }
+
+    void SetWording(const TOrvaneObject& text, const TWording& wording)
+    {
+        TObjectVector entries;
+        text.GetLinkList(kTextEntriesField, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const bool german = entry->GetLink(kEntryLanguage).Equals(m_german);
+            entry->SetString(kEntryText,
+                             wxString::FromUTF8(german ? wording.german : wording.english),
+                             kWriteSilently);
+        }
+        OwnedPointerVectorClear(entries);
+    }
+
+    TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name)
+    {
+        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
+        part.SetInt(kPartCommand, command, kWriteSilently);
+        return part;
+    }
+
+    // A part that tests the logbook's open condition: for true, or for false when negated.
+    void AddIfOpen(const TOrvaneObject& action, bool open)
+    {
+        TOrvaneObject test = AddPart(action, IF_CONDITION, open ? "If open" : "If closed");
+        test.SetLink(kPartLinkA, m_open, false);
+        test.SetInt(kPartIntegerA, open ? 0 : 1, kWriteSilently);
+    }
+
+    void AddSetOpen(const TOrvaneObject& action, bool open)
+    {
+        TOrvaneObject set = AddPart(action, SET_CONDITION, open ? "Open" : "Closed");
+        set.SetLink(kPartLinkA, m_open, false);
+        set.SetInt(kPartIntegerA, open ? 0 : 1, kWriteSilently);
+    }
+
+    // Shows the scene the keeper is in, the one the logbook was opened from.
+    void AddBackToTheGame(const TOrvaneObject& action)
+    {
+        TOrvaneObject back = AddPart(action, SHOW_CHARACTER, "Back to the game");
+        back.SetLink(kPartLinkA, m_keeper, false);
+        back.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    void AddShowLogbook(const TOrvaneObject& action)
+    {
+        TOrvaneObject show = AddPart(action, SHOW_SCENE, "Show the logbook");
+        show.SetLink(kPartLinkA, m_logbook, false);
+        show.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    // The captions of the savegames are narrow enough that the longest scene name with a date
+    // fits into one savegame area.
+    void AddCaptionFont()
+    {
+        TOrvaneObject font = Add(eFonts, m_game, kGameFonts, "Caption font");
+        font.SetSprite(kFontSprite, Picture(kCaptionFontPicture, {0, 0}, eTransparencyAlpha),
+                       kWriteSilently);
+        font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
+        TRectList glyphs;
+        for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
+            const TRect cell = GetDemoGlyphRect(i);
+            glyphs.push_back(TRect{cell.x / kDemoGlyphWidth * kCaptionGlyphWidth, cell.y,
+                                   kCaptionGlyphWidth, cell.height});
+        }
+        font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+        font.SetInt(kFontSpacing, 0, kWriteSilently);
+        font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
+        font.SetInt(kFontSpaceWidth, kCaptionSpaceWidth, kWriteSilently);
+        font.SetString(kFontKerning, "", kWriteSilently);
+        TOrvaneObject(m_logbook).SetLink(kSceneSavegameFont, font, false);
+    }
+
+    // An object of the logbook that runs its action at once when clicked.
+    TOrvaneObject AddPageButton(const TMenuButton& button)
+    {
+        TOrvaneObject object = Add(eObjects, m_logbook, kSceneObjects, button.name);
+        object.GetLink(kObjectPicture)
+            .SetSprite(kSpritePicture,
+                       Picture(button.picture, {button.rect.x, button.rect.y}, eTransparencyNone),
+                       kWriteSilently);
+        SetWording(object.GetLink(kObjectNameText), button.label);
+        object.SetPointList(kObjectPolygons, Outline(button.rect), kWriteSilently);
+        object.SetPoint(kObjectStandPosition,
+                        TPoint{button.rect.x + button.rect.width / 2, button.rect.y},
+                        kWriteSilently);
+        object.SetInt(kObjectOpacity, 100, kWriteSilently);
+        object.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+        TOrvaneObject action = Add(eActions, object, kObjectActions, button.name);
+        action.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
+        return action;
+    }
+
+    // The page, its buttons, and the condition that says whether it is shown: set when the page
+    // is shown and cleared when it is left, so that the keys know where they are.
+    void AddPage()
+    {
+        TOrvaneObject logbook(m_logbook);
+        logbook.SetSprite(kSceneBackground, Picture(kPagePicture, {0, 0}, eTransparencyNone),
+                          kWriteSilently);
+        m_open = Add(eConditions, m_logbook, kSceneConditions, "Logbook open");
+        m_open.SetBool(kConditionValue, false, kWriteSilently);
+        TOrvaneObject shown = Add(eActions, m_logbook, kSceneActions, "Logbook shown");
+        shown.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+        AddSetOpen(shown, true);
+        TOrvaneObject left = Add(eActions, m_logbook, kSceneActions, "Logbook left");
+        left.SetInt(kActionExecutionType, eAtEndOfScene, kWriteSilently);
+        AddSetOpen(left, false);
+
+        // A savegame holds the game as it is beneath the logbook, where it is closed.
+        TOrvaneObject save = AddPageButton(kPageButtons[0]);
+        AddSetOpen(save, false);
+        TOrvaneObject write = AddPart(save, LOAD_SAVE_GAME, "Save the selected savegame");
+        write.SetInt(kPartIntegerA, 1, kWriteSilently);
+        write.SetInt(kPartIntegerB, 0, kWriteSilently);
+        AddSetOpen(save, true);
+        TOrvaneObject load = AddPageButton(kPageButtons[1]);
+        AddPart(load, LOAD_SAVE_GAME, "Load the selected savegame")
+            .SetInt(kPartIntegerA, 0, kWriteSilently);
+        TOrvaneObject remove = AddPageButton(kPageButtons[2]);
+        AddPart(remove, DELETE_SAVEGAME, "Delete the selected savegame")
+            .SetInt(kPartIntegerA, 0, kWriteSilently);
+        AddBackToTheGame(AddPageButton(kPageButtons[3]));
+        AddPart(AddPageButton(kEarlierButton), SCROLL_SAVEGAMES, "Earlier savegames")
+            .SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(AddPageButton(kLaterButton), SCROLL_SAVEGAMES, "Later savegames")
+            .SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    // F5 opens the logbook from the game; Escape goes back to the game from the logbook.
+    void AddLogbookKeys()
+    {
+        TOrvaneObject open = Add(eActions, m_game, kGameKeyActions, "Open the logbook");
+        open.SetInt(kActionKeyCode, kLogbookKey, kWriteSilently);
+        AddIfOpen(open, false);
+        AddShowLogbook(open);
+        AddPart(open, END_IF, "End closed");
+        TOrvaneObject leave = Add(eActions, m_game, kGameKeyActions, "Leave the logbook");
+        leave.SetInt(kActionKeyCode, kLeaveLogbookKey, kWriteSilently);
+        AddIfOpen(leave, true);
+        AddBackToTheGame(leave);
+        AddPart(leave, END_IF, "End open");
+    }
+
+    // Before the game ends the keeper asks, and the player answers in a dialog of two lines.
+    void AddQuestion()
+    {
+        m_leaving = Add(eDialogs, m_keeper, kCharacterDialogs, "Leaving");
+        struct TLine
+        {
+            const char* name;
+            TWording line;
+        };
+        const TLine lines[] = {{"Yes", {"Yes, good night.", "Ja, gute Nacht."}},
+                               {"No", {"No, I stay.", "Nein, ich bleibe."}}};
+        for (const TLine& line : lines) {
+            TOrvaneObject part = Add(eDialogParts, m_leaving, kDialogParts, line.name);
+            SetWording(part.GetLink(kDialogPartLine), line.line);
+            SetWording(part.GetLink(kDialogPartAnswer), {"", ""});
+            part.SetInt(kDialogPartReturn, eDialogReturnToEnd, kWriteSilently);
+            if (&line == &lines[0]) {
+                TOrvaneObject leave = Add(eActions, part, kDialogPartAction, "Leave");
+                AddPart(leave, QUIT_GAME, "Quit");
+            }
+        }
+    }
+
+    // A button of the game menu that runs its action when clicked.
+    TOrvaneObject AddMenuButton(const TOrvaneObject& menu, const TMenuButton& button)
+    {
+        TOrvaneObject record = Add(eButtons, menu, kInterfaceButtons, button.name);
+        record.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
+        record.SetPointList(kButtonPolygons, Outline(button.rect), kWriteSilently);
+        SetWording(record.GetLink(kButtonNameText), button.label);
+        record.GetLink(kButtonNormalSprite)
+            .SetSprite(kSpritePicture,
+                       Picture(button.picture, {button.rect.x, button.rect.y}, eTransparencyNone),
+                       kWriteSilently);
+        record.GetLink(kButtonHighlightedSprite)
+            .SetSprite(
+                kSpritePicture,
+                Picture(button.litPicture, {button.rect.x, button.rect.y}, eTransparencyNone),
+                kWriteSilently);
+        TOrvaneObject action = Add(eActions, record, kButtonActions, button.name);
+        action.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
+        return action;
+    }
+
+    // The keeper's game menu over the top of the scene: the logbook, and quitting after the
+    // question. The interfaces are hidden while a menu is shown.
+    void AddGameMenu()
+    {
+        TOrvaneObject menu = Add(eInterfaces, m_game, kGameInterfaces, "Game menu");
+        menu.SetSprite(kInterfaceBackground, Picture(kGameMenuPicture, {0, 0}, eTransparencyNone),
+                       kWriteSilently);
+        menu.SetInt(kInterfaceMode, kInterfaceModeAbsolute, kWriteSilently);
+        menu.SetPoint(kInterfacePosition, kGameMenuPosition, kWriteSilently);
+        AddShowLogbook(AddMenuButton(menu, kLogbookButton));
+        TOrvaneObject quit = AddMenuButton(menu, kQuitButton);
+        TOrvaneObject question = AddPart(quit, DISPLAY_TEXT, "Ask");
+        TOrvaneObject text = Add(eTexts, question, kPartLinkA, "Question");
+        SetWording(text, {"Really leave the lighthouse?", "Wirklich den Leuchtturm verlassen?"});
+        question.SetLink(kPartLinkB, m_keeper, false);
+        // In the background, so that it stays while the answers are offered.
+        question.SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(quit, START_DIALOG, "Answer").SetLink(kPartLinkA, m_leaving, false);
+        m_keeper.SetLink(kCharacterInterfaces, menu, false);
+        m_game.SetBool(kGameHideInterfacesOnMenus, true, kWriteSilently);
+    }
+
+    // A scene shown again after the logbook is the game going on, not the keeper entering it: a
+    // condition set when the logbook is left makes the lighthouse's begin action, whose cutscene
+    // is the keeper's first look at the dark room, end at once, and either scene's begin clears
+    // it.
+    void AddReturns()
+    {
+        TOrvaneObject returning =
+            Add(eConditions, m_logbook, kSceneConditions, "Back from logbook");
+        returning.SetBool(kConditionValue, false, kWriteSilently);
+        TObjectVector actions;
+        m_logbook.GetLinkList(kSceneActions, 1, actions);
+        for (TOrvaneObject* action : actions) {
+            if (action->GetName() == "Logbook left") {
+                TOrvaneObject set = AddPart(*action, SET_CONDITION, "Returning");
+                set.SetLink(kPartLinkA, returning, false);
+                set.SetInt(kPartIntegerA, 0, kWriteSilently);
+            }
+        }
+        OwnedPointerVectorClear(actions);
+
+        TOrvaneObject enter;
+        m_lighthouse.FindInLinkList("Enter lighthouse", kSceneActions, enter);
+        // Made in order, then moved before the action's parts from the last to the first.
+        std::vector<TOrvaneObject> first;
+        TOrvaneObject test = AddPart(enter, IF_CONDITION, "If back from the logbook");
+        test.SetLink(kPartLinkA, returning, false);
+        test.SetInt(kPartIntegerA, 0, kWriteSilently);
+        first.push_back(test);
+        TOrvaneObject clear = AddPart(enter, SET_CONDITION, "Returned");
+        clear.SetLink(kPartLinkA, returning, false);
+        clear.SetInt(kPartIntegerA, 1, kWriteSilently);
+        first.push_back(clear);
+        first.push_back(AddPart(enter, STOP_CURRENT_ACTION, "Go on"));
+        first.push_back(AddPart(enter, END_IF, "End back"));
+        for (auto part = first.rbegin(); part != first.rend(); ++part) {
+            part->Move(kMoveFirst);
+        }
+        TOrvaneObject beach = Add(eActions, m_beach, kSceneActions, "Beach shown");
+        beach.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+        TOrvaneObject returned = AddPart(beach, SET_CONDITION, "Returned");
+        returned.SetLink(kPartLinkA, returning, false);
+        returned.SetInt(kPartIntegerA, 1, kWriteSilently);
+    }
+
+    TOrvaneGame& m_project;
+    TOrvaneObject m_game;
+    TOrvaneObject m_german;
+    TOrvaneObject m_keeper;
+    TOrvaneObject m_logbook;
+    TOrvaneObject m_beach;
+    TOrvaneObject m_lighthouse;
+    TOrvaneObject m_open;
+    TOrvaneObject m_leaving;
+};
+
+std::vector<TDemoPictureFile> MakePictures()
+{
+    std::vector<TDemoPictureFile> pictures;
+    const auto add = [&pictures](const char* path, const TDemoCanvas& canvas) {
+        pictures.push_back(TDemoPictureFile{path, EncodePng(canvas.ToPng(false)), 0});
+    };
+    add(kPagePicture, PaintPage());
+    pictures.push_back(
+        TDemoPictureFile{kCaptionFontPicture, EncodePng(PaintCaptionFont().ToPng(true)), 0});
+    add(kGameMenuPicture, TDemoCanvas(kGameMenuWidth, kGameMenuHeight, kPageBorderColor));
+    for (const TMenuButton* button : {&kLogbookButton, &kQuitButton}) {
+        add(button->picture,
+            PaintButton(button->rect.width, button->rect.height, kMenuButtonColor, button->label));
+        add(button->litPicture, PaintButton(button->rect.width, button->rect.height,
+                                            kMenuButtonLitColor, button->label));
+    }
+    for (const TMenuButton& button : kPageButtons) {
+        add(button.picture,
+            PaintButton(button.rect.width, button.rect.height, kMenuButtonColor, button.label));
+    }
+    add(kEarlierButton.picture,
+        PaintArrow(kEarlierButtonRect.width, kEarlierButtonRect.height, true));
+    add(kLaterButton.picture, PaintArrow(kLaterButtonRect.width, kLaterButtonRect.height, false));
+    return pictures;
+}
+
+} // namespace
+} // namespace demo_menus
+
+std::vector<TDemoPictureFile> MakeMenuPictures()
+{
+    return demo_menus::MakePictures();
+}
+
+void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records)
+{
+    demo_menus::TMenuBuilder(project, records).Build();
+}

@@ -1,0 +1,67 @@
+// The demo's menus: the "Game menu" on the screen with its Logbook and Quit buttons, the question
+// before quitting (a small dialog of the keeper's), the keys that open and leave the logbook, and
+// the logbook itself, a drawn page with four savegame areas, scroll buttons and Save, Load,
+// Delete and Back buttons, captioned in a narrow font that fits a long caption into one area.
+// Labels are painted in the demo font, English above German. Constants and builder functions;
+// the records passed in stay the caller's. Any single thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/ValueTypes.h"
+#include "demo/DemoCanvas.h"
+#include "demo/DemoPictures.h"
+
+class TOrvaneGame;
+class TOrvaneObject;
+
+// The keys: F5 opens the logbook, Escape leaves it, F8 runs the storm tour (SDL key codes).
+inline constexpr int32_t kLogbookKey = 0x4000003E;
+inline constexpr int32_t kLeaveLogbookKey = 27;
+inline constexpr int32_t kStormTourKey = 0x40000041;
+
+// The game menu: an interface fixed at the top of the screen, right of the clouds, with two
+// buttons, in its own coordinates.
+inline constexpr TPoint kGameMenuPosition{704, 4};
+inline constexpr int32_t kGameMenuWidth = 208;
+inline constexpr int32_t kGameMenuHeight = 48;
+inline constexpr TRect kLogbookButtonRect{4, 4, 96, 40};
+inline constexpr TRect kQuitButtonRect{108, 4, 96, 40};
+
+// The logbook's page and its buttons, in game pixels.
+inline constexpr TDemoColor kPageColor{232, 218, 176};
+inline constexpr TDemoColor kPageBorderColor{120, 84, 44};
+inline constexpr TDemoColor kPageInk{70, 44, 20};
+inline constexpr TDemoColor kMenuButtonColor{96, 64, 32};
+inline constexpr TDemoColor kMenuButtonLitColor{150, 104, 56};
+inline constexpr TDemoColor kMenuLabelInk{250, 240, 210};
+inline constexpr TRect kSaveButtonRect{112, 640, 176, 48};
+inline constexpr TRect kLoadButtonRect{320, 640, 176, 48};
+inline constexpr TRect kDeleteButtonRect{528, 640, 176, 48};
+inline constexpr TRect kBackButtonRect{736, 640, 176, 48};
+inline constexpr TRect kEarlierButtonRect{40, 336, 64, 40};
+inline constexpr TRect kLaterButtonRect{920, 336, 64, 40};
+
+// The caption font: the demo font's dots one pixel wide and two high, in cells of 6 x 18.
+inline constexpr int32_t kCaptionGlyphWidth = 6;
+inline constexpr int32_t kCaptionSpaceWidth = 4;
+
+// The pictures of the menus.
+std::vector<TDemoPictureFile> MakeMenuPictures();
+
+// The records that the menus extend.
+struct TDemoMenuRecords
+{
+    const TOrvaneObject* game;
+    const TOrvaneObject* german;
+    const TOrvaneObject* keeper;
+    const TOrvaneObject* logbook;
+    // The scenes of the game, whose begin actions would otherwise run again when the logbook
+    // returns to them.
+    const TOrvaneObject* beach;
+    const TOrvaneObject* lighthouse;
+};
+// Adds the caption font, the logbook's page, buttons and actions, the game menu with its
+// question before quitting, and the keys of the logbook. Interfaces are hidden on menus.
+void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);

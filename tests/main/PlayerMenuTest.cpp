@@ -1,0 +1,266 @@
+// The demo's menus played in the real player with clicks and keys only: F5 opens the logbook,
+// where a savegame is selected, saved with its caption inside its area, and loaded again after
+// the keeper walked away; Escape and Back return to the beach; the Quit button asks first and
+// ends the game only when the answer is yes; the signpost is read, not a way out.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "control/GameFields.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "demo/DemoCharacters.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
+#include "demo/DemoMenus.h"
+#include "demo/DemoPictures.h"
+#include "demo/DemoProject.h"
+#include "graphics/PictureDecoding.h"
+#include "graphics/PictureMEM.h"
+#include "support/TestFiles.h"
+
+namespace player_menu {
+namespace {
+
+// The demo's directory of user files below the data directory: company and game name.
+const std::string kUserDirectory = "/Orplayer Demo Works/The Lighthouse/";
+
+std::string At(int32_t x, int32_t y)
+{
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string Centre(const TRect& rect, const TPoint& offset = TPoint{})
+{
+    return At(offset.x + rect.x + rect.width / 2, offset.y + rect.y + rect.height / 2);
+}
+
+// One user of the player with directories of its own.
+class TMenuPlayer
+{
+public:
+    // Runs the demo with the scripted items; true when it exited with 0.
+    bool Play(const std::string& items) const
+    {
+        return ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0);
+    }
+    std::string File(const std::string& name) const { return m_user.File(name); }
+    std::string Savegame(const std::string& name) const
+    {
+        return m_user.File("data") + kUserDirectory + "Savegames/" + name;
+    }
+    std::string Output() const { return m_user.Output(); }
+
+private:
+    TPlayerUser m_user;
+};
+
+// A shot of the game read back.
+class TShot
+{
+public:
+    explicit TShot(const std::string& path)
+    {
+        m_picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+        m_read = DecodePicture(m_picture);
+    }
+    bool IsRead() const { return m_read; }
+    TDemoColor At(int32_t x, int32_t y) const
+    {
+        const uint8_t* row = m_picture.GetRow(y);
+        TDemoColor colour;
+        if (row != nullptr && x >= 0 && x < m_picture.GetWidth()) {
+            uint8_t alpha = 0;
+            m_picture.ReadPixel(row + static_cast<ptrdiff_t>(x) * m_picture.GetBytesPerPixel(),
+                                colour.r, colour.g, colour.b, alpha);
+        }
+        return colour;
+    }
+    bool Near(int32_t x, int32_t y, TDemoColor expected, int32_t tolerance) const
+    {
+        const TDemoColor colour = At(x, y);
+        return std::abs(colour.r - expected.r) <= tolerance &&
+               std::abs(colour.g - expected.g) <= tolerance &&
+               std::abs(colour.b - expected.b) <= tolerance;
+    }
+    // The pixels of the rectangle that differ from the other shot's by more than a few steps.
+    int64_t Differing(const TShot& other, const TRect& rect) const
+    {
+        int64_t count = 0;
+        for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+            for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
+                count += Near(x, y, other.At(x, y), 8) ? 0 : 1;
+            }
+        }
+        return count;
+    }
+    // The pixels of the rectangle in the colour.
+    int64_t Count(const TRect& rect, TDemoColor colour, int32_t tolerance) const
+    {
+        int64_t count = 0;
+        for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+            for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
+                count += Near(x, y, colour, tolerance) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+private:
+    TPictureMEM m_picture;
+    bool m_read = false;
+};
+
+// The band below savegame area K, where its caption is drawn.
+TRect CaptionBand(int32_t k)
+{
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop + kLogbookSlotHeight,
+                 kLogbookSlotWidth, kDemoGlyphHeight + 2};
+}
+
+std::string SlotCentre(int32_t k)
+{
+    return At(kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth / 2,
+              kLogbookSlotTop + kLogbookSlotHeight / 2);
+}
+
+// Where the keeper stands at the start, his whole picture.
+constexpr TRect kKeeperAtStart{kKeeperStart.x - kKeeperWidth / 2, kKeeperStart.y - kKeeperHeight,
+                               kKeeperWidth, kKeeperHeight};
+
+TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
+{
+    TMenuPlayer player;
+    const auto shot = [&player](const char* name, int32_t frame) {
+        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
+    };
+    const std::string items =
+        kQuietStart + shot("before.png", 8) + "tap=F5@10;" + shot("page.png", 14) +
+        "click=" + SlotCentre(0) + "@16;click=" + Centre(kSaveButtonRect) + "@18;" +
+        shot("saved.png", 22) + "click=" + Centre(kBackButtonRect) + "@24;" + shot("back.png", 28) +
+        "click=" + At(kBeachWalkTarget.x, kBeachWalkTarget.y) + "@30;" + shot("away.png", 450) +
+        "tap=F5@452;click=" + SlotCentre(0) + "@456;click=" + Centre(kLoadButtonRect) + "@458;" +
+        shot("loaded.png", 470) + "tap=F5@472;" + shot("again.png", 476) + "tap=Escape@478;" +
+        shot("escaped.png", 482) + "frames=484";
+    ASSERT_TRUE(player.Play(items)) << player.Output();
+
+    const TShot before(player.File("before.png"));
+    const TShot page(player.File("page.png"));
+    const TShot saved(player.File("saved.png"));
+    const TShot back(player.File("back.png"));
+    const TShot away(player.File("away.png"));
+    const TShot loaded(player.File("loaded.png"));
+    const TShot again(player.File("again.png"));
+    const TShot escaped(player.File("escaped.png"));
+    for (const TShot* each : {&before, &page, &saved, &back, &away, &loaded, &again, &escaped}) {
+        ASSERT_TRUE(each->IsRead());
+    }
+    // The beach shows the game menu; the logbook is a page of its own without the interfaces.
+    const int32_t menuX = kGameMenuPosition.x + kLogbookButtonRect.x + 8;
+    const int32_t menuY =
+        kGameMenuPosition.y + kLogbookButtonRect.y + kLogbookButtonRect.height / 2;
+    EXPECT_TRUE(before.Near(menuX, menuY, kMenuButtonColor, 2));
+    EXPECT_TRUE(page.Near(300, 400, kPageColor, 2));
+    EXPECT_TRUE(page.Near(menuX, menuY, kPageColor, 2));
+    EXPECT_TRUE(page.Near(300, kCommandBarTop + 8, kPageColor, 2));
+
+    // The save wrote savegame 0, whose caption lies in the band below its area and nowhere
+    // beside it.
+    EXPECT_TRUE(std::filesystem::exists(player.Savegame("savegame00.dat")));
+    EXPECT_EQ(page.Count(CaptionBand(0), kPageInk, 24), 0);
+    EXPECT_GT(saved.Count(CaptionBand(0), kPageInk, 24), 100);
+    const TRect beside{CaptionBand(0).x + kLogbookSlotWidth, CaptionBand(0).y,
+                       kLogbookSlotPitch - kLogbookSlotWidth, CaptionBand(0).height};
+    EXPECT_EQ(saved.Count(beside, kPageInk, 24), 0);
+    EXPECT_EQ(saved.Count(CaptionBand(1), kPageInk, 24), 0);
+
+    // Back on the beach the keeper walked away; loading brought him back where he was saved.
+    // Standing, his frames differ in their marker square at most.
+    constexpr int64_t kMarker = kKeeperMarkerSize * kKeeperMarkerSize;
+    EXPECT_LE(back.Differing(before, kKeeperAtStart), kMarker);
+    EXPECT_GT(away.Differing(before, kKeeperAtStart), 4 * kMarker);
+    EXPECT_LE(loaded.Differing(before, kKeeperAtStart), kMarker);
+    EXPECT_TRUE(loaded.Near(menuX, menuY, kMenuButtonColor, 2));
+    // F5 opens the page again, Escape leaves it.
+    EXPECT_TRUE(again.Near(300, 400, kPageColor, 2));
+    EXPECT_LE(escaped.Differing(loaded, kKeeperAtStart), kMarker);
+    EXPECT_TRUE(escaped.Near(menuX, menuY, kMenuButtonColor, 2));
+}
+
+// Ways out of the game and ways that are not: the Quit button with the answer yes ends the game
+// before the late shot is taken; the answer no, other clicks and the signpost do not.
+struct TQuitCase
+{
+    const char* what;
+    std::string items;
+    int32_t shotFrame;
+    bool ends;
+};
+
+constexpr size_t kQuitCaseCount = 8;
+
+std::vector<TQuitCase> QuitCases()
+{
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    // Frames are at least 5 ms apart: however slow the frames, a hold from frame 100 is released
+    // before the answer.
+    const int32_t hold = record.GetInt(kGameHoldThreshold) + 200;
+    const int32_t afterHold = 100 + hold / 5 + 60;
+    const std::string quit = Centre(kQuitButtonRect, kGameMenuPosition);
+    // The keeper's dialog area: the first line at its top, the second one line below it.
+    const std::string yes = At(120, 560 + kDemoGlyphHeight / 2);
+    const std::string no = At(120, 560 + kDemoGlyphHeight + 6 + kDemoGlyphHeight / 2);
+    // The answer is chosen after the question, and the line said is clicked away.
+    const auto answer = [](const std::string& line, int32_t from) {
+        return "click=" + line + "@" + std::to_string(from + 20) + ";click=" + line + "@" +
+               std::to_string(from + 40) + ";click=" + line + "@" + std::to_string(from + 60);
+    };
+    const std::string sign = At(kSignpostLeft + 32, kSignpostTop + 16);
+    return {
+        {"the Quit button, then yes", "click=" + quit + "@100;" + answer(yes, 100), 400, true},
+        {"the Quit button, then no", "click=" + quit + "@100;" + answer(no, 100), 400, false},
+        {"a right click on the Quit button", "rclick=" + quit + "@100;" + answer(yes, 100), 400,
+         false},
+        {"a double click falls back to the click", "dclick=" + quit + "@100;" + answer(yes, 100),
+         400, true},
+        {"a hold falls back to the click",
+         "hold=" + quit + "," + std::to_string(hold) + "@100;" + answer(yes, afterHold),
+         afterHold + 300, true},
+        {"a click on the signpost", "click=" + sign + "@100", 400, false},
+        {"a click on the signpost, then on the first line",
+         "click=" + sign + "@100;" + answer(yes, 100), 400, false},
+        {"releasing F10", "tap=F10@100", 160, true},
+    };
+}
+
+// Each case runs the player once, as a test of its own, so that the runs spread over the jobs.
+class QuitTest : public testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(QuitTest, OnlyTheQuitButtonAnsweredYesOrF10EndTheGameBeforeTheLateShot)
+{
+    const std::vector<TQuitCase> cases = QuitCases();
+    ASSERT_EQ(cases.size(), kQuitCaseCount);
+    const TQuitCase& test = cases[GetParam()];
+    SCOPED_TRACE(test.what);
+    TMenuPlayer player;
+    const std::string shot = player.File("late.png");
+    const std::string frame = std::to_string(test.shotFrame);
+    ASSERT_TRUE(
+        player.Play(kQuietStart + test.items + ";shot=" + shot + "@" + frame + ";frames=" + frame))
+        << player.Output();
+    EXPECT_EQ(std::filesystem::exists(shot), !test.ends) << player.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitTest, testing::Range<size_t>(0, kQuitCaseCount));
+
+} // namespace
+} // namespace player_menu

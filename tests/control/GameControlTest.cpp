@@ -173,9 +173,9 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(
         scripts[3].EndsWith("\nregisterHookFunction(\"getActionText\", \"demoActionText\")\n"))
         << scripts[3];
-    // The game's three fonts are loaded: the main one, the one of the keeper's hovered lines
-    // and the logbook's captions.
-    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 3);
+    // The game's four fonts are loaded: the main one, the one of the keeper's hovered lines,
+    // the gull's and the logbook's captions.
+    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 4);
     // The loading screen is gone once the game is loaded.
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }

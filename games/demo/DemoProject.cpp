@@ -39,6 +39,7 @@
 #include "demo/DemoMenus.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoStory.h"
 #include "demo/DemoTexts.h"
 #include "demo/DemoVideo.h"
 
@@ -288,6 +289,9 @@ public:
         m_game.FindInLinkList("Logbook", kGameScenes, logbook);
         AddDemoMenus(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach,
                                                  &m_lighthouse});
+        const TDemoStoryRecords story{&m_game,  &m_german,     &m_keeper, &m_look, &m_use,
+                                      &m_beach, &m_lighthouse, &m_door,   &m_lamp, &m_lampLit};
+        AddDemoStory(m_project, story);
     }
 
 private:

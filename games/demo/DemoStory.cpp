@@ -1,0 +1,318 @@
+#include "demo/DemoStory.h"
+
+#include <iterator>
+#include <vector>
+#include <wx/filename.h>
+
+#include "data/ActionPartCommands.h"
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TTAction.h"
+#include "data/TTButton.h"
+#include "data/TableIds.h"
+#include "demo/DemoFieldIds.h"
+#include "demo/DemoInterfaces.h"
+
+namespace {
+
+// Scenes, way systems and their points.
+constexpr int32_t kSceneObjects = 136;
+constexpr int32_t kSceneConditions = 330;
+constexpr int32_t kSceneActions = 335;
+constexpr int32_t kSceneWaySystems = 640;
+constexpr int32_t kSceneWaySystem = 641;
+constexpr int32_t kWaySystemPolygons = 638;
+constexpr int32_t kWaySystemPoints = 639;
+constexpr int32_t kPointScale = 145;
+constexpr int32_t kPointPosition = 146;
+constexpr int32_t kPointLinks = 147;
+// Objects.
+constexpr int32_t kObjectActions = 172;
+constexpr int32_t kObjectArrivalDirection = 222;
+constexpr int32_t kObjectStandPosition = 339;
+constexpr int32_t kObjectPolygons = 341;
+constexpr int32_t kObjectVisibilityCondition = 169;
+// Actions, their parts, conditions and texts.
+constexpr int32_t kActionExecutionType = 159;
+constexpr int32_t kActionItem = 160;
+constexpr int32_t kActionCommand = 161;
+constexpr int32_t kPartIntegerB = 291;
+constexpr int32_t kConditionValue = 194;
+constexpr int32_t kEntryLanguage = 258;
+// Buttons: the command kind, and the word between the item and the object.
+constexpr int32_t kButtonKind = 612;
+constexpr int32_t kButtonConnector = 296;
+// Integer B of PAUSE: the pause is in seconds.
+constexpr int32_t kPauseSeconds = 1;
+// The item the story is about, among the keeper's items, and its picture.
+constexpr int32_t kOilCanIndex = 1;
+constexpr const char* kOilCanPicture = "pictures/item-2.png";
+
+// A text in the demo's two languages, as UTF-8.
+struct TWording
+{
+    const char* english;
+    const char* german;
+};
+
+class TStoryBuilder
+{
+public:
+    TStoryBuilder(TOrvaneGame& project, const TDemoStoryRecords& records)
+        : m_project(project), m_records(records)
+    {}
+
+    void Build()
+    {
+        AddFloor();
+        FindOilCan();
+        LeaveOilCanOnTheBeach();
+        LetUseTakeAnItem();
+        AddOilForTheLamp();
+        AddEnding();
+    }
+
+private:
+    TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t field, const char* name)
+    {
+        TOrvaneObject record;
+        m_project.CreateObject(record, tableId, parent, field);
+        record.SetName(wxString::FromUTF8(name));
+        return record;
+    }
+
+    void SetWording(const TOrvaneObject& text, const TWording& wording)
+    {
+        TObjectVector entries;
+        text.GetLinkList(kTextEntries, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const bool german = entry->GetLink(kEntryLanguage).Equals(*m_records.german);
+            entry->SetString(kEntryText,
+                             wxString::FromUTF8(german ? wording.german : wording.english),
+                             kWriteSilently);
+        }
+        OwnedPointerVectorClear(entries);
+    }
+
+    TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name,
+                          int32_t integerA = 0)
+    {
+        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
+        part.SetInt(kPartCommand, command, kWriteSilently);
+        part.SetInt(kPartIntegerA, integerA, kWriteSilently);
+        return part;
+    }
+
+    // A part in which the keeper says the text; unless told otherwise the action waits until it
+    // has been read.
+    TOrvaneObject AddSpeech(const TOrvaneObject& action, const TWording& wording, bool waits = true)
+    {
+        TOrvaneObject part = AddPart(action, DISPLAY_TEXT, "Say", waits ? 0 : 1);
+        SetWording(Add(eTexts, part, kPartLinkA, "Line"), wording);
+        part.SetLink(kPartLinkB, *m_records.keeper, false);
+        return part;
+    }
+
+    // Integer A 0 tests the condition for true, any other for false.
+    TOrvaneObject AddIf(const TOrvaneObject& action, const char* name,
+                        const TOrvaneObject& condition, bool value)
+    {
+        TOrvaneObject part = AddPart(action, IF_CONDITION, name, value ? 0 : 1);
+        part.SetLink(kPartLinkA, condition, false);
+        return part;
+    }
+
+    // Integer A 0 sets the condition to true, any other to false.
+    void AddSetCondition(const TOrvaneObject& action, const char* name,
+                         const TOrvaneObject& condition, bool value)
+    {
+        AddPart(action, SET_CONDITION, name, value ? 0 : 1).SetLink(kPartLinkA, condition, false);
+    }
+
+    // Integer A 0 gives the keeper the item, any other takes it; integer B not 0 pages the
+    // pockets so that a new item shows.
+    void AddItemPart(const TOrvaneObject& action, const char* name, bool give)
+    {
+        TOrvaneObject part = AddPart(action, ADD_REMOVE_ITEM, name, give ? 0 : 1);
+        part.SetLink(kPartLinkA, m_oilCan, false);
+        part.SetLink(kPartLinkB, *m_records.keeper, false);
+        part.SetInt(kPartIntegerB, give ? 1 : 0, kWriteSilently);
+    }
+
+    void AddPause(const TOrvaneObject& action, int32_t seconds)
+    {
+        TOrvaneObject pause = AddPart(action, PAUSE, "Pause", seconds);
+        pause.SetInt(kPartIntegerB, kPauseSeconds, kWriteSilently);
+    }
+
+    TOrvaneObject AddCondition(const TOrvaneObject& scene, const char* name, bool value)
+    {
+        TOrvaneObject condition = Add(eConditions, scene, kSceneConditions, name);
+        condition.SetBool(kConditionValue, value, kWriteSilently);
+        return condition;
+    }
+
+    // An action of the object that the command starts, with the item when one is given.
+    TOrvaneObject AddAction(const TOrvaneObject& object, const char* name,
+                            const TOrvaneObject& command,
+                            const TOrvaneObject& item = TOrvaneObject())
+    {
+        TOrvaneObject action = Add(eActions, object, kObjectActions, name);
+        action.SetInt(kActionExecutionType, eExecutionTypeActionCommand, kWriteSilently);
+        action.SetLink(kActionCommand, command, false);
+        if (!item.IsNull()) {
+            action.SetLink(kActionItem, item, false);
+        }
+        return action;
+    }
+
+    // The floor right of the stairs, as one polygon that every way off the floor crosses, with
+    // way points along its back that are linked both ways; the keeper keeps his full size. A
+    // walk on the floor goes straight; a click off it ends at the way point nearest the click.
+    void AddFloor()
+    {
+        const TOrvaneObject& lighthouse = *m_records.lighthouse;
+        TOrvaneObject floor = Add(eWaySystems, lighthouse, kSceneWaySystems, "Lighthouse floor");
+        floor.SetPointList(kWaySystemPolygons,
+                           {{kFloorLeft, kFloorTop},
+                            {kFloorRight, kFloorTop},
+                            {kFloorRight, kFloorBottom},
+                            {kFloorLeft, kFloorBottom}},
+                           kWriteSilently);
+        const char* names[] = {"By the stairs", "Left of the lamp", "Right of the lamp",
+                               "Before the wall", "By the right wall"};
+        static_assert(std::size(names) == std::size(kFloorWayPoints));
+        std::vector<TOrvaneObject> points;
+        for (size_t i = 0; i < std::size(kFloorWayPoints); ++i) {
+            TOrvaneObject point = Add(ePoints, floor, kWaySystemPoints, names[i]);
+            point.SetPoint(kPointPosition, kFloorWayPoints[i], kWriteSilently);
+            point.SetInt(kPointScale, 100, kWriteSilently);
+            points.push_back(point);
+        }
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            points[i].SetLink(kPointLinks, points[i + 1], false);
+            points[i + 1].SetLink(kPointLinks, points[i], false);
+        }
+        TOrvaneObject(lighthouse).SetLink(kSceneWaySystem, floor, false);
+        // The keeper stands on the floor under the lamp, facing it.
+        TOrvaneObject lamp(*m_records.lamp);
+        lamp.SetPoint(kObjectStandPosition, kLampStand, kWriteSilently);
+        lamp.SetInt(kObjectArrivalDirection, 90, kWriteSilently);
+    }
+
+    void FindOilCan()
+    {
+        m_records.game->FindInLinkList(wxString::FromUTF8(kItemNames[kOilCanIndex]), kGameItems,
+                                       m_oilCan);
+    }
+
+    // The oil can lies on the beach until the keeper picks it up; the start action no longer
+    // pockets it.
+    void LeaveOilCanOnTheBeach()
+    {
+        const TOrvaneObject start = m_records.game->GetLink(kGameStartAction);
+        TObjectVector parts;
+        start.GetLinkList(kActionParts, 0, parts);
+        for (const TOrvaneObject* part : parts) {
+            if (part->GetInt(kPartCommand) == ADD_REMOVE_ITEM &&
+                part->GetLink(kPartLinkA).Equals(m_oilCan)) {
+                m_project.DeleteObject(*part);
+                break;
+            }
+        }
+        OwnedPointerVectorClear(parts);
+
+        const TOrvaneObject& beach = *m_records.beach;
+        m_oilOnBeach = AddCondition(beach, "Oil can on the beach", true);
+        TOrvaneObject can = Add(eObjects, beach, kSceneObjects, "Oil can");
+        TSprite picture(wxFileName(kOilCanPicture, wxPATH_UNIX));
+        picture.SetPosition(kOilCanPlace, 100);
+        picture.SetTransparency(eTransparencyNone, 0);
+        can.GetLink(kObjectPicture).SetSprite(kSpritePicture, picture, kWriteSilently);
+        SetWording(can.GetLink(kObjectNameText), {"oil can", "Ölkanne"});
+        can.SetPointList(kObjectPolygons,
+                         {kOilCanPlace,
+                          {kOilCanPlace.x + kItemSize - 1, kOilCanPlace.y},
+                          {kOilCanPlace.x + kItemSize - 1, kOilCanPlace.y + kItemSize - 1},
+                          {kOilCanPlace.x, kOilCanPlace.y + kItemSize - 1}},
+                         kWriteSilently);
+        can.SetPoint(kObjectStandPosition, kOilCanStand, kWriteSilently);
+        can.SetInt(kObjectArrivalDirection, 180, kWriteSilently);
+        can.SetInt(kObjectOpacity, 100, kWriteSilently);
+        can.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+        can.SetLink(kObjectVisibilityCondition, m_oilOnBeach, false);
+
+        TOrvaneObject take = AddAction(can, "Take oil can", *m_records.use);
+        AddItemPart(take, "Pocket", true);
+        AddSetCondition(take, "Gone from the beach", m_oilOnBeach, false);
+        AddSpeech(take, {"Lamp oil, washed ashore. Just what I need.",
+                         "Lampenöl, angespült. Genau was ich brauche."});
+        AddSpeech(AddAction(can, "Look at oil can", *m_records.look),
+                  {"An oil can in the sand.", "Eine Ölkanne im Sand."});
+    }
+
+    // "Use" takes an item along: "Use oil can with lamp".
+    void LetUseTakeAnItem()
+    {
+        TOrvaneObject use(*m_records.use);
+        use.SetInt(kButtonKind, eButtonCombined, kWriteSilently);
+        SetWording(use.GetLink(kButtonConnector), {"with", "mit"});
+    }
+
+    // The oil goes into the lamp; the lamp lights only once it is oiled, and then the keeper
+    // goes out to see the light.
+    void AddOilForTheLamp()
+    {
+        const TOrvaneObject& lamp = *m_records.lamp;
+        m_oiled = AddCondition(*m_records.lighthouse, "Lamp oiled", false);
+        TOrvaneObject oil = AddAction(lamp, "Use oil can with lamp", *m_records.use, m_oilCan);
+        AddSetCondition(oil, "Oiled", m_oiled, true);
+        AddItemPart(oil, "Empty the can", false);
+        AddSpeech(oil, {"The lamp is full of oil.", "Die Lampe ist voller Öl."});
+
+        // The lamp's own action: [If dark] [Light] [Say] [End dark] becomes
+        // [If oiled] [If dark] [Light] [Say] [Out to the beach] [End dark] [Else] [Say] [End].
+        TOrvaneObject light;
+        lamp.FindInLinkList("Use lamp", kObjectActions, light);
+        AddIf(light, "If oiled", m_oiled, true).Move(kMoveFirst);
+        TOrvaneObject out = AddPart(light, CHANGE_SCENE, "Out to the beach", 1);
+        out.SetLink(kPartLinkA, *m_records.door, false);
+        out.SetLink(kPartLinkB, *m_records.keeper, false);
+        out.Move(kMoveUp);
+        AddPart(light, ELSE, "Else");
+        AddSpeech(light, {"The lamp has no oil.", "Die Lampe hat kein Öl."});
+        AddPart(light, END_IF, "End oiled");
+    }
+
+    // Back on the beach with the lamp lit, the keeper looks up at the window and says the last
+    // line, and the game ends.
+    void AddEnding()
+    {
+        TOrvaneObject ending = Add(eActions, *m_records.beach, kSceneActions, "Ending");
+        ending.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+        AddIf(ending, "If lit", *m_records.lampLit, true);
+        AddPause(ending, 1);
+        AddSpeech(ending,
+                  {"The light burns again.\nThe ships find their way home.",
+                   "Das Licht brennt wieder.\nDie Schiffe finden heim."},
+                  false);
+        AddPause(ending, 5);
+        AddPart(ending, QUIT_GAME, "The end");
+        AddPart(ending, END_IF, "End lit");
+    }
+
+    TOrvaneGame& m_project;
+    const TDemoStoryRecords& m_records;
+    TOrvaneObject m_oilCan;
+    TOrvaneObject m_oilOnBeach;
+    TOrvaneObject m_oiled;
+};
+
+} // namespace
+
+void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records)
+{
+    TStoryBuilder(project, records).Build();
+}

@@ -9,7 +9,9 @@
 // the keeper watches the sea until he leaves it; entering the dark lighthouse is a short
 // cutscene; the logbook is a menu. Every text exists in English and German. The cursors, the
 // command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's; the
-// command labels, the dialog panel, the gull's answers and the items' lines are DemoTexts.h's.
+// command labels, the dialog panel, the gull's answers and the items' lines are DemoTexts.h's; the
+// beach's walkable ground DemoGround.h's; the game menu and the logbook's page DemoMenus.h's; the
+// lighthouse's floor and the story that ends the game (oil can, lamp, lit window) DemoStory.h's.
 
 #include "demo/DemoProject.h"
 

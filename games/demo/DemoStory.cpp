@@ -286,8 +286,8 @@ private:
         AddPart(light, END_IF, "End oiled");
     }
 
-    // Back on the beach with the lamp lit, the keeper looks up at the window and says the last
-    // line, and the game ends.
+    // Back on the beach with the lamp lit, the keeper says the last line under the lit window
+    // while it stays on the screen, and the game ends.
     void AddEnding()
     {
         TOrvaneObject ending = Add(eActions, *m_records.beach, kSceneActions, "Ending");

@@ -507,9 +507,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // A hundred and three paths name the pictures, sounds, the model and the video: the
-            // backgrounds and objects of both scenes, the signpost, the gull's eight frames, the
-            // keeper's thirty-six, the font, the two particle textures, the beach's music, the
+            // A hundred and thirty-two paths name the pictures, sounds, the model and the video:
+            // the backgrounds and objects of both scenes, the signpost, the gull's eight frames,
+            // the keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
             // intro; and the user interface's thirty-seven: four cursor frames, the command bar
             // with its three buttons' two pictures, the inventory with its six buttons' two
@@ -517,9 +517,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // loading screen's two pictures and sound; the storm tour's three parts that play
             // the click, wait for it and play the intro again; the readable texts' fifteen: the
             // six command labels' two pictures, their band, the dialog panel and the gull's font;
-            // and the menus' thirteen: the logbook's page and caption font, its six buttons, and
-            // the game menu with its two buttons' two pictures.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 131);
+            // the menus' thirteen: the logbook's page and caption font, its six buttons, and the
+            // game menu with its two buttons' two pictures; and the oil can lying on the beach.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 132);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -290,7 +290,9 @@ private:
                 }
                 SetWording(item->GetLink(kObjectNameText), kItemGermanNames[i]);
                 AddItemSpeech(*item, "Look at", *m_records.commands[0], kItemLookLines[i]);
-                AddItemSpeech(*item, "Use", *m_records.commands[1], kItemUseLines[i]);
+                if (item->GetName() != wxString::FromUTF8(kItemUsedWithOthers)) {
+                    AddItemSpeech(*item, "Use", *m_records.commands[1], kItemUseLines[i]);
+                }
             }
         }
         OwnedPointerVectorClear(items);

@@ -12,6 +12,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
+#include "demo/DemoTexts.h"
 #include "support/FieldIds.h"
 
 namespace {
@@ -97,7 +98,10 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
                 OwnedPointerVectorClear(parts);
             }
             OwnedPointerVectorClear(actions);
-            EXPECT_EQ(lines, 1);
+            // The item used with the lamp has no use of its own, which would keep it from being
+            // taken along.
+            const bool usedWithOthers = std::string(itemName) == kItemUsedWithOthers;
+            EXPECT_EQ(lines, usedWithOthers && std::string(command) == "Use" ? 0 : 1);
         }
     }
 }

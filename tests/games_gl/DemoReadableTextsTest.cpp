@@ -245,6 +245,11 @@ TEST_F(DemoReadableTextsTest, LookingAtOrUsingAnyItemMakesTheKeeperSayALine)
         StartIn(language);
         for (const char* command : {"Look", "Use"}) {
             for (const char* itemName : kItemNames) {
+                // The oil can lies on the beach at the start and is used with the lamp; its lines
+                // are the story's.
+                if (std::string(itemName) == kItemUsedWithOthers) {
+                    continue;
+                }
                 SCOPED_TRACE(std::string(command) + " " + itemName);
                 Game().SetLink(kGameActiveCommand, Find(eButtons, command), true);
                 TManagedObject* item = Control().FindRuntimeObject(Find(eObjects, itemName));

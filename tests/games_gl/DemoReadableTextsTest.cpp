@@ -94,16 +94,25 @@ protected:
         Control().RunStartAction();
     }
 
-    // Steps the running actions until another text blocks, at most a few times.
-    THText* NextBlockingText(const THText* before)
+    // The id of the blocking text's ActiveTexts record, -1 for none. Record ids are not given
+    // twice, where a new text may well take the address of one deleted before it.
+    int32_t BlockingTextId()
     {
-        for (int32_t step = 0; step < 4 && (Control().GetBlockingText() == before ||
-                                            Control().GetBlockingText() == nullptr);
+        const THText* text = Control().GetBlockingText();
+        return text != nullptr ? text->GetObjectLink().objectId : -1;
+    }
+
+    // Steps the running actions until another text than the one of the id blocks, at most a few
+    // times.
+    THText* NextBlockingText(int32_t beforeId)
+    {
+        for (int32_t step = 0;
+             step < 4 && (BlockingTextId() == beforeId || Control().GetBlockingText() == nullptr);
              ++step) {
             StepRunningActions();
             RemoveStoppedActions();
         }
-        return Control().GetBlockingText();
+        return BlockingTextId() != beforeId ? Control().GetBlockingText() : nullptr;
     }
 
     TGCharacter& Keeper()
@@ -213,7 +222,7 @@ TEST_F(DemoReadableTextsTest, TheGullAnswersOverItselfAndTheKeeperOverHimInTheir
     chooser.OnClick();
 
     // The keeper asks, over his head, in the main font's ink.
-    THText* line = NextBlockingText(nullptr);
+    THText* line = NextBlockingText(-1);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetLines(), (TStringList{"Who are you?"}));
     EXPECT_EQ(line->GetOwnerCharacter(), &Keeper());
@@ -225,8 +234,9 @@ TEST_F(DemoReadableTextsTest, TheGullAnswersOverItselfAndTheKeeperOverHimInTheir
     EXPECT_EQ(Count(frame, overGull, Rgb(kGullFontInk), 2), 0);
 
     // The gull answers over itself, in its own ink, and the keeper's head stays clear.
+    const int32_t lineId = BlockingTextId();
     Control().SkipCurrentText();
-    THText* answer = NextBlockingText(line);
+    THText* answer = NextBlockingText(lineId);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->GetLines(), (TStringList{"Just a gull."}));
     EXPECT_EQ(answer->GetOwnerCharacter(), nullptr);
@@ -254,12 +264,11 @@ TEST_F(DemoReadableTextsTest, LookingAtOrUsingAnyItemMakesTheKeeperSayALine)
                 Game().SetLink(kGameActiveCommand, Find(eButtons, command), true);
                 TManagedObject* item = Control().FindRuntimeObject(Find(eObjects, itemName));
                 ASSERT_NE(item, nullptr);
-                const THText* before = Control().GetBlockingText();
+                const int32_t before = BlockingTextId();
                 Control().GetInteraction().SetObjectUnderCursor(item);
                 Control().GetInteraction().InteractWithObjectUnderCursor(1);
                 THText* said = NextBlockingText(before);
                 ASSERT_NE(said, nullptr);
-                ASSERT_NE(said, before);
                 EXPECT_EQ(said->GetOwnerCharacter(), &Keeper());
                 const wxString wording = Entry(said->GetText(), language);
                 EXPECT_FALSE(wording.empty());

@@ -49,3 +49,58 @@ inline constexpr int32_t kPointLinks = 147;
 // Texts.
 inline constexpr int32_t kEntryText = 256;
 inline constexpr int32_t kTextEntries = 253;
+
+// Written by more than one builder file as well.
+
+// Game record.
+inline constexpr int32_t kGameKeyActions = 318;
+
+// Scenes.
+inline constexpr int32_t kSceneActions = 335;
+inline constexpr int32_t kSceneBackground = 236;
+inline constexpr int32_t kSceneConditions = 330;
+inline constexpr int32_t kSceneObjects = 136;
+inline constexpr int32_t kSceneSavegameFont = 348;
+inline constexpr int32_t kSceneWaySystems = 640;
+
+// Objects and conditions.
+inline constexpr int32_t kObjectActions = 172;
+inline constexpr int32_t kObjectArrivalDirection = 222;
+inline constexpr int32_t kObjectPolygons = 341;
+inline constexpr int32_t kObjectStandPosition = 339;
+inline constexpr int32_t kObjectVisibilityCondition = 169;
+inline constexpr int32_t kConditionValue = 194;
+
+// Actions, their parts and text entries. Field 159 is a key action's key code, any other
+// action's execution type.
+inline constexpr int32_t kActionCommand = 161;
+inline constexpr int32_t kActionExecutionType = 159;
+inline constexpr int32_t kActionKeyCode = 159;
+inline constexpr int32_t kPartIntegerB = 291;
+inline constexpr int32_t kPartIntegerC = 591;
+inline constexpr int32_t kEntryLanguage = 258;
+
+// Buttons and interfaces.
+inline constexpr int32_t kButtonHighlightedSprite = 342;
+inline constexpr int32_t kButtonNameText = 295;
+inline constexpr int32_t kButtonNormalSprite = 343;
+inline constexpr int32_t kInterfaceBackground = 238;
+inline constexpr int32_t kInterfaceMode = 314;
+inline constexpr int32_t kInterfacePosition = 302;
+
+// Fonts.
+inline constexpr int32_t kFontAlphabet = 249;
+inline constexpr int32_t kFontGlyphs = 143;
+inline constexpr int32_t kFontKerning = 703;
+inline constexpr int32_t kFontLineSpacing = 540;
+inline constexpr int32_t kFontSpaceWidth = 623;
+inline constexpr int32_t kFontSpacing = 250;
+
+// Characters, dialogs and their parts.
+inline constexpr int32_t kCharacterDialogs = 278;
+inline constexpr int32_t kDialogParts = 202;
+inline constexpr int32_t kDialogPartAction = 206;
+inline constexpr int32_t kDialogPartAnswer = 286;
+inline constexpr int32_t kDialogPartLine = 205;
+inline constexpr int32_t kDialogPartNextDialog = 289;
+inline constexpr int32_t kDialogPartReturn = 287;

@@ -26,42 +26,10 @@ constexpr const char* kCaptionFontPicture = "pictures/font-caption.png";
 constexpr const char* kGameMenuPicture = "pictures/game-menu.png";
 
 // Game, scene, object, action, dialog, interface and font fields.
-constexpr int32_t kGameKeyActions = 318;
 constexpr int32_t kGameHideInterfacesOnMenus = 628;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneActions = 335;
-constexpr int32_t kSceneSavegameFont = 348;
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kActionKeyCode = 159;
-constexpr int32_t kActionExecutionType = 159;
-constexpr int32_t kPartIntegerB = 291;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kDialogPartLine = 205;
-constexpr int32_t kDialogPartAction = 206;
-constexpr int32_t kDialogPartAnswer = 286;
-constexpr int32_t kDialogPartReturn = 287;
-constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfacePosition = 302;
-constexpr int32_t kInterfaceMode = 314;
 constexpr int32_t kInterfaceModeAbsolute = 4;
 constexpr int32_t kButtonActions = 455;
-constexpr int32_t kButtonNameText = 295;
-constexpr int32_t kButtonHighlightedSprite = 342;
-constexpr int32_t kButtonNormalSprite = 343;
 constexpr int32_t kTextEntriesField = kTextEntries;
-constexpr int32_t kEntryLanguage = 258;
-constexpr int32_t kFontGlyphs = 143;
-constexpr int32_t kFontAlphabet = 249;
-constexpr int32_t kFontSpacing = 250;
-constexpr int32_t kFontLineSpacing = 540;
-constexpr int32_t kFontSpaceWidth = 623;
-constexpr int32_t kFontKerning = 703;
 
 // A text in the demo's two languages, as UTF-8.
 struct TWording

@@ -66,7 +66,6 @@ constexpr int32_t kGameResolution = 126;
 constexpr int32_t kGameLanguages = 259;
 constexpr int32_t kGameStartCharacter = 303;
 constexpr int32_t kGameCurrentLanguage = 306;
-constexpr int32_t kGameKeyActions = 318;
 constexpr int32_t kGameMinNearest = 548;
 constexpr int32_t kGameMagNearest = 549;
 constexpr int32_t kGameScripts = 651;
@@ -82,7 +81,6 @@ constexpr int32_t kGameVideoAudioLanguage = 738;
 constexpr int32_t kGameScrollSpeed = 246;
 constexpr int32_t kSceneSavegameAreas = 322;
 constexpr int32_t kSceneSavegameStep = 323;
-constexpr int32_t kSceneSavegameFont = 348;
 constexpr int32_t kGameCompanyName = 700;
 constexpr int32_t kGameName = 701;
 // Scripts.
@@ -90,17 +88,12 @@ constexpr int32_t kScriptCode = 652;
 constexpr int32_t kScriptType = 653;
 // Scenes.
 constexpr int32_t kSceneMusic = 132;
-constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneMusicVolume = 315;
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 constexpr int32_t kSceneIsMenu = 292;
-constexpr int32_t kSceneActions = 335;
-constexpr int32_t kSceneWaySystems = 640;
 constexpr int32_t kSceneActionAreas = 681;
 constexpr int32_t kAreaPolygon = 674;
 constexpr int32_t kAreaActions = 675;
@@ -112,58 +105,31 @@ constexpr int32_t kCharacterFollowDistance = 507;
 constexpr int32_t kCharacterWalkSound = 272;
 // Objects.
 constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectActions = 172;
 constexpr int32_t kObjectAnimations = 176;
-constexpr int32_t kObjectArrivalDirection = 222;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectVisibilityCondition = 169;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
 // Picture records and animations.
 constexpr int32_t kAnimationOwnPauses = 344;
-// Actions and action parts. Field 159 is a key action's key code, any other action's execution
-// type.
-constexpr int32_t kActionKeyCode = 159;
-constexpr int32_t kActionExecutionType = 159;
-constexpr int32_t kActionCommand = 161;
-constexpr int32_t kPartIntegerB = 291;
+// Actions and action parts.
 constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartIntegerC = 591;
 constexpr int32_t kPartLuaText = 654;
 // Conditions and values.
-constexpr int32_t kConditionValue = 194;
 constexpr int32_t kValueInteger = 328;
 constexpr int32_t kValueString = 632;
 // Texts and their entries, one per language.
 constexpr int32_t kEntrySpeech = 257;
-constexpr int32_t kEntryLanguage = 258;
 // Characters and outfits.
 constexpr int32_t kCharacterNameText = 271;
 constexpr int32_t kCharacterFont = 275;
 constexpr int32_t kCharacterOutfit = 276;
-constexpr int32_t kCharacterDialogs = 278;
 constexpr int32_t kCharacterValues = 334;
 constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kCharacterPositionObject = 311;
 // Interfaces and buttons.
 constexpr int32_t kInterfaceStandardCommand = 298;
 constexpr int32_t kInterfaceActionTextFont = 320;
-constexpr int32_t kButtonNameText = 295;
-// Fonts.
-constexpr int32_t kFontGlyphs = 143;
-constexpr int32_t kFontAlphabet = 249;
-constexpr int32_t kFontSpacing = 250;
-constexpr int32_t kFontLineSpacing = 540;
-constexpr int32_t kFontSpaceWidth = 623;
-constexpr int32_t kFontKerning = 703;
 // Dialogs and dialog parts.
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kDialogPartLine = 205;
-constexpr int32_t kDialogPartAnswer = 286;
-constexpr int32_t kDialogPartReturn = 287;
 constexpr int32_t kDialogPartOnce = 288;
-constexpr int32_t kDialogPartNextDialog = 289;
 constexpr int32_t kDialogPartCondition = 204;
 constexpr int32_t kDialogPartNegate = 614;
 constexpr int32_t kDialogPartSaysOther = 466;

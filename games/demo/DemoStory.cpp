@@ -17,30 +17,8 @@
 
 namespace {
 
-// Scenes, way systems and their points.
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneActions = 335;
-constexpr int32_t kSceneWaySystems = 640;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-// Objects.
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kObjectArrivalDirection = 222;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectVisibilityCondition = 169;
-// Actions, their parts, conditions and texts.
-constexpr int32_t kActionExecutionType = 159;
+// The item an action is for.
 constexpr int32_t kActionItem = 160;
-constexpr int32_t kActionCommand = 161;
-constexpr int32_t kPartIntegerB = 291;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kEntryLanguage = 258;
 // Buttons: the command kind, and the word between the item and the object.
 constexpr int32_t kButtonKind = 612;
 constexpr int32_t kButtonConnector = 296;

@@ -28,27 +28,13 @@ constexpr const char* kLabelBandPicture = "pictures/label-band.png";
 
 // Game, scene, character, button, dialog, object and action fields.
 constexpr int32_t kGamePositionTextAlignment = 592;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kConditionValue = 194;
 constexpr int32_t kCharacterDialogBackground = 463;
 constexpr int32_t kLabelNormalSprite = 343;
 constexpr int32_t kLabelHighlightedSprite = 342;
 constexpr int32_t kLabelCondition = 543;
 constexpr int32_t kLabelNegateCondition = 544;
-constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfacePosition = 302;
-constexpr int32_t kInterfaceMode = 314;
 // An interface of mode 4 stands fixed at its position.
 constexpr int32_t kInterfaceModeFixed = 4;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kDialogPartAction = 206;
-constexpr int32_t kDialogPartAnswer = 286;
-constexpr int32_t kDialogPartNextDialog = 289;
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kActionCommand = 161;
-constexpr int32_t kEntryLanguage = 258;
-constexpr int32_t kPartIntegerB = 291;
-constexpr int32_t kPartIntegerC = 591;
 // The centred alignment of the font manager.
 constexpr int32_t kAlignCentered = 2;
 

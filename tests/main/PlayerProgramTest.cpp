@@ -212,68 +212,6 @@ TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
         << int32_t{rover.r} << ", " << int32_t{rover.g} << ", " << int32_t{rover.b};
 }
 
-// Where the demo font puts the line's ink, relative to the line's top left corner: glyphs 12
-// pixels apart, spaces 8, each kerning pair 2 pixels closer.
-std::vector<TPoint> DemoLineInk(const std::string& utf8)
-{
-    std::vector<TPoint> ink;
-    const wxString kerning = wxString::FromUTF8(kDemoFontKerning);
-    int32_t x = 0;
-    wxUniChar previous = 0;
-    for (const wxUniChar character : wxString::FromUTF8(utf8)) {
-        if (previous != 0 && kerning.Contains(wxString(previous) + character + "=2")) {
-            x -= 2;
-        }
-        const auto code = static_cast<char32_t>(character.GetValue());
-        for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
-            for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
-                if (IsDemoGlyphInk(code, column, y)) {
-                    ink.push_back({x + column, y});
-                }
-            }
-        }
-        x += code == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
-        previous = character;
-    }
-    return ink;
-}
-
-// Whether the shot shows the line in the demo font's ink with its top left corner inside the
-// area: every ink pixel of the line has the ink's colour there.
-bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area,
-                   const TDemoColor& inkColour = kDemoFontInk)
-{
-    TPictureMEM picture;
-    picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-    if (!DecodePicture(picture)) {
-        return false;
-    }
-    const auto isInk = [&picture, &inkColour](int32_t x, int32_t y) {
-        if (x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight()) {
-            return false;
-        }
-        uint8_t r = 0;
-        uint8_t g = 0;
-        uint8_t b = 0;
-        uint8_t a = 0;
-        picture.ReadPixel(
-            picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), r, g, b, a);
-        return std::abs(r - inkColour.r) <= 12 && std::abs(g - inkColour.g) <= 12 &&
-               std::abs(b - inkColour.b) <= 12;
-    };
-    const std::vector<TPoint> ink = DemoLineInk(line);
-    for (int32_t top = area.y; top < area.y + area.height; ++top) {
-        for (int32_t left = area.x; left < area.x + area.width; ++left) {
-            if (std::all_of(ink.begin(), ink.end(), [&](const TPoint& point) {
-                    return isInk(left + point.x, top + point.y);
-                })) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST_F(PlayerProgramTest, TheKeeperSpeaksHisGreetingSegmentBySegment)
 {
     // Above the keeper's frame, which stands on his feet.

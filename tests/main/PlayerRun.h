@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "data/ValueTypes.h"
+#include "demo/DemoCanvas.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoProbes.h"
 #include "support/TestFiles.h"
 
@@ -84,6 +87,14 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b);
 // direction of the index (any direction for -1), or one of his idles, which a slow machine's
 // frames may reach once the random quiet time has passed.
 bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex);
+
+// Where the demo font puts the line's ink, relative to the line's top left corner: glyphs 12
+// pixels apart, spaces 8, each kerning pair 2 pixels closer.
+std::vector<TPoint> DemoLineInk(const std::string& utf8);
+// Whether the shot shows the line in the demo font's ink with its top left corner inside the
+// area: every ink pixel of the line has the ink's colour there.
+bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area,
+                   const TDemoColor& inkColour = kDemoFontInk);
 
 // A user of the player and the demo's facts for each test.
 class PlayerRunTest : public testing::Test

@@ -1,31 +1,20 @@
 // The demo played to its end by the real player, with clicks and keys only: the keeper picks up
 // the oil can on the beach, goes into the lighthouse, fills the lamp with the oil and lights it;
 // the game then shows the lit window and the last line on the beach and quits by itself.
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 #include <wx/filename.h>
 
-#include "demo/DemoFont.h"
+#include "PlayerRun.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoStory.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
-#include "support/ProgramRun.h"
-#include "support/TestFiles.h"
 
 namespace {
-
-// A frame of the player takes 5 ms or more; the gaps between the items below are long enough
-// for the walks, texts and fades between them at that pace, and a slower machine only gives them
-// more time.
-constexpr double kStoryTimeLimit = 300.0;
 
 // A point of the game picture as an item of the run.
 std::string StoryPoint(const TPoint& point)
@@ -64,81 +53,14 @@ struct TStoryShot
         return std::abs(r - colour.r) <= tolerance && std::abs(g - colour.g) <= tolerance &&
                std::abs(b - colour.b) <= tolerance;
     }
-    // Whether the line shows in the demo font's ink anywhere: every ink pixel of its glyphs.
-    bool ShowsLine(const std::string& utf8) const
-    {
-        std::vector<TPoint> ink;
-        const wxString kerning = wxString::FromUTF8(kDemoFontKerning);
-        int32_t x = 0;
-        wxUniChar previous = 0;
-        for (const wxUniChar character : wxString::FromUTF8(utf8)) {
-            if (previous != 0 && kerning.Contains(wxString(previous) + character + "=2")) {
-                x -= 2;
-            }
-            const auto code = static_cast<char32_t>(character.GetValue());
-            for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
-                for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
-                    if (IsDemoGlyphInk(code, column, y)) {
-                        ink.push_back({x + column, y});
-                    }
-                }
-            }
-            x += code == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
-            previous = character;
-        }
-        if (!read || ink.empty()) {
-            return false;
-        }
-        for (int32_t top = 0; top < picture.GetHeight(); ++top) {
-            for (int32_t left = 0; left < picture.GetWidth(); ++left) {
-                if (std::all_of(ink.begin(), ink.end(), [&](const TPoint& point) {
-                        return IsNear(left + point.x, top + point.y, kDemoFontInk, 12);
-                    })) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
 };
 
-class PlayerStoryTest : public testing::Test
+class PlayerStoryTest : public PlayerRunTest
 {
 protected:
-    PlayerStoryTest()
-    {
-        for (const char* name : {"home", "data", "runtime", "tmp"}) {
-            std::filesystem::create_directory(m_root.File(name));
-        }
-        ::chmod(m_root.File("runtime").c_str(), 0700);
-    }
-
-    // Runs the packed demo with the run's items; the raw wait status.
-    int Play(const std::string& items) const
-    {
-        const std::vector<std::string> environment = {
-            "HOME=" + m_root.File("home"),
-            "XDG_DATA_HOME=" + m_root.File("data"),
-            "XDG_RUNTIME_DIR=" + m_root.File("runtime"),
-            "TMPDIR=" + m_root.File("tmp"),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            "ALSOFT_DRIVERS=null",
-            "LSAN_OPTIONS=suppressions=" + BesideProgram(LSAN_SUPPRESSIONS),
-            "ASAN_OPTIONS=intercept_tls_get_addr=0",
-            "ORPLAYER_AUTORUN=" + items,
-        };
-        return RunProgram(BesideProgram(ORPLAYER_PATH),
-                          {"-w", "-nv", BesideProgram(DEMO_GAME_DIR) + "/demo.orv"}, environment,
-                          m_root.File("output.txt"), kStoryTimeLimit);
-    }
-    std::string Output() const
-    {
-        const TBytes bytes = ReadWholeFile(m_root.File("output.txt"));
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    TScratchDirectory m_root;
+    // Runs the packed demo in a window without the intro, with the run's items; the raw wait
+    // status.
+    int Play(const std::string& items) const { return m_user.Run({"-w", "-nv", kDemo}, items); }
 };
 
 TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
@@ -153,8 +75,11 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
         StoryPoint({kPocketsPosition.x + kSlotRects[1].x + kSlotRects[1].width / 2,
                     kPocketsPosition.y + kSlotRects[1].y + kSlotRects[1].height / 2});
     const std::string lamp = "512,150";
-    const std::string last = m_root.File("ending.png");
-    const std::string late = m_root.File("late.png");
+    const std::string last = m_user.File("ending.png");
+    const std::string late = m_user.File("late.png");
+    // A frame of the player takes 5 ms or more; the gaps between the items below are long enough
+    // for the walks, texts and fades between them at that pace, and a slower machine only gives
+    // them more time.
     const std::string items =
         // The space key moves the opening lines on.
         "tap=Space@1;tap=Space@2;tap=Space@3;tap=Space@4;"
@@ -181,10 +106,10 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
         "shot=" +
         last + "@last;shot=" + late + "@8000;frames=8000";
     const int status = Play(items);
-    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+    ASSERT_TRUE(ExitedWith(status, 0)) << m_user.Output();
     EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end by itself";
     const TStoryShot shot(last);
-    ASSERT_TRUE(shot.read) << Output();
+    ASSERT_TRUE(shot.read) << m_user.Output();
     // The lit window, wherever the beach has scrolled to, and the last line.
     bool litWindow = false;
     for (int32_t x = 0; x + 20 < shot.picture.GetWidth() && !litWindow; ++x) {
@@ -194,8 +119,9 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
         }
     }
     EXPECT_TRUE(litWindow);
-    EXPECT_TRUE(shot.ShowsLine("The light burns again."));
-    EXPECT_TRUE(shot.ShowsLine("The ships find their way home."));
+    const TRect whole{0, 0, m_demo.width, m_demo.height};
+    EXPECT_TRUE(ShowsDemoLine(last, "The light burns again.", whole));
+    EXPECT_TRUE(ShowsDemoLine(last, "The ships find their way home.", whole));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
 
 namespace {
@@ -70,15 +71,6 @@ TPointList Outline(const TRect& rect)
     return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
 }
 
-TOrvaneObject Add(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent, int32_t field,
-                  const char* name)
-{
-    TOrvaneObject record;
-    project.CreateObject(record, tableId, parent, field);
-    record.SetName(wxString::FromUTF8(name));
-    return record;
-}
-
 // Every entry of the text says the wording.
 void Word(const TOrvaneObject& text, const char* wording)
 {
@@ -107,7 +99,7 @@ void SetCursorLooks(const TOrvaneObject& cursor, const char* active, const char*
 TOrvaneObject AddButton(TOrvaneGame& project, const TOrvaneObject& interface, const char* name,
                         int32_t type, const TRect& rect, const char* picture)
 {
-    TOrvaneObject button = Add(project, eButtons, interface, kInterfaceButtons, name);
+    TOrvaneObject button = AddDemoRecord(project, eButtons, interface, kInterfaceButtons, name);
     button.SetInt(kButtonType, type, kWriteSilently);
     button.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
     for (const int32_t field : {kButtonNormalSprite, kButtonHighlightedSprite}) {
@@ -153,7 +145,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
 {
     const TOrvaneObject& game = *records.game;
     SetCursorLooks(*records.pointer, kPointerActivePicture, kPointerInactivePicture);
-    TOrvaneObject talk = Add(project, eCursors, game, kGameCursors, "Talk");
+    TOrvaneObject talk = AddDemoRecord(project, eCursors, game, kGameCursors, "Talk");
     SetCursorLooks(talk, kTalkActivePicture, kTalkInactivePicture);
     TOrvaneObject(*records.commands[2]).SetLink(kButtonCursor, talk, false);
 
@@ -182,7 +174,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     }
 
     // The inventory, fixed over the sea, pages the keeper's items one by one.
-    TOrvaneObject pockets = Add(project, eInterfaces, game, kGameInterfaces, "Pockets");
+    TOrvaneObject pockets = AddDemoRecord(project, eInterfaces, game, kGameInterfaces, "Pockets");
     pockets.SetSprite(kInterfaceBackground, Picture(kPocketsPicture), kWriteSilently);
     pockets.SetInt(kInterfaceMode, 4, kWriteSilently);
     pockets.SetPoint(kInterfacePosition, kPocketsPosition, kWriteSilently);
@@ -204,14 +196,14 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     TOrvaneObject start = game.GetLink(kGameStartAction);
     std::vector<TOrvaneObject> pocketing;
     for (int32_t i = 0; i < kItemCount; ++i) {
-        TOrvaneObject item = Add(project, eObjects, game, kGameItems, kItemNames[i]);
+        TOrvaneObject item = AddDemoRecord(project, eObjects, game, kGameItems, kItemNames[i]);
         item.SetBool(kObjectIsItem, true, kWriteSilently);
         item.GetLink(kObjectPicture)
             .SetSprite(kSpritePicture, Picture(ItemPicturePath(i).utf8_str()), kWriteSilently);
         Word(item.GetLink(kObjectNameText), kItemNames[i]);
         item.SetInt(kObjectOpacity, 100, kWriteSilently);
         item.SetInt(kObjectFadeTarget, 100, kWriteSilently);
-        TOrvaneObject part = Add(project, eActionParts, start, kActionParts, "Pocket");
+        TOrvaneObject part = AddDemoRecord(project, eActionParts, start, kActionParts, "Pocket");
         part.SetInt(kPartCommand, ADD_REMOVE_ITEM, kWriteSilently);
         part.SetLink(kPartLinkA, item, false);
         part.SetLink(kPartLinkB, keeper, false);

@@ -16,6 +16,7 @@
 #include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoProject.h"
+#include "demo/DemoRecords.h"
 
 // A namespace of its own: the demo's builder files are compiled together.
 namespace demo_menus {
@@ -32,11 +33,7 @@ constexpr int32_t kButtonActions = 455;
 constexpr int32_t kTextEntriesField = kTextEntries;
 
 // A text in the demo's two languages, as UTF-8.
-struct TWording
-{
-    const char* english;
-    const char* german;
-};
+using TWording = TDemoWording;
 
 // A button of the menus: its picture's path, its place and its label.
 struct TMenuButton
@@ -224,23 +221,12 @@ public:
 private:
     TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t field, const char* name)
     {
-        TOrvaneObject record;
-        m_project.CreateObject(record, tableId, parent, field);
-        record.SetName(wxString::FromUTF8(name));
-        return record;
+        return AddDemoRecord(m_project, tableId, parent, field, name);
     }
 
     void SetWording(const TOrvaneObject& text, const TWording& wording)
     {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntriesField, 1, entries);
-        for (TOrvaneObject* entry : entries) {
-            const bool german = entry->GetLink(kEntryLanguage).Equals(m_german);
-            entry->SetString(kEntryText,
-                             wxString::FromUTF8(german ? wording.german : wording.english),
-                             kWriteSilently);
-        }
-        OwnedPointerVectorClear(entries);
+        SetDemoWording(text, wording, m_german);
     }
 
     TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name)

@@ -40,6 +40,7 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoStory.h"
 #include "demo/DemoTexts.h"
@@ -169,11 +170,7 @@ constexpr int32_t kTourBookmark = 7;
 constexpr int32_t kPauseSeconds = 1;
 
 // A text in the demo's two languages, as UTF-8.
-struct TWording
-{
-    const char* english;
-    const char* german;
-};
+using TWording = TDemoWording;
 
 // Several polygons as one point list: their points one after the other, with the separator point
 // between two polygons.
@@ -267,24 +264,13 @@ private:
     TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t parentField,
                       const char* name)
     {
-        TOrvaneObject record;
-        m_project.CreateObject(record, tableId, parent, parentField);
-        record.SetName(wxString::FromUTF8(name));
-        return record;
+        return AddDemoRecord(m_project, tableId, parent, parentField, name);
     }
 
     // Writes the wording into the entries of a Texts record, each in the entry's language.
     void SetWording(const TOrvaneObject& text, const TWording& wording)
     {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntries, 1, entries);
-        for (TOrvaneObject* entry : entries) {
-            const bool german = entry->GetLink(kEntryLanguage).Equals(m_german);
-            entry->SetString(kEntryText,
-                             wxString::FromUTF8(german ? wording.german : wording.english),
-                             kWriteSilently);
-        }
-        OwnedPointerVectorClear(entries);
+        SetDemoWording(text, wording, m_german);
     }
 
     // An action of the owner's field that the command of the command bar starts.

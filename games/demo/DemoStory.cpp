@@ -14,6 +14,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoFieldIds.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoRecords.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ constexpr int32_t kOilCanIndex = 1;
 constexpr const char* kOilCanPicture = "pictures/item-2.png";
 
 // A text in the demo's two languages, as UTF-8.
-struct TWording
-{
-    const char* english;
-    const char* german;
-};
+using TWording = TDemoWording;
 
 class TStoryBuilder
 {
@@ -55,23 +52,12 @@ public:
 private:
     TOrvaneObject Add(int32_t tableId, const TOrvaneObject& parent, int32_t field, const char* name)
     {
-        TOrvaneObject record;
-        m_project.CreateObject(record, tableId, parent, field);
-        record.SetName(wxString::FromUTF8(name));
-        return record;
+        return AddDemoRecord(m_project, tableId, parent, field, name);
     }
 
     void SetWording(const TOrvaneObject& text, const TWording& wording)
     {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntries, 1, entries);
-        for (TOrvaneObject* entry : entries) {
-            const bool german = entry->GetLink(kEntryLanguage).Equals(*m_records.german);
-            entry->SetString(kEntryText,
-                             wxString::FromUTF8(german ? wording.german : wording.english),
-                             kWriteSilently);
-        }
-        OwnedPointerVectorClear(entries);
+        SetDemoWording(text, wording, *m_records.german);
     }
 
     TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name,

@@ -83,10 +83,7 @@ TSprite Picture(const wxString& path, const TPoint& place)
 TOrvaneObject Add(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent, int32_t field,
                   const wxString& name)
 {
-    TOrvaneObject record;
-    project.CreateObject(record, tableId, parent, field);
-    record.SetName(name);
-    return record;
+    return AddDemoRecord(project, tableId, parent, field, name.utf8_str());
 }
 
 TOrvaneObject AddPart(TOrvaneGame& project, const TOrvaneObject& action, int32_t command,
@@ -116,15 +113,7 @@ private:
     // Writes the wording into the entries of a Texts record, each in the entry's language.
     void SetWording(const TOrvaneObject& text, const TDemoWording& wording) const
     {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntries, 1, entries);
-        for (TOrvaneObject* entry : entries) {
-            const bool german = entry->GetLink(kEntryLanguage).Equals(*m_records.german);
-            entry->SetString(kEntryText,
-                             wxString::FromUTF8(german ? wording.german : wording.english),
-                             kWriteSilently);
-        }
-        OwnedPointerVectorClear(entries);
+        SetDemoWording(text, wording, *m_records.german);
     }
 
     // Over each command button a label of each language, shown while the game is in that

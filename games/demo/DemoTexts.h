@@ -12,16 +12,10 @@
 #include "data/ValueTypes.h"
 #include "demo/DemoCanvas.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoRecords.h"
 
 class TOrvaneGame;
 class TOrvaneObject;
-
-// A text in the demo's two languages, as UTF-8.
-struct TDemoWording
-{
-    const char* english;
-    const char* german;
-};
 
 // The labels of the command buttons 0 (Look), 1 (Use) and 2 (Talk), painted in the label ink
 // with a shadow one dot down and right, centred on the button.

@@ -1,0 +1,31 @@
+#include "demo/DemoRecords.h"
+
+#include <wx/string.h>
+
+#include "data/ObjectVector.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "demo/DemoFieldIds.h"
+
+TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent,
+                            int32_t parentField, const char* name)
+{
+    TOrvaneObject record;
+    project.CreateObject(record, tableId, parent, parentField);
+    record.SetName(wxString::FromUTF8(name));
+    return record;
+}
+
+void SetDemoWording(const TOrvaneObject& text, const TDemoWording& wording,
+                    const TOrvaneObject& german)
+{
+    TObjectVector entries;
+    text.GetLinkList(kTextEntries, 1, entries);
+    for (TOrvaneObject* entry : entries) {
+        const bool isGerman = entry->GetLink(kEntryLanguage).Equals(german);
+        entry->SetString(kEntryText,
+                         wxString::FromUTF8(isGerman ? wording.german : wording.english),
+                         kWriteSilently);
+    }
+    OwnedPointerVectorClear(entries);
+}

@@ -1,0 +1,25 @@
+// Making the demo game's records, for all of its builder files: a new record under its parent
+// with its name, and the wording of a Texts record in the demo's two languages. Called by the
+// builders on the main thread.
+#pragma once
+
+#include <cstdint>
+
+class TOrvaneGame;
+class TOrvaneObject;
+
+// A text in the demo's two languages, as UTF-8.
+struct TDemoWording
+{
+    const char* english;
+    const char* german;
+};
+
+// A new record of the table with its defaults, held by the parent's field, with the name (UTF-8).
+TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent,
+                            int32_t parentField, const char* name);
+// Writes the wording into the entries of a Texts record, each in the entry's language: the
+// German entry (the entry of that language record) gets the German words, every other entry the
+// English ones.
+void SetDemoWording(const TOrvaneObject& text, const TDemoWording& wording,
+                    const TOrvaneObject& german);

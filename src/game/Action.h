@@ -95,6 +95,8 @@ private:
     // Runs value parts from the step's position on, while they hold, below the part guard.
     void RunValueParts(TStep& step, int64_t& partsRun);
     void WarnAboutValue(TStep& step, const TOrvaneObject* value);
+    // With action tracing on, one message for each part that runs, numbered from 1.
+    void TracePart(const TStep& step, int32_t command, bool firstOfStep);
     // Writes the step's current index and skip depth into the active record.
     void StoreStep(TStep& step);
     // The parts up to the end of the block (or its ELSE) are skipped.
@@ -143,6 +145,8 @@ private:
     bool m_suspended = false;
     bool m_stopped = false;
     bool m_executing = false;
+    // The position of the part the last step stopped at to wait, or -1.
+    int64_t m_waitingPosition = -1;
     TStopwatch m_pauseStopwatch;
     TOrvaneObject m_dataAction;
 };

@@ -249,6 +249,18 @@ void TGAction::SetValueByOperator(TStep& step)
 // for each read. It leaves the part that needs the full way (the empty link, a division by 0, a
 // part of another kind) to the step, and leaves after a write that listeners saw, since they may
 // have changed the parts.
+void TGAction::TracePart(const TStep& step, int32_t command, bool firstOfStep)
+{
+    // A waiting part is traced when it begins, not at every step that asks it again; a skip runs
+    // it once more, in its own way.
+    if (!step.skip && firstOfStep && step.position == m_waitingPosition) {
+        return;
+    }
+    wxLogMessage("Action %s runs part %lld (command %d)%s", Describe(),
+                 static_cast<long long>(step.position + 1), command,
+                 step.skip ? " while skipping a cutscene" : "");
+}
+
 void TGAction::RunValueParts(TStep& step, int64_t& partsRun)
 {
     const TActionPartList::TValuePart* valueParts = step.parts->GetValueParts();
@@ -336,7 +348,7 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             const int32_t after = DepthAfterSkippedPart(step.depth, command);
             step.changed = step.changed || after != step.depth;
             step.depth = after;
-        } else if (command == SET_VALUE) {
+        } else if (command == SET_VALUE && !IsTracingActions()) {
             // Value parts are the most frequent and the cheapest: they skip the full dispatch,
             // and a run of them goes without asking the part list for each read.
             RunValueParts(step, partsRun);
@@ -345,6 +357,9 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             }
             SetValueByOperator(step);
         } else {
+            if (IsTracingActions()) {
+                TracePart(step, command, partsRun == 0);
+            }
             RunPart(*parts[position], command, step);
             if (step.quit) {
                 // Left without the end of the step; only the step itself is over, in case the
@@ -372,6 +387,8 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
         }
     }
     StoreStep(step);
+    // A part that waits runs again at the start of the next step.
+    m_waitingPosition = step.stop ? step.position : -1;
     if (step.position >= step.count) {
         SetStopped();
     }

@@ -267,6 +267,66 @@ TEST_F(ActionInterpreterTest, ASceneChangeRefusesTheSixScenePartsWithTracedWarni
     EXPECT_EQ(CountLogged(wxLOG_Warning, "was not executed"), 0);
 }
 
+// The trace messages of the parts of an action, in the order they were logged.
+std::vector<std::string> TracedParts(const TLogCapture& log)
+{
+    std::vector<std::string> traced;
+    for (const TLoggedMessage& message : log.Messages()) {
+        if (message.level == wxLOG_Message &&
+            message.text.find(" runs part ") != std::string::npos) {
+            traced.push_back(message.text);
+        }
+    }
+    return traced;
+}
+
+TEST_F(ActionInterpreterTest, ATracedActionLogsEachPartThatRunsOnceAndNoSkippedPart)
+{
+    TOrvaneObject count = AddValue("Count", 0);
+    const TOrvaneObject action = NewAction("Traced");
+    // 1: a value part, which otherwise runs on the fast way; 2: a pause over several steps;
+    // 3 to 5: a block that does not run; 6: a cutscene that is skipped later; 7: a pause the skip
+    // cuts short; 8: the cutscene's end.
+    AddPart(action, SET_VALUE, 0, 4, count);
+    AddPart(action, PAUSE, 10);
+    AddPart(action, IF_VALUE, 0, 5, count);
+    AddPart(action, SET_VALUE, 0, 9, count);
+    AddPart(action, END_IF);
+    AddPart(action, CUTSCENE, 0);
+    AddPart(action, PAUSE, 10, 1);
+    AddPart(action, CUTSCENE, 1);
+
+    for (const bool traced : {false, true}) {
+        TraceFlags = traced ? kTraceActions : 0;
+        m_log.Clear();
+        count.SetInt(kValueInteger, 0, kWriteSilently);
+        THAction* running = AddAction(action);
+        ASSERT_NE(running, nullptr);
+        const std::string name = running->Describe().utf8_string();
+        for (int32_t step = 0; step < 4; ++step) {
+            StepRunningActions();
+            m_clock.Advance(4);
+        }
+        SkipCutscene();
+        StepRunningActions();
+        EXPECT_EQ(count.GetInt(kValueInteger), 4);
+        EXPECT_TRUE(running->IsStopped());
+        const auto line = [&name](int32_t part, int32_t command, bool skipping = false) {
+            return "Action " + name + " runs part " + std::to_string(part) + " (command " +
+                   std::to_string(command) + ")" + (skipping ? " while skipping a cutscene" : "");
+        };
+        const std::vector<std::string> expected =
+            traced ? std::vector<std::string>{line(1, SET_VALUE),     line(2, PAUSE),
+                                              line(3, IF_VALUE),      line(6, CUTSCENE),
+                                              line(7, PAUSE),         line(7, PAUSE, true),
+                                              line(8, CUTSCENE, true)}
+                   : std::vector<std::string>{};
+        EXPECT_EQ(TracedParts(m_log), expected) << traced;
+        DeleteAllActions();
+    }
+    TraceFlags = 0;
+}
+
 TEST_F(ActionInterpreterTest, ACutsceneHidesCursorAndInterfacesUntilItsEndOrItsActionsEnd)
 {
     const TOrvaneObject scene = NewAction("Scene");

@@ -222,6 +222,10 @@ std::vector<std::string> TCommandTableFixture::Logged() const
 {
     std::vector<std::string> lines;
     for (const TLoggedMessage& message : m_log.Messages()) {
+        // What the rows check is what the commands say, not the trace of the parts.
+        if (IsActionPartTrace(message)) {
+            continue;
+        }
         lines.push_back(std::string(LevelName(message.level)) + " " + message.text);
     }
     return lines;

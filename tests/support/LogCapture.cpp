@@ -37,3 +37,9 @@ void TLogCapture::DoLogRecord(wxLogLevel level, const wxString& message, const w
 {
     m_messages.push_back({level, message.utf8_string()});
 }
+
+bool IsActionPartTrace(const TLoggedMessage& message)
+{
+    return message.level == wxLOG_Message && message.text.starts_with("Action \"") &&
+           message.text.find(") runs part ") != std::string::npos;
+}

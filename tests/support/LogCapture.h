@@ -13,6 +13,9 @@ struct TLoggedMessage
     std::string text; // UTF-8
 };
 
+// True for the line the action interpreter logs, while actions are traced, for each part it runs.
+bool IsActionPartTrace(const TLoggedMessage& message);
+
 class TLogCapture : public wxLog
 {
 public:

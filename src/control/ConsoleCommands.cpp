@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTracePictures = 4;
-
 struct TWordId
 {
     const wchar_t* word;

@@ -17,6 +17,7 @@
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
+#include "game/TraceFlags.h"
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PictureMEM.h"
 #include "graphics/PicturePNG.h"
@@ -288,6 +289,21 @@ bool ParseSavegameName(const wxString& text, bool& bookmark, int32_t& number)
     return true;
 }
 
+// The trace switches of the kind, as the console's SET TRACE sets them; 0 for no such kind.
+int32_t TraceFlagsOfKind(const wxString& kind)
+{
+    if (kind == "action") {
+        return kTraceActions;
+    }
+    if (kind == "animation") {
+        return kTraceAnimations;
+    }
+    if (kind == "all") {
+        return kTraceAnimations | kTraceActions | kTracePictures;
+    }
+    return 0;
+}
+
 [[noreturn]] void WriteToUnmappedAddress()
 {
     // A page that was mapped and given back: writing to it faults, and it is not address 0.
@@ -385,6 +401,14 @@ bool TAutoRun::Parse(const wxString& text)
                          ParseSavegameName(part, savegame.bookmark, savegame.number);
             if (understood) {
                 m_savegames.push_back(savegame);
+            }
+        } else if (name == "trace") {
+            TTraceItem trace;
+            understood = SplitAtFrame(value, part, trace.frame);
+            trace.flags = TraceFlagsOfKind(part);
+            understood = understood && trace.flags != 0;
+            if (understood) {
+                m_traces.push_back(trace);
             }
         } else if (name == "scriptlimit") {
             long milliseconds = 0;
@@ -554,6 +578,11 @@ void TAutoRun::OnFramePainted(int64_t frame)
     for (const TSavegameItem& savegame : m_savegames) {
         if (savegame.frame == frame) {
             RunSavegameItem(savegame);
+        }
+    }
+    for (const TTraceItem& trace : m_traces) {
+        if (trace.frame == frame) {
+            TraceFlags |= trace.flags;
         }
     }
     if (frame == m_faultFrame) {

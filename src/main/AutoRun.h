@@ -29,6 +29,8 @@
 //   save=savegameN@F, save=bookmarkN@F  save the game into savegame or bookmark N after frame F;
 //                 a savegame's thumbnail (160 x 120) shows frame F, read before it is presented,
 //   load=savegameN@F, load=bookmarkN@F  load savegame or bookmark N after frame F,
+//   trace=KIND@F  switch the trace of KIND ("action", "animation" or "all") on after frame F, as
+//                 the console's SET TRACE KIND ON does (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
 //   scriptlimit=MS let each call into the scripts run MS milliseconds (1 or more) at most,
 //   videoshot=PATH@MS save the first picture shown of a video whose time is MS milliseconds or
@@ -150,6 +152,13 @@ private:
     std::vector<TFrameItem> m_actionLists;
     std::vector<TFrameItem> m_sayings;
     std::vector<TFrameItem> m_skips;
+    // The trace switches to set, each with its frame.
+    struct TTraceItem
+    {
+        int32_t flags = 0;
+        int64_t frame = -1;
+    };
+    std::vector<TTraceItem> m_traces;
     // A save or load of a savegame or bookmark.
     struct TSavegameItem
     {

@@ -14,6 +14,7 @@
 #include "HiddenGLWindow.h"
 #include "RecordingGameControl.h"
 #include "control/MouseCodes.h"
+#include "game/TraceFlags.h"
 #include "graphics/GraphicsOGL.h"
 #include "main/AutoRun.h"
 #include "main/MainLoop.h"
@@ -95,6 +96,12 @@ TEST(AutoRunTest, ItemsUnderstoodAndNot)
         {"save=savegame2147483647@20", false},
         {"load=slot3@2", false},
         {"load=bookmark3", false},
+        {"trace=action@1;trace=animation@4;trace=all@9", true},
+        {"trace=action", false},
+        {"trace=action@0", false},
+        {"trace=actions@1", false},
+        {"trace=picture@1", false},
+        {"trace=@1", false},
     };
     for (const TCase& c : cases) {
         TLogCapture capture;
@@ -118,6 +125,43 @@ TEST(AutoRunTest, QuitsAfterItsFramesEvenWithAnItemNotUnderstood)
     EXPECT_FALSE(holder.control->IsQuitRequested());
     run.OnFramePainted(2);
     EXPECT_TRUE(holder.control->IsQuitRequested());
+}
+
+// Each kind switches on the console's bits for it after its frame and leaves the bits already on.
+TEST(AutoRunTest, TraceItemsSwitchTheConsolesTraceBitsOnAfterTheirFrame)
+{
+    struct TCase
+    {
+        const char* items;
+        // Before the run, after frame 2, and after frame 3 and later.
+        int32_t before;
+        int32_t second;
+        int32_t third;
+    };
+    constexpr int32_t kAll = kTraceAnimations | kTraceActions | kTracePictures;
+    const TCase cases[] = {
+        {"trace=action@3", 0, 0, kTraceActions},
+        {"trace=animation@3", 0, 0, kTraceAnimations},
+        {"trace=all@3", 0, 0, kAll},
+        {"trace=animation@3", kTraceActions, kTraceActions, kTraceActions | kTraceAnimations},
+        {"trace=action@2;trace=animation@3", 0, kTraceActions, kTraceActions | kTraceAnimations},
+    };
+    const int32_t kept = TraceFlags;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.items);
+        TraceFlags = c.before;
+        TAutoRun run;
+        ASSERT_TRUE(run.Parse(c.items));
+        run.OnFramePainted(1);
+        EXPECT_EQ(TraceFlags, c.before);
+        run.OnFramePainted(2);
+        EXPECT_EQ(TraceFlags, c.second);
+        run.OnFramePainted(3);
+        EXPECT_EQ(TraceFlags, c.third);
+        run.OnFramePainted(4);
+        EXPECT_EQ(TraceFlags, c.third);
+    }
+    TraceFlags = kept;
 }
 
 TEST(AutoRunTest, QuitsOnceThePushedKeyIsDrained)

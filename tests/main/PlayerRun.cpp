@@ -12,6 +12,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "demo/DemoCharacters.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -218,4 +219,125 @@ bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect
         }
     }
     return false;
+}
+
+std::string PointItem(const TPoint& point)
+{
+    return std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+TPoint CommandButtonCentre(int32_t index)
+{
+    return TPoint{CommandButtonLeft(index) + kButtonWidth / 2,
+                  kCommandBarTop + kButtonTop + kButtonHeight / 2};
+}
+
+TPoint RectCentre(const TRect& rect, const TPoint& offset)
+{
+    return TPoint{offset.x + rect.x + rect.width / 2, offset.y + rect.y + rect.height / 2};
+}
+
+TShotPixels::TShotPixels(const std::string& path)
+{
+    m_picture.SetPath(wxFileName(wxString::FromUTF8(path)));
+    m_read = DecodePicture(m_picture);
+}
+
+TDemoColor TShotPixels::At(int32_t x, int32_t y) const
+{
+    TDemoColor colour;
+    if (!m_read || x < 0 || y < 0 || x >= m_picture.GetWidth() || y >= m_picture.GetHeight()) {
+        return colour;
+    }
+    uint8_t alpha = 0;
+    m_picture.ReadPixel(m_picture.GetRow(y) +
+                            static_cast<ptrdiff_t>(x) * m_picture.GetBytesPerPixel(),
+                        colour.r, colour.g, colour.b, alpha);
+    return colour;
+}
+
+bool TShotPixels::Near(int32_t x, int32_t y, const TDemoColor& colour, int32_t tolerance) const
+{
+    const TDemoColor actual = At(x, y);
+    return std::abs(actual.r - colour.r) <= tolerance &&
+           std::abs(actual.g - colour.g) <= tolerance && std::abs(actual.b - colour.b) <= tolerance;
+}
+
+int64_t TShotPixels::Count(const TRect& rect, const TDemoColor& colour, int32_t tolerance) const
+{
+    int64_t count = 0;
+    for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
+            count += Near(x, y, colour, tolerance) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int64_t TShotPixels::Differing(const TShotPixels& other, const TRect& rect) const
+{
+    int64_t count = 0;
+    for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
+            count += Near(x, y, other.At(x, y), 8) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+int32_t TShotPixels::FindRun(int32_t y, const TDemoColor& colour, int32_t length) const
+{
+    int32_t run = 0;
+    for (int32_t x = 0; x < GetWidth(); ++x) {
+        run = Near(x, y, colour, 0) ? run + 1 : 0;
+        if (run == length) {
+            return x + 1 - length;
+        }
+    }
+    return -1;
+}
+
+TKeeperAtRest FindKeeperAtRest(const std::string& path)
+{
+    const TShotPixels shot(path);
+    TKeeperAtRest keeper;
+    if (!shot.IsRead()) {
+        return keeper;
+    }
+    int32_t left = INT32_MAX;
+    int32_t top = INT32_MAX;
+    int32_t right = -1;
+    for (int32_t y = 0; y < shot.GetHeight(); ++y) {
+        for (int32_t x = 0; x < shot.GetWidth(); ++x) {
+            const TDemoColor colour = shot.At(x, y);
+            if (IsKeeperAtRest(TRgbColour{colour.r, colour.g, colour.b}, -1)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+            }
+        }
+    }
+    if (right < 0) {
+        return keeper;
+    }
+    keeper.scale = (right - left + 1) * 100 / kKeeperMarkerSize;
+    keeper.feet = {(left + right + 1) / 2,
+                   top + (kKeeperHeight - kKeeperMarkerY) * keeper.scale / 100};
+    return keeper;
+}
+
+std::set<int32_t> TracedCommands(const std::string& log)
+{
+    std::set<int32_t> commands;
+    const std::string marker = ") runs part ";
+    const std::string command = " (command ";
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        const size_t end = log.find('\n', at);
+        const size_t open = log.find(command, at);
+        if (open == std::string::npos || open > end) {
+            continue;
+        }
+        commands.insert(std::atoi(log.c_str() + open + command.size()));
+    }
+    return commands;
 }

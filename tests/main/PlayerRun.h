@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "demo/DemoCanvas.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoProbes.h"
+#include "graphics/PictureMEM.h"
 #include "support/TestFiles.h"
 
 inline const std::string kPlayer = BesideProgram(ORPLAYER_PATH);
@@ -95,6 +97,49 @@ std::vector<TPoint> DemoLineInk(const std::string& utf8);
 // area: every ink pixel of the line has the ink's colour there.
 bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area,
                    const TDemoColor& inkColour = kDemoFontInk);
+
+// A point of the game picture as the scripted run writes it: "X,Y".
+std::string PointItem(const TPoint& point);
+// The centre of command button 0 (Look), 1 (Use) or 2 (Talk) in the command bar.
+TPoint CommandButtonCentre(int32_t index);
+TPoint RectCentre(const TRect& rect, const TPoint& offset = TPoint{});
+
+// A shot decoded once, for reading many of its pixels; black outside it or when unread.
+class TShotPixels
+{
+public:
+    explicit TShotPixels(const std::string& path);
+    bool IsRead() const { return m_read; }
+    int32_t GetWidth() const { return m_read ? m_picture.GetWidth() : 0; }
+    int32_t GetHeight() const { return m_read ? m_picture.GetHeight() : 0; }
+    TDemoColor At(int32_t x, int32_t y) const;
+    bool Near(int32_t x, int32_t y, const TDemoColor& colour, int32_t tolerance) const;
+    // The pixels of the rectangle within the tolerance of the colour.
+    int64_t Count(const TRect& rect, const TDemoColor& colour, int32_t tolerance) const;
+    // The pixels of the rectangle that differ from the other shot's by more than a few steps.
+    int64_t Differing(const TShotPixels& other, const TRect& rect) const;
+    // The left end of the first run of the length in the colour (exactly) along the row; -1 for
+    // none.
+    int32_t FindRun(int32_t y, const TDemoColor& colour, int32_t length) const;
+
+private:
+    TPictureMEM m_picture;
+    bool m_read = false;
+};
+
+// Where the keeper's feet are in a shot, found by the marker square of his frames at rest (lying
+// centred across the frame, a quarter of its height below its top), and his scale in percent,
+// which the marker's size gives; scale 0 when no marker of a frame at rest shows.
+struct TKeeperAtRest
+{
+    TPoint feet;
+    int32_t scale = 0;
+};
+TKeeperAtRest FindKeeperAtRest(const std::string& path);
+
+// The command ids of the parts that the action trace of a messages.log says were run: its lines
+// "Action ... runs part N (command C)".
+std::set<int32_t> TracedCommands(const std::string& log);
 
 // A user of the player and the demo's facts for each test.
 class PlayerRunTest : public testing::Test

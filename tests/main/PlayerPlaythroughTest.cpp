@@ -1,0 +1,563 @@
+// The demo played from its intro to its ending by the real player, as a person plays it, with
+// clicks and keys only: the keeper takes the oil can, talks to the gull and into its talk about
+// the sea and out again, goes into the lighthouse and skips its cutscene with Escape, saves twice
+// through the logbook, loads the first savegame and deletes the second, oils and lights the lamp,
+// and the game ends by itself under the lit window. With the action trace on, that run and a run
+// of the storm tour together execute every command an action part can hold.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "data/ActionPartCommands.h"
+#include "demo/DemoCharacters.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
+#include "demo/DemoMenus.h"
+#include "demo/DemoPictures.h"
+#include "demo/DemoProbes.h"
+#include "demo/DemoProject.h"
+#include "demo/DemoStory.h"
+
+namespace player_playthrough {
+namespace {
+
+// Every command id of an action part, with its name.
+struct TCommandName
+{
+    int32_t id;
+    const char* name;
+};
+
+const TCommandName kCommands[] = {
+    {ELSE, "ELSE"},
+    {END_IF, "END_IF"},
+    {CHANGE_SCENE, "CHANGE_SCENE"},
+    {CHANGE_CHARACTER, "CHANGE_CHARACTER"},
+    {START_DIALOG, "START_DIALOG"},
+    {END_DIALOG, "END_DIALOG"},
+    {STOP_CURRENT_ACTION, "STOP_CURRENT_ACTION"},
+    {PLAY_HIDE_ANIMATION, "PLAY_HIDE_ANIMATION"},
+    {WAIT_FOR_ANIMATION, "WAIT_FOR_ANIMATION"},
+    {DISPLAY_TEXT, "DISPLAY_TEXT"},
+    {PLAY_SOUND, "PLAY_SOUND"},
+    {PAUSE, "PAUSE"},
+    {WALK_TO_OBJECT, "WALK_TO_OBJECT"},
+    {WAIT_FOR_CHARACTER, "WAIT_FOR_CHARACTER"},
+    {SET_COMMAND, "SET_COMMAND"},
+    {SHOW_SCENE, "SHOW_SCENE"},
+    {WALK_TO_POSITION, "WALK_TO_POSITION"},
+    {SCROLL_TO_OBJECT, "SCROLL_TO_OBJECT"},
+    {SCROLL_TO_POSITION, "SCROLL_TO_POSITION"},
+    {CHARACTER_TO_OBJECT, "CHARACTER_TO_OBJECT"},
+    {SET_OUTFIT, "SET_OUTFIT"},
+    {SET_COMMENT_SET, "SET_COMMENT_SET"},
+    {SET_LANGUAGE, "SET_LANGUAGE"},
+    {SHOW_CHARACTER, "SHOW_CHARACTER"},
+    {QUIT_GAME, "QUIT_GAME"},
+    {SHOW_HIDE_INTERFACE, "SHOW_HIDE_INTERFACE"},
+    {TURN_CHARACTER, "TURN_CHARACTER"},
+    {SET_SCENE_MUSIC, "SET_SCENE_MUSIC"},
+    {SCROLL_FOLLOW_CHARACTER, "SCROLL_FOLLOW_CHARACTER"},
+    {PLAY_VIDEO, "PLAY_VIDEO"},
+    {IF_VALUE, "IF_VALUE"},
+    {SET_VALUE, "SET_VALUE"},
+    {DISPLAY_TEXT_AT_POSITION, "DISPLAY_TEXT_AT_POSITION"},
+    {PLAY_SOUND_LOOPED, "PLAY_SOUND_LOOPED"},
+    {STOP_SOUND, "STOP_SOUND"},
+    {SET_SOUND_VOLUME, "SET_SOUND_VOLUME"},
+    {JUMP_TO_PART, "JUMP_TO_PART"},
+    {IF_CURRENT_CHARACTER, "IF_CURRENT_CHARACTER"},
+    {REMOVE_ALL_ITEMS, "REMOVE_ALL_ITEMS"},
+    {GIVE_ALL_ITEMS, "GIVE_ALL_ITEMS"},
+    {SET_OUTFIT_SPEED, "SET_OUTFIT_SPEED"},
+    {SET_RANDOM_VALUE, "SET_RANDOM_VALUE"},
+    {IF_CHARACTER_ON_SCENE, "IF_CHARACTER_ON_SCENE"},
+    {FOLLOW_CHARACTER, "FOLLOW_CHARACTER"},
+    {STOP_FOLLOWING, "STOP_FOLLOWING"},
+    {STOP_WALKING, "STOP_WALKING"},
+    {SET_WALK_SOUND, "SET_WALK_SOUND"},
+    {SET_CHARACTER_FONT, "SET_CHARACTER_FONT"},
+    {REPLACE_INTERFACE, "REPLACE_INTERFACE"},
+    {IF_LANGUAGE, "IF_LANGUAGE"},
+    {SET_CURSOR, "SET_CURSOR"},
+    {IF_COMMAND, "IF_COMMAND"},
+    {WALK_TO_POSITION_2, "WALK_TO_POSITION_2"},
+    {WALK_TO_OBJECT_2, "WALK_TO_OBJECT_2"},
+    {SHOW_HIDE_CHARACTER, "SHOW_HIDE_CHARACTER"},
+    {SAVE_OBJECT_UNDER_CURSOR, "SAVE_OBJECT_UNDER_CURSOR"},
+    {SWITCH_TO_SAVED_OBJECT, "SWITCH_TO_SAVED_OBJECT"},
+    {IF_OBJECT_UNDER_CURSOR, "IF_OBJECT_UNDER_CURSOR"},
+    {HIGHLIGHT_BUTTON, "HIGHLIGHT_BUTTON"},
+    {CLEAR_SAVED_OBJECT, "CLEAR_SAVED_OBJECT"},
+    {SKIP_TEXT, "SKIP_TEXT"},
+    {SET_SCENE_CHANGE_FADE, "SET_SCENE_CHANGE_FADE"},
+    {FADE_OBJECT, "FADE_OBJECT"},
+    {FADE_INTERFACE, "FADE_INTERFACE"},
+    {SET_LIGHT_MAP, "SET_LIGHT_MAP"},
+    {SET_BRIGHTNESS, "SET_BRIGHTNESS"},
+    {FADE_CHARACTER, "FADE_CHARACTER"},
+    {SET_USED_ITEM, "SET_USED_ITEM"},
+    {WALK_TO_OBJECT_AND_WAIT, "WALK_TO_OBJECT_AND_WAIT"},
+    {DELETE_SAVEGAME, "DELETE_SAVEGAME"},
+    {IF_SAVEGAME_EXISTS, "IF_SAVEGAME_EXISTS"},
+    {SET_ANIMATION_VARIANT, "SET_ANIMATION_VARIANT"},
+    {WAIT_FOR_SOUND, "WAIT_FOR_SOUND"},
+    {SET_SCROLL_RANGE_X, "SET_SCROLL_RANGE_X"},
+    {SET_SCROLL_RANGE_Y, "SET_SCROLL_RANGE_Y"},
+    {SET_OBJECT_COUNTDOWNS, "SET_OBJECT_COUNTDOWNS"},
+    {SET_TEXT_OUTPUT, "SET_TEXT_OUTPUT"},
+    {CHARACTER_TO_POSITION, "CHARACTER_TO_POSITION"},
+    {SET_WAY_SYSTEM, "SET_WAY_SYSTEM"},
+    {SET_FIRST_FRAME, "SET_FIRST_FRAME"},
+    {SET_LAST_FRAME, "SET_LAST_FRAME"},
+    {SET_TEXT_SPEED, "SET_TEXT_SPEED"},
+    {RUN_SCRIPT, "RUN_SCRIPT"},
+    {RUN_LUA_CODE, "RUN_LUA_CODE"},
+    {SET_CONDITION, "SET_CONDITION"},
+    {IF_CONDITION, "IF_CONDITION"},
+    {HIDE_CURSOR, "HIDE_CURSOR"},
+    {HIDE_INTERFACES, "HIDE_INTERFACES"},
+    {QUAKE, "QUAKE"},
+    {CUTSCENE, "CUTSCENE"},
+    {LOAD_SAVE_AUTOSAVE, "LOAD_SAVE_AUTOSAVE"},
+    {LOAD_SAVE_GAME, "LOAD_SAVE_GAME"},
+    {SET_VOLUME, "SET_VOLUME"},
+    {START_STOP_ACTION, "START_STOP_ACTION"},
+    {PRELOAD_UNLOAD_ANIMATION, "PRELOAD_UNLOAD_ANIMATION"},
+    {ADD_REMOVE_ITEM, "ADD_REMOVE_ITEM"},
+    {SCROLL_SAVEGAMES, "SCROLL_SAVEGAMES"},
+    {SET_ANIMATION_POSITION, "SET_ANIMATION_POSITION"},
+    {FADE_OVERLAYS, "FADE_OVERLAYS"},
+    {PRELOAD_UNLOAD_CHARACTER, "PRELOAD_UNLOAD_CHARACTER"},
+    {DISPLAY_OBJECT_TEXT, "DISPLAY_OBJECT_TEXT"},
+    {REMOVE_OBJECT_TEXT, "REMOVE_OBJECT_TEXT"},
+};
+// The hundred ids of the commands and the second ids of the two walks.
+static_assert(std::size(kCommands) == 102);
+
+// The frames of the playthrough. A frame of the player takes 5 ms or more, and the keeper walks
+// at no less than 70 percent of 300 pixels a second, a pixel a frame or more: each walk below has
+// a frame for every pixel of its way and more, and a slower machine only gives it more time.
+// Texts, choices and the logbook's buttons answer within a frame or two.
+// The two opening lines (the second of three segments) are moved on with the space key.
+constexpr int32_t kOpeningLines[] = {1, 2, 3, 4};
+// Use the oil can: a walk of about 120 pixels, then its line is read.
+constexpr int32_t kTakeCan = 10;
+constexpr int32_t kCanLineRead = 150;
+constexpr int32_t kCanTaken = 156;
+// Talk to the gull: a walk of about 650 pixels round the boat to below it.
+constexpr int32_t kTalkToGull = 158;
+constexpr int32_t kStormChosen = 800;
+// Each choice's line and answer are moved on with the space key, pressed a few times more than
+// there are segments, ten frames apart; without a text it does nothing.
+constexpr int32_t kSpaceStep = 10;
+constexpr int32_t kSpacesPerChoice = 5;
+constexpr int32_t kChoiceTime = (kSpacesPerChoice + 1) * kSpaceStep;
+constexpr int32_t kSeaTalkShown = kStormChosen + kChoiceTime;
+constexpr int32_t kUpperTalkShown = kSeaTalkShown + kChoiceTime;
+constexpr int32_t kTalkOver = kUpperTalkShown + kChoiceTime + 2 * kSpaceStep;
+// Use the door: a walk of about 250 pixels, the crossfade into the lighthouse, and its cutscene
+// of three seconds, which Escape skips once it has begun. Escape is pressed every few frames from
+// the walk on: on the beach and while the scenes change it does nothing.
+constexpr int32_t kUseDoor = kTalkOver + 2;
+constexpr int32_t kFirstEscape = kUseDoor + 20;
+constexpr int32_t kEscapeStep = 4;
+constexpr int32_t kLastEscape = kFirstEscape + 580;
+constexpr int32_t kInside = kLastEscape + 8;
+// The logbook from its button: the first savegame, back to the game.
+constexpr int32_t kFirstSave = kInside + 2;
+// A walk of about 200 pixels along the floor, then F5 and the second savegame, a page of later
+// savegames and back, and the first savegame loaded, which shows its scene again.
+constexpr int32_t kWalkOnTheFloor = kFirstSave + 16;
+constexpr int32_t kWalked = kWalkOnTheFloor + 212;
+constexpr int32_t kSecondSave = kWalked + 2;
+constexpr int32_t kLoaded = kSecondSave + 108;
+// F5 again: the second savegame deleted, and Escape back to the game.
+constexpr int32_t kDelete = kLoaded + 2;
+// Use the oil can with the lamp: a walk of about 300 pixels, then its line is read.
+constexpr int32_t kOilTheLamp = kDelete + 18;
+constexpr int32_t kOilLineRead = kOilTheLamp + 310;
+// Use the lamp: it lights, the keeper says so and goes out to the beach, where the ending lasts
+// six seconds; a game that does not end is still running at the late frame.
+constexpr int32_t kLightTheLamp = kOilLineRead + 10;
+constexpr int32_t kLate = kLightTheLamp + 1800;
+
+// The lit window's colour, as the demo paints it.
+constexpr TDemoColor kLitWindow{255, 220, 90};
+
+// The keeper's dialog area as the demo's interfaces set it; its lines start at its top, one
+// glyph and 6 pixels apart.
+constexpr TRect kDialogArea{32, 560, 900, 176};
+constexpr int32_t kDialogLinePitch = kDemoGlyphHeight + 6;
+
+TPoint DialogLine(int32_t index)
+{
+    return TPoint{kDialogArea.x + 88,
+                  kDialogArea.y + index * kDialogLinePitch + kDemoGlyphHeight / 2};
+}
+
+// The savegame area K of the logbook, the band below it where its caption is drawn, and the page
+// between it and the next area.
+TRect SlotArea(int32_t k)
+{
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop, kLogbookSlotWidth,
+                 kLogbookSlotHeight};
+}
+
+TRect CaptionBand(int32_t k)
+{
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop + kLogbookSlotHeight,
+                 kLogbookSlotWidth, kDemoGlyphHeight + 2};
+}
+
+TRect BesideSlot(int32_t k)
+{
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth + 2, kLogbookSlotTop,
+                 kLogbookSlotPitch - kLogbookSlotWidth - 4,
+                 kLogbookSlotHeight + kDemoGlyphHeight + 2};
+}
+
+TPoint ProbePoint(const std::vector<TDemoProbe>& probes, const std::string& what)
+{
+    for (const TDemoProbe& probe : probes) {
+        if (what == probe.what) {
+            return TPoint{probe.x, probe.y};
+        }
+    }
+    ADD_FAILURE() << "no probe of the " << what;
+    return TPoint{};
+}
+
+// The scripted run's items, written in the order of their frames or not.
+class TScript
+{
+public:
+    void Add(const std::string& item, int32_t frame)
+    {
+        m_items += item + "@" + std::to_string(frame) + ";";
+    }
+    void Click(const TPoint& point, int32_t frame) { Add("click=" + PointItem(point), frame); }
+    void Tap(const char* key, int32_t frame) { Add(std::string("tap=") + key, frame); }
+    void Shot(const std::string& path, int32_t frame) { Add("shot=" + path, frame); }
+    void Raw(const std::string& item) { m_items += item + ";"; }
+    const std::string& Items() const { return m_items; }
+
+private:
+    std::string m_items;
+};
+
+// The seconds of the day of a line of messages.log ("HH:MM:SS: ..."); -1 when it has none.
+int32_t SecondsOfLine(const std::string& line)
+{
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (std::sscanf(line.c_str(), "%d:%d:%d:", &hours, &minutes, &seconds) != 3) {
+        return -1;
+    }
+    return (hours * 60 + minutes) * 60 + seconds;
+}
+
+// The first line of the log that holds every one of the parts; empty for none.
+std::string FirstLineWith(const std::string& log, const std::vector<std::string>& parts)
+{
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        bool all = true;
+        for (const std::string& part : parts) {
+            all = all && Contains(line, part);
+        }
+        if (all) {
+            return line;
+        }
+    }
+    return std::string();
+}
+
+class PlayerPlaythroughTest : public PlayerRunTest
+{
+protected:
+    std::string Shot(const char* name) const { return m_user.File(std::string(name) + ".png"); }
+    std::string Savegame(int32_t number) const
+    {
+        return m_user.UserDirectory(m_demo) + "Savegames/savegame0" + std::to_string(number) +
+               ".dat";
+    }
+    std::string Log() const { return ReadText(m_user.UserDirectory(m_demo) + "messages.log"); }
+
+    // The keeper stands at rest in the shot of the beach where the view is not scrolled (the
+    // door's probes show where the beach's own pixels have them), near the point when one is
+    // given, on the sand the beach's picture paints there: not on the sea nor on the boat's hull.
+    void ExpectOnTheSand(const char* name, const TPoint* near = nullptr) const
+    {
+        SCOPED_TRACE(name);
+        const std::string path = Shot(name);
+        const TShotPixels shot(path);
+        for (const TDemoProbe& probe : GetBeachProbes()) {
+            if (std::string(probe.what).rfind("door", 0) == 0) {
+                EXPECT_TRUE(
+                    shot.Near(probe.x, probe.y, {probe.r, probe.g, probe.b}, probe.tolerance))
+                    << probe.what;
+            }
+        }
+        const TKeeperAtRest keeper = FindKeeperAtRest(path);
+        ASSERT_GT(keeper.scale, 0) << "the keeper does not stand anywhere";
+        if (near != nullptr) {
+            EXPECT_NEAR(keeper.feet.x, near->x, 4);
+            EXPECT_NEAR(keeper.feet.y, near->y, 4);
+        }
+        const TDemoColor ground = GetBeachGroundColor(keeper.feet);
+        EXPECT_TRUE(ground.r == kBeachSand.r && ground.g == kBeachSand.g &&
+                    ground.b == kBeachSand.b)
+            << "the keeper's feet at (" << keeper.feet.x << ", " << keeper.feet.y
+            << ") are not on the sand";
+    }
+
+    // The keeper stands at rest on the lighthouse's floor; his feet.
+    TPoint ExpectOnTheFloor(const char* name) const
+    {
+        SCOPED_TRACE(name);
+        const std::string path = Shot(name);
+        ExpectProbes(path, GetLighthouseProbes(), m_demo);
+        const TKeeperAtRest keeper = FindKeeperAtRest(path);
+        EXPECT_GT(keeper.scale, 0) << "the keeper does not stand anywhere";
+        EXPECT_GE(keeper.feet.x, kFloorLeft);
+        EXPECT_LE(keeper.feet.x, kFloorRight);
+        EXPECT_GE(keeper.feet.y, kFloorTop);
+        EXPECT_LE(keeper.feet.y, kFloorBottom);
+        return keeper.feet;
+    }
+
+    // The logbook's page shows a thumbnail in each area of the list and a caption below it, each
+    // within its area and band; the other areas are the empty page's.
+    void ExpectSavegamesShown(const char* name, const std::vector<int32_t>& shown) const
+    {
+        SCOPED_TRACE(name);
+        const TShotPixels page(Shot(name));
+        const TShotPixels empty(Shot("logbook"));
+        ASSERT_TRUE(page.IsRead());
+        const TShotPixels inside(Shot("inside"));
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            SCOPED_TRACE("savegame area " + std::to_string(k));
+            const bool has = std::find(shown.begin(), shown.end(), k) != shown.end();
+            const TRect area = SlotArea(k);
+            const int64_t size = int64_t{area.width} * area.height;
+            if (!has) {
+                EXPECT_EQ(page.Differing(empty, area), 0);
+                EXPECT_EQ(page.Count(CaptionBand(k), kPageInk, 24), 0);
+                continue;
+            }
+            EXPECT_GT(page.Differing(empty, area), size * 9 / 10);
+            EXPECT_GT(page.Count(CaptionBand(k), kPageInk, 24), 100);
+            EXPECT_EQ(page.Differing(empty, BesideSlot(k)), 0);
+            // The thumbnail is the lighthouse scaled into the area: its floor where the floor
+            // is.
+            for (const int32_t x : {300, 700}) {
+                const TPoint scene{x, (kFloorTop + kFloorBottom) / 2};
+                const TPoint small{area.x + scene.x * area.width / m_demo.width,
+                                   area.y + scene.y * area.height / m_demo.height};
+                EXPECT_TRUE(page.Near(small.x, small.y, inside.At(scene.x, scene.y), 12))
+                    << small.x << ", " << small.y;
+            }
+        }
+    }
+};
+
+TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns)
+{
+    const TPoint use = CommandButtonCentre(1);
+    const TPoint talk = CommandButtonCentre(2);
+    const TPoint oilCan{kOilCanPlace.x + kItemSize / 2, kOilCanPlace.y + kItemSize / 2};
+    const TPoint gull{kGullLegBandX, kGullLegBandY};
+    const TPoint door = ProbePoint(GetBeachProbes(), "door");
+    const TPoint lamp = ProbePoint(GetLighthouseProbes(), "lamp's flame");
+    // Picked up, the oil can shows in the second slot of the pockets.
+    const TPoint pocketedCan = RectCentre(kSlotRects[1], kPocketsPosition);
+    const TPoint logbookButton = RectCentre(kLogbookButtonRect, kGameMenuPosition);
+    const auto slot = [](int32_t k) { return RectCentre(SlotArea(k)); };
+
+    TScript script;
+    // The intro plays and is skipped with Escape after a fifth of a second of it.
+    script.Raw("videoshot=" + Shot("intro") + "@100");
+    script.Raw("videokey=Escape@200");
+    script.Add("trace=action", 1);
+    for (const int32_t frame : kOpeningLines) {
+        script.Tap("Space", frame);
+    }
+    script.Click(use, kTakeCan);
+    script.Click(oilCan, kTakeCan + 2);
+    script.Tap("Space", kCanLineRead);
+    script.Shot(Shot("can"), kCanTaken);
+
+    script.Click(talk, kTalkToGull);
+    script.Click(gull, kTalkToGull + 2);
+    script.Shot(Shot("gull"), kStormChosen);
+    script.Click(DialogLine(1), kStormChosen);
+    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        script.Tap("Space", kStormChosen + step * kSpaceStep);
+    }
+    script.Shot(Shot("sea"), kSeaTalkShown);
+    script.Click(DialogLine(0), kSeaTalkShown);
+    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        script.Tap("Space", kSeaTalkShown + step * kSpaceStep);
+    }
+    script.Shot(Shot("upper"), kUpperTalkShown);
+    script.Click(DialogLine(2), kUpperTalkShown);
+    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        script.Tap("Space", kUpperTalkShown + step * kSpaceStep);
+    }
+    script.Shot(Shot("bye"), kTalkOver);
+
+    script.Click(use, kUseDoor);
+    script.Click(door, kUseDoor + 2);
+    for (int32_t frame = kFirstEscape; frame <= kLastEscape; frame += kEscapeStep) {
+        script.Tap("Escape", frame);
+    }
+    script.Shot(Shot("inside"), kInside);
+
+    script.Click(logbookButton, kFirstSave);
+    script.Shot(Shot("logbook"), kFirstSave + 4);
+    script.Click(slot(0), kFirstSave + 4);
+    script.Click(RectCentre(kSaveButtonRect), kFirstSave + 6);
+    script.Shot(Shot("saved-first"), kFirstSave + 10);
+    script.Click(RectCentre(kBackButtonRect), kFirstSave + 12);
+    script.Click(kFloorWayPoints[1], kWalkOnTheFloor);
+    script.Shot(Shot("walked"), kWalked);
+
+    script.Tap("F5", kSecondSave);
+    script.Click(slot(1), kSecondSave + 4);
+    script.Click(RectCentre(kSaveButtonRect), kSecondSave + 6);
+    script.Shot(Shot("saved-second"), kSecondSave + 10);
+    script.Click(RectCentre(kLaterButtonRect), kSecondSave + 12);
+    script.Shot(Shot("later"), kSecondSave + 16);
+    script.Click(RectCentre(kEarlierButtonRect), kSecondSave + 18);
+    script.Click(slot(0), kSecondSave + 22);
+    script.Click(RectCentre(kLoadButtonRect), kSecondSave + 24);
+    script.Shot(Shot("loaded"), kLoaded);
+
+    script.Tap("F5", kDelete);
+    script.Click(slot(1), kDelete + 4);
+    script.Click(RectCentre(kDeleteButtonRect), kDelete + 6);
+    script.Shot(Shot("deleted"), kDelete + 10);
+    script.Tap("Escape", kDelete + 12);
+
+    script.Click(use, kOilTheLamp);
+    script.Click(pocketedCan, kOilTheLamp + 2);
+    script.Click(lamp, kOilTheLamp + 4);
+    script.Tap("Space", kOilLineRead);
+    script.Click(use, kLightTheLamp);
+    script.Click(lamp, kLightTheLamp + 2);
+    script.Tap("Space", kLightTheLamp + 10);
+    script.Raw("shot=" + Shot("ending") + "@last");
+    script.Shot(Shot("late"), kLate);
+    script.Raw("frames=" + std::to_string(kLate));
+
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, script.Items()), 0))
+        << m_user.Output();
+    EXPECT_FALSE(std::filesystem::exists(Shot("late"))) << "the game did not end by itself";
+    const std::string playLog = Log();
+    EXPECT_TRUE(std::filesystem::exists(Shot("intro"))) << "the intro was not shown";
+    // The oil can is taken where it lay, and the pockets show it.
+    ExpectOnTheSand("can", &kOilCanStand);
+    const TShotPixels can(Shot("can"));
+    EXPECT_TRUE(can.Near(pocketedCan.x, pocketedCan.y, kItemColors[1], 2));
+
+    // The gull's talk, its talk about the sea, back up, and goodbye.
+    const std::string gullShot = Shot("gull");
+    EXPECT_TRUE(ShowsDemoLine(gullShot, "Is a storm coming?", kDialogArea));
+    EXPECT_TRUE(ShowsDemoLine(gullShot, "Goodbye.", kDialogArea));
+    const std::string seaShot = Shot("sea");
+    EXPECT_TRUE(ShowsDemoLine(seaShot, "Enough about the sea.", kDialogArea));
+    EXPECT_FALSE(ShowsDemoLine(seaShot, "Goodbye.", kDialogArea));
+    const std::string upperShot = Shot("upper");
+    EXPECT_TRUE(ShowsDemoLine(upperShot, "Is a storm coming?", kDialogArea));
+    EXPECT_TRUE(ShowsDemoLine(upperShot, "Goodbye.", kDialogArea));
+    EXPECT_FALSE(ShowsDemoLine(upperShot, "Enough about the sea.", kDialogArea));
+    // The talk is over: the dialog's panel no longer darkens the sand below it.
+    const TPoint sand = ProbePoint(GetBeachProbes(), "sand");
+    EXPECT_FALSE(TShotPixels(upperShot).Near(sand.x, sand.y, kBeachSand, 6));
+    EXPECT_TRUE(TShotPixels(Shot("bye")).Near(sand.x, sand.y, kBeachSand, 6));
+    ExpectOnTheSand("bye");
+
+    // Escape skipped the cutscene: its end ran in the skip's own way, and well before the pause
+    // of three seconds would have ended it (the log's times are whole seconds).
+    const std::string cutscene = "(command " + std::to_string(CUTSCENE) + ")";
+    const std::string begun = FirstLineWith(playLog, {"Action \"Enter lighthouse\"", cutscene});
+    const std::string skipped =
+        FirstLineWith(playLog, {"Action \"Enter lighthouse\"", cutscene + " while skipping"});
+    ASSERT_FALSE(begun.empty()) << playLog;
+    ASSERT_FALSE(skipped.empty()) << "the cutscene was not skipped";
+    EXPECT_LE(SecondsOfLine(skipped) - SecondsOfLine(begun), 2) << begun << "\n" << skipped;
+    // The interfaces are back, the keeper stands inside by the stairs.
+    const TShotPixels inside(Shot("inside"));
+    EXPECT_TRUE(inside.Near(CommandButtonLeft(1) - 8, kCommandBarTop + kCommandBarHeight / 2,
+                            kCommandBarColor, 2));
+    const TPoint entered = ExpectOnTheFloor("inside");
+
+    // The first savegame, then a walk along the floor and the second one; there are no later
+    // savegames, so the page stays where it is.
+    ExpectSavegamesShown("saved-first", {0});
+    const TPoint walked = ExpectOnTheFloor("walked");
+    EXPECT_NEAR(walked.x, kFloorWayPoints[1].x, 4);
+    EXPECT_NEAR(walked.y, kFloorWayPoints[1].y, 4);
+    ExpectSavegamesShown("saved-second", {0, 1});
+    ExpectSavegamesShown("later", {0, 1});
+    // Loaded, the first savegame has the keeper back where he entered, with the oil can.
+    const TPoint loaded = ExpectOnTheFloor("loaded");
+    EXPECT_NEAR(loaded.x, entered.x, 4);
+    EXPECT_NEAR(loaded.y, entered.y, 4);
+    EXPECT_TRUE(TShotPixels(Shot("loaded")).Near(pocketedCan.x, pocketedCan.y, kItemColors[1], 2));
+    // Deleted, the second savegame's file is gone and its area empty.
+    ExpectSavegamesShown("deleted", {0});
+    EXPECT_TRUE(std::filesystem::exists(Savegame(0)));
+    EXPECT_FALSE(std::filesystem::exists(Savegame(1)));
+
+    // The ending on the beach under the lit window.
+    const std::string ending = Shot("ending");
+    const TShotPixels last(ending);
+    ASSERT_TRUE(last.IsRead()) << m_user.Output();
+    // The window is in the tower, wherever the beach has scrolled to.
+    const int32_t windowRow = ProbePoint(GetBeachProbes(), "tower where the window is").y;
+    EXPECT_GE(last.FindRun(windowRow, kLitWindow, 20), 0) << "no lit window";
+    const TRect whole{0, 0, m_demo.width, m_demo.height};
+    EXPECT_TRUE(ShowsDemoLine(ending, "The light burns again.", whole));
+    EXPECT_TRUE(ShowsDemoLine(ending, "The ships find their way home.", whole));
+
+    // The storm tour, until it ends the game by itself.
+    const TPlayerUser tourUser;
+    const std::string tourLate = tourUser.File("late.png");
+    ASSERT_TRUE(
+        ExitedWith(tourUser.Run({"-w", "-nv", "-ll", "info", kDemo},
+                                "trace=action@1;tap=F8@3;shot=" + tourLate + "@20000;frames=20000"),
+                   0))
+        << tourUser.Output();
+    EXPECT_FALSE(std::filesystem::exists(tourLate)) << "the tour did not end the game";
+    std::set<int32_t> executed = TracedCommands(playLog);
+    const std::set<int32_t> toured =
+        TracedCommands(ReadText(tourUser.UserDirectory(m_demo) + "messages.log"));
+    executed.insert(toured.begin(), toured.end());
+    int32_t count = 0;
+    for (const TCommandName& command : kCommands) {
+        if (executed.count(command.id) != 0) {
+            ++count;
+            continue;
+        }
+        ADD_FAILURE() << "command " << command.id << " (" << command.name << ") was never executed";
+    }
+    std::cout << count << " of " << std::size(kCommands)
+              << " command ids were executed by the playthrough and the tour.\n";
+}
+
+} // namespace
+} // namespace player_playthrough

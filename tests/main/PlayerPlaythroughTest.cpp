@@ -168,25 +168,26 @@ constexpr int32_t kUpperTalkShown = kSeaTalkShown + kChoiceTime;
 constexpr int32_t kTalkOver = kUpperTalkShown + kChoiceTime + 2 * kSpaceStep;
 // Use the door: a walk of about 250 pixels, the crossfade into the lighthouse, and its cutscene
 // of three seconds, which Escape skips once it has begun. Escape is pressed every few frames from
-// the walk on: on the beach and while the scenes change it does nothing.
+// the walk on, so that even a slow machine's few frames of the pause see it: on the beach and
+// while the scenes change it does nothing.
 constexpr int32_t kUseDoor = kTalkOver + 2;
-constexpr int32_t kFirstEscape = kUseDoor + 20;
+constexpr int32_t kFirstEscape = kUseDoor + 4;
 constexpr int32_t kEscapeStep = 4;
-constexpr int32_t kLastEscape = kFirstEscape + 580;
+constexpr int32_t kLastEscape = kFirstEscape + 600;
 constexpr int32_t kInside = kLastEscape + 8;
 // The logbook from its button: the first savegame, back to the game.
 constexpr int32_t kFirstSave = kInside + 2;
 // A walk of about 200 pixels along the floor, then F5 and the second savegame, a page of later
 // savegames and back, and the first savegame loaded, which shows its scene again.
 constexpr int32_t kWalkOnTheFloor = kFirstSave + 16;
-constexpr int32_t kWalked = kWalkOnTheFloor + 212;
+constexpr int32_t kWalked = kWalkOnTheFloor + 300;
 constexpr int32_t kSecondSave = kWalked + 2;
 constexpr int32_t kLoaded = kSecondSave + 108;
 // F5 again: the second savegame deleted, and Escape back to the game.
 constexpr int32_t kDelete = kLoaded + 2;
 // Use the oil can with the lamp: a walk of about 300 pixels, then its line is read.
 constexpr int32_t kOilTheLamp = kDelete + 18;
-constexpr int32_t kOilLineRead = kOilTheLamp + 310;
+constexpr int32_t kOilLineRead = kOilTheLamp + 400;
 // Use the lamp: it lights, the keeper says so and goes out to the beach, where the ending lasts
 // six seconds; a game that does not end is still running at the late frame.
 constexpr int32_t kLightTheLamp = kOilLineRead + 10;

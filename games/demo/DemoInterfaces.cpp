@@ -23,6 +23,8 @@ constexpr const char* kTalkInactivePicture = "pictures/cursor-talk-off.png";
 constexpr const char* kCommandBarPicture = "pictures/command-bar.png";
 constexpr const char* kButtonNormalPicture = "pictures/button.png";
 constexpr const char* kButtonHighlightedPicture = "pictures/button-lit.png";
+constexpr const char* kWalkButtonPicture = "pictures/button-walk.png";
+constexpr const char* kWalkButtonHighlightedPicture = "pictures/button-walk-lit.png";
 constexpr const char* kPocketsPicture = "pictures/pockets.png";
 constexpr const char* kScrollUpPicture = "pictures/scroll-up.png";
 constexpr const char* kScrollDownPicture = "pictures/scroll-down.png";
@@ -126,6 +128,8 @@ std::vector<TDemoPictureFile> MakeInterfacePictures()
     add(kCommandBarPicture, 1024, kCommandBarHeight, kCommandBarColor);
     add(kButtonNormalPicture, kButtonWidth, kButtonHeight, kButtonNormalColor);
     add(kButtonHighlightedPicture, kButtonWidth, kButtonHeight, kButtonHighlightedColor);
+    add(kWalkButtonPicture, kWalkButtonWidth, kButtonHeight, kButtonNormalColor);
+    add(kWalkButtonHighlightedPicture, kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor);
     add(kPocketsPicture, kPocketsWidth, kPocketsHeight, kPocketsColor);
     add(kScrollUpPicture, kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor);
     add(kScrollDownPicture, kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor);
@@ -241,4 +245,26 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
                       kWriteSilently);
     loading.SetBool(kLoadingSliding, false, kWriteSilently);
     loading.SetPath(kLoadingSound, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
+}
+
+TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& commandBar,
+                                 const TOrvaneObject& german)
+{
+    TOrvaneObject walk = AddDemoRecord(project, eButtons, commandBar, kInterfaceButtons, "Walk");
+    walk.SetInt(kButtonType, eButtonCommand, kWriteSilently);
+    TObjectVector commands;
+    commandBar.GetLinkList(kInterfaceButtons, 0, commands);
+    if (!commands.empty()) {
+        walk.SetLink(kButtonCursor, commands.front()->GetLink(kButtonCursor), false);
+    }
+    OwnedPointerVectorClear(commands);
+    SetDemoWording(walk.GetLink(kButtonNameText), {"Walk to", "Gehe zu"}, german);
+    // In the bar's coordinates, as the other commands.
+    walk.SetPointList(kButtonPolygons, Outline(kWalkButtonRect), kWriteSilently);
+    const TPoint corner{kWalkButtonRect.x, kWalkButtonRect.y};
+    walk.GetLink(kButtonNormalSprite)
+        .SetSprite(kSpritePicture, Picture(kWalkButtonPicture, corner), kWriteSilently);
+    walk.GetLink(kButtonHighlightedSprite)
+        .SetSprite(kSpritePicture, Picture(kWalkButtonHighlightedPicture, corner), kWriteSilently);
+    return walk;
 }

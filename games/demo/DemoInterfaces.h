@@ -33,12 +33,17 @@ inline constexpr TDemoColor kButtonHighlightedColor{200, 200, 255};
 inline constexpr int32_t kButtonWidth = 160;
 inline constexpr int32_t kButtonHeight = 20;
 inline constexpr int32_t kButtonTop = 2;
-// The left edge of the command button 0 (Look), 1 (Use) or 2 (Talk), in the bar.
+// The left edge of the command button 0 (Look), 1 (Use), 2 (Talk) or 3 (Walk), in the bar.
 constexpr int32_t CommandButtonLeft(int32_t index)
 {
     return 16 + index * 176;
 }
-inline constexpr TRect kBarActionTextRect{544, 3, 464, 18};
+// The "Walk to" command stands right of the other three and is narrower, so that the action text
+// keeps room for the longest sentence right of it.
+inline constexpr int32_t kWalkButtonWidth = 112;
+inline constexpr TRect kWalkButtonRect{CommandButtonLeft(3), kButtonTop, kWalkButtonWidth,
+                                       kButtonHeight};
+inline constexpr TRect kBarActionTextRect{672, 3, 336, 18};
 
 // The inventory, fixed at its position: scroll-up, three item slots, scroll-down and the lamp's
 // button (shown while the lamp is lit), each 4 pixels from its top. A scroll moves by a page of
@@ -95,3 +100,9 @@ struct TDemoInterfaceRecords
 // inventory with its items, the keeper's dialog settings and the loading screen. The scenes keep
 // their scrolling to the rows above the command bar.
 void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& records);
+
+// Adds the "Walk to" command to the command bar, with the pointer the other commands show, and
+// returns it: with it a click on an object walks the keeper there and starts none of the object's
+// actions. Made after every other record of the demo, so that those keep their ids.
+TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& commandBar,
+                                 const TOrvaneObject& german);

@@ -257,6 +257,9 @@ public:
         const TDemoStoryRecords story{&m_game,  &m_german,     &m_keeper, &m_look, &m_use,
                                       &m_beach, &m_lighthouse, &m_door,   &m_lamp, &m_lampLit};
         AddDemoStory(m_project, story);
+        // Made after every record above, so that those keep their ids.
+        AddDemoWalkCommand(m_project, m_commandBar, m_german);
+        AddDemoCommandTexts(m_project, texts);
     }
 
 private:

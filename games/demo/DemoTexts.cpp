@@ -1,5 +1,6 @@
 #include "demo/DemoTexts.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <wx/filename.h>
@@ -28,11 +29,15 @@ constexpr const char* kLabelBandPicture = "pictures/label-band.png";
 
 // Game, scene, character, button, dialog, object and action fields.
 constexpr int32_t kGamePositionTextAlignment = 592;
+constexpr int32_t kGameLanguages = 259;
+constexpr int32_t kCommandConnector = 296;
 constexpr int32_t kCharacterDialogBackground = 463;
 constexpr int32_t kLabelNormalSprite = 343;
 constexpr int32_t kLabelHighlightedSprite = 342;
 constexpr int32_t kLabelCondition = 543;
 constexpr int32_t kLabelNegateCondition = 544;
+// The "Walk to" command's index among the labels.
+constexpr int32_t kWalkCommand = 3;
 // An interface of mode 4 stands fixed at its position.
 constexpr int32_t kInterfaceModeFixed = 4;
 // The centred alignment of the font manager.
@@ -45,9 +50,9 @@ wxString LabelPicturePath(int32_t command, bool german)
 
 // The text in the demo font's glyphs, centred on a transparent picture of the button's size,
 // with its shadow first.
-TDemoCanvas PaintLabel(const char* text)
+TDemoCanvas PaintLabel(const char* text, int32_t buttonWidth)
 {
-    TDemoCanvas canvas(kButtonWidth, kButtonHeight, kClear);
+    TDemoCanvas canvas(buttonWidth, kButtonHeight, kClear);
     std::u32string characters;
     for (const wxUniChar character : wxString::FromUTF8(text)) {
         characters.push_back(static_cast<char32_t>(character.GetValue()));
@@ -57,7 +62,7 @@ TDemoCanvas PaintLabel(const char* text)
         width += character == U' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
     }
     for (const auto& [offset, ink] : {std::pair{2, kLabelShadow}, std::pair{0, kLabelInk}}) {
-        int32_t pen = (kButtonWidth - width) / 2;
+        int32_t pen = (buttonWidth - width) / 2;
         for (const char32_t character : characters) {
             for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
                 for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
@@ -109,6 +114,62 @@ public:
         AddItemLines();
     }
 
+    // The walk command's labels join the others over the command bar.
+    void AddWalkLabels()
+    {
+        TOrvaneObject labels;
+        m_records.game->FindInLinkList(kCommandLabelsInterface, kGameInterfaces, labels);
+        TOrvaneObject german;
+        m_records.beach->FindInLinkList(kGermanLabelsCondition, kSceneConditions, german);
+        AddLabels(labels, german, kWalkCommand);
+    }
+
+    // "Use" takes an item along ("Use oil can with lamp"), but the command has no text for the
+    // word between the two: a command's connecting word is a link, not a text it is made with.
+    void AddUseConnector()
+    {
+        TOrvaneObject use(*m_records.commands[1]);
+        TOrvaneObject connector = Add(m_project, eTexts, use, kCommandConnector, "Connector");
+        SetWording(connector, {"with", "mit"});
+    }
+
+    // F6 sets the other language through SET_LANGUAGE parts; the texts follow at once and the
+    // labels at the next frame, through the main-loop script.
+    void AddLanguageKey()
+    {
+        const TOrvaneObject& game = *m_records.game;
+        TOrvaneObject english;
+        TObjectVector languages;
+        game.GetLinkList(kGameLanguages, 0, languages);
+        for (const TOrvaneObject* language : languages) {
+            if (!language->Equals(*m_records.german)) {
+                english = *language;
+                break;
+            }
+        }
+        OwnedPointerVectorClear(languages);
+        TOrvaneObject key = Add(m_project, eActions, game, kGameKeyActions, "Switch the language");
+        key.SetInt(kActionKeyCode, kLanguageKey, kWriteSilently);
+        AddPart(m_project, key, IF_LANGUAGE, "If German")
+            .SetLink(kPartLinkA, *m_records.german, false);
+        // A player started in German leaves the game record naming English: naming German first
+        // makes English a change of the record, which the game control follows.
+        AddPart(m_project, key, SET_LANGUAGE, "Still German")
+            .SetLink(kPartLinkA, *m_records.german, false);
+        AddPart(m_project, key, SET_LANGUAGE, "English").SetLink(kPartLinkA, english, false);
+        // The record may then name English as it did at the last frame, where the main-loop
+        // script sees no change: the labels are set here.
+        TOrvaneObject labels = AddPart(m_project, key, SET_CONDITION, "English labels");
+        TOrvaneObject german;
+        m_records.beach->FindInLinkList(kGermanLabelsCondition, kSceneConditions, german);
+        labels.SetLink(kPartLinkA, german, false);
+        labels.SetInt(kPartIntegerA, 1, kWriteSilently);
+        AddPart(m_project, key, ELSE, "Else");
+        AddPart(m_project, key, SET_LANGUAGE, "German")
+            .SetLink(kPartLinkA, *m_records.german, false);
+        AddPart(m_project, key, END_IF, "End German");
+    }
+
 private:
     // Writes the wording into the entries of a Texts record, each in the entry's language.
     void SetWording(const TOrvaneObject& text, const TDemoWording& wording) const
@@ -132,20 +193,7 @@ private:
         labels.SetInt(kInterfaceMode, kInterfaceModeFixed, kWriteSilently);
         labels.SetPoint(kInterfacePosition, TPoint{0, kCommandBarTop}, kWriteSilently);
         for (int32_t i = 0; i < 3; ++i) {
-            for (const bool inGerman : {false, true}) {
-                const TDemoWording& wording = kCommandLabels[i];
-                TOrvaneObject label =
-                    Add(m_project, eButtons, labels, kInterfaceButtons,
-                        wxString::Format("%s label", inGerman ? wording.german : wording.english));
-                label.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
-                const TSprite picture = Picture(LabelPicturePath(i, inGerman),
-                                                TPoint{CommandButtonLeft(i), kButtonTop});
-                for (const int32_t field : {kLabelNormalSprite, kLabelHighlightedSprite}) {
-                    label.GetLink(field).SetSprite(kSpritePicture, picture, kWriteSilently);
-                }
-                label.SetLink(kLabelCondition, german, false);
-                label.SetBool(kLabelNegateCondition, !inGerman, kWriteSilently);
-            }
+            AddLabels(labels, german, i);
         }
         TOrvaneObject(*m_records.keeper).SetLink(kCharacterInterfaces, labels, false);
 
@@ -167,6 +215,25 @@ private:
         parts.push_back(AddPart(m_project, start, END_IF, "End German"));
         for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
             part->Move(kMoveFirst);
+        }
+    }
+
+    // The command's label in each language, shown while the game is in that language.
+    void AddLabels(const TOrvaneObject& labels, const TOrvaneObject& german, int32_t command)
+    {
+        for (const bool inGerman : {false, true}) {
+            const TDemoWording& wording = kCommandLabels[command];
+            TOrvaneObject label =
+                Add(m_project, eButtons, labels, kInterfaceButtons,
+                    wxString::Format("%s label", inGerman ? wording.german : wording.english));
+            label.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
+            const TSprite picture = Picture(LabelPicturePath(command, inGerman),
+                                            TPoint{CommandButtonLeft(command), kButtonTop});
+            for (const int32_t field : {kLabelNormalSprite, kLabelHighlightedSprite}) {
+                label.GetLink(field).SetSprite(kSpritePicture, picture, kWriteSilently);
+            }
+            label.SetLink(kLabelCondition, german, false);
+            label.SetBool(kLabelNegateCondition, !inGerman, kWriteSilently);
         }
     }
 
@@ -297,12 +364,14 @@ std::vector<TDemoPictureFile> MakeTextPictures()
 {
     using namespace texts;
     std::vector<TDemoPictureFile> pictures;
-    for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kCommandLabels)); ++i) {
+        const int32_t width = i == kWalkCommand ? kWalkButtonWidth : kButtonWidth;
         for (const bool german : {false, true}) {
             const TDemoWording& wording = kCommandLabels[i];
             pictures.push_back(TDemoPictureFile{
                 LabelPicturePath(i, german),
-                EncodePng(PaintLabel(german ? wording.german : wording.english).ToPng(true)), 0});
+                EncodePng(PaintLabel(german ? wording.german : wording.english, width).ToPng(true)),
+                0});
         }
     }
     pictures.push_back(TDemoPictureFile{
@@ -320,4 +389,12 @@ std::vector<TDemoPictureFile> MakeTextPictures()
 void AddDemoTexts(TOrvaneGame& project, const TDemoTextRecords& records)
 {
     texts::TTextBuilder(project, records).Build();
+}
+
+void AddDemoCommandTexts(TOrvaneGame& project, const TDemoTextRecords& records)
+{
+    texts::TTextBuilder builder(project, records);
+    builder.AddWalkLabels();
+    builder.AddUseConnector();
+    builder.AddLanguageKey();
 }

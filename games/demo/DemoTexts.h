@@ -2,8 +2,9 @@
 // keeper's dialog lines on a dark panel, the gull's answers over the gull in a colour of its own,
 // a spoken line for looking at and using each of the keeper's items, and German names for them.
 // The labels are pictures painted with the demo font, in an interface over the command bar; a
-// condition set by the start action shows the German or the English ones. The same build gives the
-// same bytes every time. The records passed in stay the caller's. Any single thread.
+// condition shows the German or the English ones, set by the start action and kept in step with
+// the current language by the demo's main-loop script. A key switches the language. The same build
+// gives the same bytes every time. The records passed in stay the caller's. Any single thread.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,12 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
-// The labels of the command buttons 0 (Look), 1 (Use) and 2 (Talk), painted in the label ink
-// with a shadow one dot down and right, centred on the button.
+// The labels of the command buttons 0 (Look), 1 (Use), 2 (Talk) and 3 (Walk), painted in the
+// label ink with a shadow one dot down and right, centred on the button.
 inline constexpr TDemoWording kCommandLabels[] = {
-    {"Look at", "Ansehen"}, {"Use", "Benutzen"}, {"Talk to", "Reden mit"}};
+    {"Look at", "Ansehen"}, {"Use", "Benutzen"}, {"Talk to", "Reden mit"}, {"Walk to", "Gehe zu"}};
+// F6 switches the game between English and German while it runs (an SDL key code).
+inline constexpr int32_t kLanguageKey = 0x4000003F;
 inline constexpr TDemoColor kLabelInk{255, 240, 120};
 inline constexpr TDemoColor kLabelShadow{20, 20, 40};
 // The interface of the labels, fixed over the command bar, and the condition that the start
@@ -81,3 +84,7 @@ struct TDemoTextRecords
 // panel, the gull's font and answers, and the items' names and lines. New records only after
 // every record the demo made before.
 void AddDemoTexts(TOrvaneGame& project, const TDemoTextRecords& records);
+// Adds the labels of the "Walk to" command over it, the word that joins the item and the object
+// of "Use" ("with", "mit"), and the key that switches the language between English and German.
+// New records only after every record the demo made before.
+void AddDemoCommandTexts(TOrvaneGame& project, const TDemoTextRecords& records);

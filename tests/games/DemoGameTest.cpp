@@ -312,6 +312,8 @@ std::vector<TExpectedPicture> ExpectedPictures()
         {"command-bar.png", 1024, kCommandBarHeight, kCommandBarColor},
         {"button.png", kButtonWidth, kButtonHeight, kButtonNormalColor},
         {"button-lit.png", kButtonWidth, kButtonHeight, kButtonHighlightedColor},
+        {"button-walk.png", kWalkButtonWidth, kButtonHeight, kButtonNormalColor},
+        {"button-walk-lit.png", kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor},
         {"pockets.png", kPocketsWidth, kPocketsHeight, kPocketsColor},
         {"scroll-up.png", kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor},
         {"scroll-down.png", kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor},
@@ -346,6 +348,8 @@ std::vector<TExpectedPicture> ExpectedPictures()
     pictures.push_back({"label-1-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-2-en.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-2-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-3-en.png", kWalkButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
+    pictures.push_back({"label-3-de.png", kWalkButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back(
         {"label-band.png", 1024, kCommandBarHeight, 0, {{0, 0, kClear}, {1023, 23, kClear}}});
     const TRgba panel{kDialogPanelColor.r, kDialogPanelColor.g, kDialogPanelColor.b,
@@ -518,8 +522,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // the click, wait for it and play the intro again; the readable texts' fifteen: the
             // six command labels' two pictures, their band, the dialog panel and the gull's font;
             // the menus' thirteen: the logbook's page and caption font, its six buttons, and the
-            // game menu with its two buttons' two pictures; and the oil can lying on the beach.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 132);
+            // game menu with its two buttons' two pictures; the oil can lying on the beach; and
+            // the walk command's six: its button's two pictures and its two labels' two.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 138);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -129,12 +129,12 @@ TEST_F(DemoReadableTextsTest, CommandButtonsCarryTheirLabelsInTheGamesLanguage)
         SCOPED_TRACE(language);
         StartIn(language);
         const TImage frame = PaintGameFrame();
-        for (int32_t i = 0; i < 3; ++i) {
+        for (int32_t i = 0; i < 4; ++i) {
             const char* label = language == std::string("English") ? kCommandLabels[i].english
                                                                    : kCommandLabels[i].german;
             SCOPED_TRACE(label);
-            const TRect button{CommandButtonLeft(i), kCommandBarTop + kButtonTop, kButtonWidth,
-                               kButtonHeight};
+            const TRect button{CommandButtonLeft(i), kCommandBarTop + kButtonTop,
+                               i == 3 ? kWalkButtonWidth : kButtonWidth, kButtonHeight};
             // Every ink pixel of the label's glyphs, and its shadow beside it.
             EXPECT_EQ(Count(frame, button, Rgb(kLabelInk), 2), GlyphInk(label));
             EXPECT_GT(Count(frame, button, Rgb(kLabelShadow), 2), GlyphInk(label) / 4);
@@ -148,14 +148,15 @@ TEST_F(DemoReadableTextsTest, TheLabelsLeaveThePointerToTheirCommands)
     StartIn("English");
     TObjectVector labels;
     Find(eInterfaces, kCommandLabelsInterface).GetSortedLinkList(kInterfaceButtons, labels);
-    // One label of each language for each command.
-    EXPECT_EQ(labels.size(), 6u);
+    // One label of each language for each command: Look, Use, Talk and Walk.
+    EXPECT_EQ(labels.size(), 8u);
     OwnedPointerVectorClear(labels);
-    for (int32_t i = 0; i < 3; ++i) {
-        const char* commands[] = {"Look", "Use", "Talk"};
+    for (int32_t i = 0; i < 4; ++i) {
+        const char* commands[] = {"Look", "Use", "Talk", "Walk"};
         SCOPED_TRACE(commands[i]);
         // The middle of the button, where its label lies.
-        Control().OnMouseMove(TPoint{CommandButtonLeft(i) + kButtonWidth / 2,
+        const int32_t width = i == 3 ? kWalkButtonWidth : kButtonWidth;
+        Control().OnMouseMove(TPoint{CommandButtonLeft(i) + width / 2,
                                      kCommandBarTop + kButtonTop + kButtonHeight / 2});
         EXPECT_TRUE(
             Control().GetInteraction().GetObjectUnderCursor().Equals(Find(eButtons, commands[i])));

@@ -1,8 +1,11 @@
 // The demo's readable texts in the real player, driven by ORPLAYER_AUTORUN and read from its
-// screenshots: the command buttons carry their labels in the language the player is started in,
-// and using an item makes the keeper say its line over his head.
+// screenshots: the command buttons carry their labels in the language the player is started in
+// and in the language the game switches to while it runs, the action text names the object under
+// the pointer in the current language, and using an item makes the keeper say its line over his
+// head.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <wx/filename.h>
@@ -12,6 +15,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoStory.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
@@ -76,6 +80,23 @@ protected:
     }
 
     std::string File(const std::string& name) const { return m_user.File(name); }
+
+    // The command button's rectangle on the screen: 0 Look, 1 Use, 2 Talk, 3 Walk.
+    static TRect CommandButton(int32_t index)
+    {
+        return TRect{CommandButtonLeft(index), kCommandBarTop + kButtonTop,
+                     index == 3 ? kWalkButtonWidth : kButtonWidth, kButtonHeight};
+    }
+
+    // Expects every command's label in the language in the shot.
+    static void ExpectLabels(const std::string& shot, bool german)
+    {
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(kCommandLabels)); ++i) {
+            const char* label = german ? kCommandLabels[i].german : kCommandLabels[i].english;
+            SCOPED_TRACE(label);
+            EXPECT_EQ(Count(shot, CommandButton(i), kLabelInk), GlyphInk(label));
+        }
+    }
 };
 
 TEST_F(PlayerTextsTest, TheCommandLabelsSpeakTheLanguageThePlayerStartsIn)
@@ -91,13 +112,64 @@ TEST_F(PlayerTextsTest, TheCommandLabelsSpeakTheLanguageThePlayerStartsIn)
         SCOPED_TRACE(run.what);
         const std::string shot = File(std::string("labels-") + run.what + ".png");
         ASSERT_TRUE(Run(run.arguments, kQuietStart + "shot=" + shot + "@8;frames=8"));
-        for (int32_t i = 0; i < 3; ++i) {
-            const char* label = run.german ? kCommandLabels[i].german : kCommandLabels[i].english;
-            SCOPED_TRACE(label);
-            const TRect button{CommandButtonLeft(i), kCommandBarTop + kButtonTop, kButtonWidth,
-                               kButtonHeight};
-            EXPECT_EQ(Count(shot, button, kLabelInk), GlyphInk(label));
-        }
+        ExpectLabels(shot, run.german);
+    }
+}
+
+TEST_F(PlayerTextsTest, TheCommandLabelsFollowTheLanguageTheGameSwitchesTo)
+{
+    // F6 runs the demo's action that sets the other language; the labels follow at once.
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool german;
+    };
+    const TCase cases[] = {{"English to German", {}, true},
+                           {"German to English", {"-l", "Deutsch"}, false}};
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        const std::string before = File(std::string("switch-before-") + run.what + ".png");
+        const std::string after = File(std::string("switch-after-") + run.what + ".png");
+        ASSERT_TRUE(Run(run.arguments, kQuietStart + "shot=" + before +
+                                           "@8;tap=F6@9;shot=" + after + "@12;frames=12"));
+        ExpectLabels(before, !run.german);
+        ExpectLabels(after, run.german);
+    }
+}
+
+TEST_F(PlayerTextsTest, TheActionTextJoinsTheUsedItemAndTheObjectInTheCurrentLanguage)
+{
+    // The keeper picks up the oil can on the beach (its line moved on), Use takes it from the
+    // second slot of the pockets, which page to show it, and the pointer rests on the boat.
+    const auto at = [](const TPoint& point) {
+        return std::to_string(point.x) + "," + std::to_string(point.y);
+    };
+    const std::string use = at(TPoint{CommandButtonLeft(1) + kButtonWidth / 2,
+                                      kCommandBarTop + kButtonTop + kButtonHeight / 2});
+    const std::string can =
+        at(TPoint{kOilCanPlace.x + kItemSize / 2, kOilCanPlace.y + kItemSize / 2});
+    const std::string slot =
+        at(TPoint{kPocketsPosition.x + kSlotRects[1].x + kSlotRects[1].width / 2,
+                  kPocketsPosition.y + kSlotRects[1].y + kSlotRects[1].height / 2});
+    const TRect text{kBarActionTextRect.x - 16, kCommandBarTop, kBarActionTextRect.width,
+                     kCommandBarHeight};
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* sentence;
+    };
+    const TCase cases[] = {{"English", {}, "Use Oil can with rowing boat"},
+                           {"German", {"-l", "Deutsch"}, "Benutze Ölkanne mit Ruderboot"}};
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        const std::string shot = File(std::string("use-sentence-") + run.what + ".png");
+        ASSERT_TRUE(Run(run.arguments,
+                        kQuietStart + "click=" + use + "@6;click=" + can +
+                            "@8;skip=text@120;skip=text@121;click=" + use + "@130;click=" + slot +
+                            "@133;move=336,640@136;shot=" + shot + "@140;frames=140"));
+        EXPECT_TRUE(ShowsDemoLine(shot, run.sentence, text));
     }
 }
 

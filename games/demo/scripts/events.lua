@@ -1,7 +1,8 @@
--- The demo's event handlers and hooks. The handlers count what happens in demoEvents, and the
--- main loop's runs the demo's commands (commands.lua) at their frame. The hooks leave the
--- engine's text placement and speech language as they are and make the action text the name of
--- the object under the pointer, or nothing where there is none.
+-- The demo's event handlers and hooks. The handlers count what happens in demoEvents; the main
+-- loop's runs the demo's commands (commands.lua) at their frame and keeps the command labels in
+-- the game's current language, whatever changed it. The hooks leave the engine's text placement
+-- and speech language as they are and make the action text the name of the object under the
+-- pointer, or nothing where there is none.
 demoEvents = {animationStarted = 0, animationStopped = 0, textStarted = 0, textStopped = 0,
   frames = 0, mouse = 0}
 
@@ -15,8 +16,30 @@ function onDemoTextStarted(text) count("textStarted") end
 function onDemoTextStopped(text) count("textStopped") end
 function onDemoMouse(code, position) count("mouse") end
 
+-- The condition that shows the German command labels (the English ones while it is false), and
+-- the object id of the language the game record named at the last frame.
+local germanLabels = nil
+local lastLanguage = nil
+
+-- The start action sets the labels for the language the player starts in, which the command line
+-- may choose without the game record naming it. From then on every change of the language goes
+-- through the game record's current language (an action, a script, the console), and the labels
+-- follow it at the next frame.
+local function followLanguage()
+  local language = game:getLink(T306)
+  local id = language:getId().id
+  if lastLanguage ~= nil and id ~= lastLanguage then
+    if germanLabels == nil then
+      germanLabels = getObject("Scenes[Beach].T330[German labels]")
+    end
+    germanLabels:setValue(T194, language:getName() == "Deutsch")
+  end
+  lastLanguage = id
+end
+
 function onDemoMainLoop()
   count("frames")
+  followLanguage()
   if demoEvents.frames == demoCommandFrame then
     runDemoCommands()
   end

@@ -260,6 +260,7 @@ public:
         // Made after every record above, so that those keep their ids.
         AddDemoWalkCommand(m_project, m_commandBar, m_german);
         AddDemoCommandTexts(m_project, texts);
+        AddDemoStairs(m_project, m_lighthouse);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "demo/DemoStory.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 #include <wx/filename.h>
 
@@ -279,4 +280,49 @@ private:
 void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records)
 {
     TStoryBuilder(project, records).Build();
+}
+
+void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse)
+{
+    // Field 384 of an object: a click on it with the standard command is a walk to the point.
+    constexpr int32_t kObjectWalkOnly = 384;
+    TOrvaneObject floor = lighthouse.GetLink(kSceneWaySystem);
+    // One outline round the floor and the steps, down the steps' right edges: every way from
+    // inside it to the wall or the air above a step crosses it.
+    TPointList outline{{kStairsLeft, kStairsTop}};
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        const int32_t right = StepRight(step);
+        if (StepTop(step + 1) > kFloorTop) {
+            outline.push_back({right, StepTop(step)});
+            outline.push_back({right, kFloorTop});
+            break;
+        }
+        outline.push_back({right, StepTop(step)});
+        outline.push_back({right, StepTop(step + 1)});
+    }
+    outline.push_back({kFloorRight, kFloorTop});
+    outline.push_back({kFloorRight, kFloorBottom});
+    outline.push_back({kStairsLeft, kFloorBottom});
+    floor.SetPointList(kWaySystemPolygons, outline, kWriteSilently);
+
+    TObjectVector floorPoints;
+    floor.GetLinkList(kWaySystemPoints, 1, floorPoints);
+    TOrvaneObject below = floorPoints.empty() ? TOrvaneObject() : *floorPoints.front();
+    OwnedPointerVectorClear(floorPoints);
+    for (int32_t step = kStepCount - 1; step >= 0; --step) {
+        const std::string name = "Step " + std::to_string(kStepCount - step);
+        TOrvaneObject point =
+            AddDemoRecord(project, ePoints, floor, kWaySystemPoints, name.c_str());
+        point.SetPoint(kPointPosition, StairsWayPoint(step), kWriteSilently);
+        point.SetInt(kPointScale, 100, kWriteSilently);
+        if (!below.IsNull()) {
+            point.SetLink(kPointLinks, below, false);
+            below.SetLink(kPointLinks, point, false);
+        }
+        below = point;
+    }
+
+    TOrvaneObject stairs;
+    lighthouse.FindInLinkList("Stairs", kSceneObjects, stairs);
+    stairs.SetBool(kObjectWalkOnly, true, kWriteSilently);
 }

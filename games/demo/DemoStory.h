@@ -1,6 +1,7 @@
 // The demo's story, which a player can finish: the lighthouse's floor as a way system, an oil can
 // lying on the beach that the keeper picks up, the oil used with the lamp, the lamp lit, and
-// the ending on the beach under the lit window, after which the game quits. Made through the
+// the ending on the beach under the lit window, after which the game quits; and the stairs that
+// the keeper walks up and down. Made through the
 // data model after every other record of the demo, so that those keep their ids. The records
 // passed in stay the caller's. Any single thread.
 #pragma once
@@ -28,6 +29,28 @@ inline constexpr TPoint kFloorWayPoints[] = {
 // Where the keeper stands to reach the lamp.
 inline constexpr TPoint kLampStand{512, 700};
 
+// The painted stairs left of the floor: nine steps of 48 rows from the top one down, each 16
+// pixels wider than the one above, all starting at the stairs' left edge.
+inline constexpr int32_t kStairsLeft = 32;
+inline constexpr int32_t kStairsTop = 320;
+inline constexpr int32_t kStepCount = 9;
+inline constexpr int32_t kStepHeight = 48;
+// The last column of the step's painting.
+constexpr int32_t StepRight(int32_t step)
+{
+    return kStairsLeft + 16 + 16 * step - 1;
+}
+constexpr int32_t StepTop(int32_t step)
+{
+    return kStairsTop + kStepHeight * step;
+}
+// The way points up the stairs, one on each step a little below its edge, from the bottom step
+// up: each sees the next, and the bottom one sees the floor's first way point.
+constexpr TPoint StairsWayPoint(int32_t step)
+{
+    return TPoint{kStairsLeft + 8 + 8 * step, StepTop(step) + 12};
+}
+
 // The records the story builds on.
 struct TDemoStoryRecords
 {
@@ -48,3 +71,8 @@ struct TDemoStoryRecords
 // pockets it goes. "Use" becomes a command that takes an item along ("Use oil can with lamp");
 // the lamp lights only once oiled and then sends the keeper out to the beach.
 void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records);
+// Makes the stairs walkable: the floor's way system reaches up the painted steps, with a way
+// point on each, linked both ways to the next and the bottom one to the floor's first; a click on
+// the stairs with the standard command walks the keeper there instead of interacting with them.
+// Made after every other record of the demo, so that those keep their ids.
+void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse);

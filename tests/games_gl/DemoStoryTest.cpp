@@ -129,7 +129,8 @@ TEST_F(DemoStoryTest, TheKeeperWalksTheLighthouseFloorAndStaysOnIt)
         {"from the right wall to the lamp", {980, 700}, true, kLampOnScreen, kLampStand},
         {"the wall above the lamp's right", {-1, -1}, false, {640, 400}, kFloorWayPoints[2]},
         {"the right wall", {-1, -1}, false, {1016, 500}, kFloorWayPoints[4]},
-        {"the wall beside the stairs", {-1, -1}, false, {260, 200}, kFloorWayPoints[0]},
+        // Nearer the floor than the stairs, whose steps have way points of their own.
+        {"the wall beside the stairs", {-1, -1}, false, {300, 560}, kFloorWayPoints[0]},
         {"from the back of the floor to the lamp", {230, 660}, true, kLampOnScreen, kLampStand},
         {"back to the stairs", {-1, -1}, true, {100, 600}, kFloorWayPoints[0]},
     };

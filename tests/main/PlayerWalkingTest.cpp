@@ -1,7 +1,8 @@
 // The player program walks the keeper over the demo's beach as a player clicks it: after a click
 // on the sea, on the sky or on the boat's hull he stands on the sand, and after walking past the
-// boat a click on its far side brings him back round it. He is found in the shots by the marker
-// square of his frames at rest, whose size gives his scale.
+// boat a click on its far side brings him back round it; in the lighthouse a click on the stairs
+// takes him up the painted steps. He is found in the shots by the marker square of his frames at
+// rest, whose size gives his scale.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "PlayerRun.h"
 #include "data/ValueTypes.h"
 #include "demo/DemoCharacters.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoStory.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
 
@@ -181,6 +184,35 @@ TEST_F(PlayerWalkingTest, AfterWalkingPastTheBoatAClickOnTheFarLeftBringsTheKeep
     // Smaller towards the back of the beach.
     EXPECT_LT(keeper.scale, there.scale);
     ExpectSandAroundFeet(back, keeper);
+}
+
+// Into the lighthouse through the beach's door, as the story goes there, then a click on the
+// middle of the stairs: he climbs them and stands on the step that was clicked.
+TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheSteps)
+{
+    const std::string use = std::to_string(CommandButtonLeft(1) + kButtonWidth / 2) + "," +
+                            std::to_string(kCommandBarTop + kButtonTop + kButtonHeight / 2);
+    // The fourth step from the top, left of its middle.
+    const int32_t step = 3;
+    const TPoint onStep{kStairsLeft + 24, StepTop(step) + kStepHeight / 2};
+    const std::string shot = m_user.File("stairs.png");
+    // The walk to the door is about 900 pixels, the entrance dark for three seconds (as the story
+    // test gives them), the climb about 300 pixels.
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", kDemo},
+                              kQuietStart + "click=" + use + "@10;" + ClickAt({936, 480}, 12) +
+                                  ClickAt(onStep, 1900) + "shot=" + shot + "@2500;frames=2500"),
+                   0))
+        << m_user.Output();
+    const TKeeperInShot keeper = FindKeeperInShot(shot);
+    ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
+    EXPECT_NEAR(keeper.feet.x, onStep.x, 4);
+    EXPECT_NEAR(keeper.feet.y, onStep.y, 4);
+    // The step shows right of his feet, just clear of his frame (it ends at the stairs' left
+    // edge).
+    const TRgbColour beside =
+        TDecodedShot(shot).At(keeper.feet.x + kKeeperWidth / 2 + 2, keeper.feet.y - 2);
+    EXPECT_TRUE(IsNearColour(beside, 120, 100, 80)) << ColourText(beside);
 }
 
 } // namespace

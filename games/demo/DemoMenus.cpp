@@ -1,5 +1,6 @@
 #include "demo/DemoMenus.h"
 
+#include <string>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kPagePicture = "pictures/logbook-page.png";
 constexpr const char* kCaptionFontPicture = "pictures/font-caption.png";
 constexpr const char* kGameMenuPicture = "pictures/game-menu.png";
+constexpr const char* kSlotFramePicture = "pictures/logbook-slot-frame.png";
 
 // Game, scene, object, action, dialog, interface and font fields.
 constexpr int32_t kGameHideInterfacesOnMenus = 628;
@@ -469,6 +471,102 @@ private:
         returned.SetInt(kPartIntegerA, 1, kWriteSilently);
     }
 
+public:
+    // A frame behind each savegame area, shown while its condition holds, and over each area an
+    // object without a picture that takes the click and sets the conditions: the engine selects
+    // the slot under a click on a menu and runs the click actions of the object there.
+    void AddSelection()
+    {
+        std::vector<TOrvaneObject> selected;
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            const std::string name = "Slot " + std::to_string(k + 1) + " selected";
+            TOrvaneObject condition = Add(eConditions, m_logbook, kSceneConditions, name.c_str());
+            condition.SetBool(kConditionValue, false, kWriteSilently);
+            selected.push_back(condition);
+        }
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            const TRect area = SlotArea(k);
+            const std::string frameName = "Slot " + std::to_string(k + 1) + " frame";
+            TOrvaneObject frame = Add(eObjects, m_logbook, kSceneObjects, frameName.c_str());
+            frame.GetLink(kObjectPicture)
+                .SetSprite(kSpritePicture,
+                           Picture(kSlotFramePicture,
+                                   {area.x - kSlotFrameWidth, area.y - kSlotFrameWidth},
+                                   eTransparencyAlpha),
+                           kWriteSilently);
+            frame.SetInt(kObjectOpacity, 100, kWriteSilently);
+            frame.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+            frame.SetLink(kObjectVisibilityCondition, selected[static_cast<size_t>(k)], false);
+
+            const std::string slotName = "Slot " + std::to_string(k + 1);
+            TOrvaneObject slot = Add(eObjects, m_logbook, kSceneObjects, slotName.c_str());
+            slot.SetPointList(kObjectPolygons, Outline(area), kWriteSilently);
+            slot.SetInt(kObjectOpacity, 100, kWriteSilently);
+            slot.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+            TOrvaneObject select = Add(eActions, slot, kObjectActions, "Select");
+            select.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
+            for (int32_t other = 0; other < kLogbookSlotCount; ++other) {
+                AddSetCondition(select, selected[static_cast<size_t>(other)], other == k);
+            }
+        }
+
+        // No frame when the logbook is shown (the engine forgets the selection), after a
+        // deletion of the selected savegame and when the page turns.
+        const auto clearAll = [&](const TOrvaneObject& action) {
+            for (const TOrvaneObject& condition : selected) {
+                AddSetCondition(action, condition, false);
+            }
+        };
+        TObjectVector actions;
+        m_logbook.GetLinkList(kSceneActions, 1, actions);
+        for (TOrvaneObject* action : actions) {
+            if (action->GetName() == "Logbook shown") {
+                clearAll(*action);
+            }
+        }
+        OwnedPointerVectorClear(actions);
+        for (const char* name : {"Earlier", "Later"}) {
+            TOrvaneObject button;
+            m_logbook.FindInLinkList(name, kSceneObjects, button);
+            TOrvaneObject action;
+            button.FindInLinkList(name, kObjectActions, action);
+            clearAll(action);
+        }
+        // The deletion succeeds, and the engine forgets the selection, only when the selected
+        // savegame's file exists: the test comes before the deletion.
+        TOrvaneObject remove;
+        m_logbook.FindInLinkList("Delete", kSceneObjects, remove);
+        TOrvaneObject action;
+        remove.FindInLinkList("Delete", kObjectActions, action);
+        std::vector<TOrvaneObject> first;
+        TOrvaneObject exists = AddPart(action, IF_SAVEGAME_EXISTS, "If the selected one exists");
+        exists.SetInt(kPartIntegerA, 0, kWriteSilently);
+        first.push_back(exists);
+        for (const TOrvaneObject& condition : selected) {
+            first.push_back(AddSetCondition(action, condition, false));
+        }
+        first.push_back(AddPart(action, END_IF, "End exists"));
+        for (auto part = first.rbegin(); part != first.rend(); ++part) {
+            part->Move(kMoveFirst);
+        }
+    }
+
+private:
+    static TRect SlotArea(int32_t k)
+    {
+        return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop, kLogbookSlotWidth,
+                     kLogbookSlotHeight};
+    }
+
+    TOrvaneObject AddSetCondition(const TOrvaneObject& action, const TOrvaneObject& condition,
+                                  bool value)
+    {
+        TOrvaneObject set = AddPart(action, SET_CONDITION, value ? "Select" : "Clear");
+        set.SetLink(kPartLinkA, condition, false);
+        set.SetInt(kPartIntegerA, value ? 0 : 1, kWriteSilently);
+        return set;
+    }
+
     TOrvaneGame& m_project;
     TOrvaneObject m_game;
     TOrvaneObject m_german;
@@ -503,6 +601,15 @@ std::vector<TDemoPictureFile> MakePictures()
     add(kEarlierButton.picture,
         PaintArrow(kEarlierButtonRect.width, kEarlierButtonRect.height, true));
     add(kLaterButton.picture, PaintArrow(kLaterButtonRect.width, kLaterButtonRect.height, false));
+    // The selection's frame: a band round a clear middle as large as a savegame area.
+    const int32_t width = kLogbookSlotWidth + 2 * kSlotFrameWidth;
+    const int32_t height = kLogbookSlotHeight + 2 * kSlotFrameWidth;
+    TDemoCanvas frame(width, height, kClear);
+    frame.Fill(0, 0, width, kSlotFrameWidth, kSlotFrameColor);
+    frame.Fill(0, height - kSlotFrameWidth, width, kSlotFrameWidth, kSlotFrameColor);
+    frame.Fill(0, 0, kSlotFrameWidth, height, kSlotFrameColor);
+    frame.Fill(width - kSlotFrameWidth, 0, kSlotFrameWidth, height, kSlotFrameColor);
+    pictures.push_back(TDemoPictureFile{kSlotFramePicture, EncodePng(frame.ToPng(true)), 0});
     return pictures;
 }
 
@@ -517,4 +624,9 @@ std::vector<TDemoPictureFile> MakeMenuPictures()
 void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records)
 {
     demo_menus::TMenuBuilder(project, records).Build();
+}
+
+void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records)
+{
+    demo_menus::TMenuBuilder(project, records).AddSelection();
 }

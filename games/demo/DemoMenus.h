@@ -43,6 +43,11 @@ inline constexpr TRect kBackButtonRect{736, 640, 176, 48};
 inline constexpr TRect kEarlierButtonRect{40, 336, 64, 40};
 inline constexpr TRect kLaterButtonRect{920, 336, 64, 40};
 
+// The frame round the selected savegame area: a band of this width just outside the area, drawn
+// behind the slot's thumbnail and caption.
+inline constexpr int32_t kSlotFrameWidth = 4;
+inline constexpr TDemoColor kSlotFrameColor{200, 60, 40};
+
 // The caption font: the demo font's dots one pixel wide and two high, in cells of 6 x 18.
 inline constexpr int32_t kCaptionGlyphWidth = 6;
 inline constexpr int32_t kCaptionSpaceWidth = 4;
@@ -65,3 +70,9 @@ struct TDemoMenuRecords
 // Adds the caption font, the logbook's page, buttons and actions, the game menu with its
 // question before quitting, and the keys of the logbook. Interfaces are hidden on menus.
 void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
+// Marks the selected savegame area with a frame, as the player chooses where to save, load or
+// delete: a click on an area selects its slot (the engine's own selection) and shows the frame
+// round that area only; the frames go when the logbook is shown, when the selected savegame is
+// deleted and when the page turns, since a page of other slots no longer shows the selected one.
+// Made after every other record of the demo, so that those keep their ids.
+void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);

@@ -261,6 +261,8 @@ public:
         AddDemoWalkCommand(m_project, m_commandBar, m_german);
         AddDemoCommandTexts(m_project, texts);
         AddDemoStairs(m_project, m_lighthouse);
+        AddDemoLogbookSelection(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook,
+                                                            &m_beach, &m_lighthouse});
     }
 
 private:

@@ -414,6 +414,16 @@ std::vector<TExpectedPicture> ExpectedPictures()
              {{0, 0, rgba(kMenuButtonColor)},
               {kEarlierButtonRect.width / 2, kEarlierButtonRect.height / 2, rgba(kMenuLabelInk)}}});
     }
+    // The selected savegame's frame: a band round a clear middle.
+    const int32_t frameWidth = kLogbookSlotWidth + 2 * kSlotFrameWidth;
+    const int32_t frameHeight = kLogbookSlotHeight + 2 * kSlotFrameWidth;
+    pictures.push_back({"logbook-slot-frame.png",
+                        frameWidth,
+                        frameHeight,
+                        0,
+                        {{0, 0, rgba(kSlotFrameColor)},
+                         {frameWidth / 2, frameHeight / 2, kClear},
+                         {frameWidth - 1, frameHeight - 1, rgba(kSlotFrameColor)}}});
     return pictures;
 }
 
@@ -523,8 +533,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // six command labels' two pictures, their band, the dialog panel and the gull's font;
             // the menus' thirteen: the logbook's page and caption font, its six buttons, and the
             // game menu with its two buttons' two pictures; the oil can lying on the beach; and
-            // the walk command's six: its button's two pictures and its two labels' two.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 138);
+            // the walk command's six: its button's two pictures and its two labels' two; and the
+            // frames of the logbook's four savegame areas.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 142);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

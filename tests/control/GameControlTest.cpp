@@ -152,8 +152,9 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     Control().GetGameSize(width, height);
     EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
     // The space key skips texts; releasing F10 quits; F8 starts the storm tour, which runs over
-    // a text since its first part skips it; F5 opens the logbook and Escape leaves it.
-    ASSERT_EQ(Control().GetKeyActions().size(), 5u);
+    // a text since its first part skips it; F5 opens the logbook and Escape leaves it; F6
+    // switches the language.
+    ASSERT_EQ(Control().GetKeyActions().size(), 6u);
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
@@ -164,6 +165,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_FALSE(Control().GetKeyActions()[3].skip);
     EXPECT_EQ(Control().GetKeyActions()[4].keyCode, 27);
     EXPECT_FALSE(Control().GetKeyActions()[4].skip);
+    EXPECT_EQ(Control().GetKeyActions()[5].keyCode, 0x4000003F);
+    EXPECT_FALSE(Control().GetKeyActions()[5].skip);
     const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
     ASSERT_EQ(scripts.size(), 4u);
     EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");

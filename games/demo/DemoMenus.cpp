@@ -27,6 +27,7 @@ constexpr const char* kPagePicture = "pictures/logbook-page.png";
 constexpr const char* kCaptionFontPicture = "pictures/font-caption.png";
 constexpr const char* kGameMenuPicture = "pictures/game-menu.png";
 constexpr const char* kSlotFramePicture = "pictures/logbook-slot-frame.png";
+constexpr const char* kClearDotPicture = "pictures/clear-dot.png";
 
 // Game, scene, object, action, dialog, interface and font fields.
 constexpr int32_t kGameHideInterfacesOnMenus = 628;
@@ -500,6 +501,11 @@ public:
 
             const std::string slotName = "Slot " + std::to_string(k + 1);
             TOrvaneObject slot = Add(eObjects, m_logbook, kSceneObjects, slotName.c_str());
+            // A clear dot for a picture: the area shows the slot's thumbnail.
+            slot.GetLink(kObjectPicture)
+                .SetSprite(kSpritePicture,
+                           Picture(kClearDotPicture, {area.x, area.y}, eTransparencyAlpha),
+                           kWriteSilently);
             slot.SetPointList(kObjectPolygons, Outline(area), kWriteSilently);
             slot.SetInt(kObjectOpacity, 100, kWriteSilently);
             slot.SetInt(kObjectFadeTarget, 100, kWriteSilently);
@@ -610,6 +616,8 @@ std::vector<TDemoPictureFile> MakePictures()
     frame.Fill(0, 0, kSlotFrameWidth, height, kSlotFrameColor);
     frame.Fill(width - kSlotFrameWidth, 0, kSlotFrameWidth, height, kSlotFrameColor);
     pictures.push_back(TDemoPictureFile{kSlotFramePicture, EncodePng(frame.ToPng(true)), 0});
+    pictures.push_back(
+        TDemoPictureFile{kClearDotPicture, EncodePng(TDemoCanvas(1, 1, kClear).ToPng(true)), 0});
     return pictures;
 }
 

@@ -424,6 +424,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
                         {{0, 0, rgba(kSlotFrameColor)},
                          {frameWidth / 2, frameHeight / 2, kClear},
                          {frameWidth - 1, frameHeight - 1, rgba(kSlotFrameColor)}}});
+    pictures.push_back({"clear-dot.png", 1, 1, 0, {{0, 0, kClear}}});
     return pictures;
 }
 
@@ -534,8 +535,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // the menus' thirteen: the logbook's page and caption font, its six buttons, and the
             // game menu with its two buttons' two pictures; the oil can lying on the beach; and
             // the walk command's six: its button's two pictures and its two labels' two; and the
-            // frames of the logbook's four savegame areas.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 142);
+            // frames of the logbook's four savegame areas and the clear dots of the objects that
+            // take the clicks on them.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 146);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

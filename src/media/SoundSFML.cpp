@@ -50,6 +50,9 @@ int32_t TSoundSFML::Play(const wxFileName& name, int32_t volume, int32_t balance
                          bool reuse, bool fadeIn, int32_t category, int32_t offsetMs)
 {
     const TLock lock(m_lock);
+    if (!m_deviceHolder.has_value()) {
+        m_deviceHolder.emplace();
+    }
     const wxString soundName = GetSoundName(name);
     TSFMLSoundItem* item = reuse ? FindReusable(soundName) : nullptr;
     std::unique_ptr<TSFMLSoundItem> created;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <cstdint>
+#include <optional>
 #include <vector>
 #include <wx/filename.h>
 
@@ -60,4 +62,8 @@ private:
     // The streams of the items marked finished and not yet deleted.
     std::vector<const sf::Music*> m_endedStreams;
     int32_t m_nextId = 0;
+    // Holds SFML's audio device open from the first sound on. SFML closes the device with its
+    // last resource and then still sends listener changes to the context it destroyed, which
+    // OpenAL refuses with an error; an empty buffer keeps one resource alive.
+    std::optional<sf::SoundBuffer> m_deviceHolder;
 };

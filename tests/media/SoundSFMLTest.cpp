@@ -322,6 +322,28 @@ TEST_F(SoundSFMLTest, MutingSilencesTheStreamsAndLeavesTheListener)
     m_sound.SetVolumes(100, 100, 100, 100, 100);
 }
 
+// Once the last sound is deleted, SFML closes its audio device; volumes set after that still
+// reach the listener, without an OpenAL error about a context that is gone, and the next sound
+// plays at them.
+TEST_F(SoundSFMLTest, VolumesSetAfterTheLastSoundEndedReachTheListenerQuietly)
+{
+    const int32_t id = PlaySound(Tone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 200));
+    ASSERT_EQ(id, 0);
+    ASSERT_TRUE(m_sound.StopById(id));
+    m_sound.RemoveFinished();
+    m_sound.RemoveFinished();
+    ASSERT_EQ(m_sound.Count(), 0u);
+    m_sound.SetVolumes(100, 60, 100, 100, 50);
+    m_sound.SetVolumes(100, 80, 100, 100, 90);
+    EXPECT_EQ(m_log.Count(), 0u) << (m_log.Count() > 0 ? m_log.Messages().front().text : "");
+    EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 90.0f);
+    const int32_t next = PlaySound(Tone("next.ogg"));
+    ASSERT_NE(next, -1);
+    EXPECT_EQ(m_sound.GetVolume(next), 80);
+    EXPECT_EQ(m_log.Count(), 0u) << (m_log.Count() > 0 ? m_log.Messages().front().text : "");
+    m_sound.SetVolumes(100, 100, 100, 100, 100);
+}
+
 TEST_F(SoundSFMLTest, TogglePauseContinuesAndPauseAllStartsAgainFromTheBeginning)
 {
     const int32_t id =

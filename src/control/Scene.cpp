@@ -562,9 +562,15 @@ void THScene::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject*
     case kSceneMusic:
         if (TSoundInterface* sound = CurrentSound()) {
             sound->FinishFade();
-            sound->StartSound(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
-                              GetInt(kSceneMusicBalance), true, TSoundInterface::kCategoryMusic,
-                              true, 0);
+            // A scene whose music is taken away fades out the music, as a scene without music
+            // does when it is shown; there is no file to play.
+            if (GetPath(kSceneMusic).GetFullName().empty()) {
+                sound->StopMusic(true);
+            } else {
+                sound->StartSound(GetPath(kSceneMusic), GetInt(kSceneMusicVolume),
+                                  GetInt(kSceneMusicBalance), true, TSoundInterface::kCategoryMusic,
+                                  true, 0);
+            }
             sound->StartFade(TSoundInterface::kFadeToNew, kMusicChangeFadeMs, false);
         }
         break;

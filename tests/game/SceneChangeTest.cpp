@@ -244,6 +244,16 @@ TEST_F(SceneChangeTest, MusicIsKeptStartedUnfadedOrStoppedAsTheScenesSay)
     dunes.SetPath(kSceneMusic, wxFileName("surf.ogg"), kWriteAlways);
     EXPECT_EQ(Sound().GetCurrentMusic(), wxFileName("surf.ogg"));
     EXPECT_EQ(Sound().fades, (std::vector<TFadeSeen>{{4, 3000}}));
+    // No music any more: the music fades out the same way, and nothing tries to play a file
+    // without a name.
+    const int32_t surfId = Sound().GetSoundId(wxFileName("surf.ogg"));
+    ASSERT_NE(surfId, -1);
+    Sound().fades.clear();
+    dunes.SetPath(kSceneMusic, wxFileName(), kWriteAlways);
+    EXPECT_TRUE(Sound().GetCurrentMusic().GetFullPath().empty());
+    EXPECT_EQ(Sound().GetSoundId(wxFileName()), -1);
+    EXPECT_EQ(Sound().Item(surfId)->fadeState, TSoundInterface::kFadeOut);
+    EXPECT_EQ(Sound().fades, (std::vector<TFadeSeen>{{4, 3000}}));
 }
 
 TEST_F(SceneChangeTest, AMenuAfterPlaySuspendsOnceAndPlayContinuesOnce)

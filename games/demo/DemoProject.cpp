@@ -38,6 +38,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoGround.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoMediaTour.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoRecords.h"
@@ -263,6 +264,7 @@ public:
         AddDemoStairs(m_project, m_lighthouse);
         AddDemoLogbookSelection(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook,
                                                             &m_beach, &m_lighthouse});
+        AddMediaTourAfterTheStorm();
     }
 
 private:
@@ -992,6 +994,22 @@ private:
         inside.SetLink(kPartLinkB, m_keeper, false);
         inside.SetInt(kPartIntegerA, 0, kWriteSilently);
         AddPart(tour, kQuitGame, "End the tour");
+    }
+
+    // The media tour follows the storm tour: the storm tour's last part starts it. Last of all,
+    // after the story, so that the records made before keep their ids.
+    void AddMediaTourAfterTheStorm()
+    {
+        const TDemoMediaTourRecords records{&m_game,       &m_german, &m_font, &m_keeper, &m_rover,
+                                            &m_lighthouse, &m_dialog, &m_look, &m_talk};
+        const TOrvaneObject tour = AddMediaTour(m_project, records, nullptr);
+        TOrvaneObject storm;
+        m_game.FindInLinkList("Storm tour", kGameKeyActions, storm);
+        TOrvaneObject last;
+        storm.FindInLinkList("End the tour", kActionParts, last);
+        last.SetInt(kPartCommand, kStartStopAction, kWriteSilently);
+        last.SetLink(kPartLinkA, tour, false);
+        last.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
     // A part that goes on only while the condition holds.

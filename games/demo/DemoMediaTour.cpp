@@ -96,17 +96,21 @@ public:
 
     TOrvaneObject Build(const TOrvaneObject* next)
     {
-        m_tour = Add(eActions, m_game, kGameKeyActions, "Media tour");
-        // Started by another action; its key code field holds the execution type.
+        // An action of the lighthouse that only another action starts: the scene runs only its
+        // actions for the beginning and the end of the scene.
+        m_tour = Add(eActions, *m_records.lighthouse, kSceneActions, "Media tour");
         m_tour.SetInt(kActionExecutionType, eExecutionTypeCalledByOtherAction, kWriteSilently);
-        AddBanners();
+        // The chart first: its picture record is dropped again, and the buttons' picture records
+        // made after it keep the highest sprite id, from which a load computes the next free id
+        // as the builder has it.
         AddChart();
+        AddBanners();
         AddTourGull();
         AddValues();
 
         // The keeper's greeting waits for a click on its first line; its lines are moved on
-        // to their end, so that the stage is clear and the pointer works again.
-        // A hidden cursor keeps texts from being skipped.
+        // to their end, so that the stage is clear and the pointer works again. A hidden cursor
+        // keeps texts from being skipped, so it shows for the skips.
         Flag(HIDE_CURSOR, "Cursor for the skips", 0);
         for (const char* name : {"Next line", "Last line", "No line"}) {
             Part(SKIP_TEXT, name);
@@ -123,6 +127,8 @@ public:
         // Last: the lighthouse's entrance, a cutscene, has ended by now and lets the pointer
         // find the chart.
         PointAtTheChart();
+        // The end of the entrance's cutscene showed the interfaces again; the tour ends with
+        // them hidden, as the storm tour left them.
         Flag(HIDE_INTERFACES, "Interfaces hidden at the end", 1);
         if (next != nullptr) {
             TOrvaneObject start = Part(START_STOP_ACTION, "Next tour");
@@ -310,8 +316,10 @@ private:
         Linked(SHOW_HIDE_INTERFACE, "Show the banner", m_bannerClass, 0);
         Linked(HIGHLIGHT_BUTTON, "Light the beacon", m_beacon, 1);
         TOrvaneObject fade = Linked(FADE_INTERFACE, "Fade the banner", m_bannerClass, 40);
-        fade.SetInt(kPartIntegerB, 200, kWriteSilently);
-        Pause(300);
+        fade.SetInt(kPartIntegerB, 100, kWriteSilently);
+        // Long enough for the fade to end before the last frame the screenshot reads, even on a
+        // slow machine.
+        Pause(500);
         Lua("Banner faded", "local banner = getObject(\"Interfaces[Tour banner]\")\n"
                             "if banner:getInt(604) == 40 and banner:getBool(606) then\n"
                             "  createScreenshot((localAppDir or \"\") .. \"" +
@@ -403,7 +411,6 @@ private:
         Flag(SET_TEXT_OUTPUT, "Only text", kOnlyText);
         Flag(SET_TEXT_SPEED, "Fast texts", 400);
         Linked(SET_LANGUAGE, "German", *m_records.german);
-        Lua("Count texts", "tourTextsStopped = demoEvents.textStopped");
         // Each text belongs to the part that shows it. The warning has no speaker: the keeper
         // may still be busy with a line of his own.
         TOrvaneObject say = Flag(DISPLAY_TEXT_AT_POSITION, "Storm warning", kWarningPlace.x);
@@ -427,13 +434,18 @@ private:
                           "  print(\"Tour: Deutsch\")\n"
                           "end");
         Linked(REMOVE_OBJECT_TEXT, "Chart text goes", m_chart);
+        // From here on only the warning can stop.
+        Lua("Count texts", "tourTextsStopped = demoEvents.textStopped");
         Pause(600);
-        Lua("Text over", "if demoEvents.textStopped > tourTextsStopped then\n"
-                         "  createScreenshot((localAppDir or \"\") .. \"" +
-                             std::string(kMediaTourQuietShot) +
-                             "\")\n"
-                             "  print(\"Tour: the warning went by itself\")\n"
-                             "end");
+        Lua("Text over", "tourWarningGone = demoEvents.textStopped > tourTextsStopped");
+        // A frame later the screenshot reads a frame painted without the warning.
+        Pause(50);
+        Lua("Quiet", "if tourWarningGone then\n"
+                     "  createScreenshot((localAppDir or \"\") .. \"" +
+                         std::string(kMediaTourQuietShot) +
+                         "\")\n"
+                         "  print(\"Tour: the warning went by itself\")\n"
+                         "end");
         TObjectVector languages;
         m_game.GetLinkList(kGameLanguages, 1, languages);
         for (const TOrvaneObject* language : languages) {

@@ -1,11 +1,12 @@
-// The demo's media tour, an action that another action starts: in the dim lighthouse it shows,
-// fades, highlights, replaces and hides a banner interface, points the talk cursor at a chart on
-// the wall and clicks it again as the saved object, hands the keeper's items to Rover and takes
-// them away, speaks German for a moment with a background text and an object text, opens and
-// closes the gull's talk, plays a preloaded gull animation whose frame starts an action, throws
-// a die, and loops, fades and stops a sound and fades a music in and out. Each stage logs a
-// "Tour: ..." line behind a check of what it did. Made through the data model after every other
-// record of the demo; the records passed in stay the caller's. Any single thread.
+// The demo's media tour, an action that another action starts: in the dim lighthouse it moves
+// the keeper's waiting greeting on to its end; shows, fades, highlights, replaces and hides a
+// banner interface; hands the keeper's items to Rover and takes them away; speaks German for a
+// moment with a background text and an object text; opens and closes the gull's talk; plays a
+// preloaded gull animation whose frame starts an action; throws a die; loops, fades and stops a
+// sound and fades a music in and out; and last points the talk cursor at a chart on the wall and
+// clicks it again as the saved object. Each stage logs a "Tour: ..." line behind a check of what
+// it did. Made through the data model after every other record of the demo; the records passed
+// in stay the caller's. Any single thread.
 #pragma once
 
 class TOrvaneGame;
@@ -35,7 +36,9 @@ struct TDemoMediaTourRecords
     const TOrvaneObject* talk;
 };
 
-// Adds the tour and returns its action. Its last part starts the next action when there is one
-// (it is not kept), else it ends the game.
+// Adds the tour and returns its action, which expects the keeper in the dim lighthouse with the
+// cursor and the interfaces hidden, as the storm tour leaves him, and leaves him so, in English,
+// without a text or a sound. Its last part starts the next action when there is one, else it
+// ends the game.
 TOrvaneObject AddMediaTour(TOrvaneGame& project, const TDemoMediaTourRecords& records,
                            const TOrvaneObject* next);

@@ -534,10 +534,13 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // six command labels' two pictures, their band, the dialog panel and the gull's font;
             // the menus' thirteen: the logbook's page and caption font, its six buttons, and the
             // game menu with its two buttons' two pictures; the oil can lying on the beach; and
-            // the walk command's six: its button's two pictures and its two labels' two; and the
+            // the walk command's six: its button's two pictures and its two labels' two; the
             // frames of the logbook's four savegame areas and the clear dots of the objects that
-            // take the clicks on them.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 146);
+            // take the clicks on them; and the media tour's twenty-one: its two banners'
+            // backgrounds and their beacons' two pictures, its gull's eight frames and the frame's
+            // click, and its six parts that loop, quieten, stop and wait for sounds and give the
+            // lighthouse its music.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 167);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -21,7 +21,6 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace mediatour {
 
-constexpr int32_t kGameActions = 318;
 constexpr int32_t kActionExecutionType = 159;
 constexpr int32_t kActionParts = 162;
 constexpr int32_t kPartCommand = 179;
@@ -72,10 +71,8 @@ protected:
     DemoMediaTourTest()
     {
         BuildDemoProject(m_project);
-        TOrvaneObject game;
-        m_project.GetGameObject(game);
-        game.FindInLinkList("Media tour", kGameActions, m_tour);
-        game.FindInLinkList("Storm tour", kGameActions, m_storm);
+        m_project.FindObjectByName("Media tour", eActions, m_tour);
+        m_project.FindObjectByName("Storm tour", eActions, m_storm);
     }
 
     // The action's parts in their order.
@@ -101,11 +98,17 @@ TEST_F(DemoMediaTourTest, FollowsTheStormTourAndEndsTheGame)
     ASSERT_FALSE(m_tour.IsNull());
     ASSERT_FALSE(m_storm.IsNull());
     EXPECT_EQ(m_tour.GetInt(kActionExecutionType), eExecutionTypeCalledByOtherAction);
-    const std::vector<TOrvaneObject> storm = Parts(m_storm);
-    ASSERT_FALSE(storm.empty());
-    EXPECT_EQ(storm.back().GetInt(kPartCommand), START_STOP_ACTION);
-    EXPECT_TRUE(storm.back().GetLink(kPartLinkA).Equals(m_tour));
-    EXPECT_EQ(storm.back().GetInt(kPartIntegerA), 0);
+    // From the storm tour on, each tour's last part starts the next one, until the media tour.
+    TOrvaneObject action = m_storm;
+    for (int32_t hop = 0; hop < 4 && !action.Equals(m_tour); ++hop) {
+        const std::vector<TOrvaneObject> parts = Parts(action);
+        ASSERT_FALSE(parts.empty()) << action.GetName().utf8_string();
+        ASSERT_EQ(parts.back().GetInt(kPartCommand), START_STOP_ACTION)
+            << action.GetName().utf8_string();
+        EXPECT_EQ(parts.back().GetInt(kPartIntegerA), 0);
+        action = parts.back().GetLink(kPartLinkA);
+    }
+    EXPECT_TRUE(action.Equals(m_tour));
     const std::vector<TOrvaneObject> parts = Parts(m_tour);
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts.back().GetInt(kPartCommand), QUIT_GAME);

@@ -62,6 +62,8 @@ constexpr TPoint kWarningPlace{600, 560};
 constexpr int32_t kPauseMilliseconds = 0;
 // Operators of IF_VALUE and SET_VOLUME.
 constexpr int32_t kIfValueAtMost = 2;
+constexpr int32_t kIfValueLess = 3;
+constexpr int32_t kSetValueAdd = 1;
 constexpr int32_t kIfValueAtLeast = 4;
 constexpr int32_t kVolumeAdd = 1;
 constexpr int32_t kVolumeSubtract = 2;
@@ -301,6 +303,8 @@ private:
         m_dice.SetInt(kValueInteger, 0, kWriteSilently);
         m_normalSpeed = Add(eValues, *m_records.lighthouse, kSceneValues, "Normal text speed");
         m_normalSpeed.SetInt(kValueInteger, 100, kWriteSilently);
+        m_pointerTries = Add(eValues, *m_records.lighthouse, kSceneValues, "Pointer tries");
+        m_pointerTries.SetInt(kValueInteger, 0, kWriteSilently);
         // Object texts are written in the main font.
         if (m_game.GetLink(kGameObjectTextFont).IsNull()) {
             m_game.SetLink(kGameObjectTextFont, *m_records.font, false);
@@ -358,7 +362,21 @@ private:
         Linked(IF_COMMAND, "If talking", *m_records.talk);
         Lua("Talking", "print(\"Tour: talking\")");
         EndIf("End talking");
-        Pause(200);
+        // The pointer's move comes back from the window system a frame or more later: the tour
+        // waits for it, a tenth of a second at a time, three seconds at most.
+        TOrvaneObject tries = Linked(SET_VALUE, "No tries yet", m_pointerTries, 0);
+        tries.SetInt(kPartIntegerB, 0, kWriteSilently);
+        Pause(100);
+        TOrvaneObject count = Linked(SET_VALUE, "One more try", m_pointerTries, kSetValueAdd);
+        count.SetInt(kPartIntegerB, 1, kWriteSilently);
+        Flag(IF_OBJECT_UNDER_CURSOR, "If nothing is under the cursor yet", 1);
+        TOrvaneObject more = Linked(IF_VALUE, "If tries are left", m_pointerTries, kIfValueLess);
+        more.SetInt(kPartIntegerB, 30, kWriteSilently);
+        // Back to the pause, four parts before.
+        TOrvaneObject again = Flag(JUMP_TO_PART, "Try again", 0);
+        again.SetInt(kPartIntegerB, -4, kWriteSilently);
+        EndIf("End tries left");
+        EndIf("End nothing under the cursor");
         Part(SAVE_OBJECT_UNDER_CURSOR, "Save the chart");
         Flag(IF_OBJECT_UNDER_CURSOR, "If an object is under the cursor", 2);
         Lua("Chart saved", "if getObject(\"Game\"):getLink(486):getName() == \"" +
@@ -589,6 +607,7 @@ private:
     TOrvaneObject m_frameSeen;
     TOrvaneObject m_dice;
     TOrvaneObject m_normalSpeed;
+    TOrvaneObject m_pointerTries;
 };
 
 } // namespace

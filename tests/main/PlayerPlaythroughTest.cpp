@@ -223,8 +223,9 @@ TRect CaptionBand(int32_t k)
 
 TRect BesideSlot(int32_t k)
 {
-    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth + 2, kLogbookSlotTop,
-                 kLogbookSlotPitch - kLogbookSlotWidth - 4,
+    // Between the frames that mark a selected area and its neighbour.
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth + kSlotFrameWidth + 2,
+                 kLogbookSlotTop, kLogbookSlotPitch - kLogbookSlotWidth - 2 * kSlotFrameWidth - 4,
                  kLogbookSlotHeight + kDemoGlyphHeight + 2};
 }
 

@@ -32,6 +32,7 @@
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoCharacterTour.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoFieldIds.h"
@@ -264,7 +265,7 @@ public:
         AddDemoStairs(m_project, m_lighthouse);
         AddDemoLogbookSelection(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook,
                                                             &m_beach, &m_lighthouse});
-        AddMediaTourAfterTheStorm();
+        AddTourChain();
     }
 
 private:
@@ -998,26 +999,32 @@ private:
 
     // The media tour follows the storm tour: the storm tour's last part starts it. Last of all,
     // after the story, so that the records made before keep their ids.
-    void AddMediaTourAfterTheStorm()
-    {
-        const TDemoMediaTourRecords records{&m_game,       &m_german, &m_font, &m_keeper, &m_rover,
-                                            &m_lighthouse, &m_dialog, &m_look, &m_talk};
-        const TOrvaneObject tour = AddMediaTour(m_project, records, nullptr);
-        TOrvaneObject storm;
-        m_game.FindInLinkList("Storm tour", kGameKeyActions, storm);
-        TOrvaneObject last;
-        storm.FindInLinkList("End the tour", kActionParts, last);
-        last.SetInt(kPartCommand, kStartStopAction, kWriteSilently);
-        last.SetLink(kPartLinkA, tour, false);
-        last.SetInt(kPartIntegerA, 0, kWriteSilently);
-    }
-
     // A part that goes on only while the condition holds.
     void AddIfTrue(const TOrvaneObject& action, const TOrvaneObject& condition)
     {
         TOrvaneObject part = AddPart(action, kIfCondition, "If storm seen");
         part.SetLink(kPartLinkA, condition, false);
         part.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    // The tours after the storm tour: its last part starts the character tour, whose last part
+    // starts the media tour, which quits the game at its end.
+    void AddTourChain()
+    {
+        const TDemoMediaTourRecords media{&m_game,       &m_german, &m_font, &m_keeper, &m_rover,
+                                          &m_lighthouse, &m_dialog, &m_look, &m_talk};
+        const TOrvaneObject mediaTour = AddMediaTour(m_project, media, nullptr);
+        const TDemoCharacterTourRecords characters{
+            &m_game,       &m_german, &m_keeper, &m_rover,      &m_font, &m_beach,
+            &m_lighthouse, &m_boat,   &m_door,   &m_roverPlace, &m_lamp, &m_stairs};
+        const TOrvaneObject characterTour = AddCharacterTour(m_project, characters, &mediaTour);
+        TOrvaneObject storm;
+        m_game.FindInLinkList("Storm tour", kGameKeyActions, storm);
+        TOrvaneObject end;
+        storm.FindInLinkList("End the tour", kActionParts, end);
+        end.SetInt(kPartCommand, kStartStopAction, kWriteSilently);
+        end.SetLink(kPartLinkA, characterTour, false);
+        end.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
     // Releasing F10 ends the game.

@@ -50,8 +50,8 @@ constexpr int32_t kIfValueAtLeast = 4;
 constexpr int32_t kOn = 0;
 constexpr int32_t kOff = 1;
 
-// The lighthouse's condition that tells the tour whether a blocking text is shown.
-constexpr const char* kTextBlocks = "Text blocks";
+// The lighthouse's condition that tells the tour whether it must wait on.
+constexpr const char* kTourWaits = "Tour waits";
 // Where the keeper stops short, walks to and steps onto on the beach.
 constexpr TPoint kLighthouseWalkTarget{600, 700};
 constexpr TPoint kLampSide{416, 700};
@@ -143,6 +143,26 @@ private:
 
     void Pause(int32_t milliseconds) { Part(PAUSE, "Pause", milliseconds, 0); }
 
+    // A Lua part that sets the tour's waiting condition to the Lua expression.
+    void SetWaits(const char* name, const std::string& expression)
+    {
+        Lua(name, std::string("getObject('Scenes[Lighthouse].T330[") + kTourWaits +
+                      "]'):setValue(T194, " + expression + ")");
+    }
+
+    // Parts that wait, a tenth of a second at a time, until the Lua condition holds, and then
+    // let one more frame be shown, so that a screenshot shows what the condition saw.
+    void WaitUntil(const char* name, const std::string& condition)
+    {
+        SetWaits(name, "not (" + condition + ")");
+        Part(IF_CONDITION, "If not yet", m_waits, kOn);
+        Pause(100);
+        // Integer A 0: integer B counts from this part, back to the question.
+        Part(JUMP_TO_PART, "Ask again", 0, -3);
+        Part(END_IF, "End not yet");
+        Pause(100);
+    }
+
     void AddRecords()
     {
         const TOrvaneObject& keeper = *m_records.keeper;
@@ -180,8 +200,8 @@ private:
         stairs.SetLink(kObjectOverlayAnimation, glow, false);
         stairs.SetPoint(kObjectOverlayPosition, kGlowPlace, kWriteSilently);
 
-        m_textBlocks = Add(eConditions, *m_records.lighthouse, kSceneConditions, kTextBlocks);
-        m_textBlocks.SetBool(kConditionValue, false, kWriteSilently);
+        m_waits = Add(eConditions, *m_records.lighthouse, kSceneConditions, kTourWaits);
+        m_waits.SetBool(kConditionValue, false, kWriteSilently);
 
         // Leaving the lighthouse is counted.
         m_departures = Add(eValues, *m_records.lighthouse, kSceneValues, kLighthouseDepartures);
@@ -208,9 +228,8 @@ private:
     // tour lets them for its skip and then puts the setting back.
     void SkipTheTextsBefore()
     {
-        Lua("Text blocks?", std::string("getObject('Scenes[Lighthouse].T330[") + kTextBlocks +
-                                "]'):setValue(T194, not game:getLink(T477):isEmpty())");
-        Part(IF_CONDITION, "If a text blocks", m_textBlocks, kOn);
+        SetWaits("Text blocks?", "not game:getLink(T477):isEmpty()");
+        Part(IF_CONDITION, "If a text blocks", m_waits, kOn);
         Lua("Texts skippable", "tourTextsSkippable = game:getBool(T565) game:setValue(T565, true)");
         Part(SKIP_TEXT, "Skip the text");
         Lua("Texts as before", "game:setValue(T565, tourTextsSkippable)");
@@ -256,7 +275,8 @@ private:
             .SetPath(kPartPath, wxFileName(kFogPicture, wxPATH_UNIX), kWriteSilently);
         Part(FADE_OVERLAYS, "Glow", kOn, 100);
         Part(FADE_OBJECT, "Fade the lamp", *m_records.lamp, 0, 100);
-        Pause(600);
+        Pause(300);
+        WaitUntil("Lamp out?", "getObject('Scenes[Lighthouse].T136[Lamp]'):getInt(T600) == 0");
         Lua("Lamp shot", Shot("tour-lighthouse.png"));
         LogIf(
             "Lamp faded",
@@ -370,7 +390,7 @@ private:
         Part(SET_SCROLL_RANGE_X, "Narrow columns", beach, 0, kNarrowedLastColumn);
         Part(SET_SCROLL_RANGE_Y, "All rows", beach, 0, kBeachLastRow);
         Part(SCROLL_TO_POSITION, "To the end", 512, 0);
-        Pause(500);
+        WaitUntil("At the range's end?", "game:getPoint(T470).x == 256");
         Lua("Range shot", Shot("tour-range.png"));
         LogIf("Range",
               "getObject('Scenes[Beach]'):getRect(T568).width == 1280 and "
@@ -380,12 +400,12 @@ private:
         Part(SET_SCROLL_RANGE_X, "All columns", beach, 0, -1);
         Part(SET_SCROLL_RANGE_Y, "All rows again", beach, 0, -1);
         Part(SCROLL_TO_POSITION, "To the end again", 512, 0);
-        Pause(500);
+        WaitUntil("At the end?", "game:getPoint(T470).x == 512");
         Lua("Scrolled shot", Shot("tour-scrolled.png"));
         LogIf("Scrolled", "getObject('Scenes[Beach]'):getRect(T568).width == 0",
               "the view at the end of the beach");
         Part(SCROLL_TO_OBJECT, "Back to the boat", *m_records.boat);
-        Pause(500);
+        WaitUntil("At the boat?", "game:getPoint(T470).x == 0");
         LogIf("At the boat", "game:getPoint(T471).x == -176", "the view back at the boat");
         Part(SCROLL_FOLLOW_CHARACTER, "View follows", keeper, kOn);
     }
@@ -446,7 +466,7 @@ private:
     TOrvaneObject m_windComment;
     TOrvaneObject m_gullFont;
     TOrvaneObject m_departures;
-    TOrvaneObject m_textBlocks;
+    TOrvaneObject m_waits;
     TOrvaneObject m_beachPaths;
     TOrvaneObject m_stormPaths;
 };

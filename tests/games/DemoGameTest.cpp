@@ -522,7 +522,7 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
         TOrvaneGame loaded;
         ASSERT_TRUE(LoadGame(loaded, m_scratch.Path(), form));
         if (form == TForm::Packed) {
-            // A hundred and thirty-two paths name the pictures, sounds, the model and the video:
+            // A hundred and seventy-two paths name the pictures, sounds, the model and the video:
             // the backgrounds and objects of both scenes, the signpost, the gull's eight frames,
             // the keeper's thirty-six, the font, the two particle textures, the beach's music, the
             // greeting's speech in both languages, the keeper's steps, Rover's model and the
@@ -536,11 +536,13 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // game menu with its two buttons' two pictures; the oil can lying on the beach; and
             // the walk command's six: its button's two pictures and its two labels' two; the
             // frames of the logbook's four savegame areas and the clear dots of the objects that
-            // take the clicks on them; and the media tour's twenty-one: its two banners'
-            // backgrounds and their beacons' two pictures, its gull's eight frames and the frame's
-            // click, and its six parts that loop, quieten, stop and wait for sounds and give the
-            // lighthouse its music.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 167);
+            // take the clicks on them; the media tour's twenty-one: its two banners' backgrounds
+            // and their beacons' two pictures, its gull's eight frames and the frame's click, and
+            // its six parts that loop, quieten, stop and wait for sounds and give the lighthouse
+            // its music; and the character tour's forty: the keeper's thirty-six frames again in
+            // his storm coat, the lantern's glow, the light map and the two parts that set his
+            // step sound.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 207);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

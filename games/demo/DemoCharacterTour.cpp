@@ -46,7 +46,8 @@ constexpr int32_t kPartLuaText = 654;
 // Operators of SET_VALUE and IF_VALUE.
 constexpr int32_t kSetValueAdd = 1;
 constexpr int32_t kIfValueAtLeast = 4;
-// Integer A of IF_CONDITION-like parts and of several others: 1 hides, stops or unloads.
+// Integer A of the parts that test or switch something: 0 tests for true, shows, follows or
+// loads; 1 hides, stops or unloads.
 constexpr int32_t kOn = 0;
 constexpr int32_t kOff = 1;
 

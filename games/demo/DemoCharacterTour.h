@@ -2,9 +2,11 @@
 // the keeper changes coat, pace, pose, step sound, font and comments, walks and stops, Rover
 // leads for a while after a fading scene change to the beach, fades, hides, follows the keeper
 // and stops, the view scrolls within a narrowed range and back, the beach gets other paths for a
-// walk, and the lighthouse's lamp fades, glows and is lit by a light map, until everything is
-// put back and the keeper stands in the dim lighthouse again. Made through the data model after
-// every other record of the demo; the records passed in stay the caller's. Any single thread.
+// walk, and in the lighthouse the lamp fades, a lantern glows over the stairs and a light map
+// tints the keeper, until everything is put back and the keeper stands in the dim lighthouse
+// again. Rover also gets a meeting point, where a character sent to him by a click stands. Made
+// through the data model after every other record of the demo; the records passed in stay the
+// caller's. Any single thread.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
-// Rover's meeting point on the beach: where a character stands to meet him, to his left.
+// Rover's meeting point on the beach: where a character walking up to him stops, to his left.
 inline constexpr TPoint kRoverMeetingPoint{700, 730};
 // The value of the lighthouse that its end-of-scene action counts up each time the scene is left.
 inline constexpr const char* kLighthouseDepartures = "Departures";

@@ -395,7 +395,8 @@ private:
         Lua("Range shot", Shot("tour-range.png"));
         LogIf("Range",
               "getObject('Scenes[Beach]'):getRect(T568).width == 1280 and "
-              "getObject('Scenes[Beach]'):getRect(T568).height == 768 and not game:getBool(T561)",
+              "getObject('Scenes[Beach]'):getRect(T568).height == 768 and not game:getBool(T561) "
+              "and game:getPoint(T470).x == 256",
               "the view stops at the narrowed range");
         // A last column before the first gives the whole width again, as the beach had it.
         Part(SET_SCROLL_RANGE_X, "All columns", beach, 0, -1);
@@ -403,8 +404,10 @@ private:
         Part(SCROLL_TO_POSITION, "To the end again", 512, 0);
         WaitUntil("At the end?", "game:getPoint(T470).x == 512");
         Lua("Scrolled shot", Shot("tour-scrolled.png"));
-        LogIf("Scrolled", "getObject('Scenes[Beach]'):getRect(T568).width == 0",
-              "the view at the end of the beach");
+        LogIf(
+            "Scrolled",
+            "getObject('Scenes[Beach]'):getRect(T568).width == 0 and game:getPoint(T470).x == 512",
+            "the view at the end of the beach");
         Part(SCROLL_TO_OBJECT, "Back to the boat", *m_records.boat);
         WaitUntil("At the boat?", "game:getPoint(T470).x == 0");
         LogIf("At the boat", "game:getPoint(T471).x == -176", "the view back at the boat");

@@ -31,21 +31,10 @@ constexpr int32_t kOutfitWalkSpeed = 270;
 // Comment sets, their entries and an entry's text.
 constexpr int32_t kCommentSetEntries = 557;
 constexpr int32_t kCommentEntryText = 559;
-// Scenes' values and value records.
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kValueInteger = 328;
-// Objects: their animations, the overlay animation and where it is drawn.
-constexpr int32_t kObjectAnimations = 176;
+// Objects: the overlay animation and where it is drawn.
 constexpr int32_t kObjectOverlayAnimation = 665;
 constexpr int32_t kObjectOverlayPosition = 666;
-constexpr int32_t kAnimationOwnPauses = 344;
-// Action parts: the path and the Lua text.
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartLuaText = 654;
 
-// Operators of SET_VALUE and IF_VALUE.
-constexpr int32_t kSetValueAdd = 1;
-constexpr int32_t kIfValueAtLeast = 4;
 // Integer A of the parts that test or switch something: 0 tests for true, shows, follows or
 // loads; 1 hides, stops or unloads.
 constexpr int32_t kOn = 0;

@@ -104,3 +104,15 @@ inline constexpr int32_t kDialogPartAnswer = 286;
 inline constexpr int32_t kDialogPartLine = 205;
 inline constexpr int32_t kDialogPartNextDialog = 289;
 inline constexpr int32_t kDialogPartReturn = 287;
+
+// Values, animations and the parts' path and Lua text, which the story and the tours share.
+inline constexpr int32_t kSceneValues = 332;
+inline constexpr int32_t kValueInteger = 328;
+inline constexpr int32_t kObjectAnimations = 176;
+inline constexpr int32_t kAnimationOwnPauses = 344;
+inline constexpr int32_t kPartPath = 181;
+inline constexpr int32_t kPartLuaText = 654;
+
+// Operators of SET_VALUE (integer A) and IF_VALUE (integer A).
+inline constexpr int32_t kSetValueAdd = 1;
+inline constexpr int32_t kIfValueAtLeast = 4;

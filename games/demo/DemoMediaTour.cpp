@@ -26,21 +26,14 @@ constexpr int32_t kGameLanguages = 259;
 // Interface classes and interfaces.
 constexpr int32_t kClassName = 660;
 constexpr int32_t kInterfaceClass = 659;
-// Scenes, values and conditions.
-constexpr int32_t kSceneValues = 332;
+// Scenes.
 constexpr int32_t kSceneMusicVolume = 315;
-constexpr int32_t kValueInteger = 328;
-// Objects and animations, and the animation's frame events.
-constexpr int32_t kObjectAnimations = 176;
-constexpr int32_t kAnimationOwnPauses = 344;
+// The animations' frame events.
 constexpr int32_t kAnimationFrameEvents = 576;
 constexpr int32_t kFrameEventIndex = 571;
 constexpr int32_t kFrameEventSound = 572;
 constexpr int32_t kFrameEventVolume = 573;
 constexpr int32_t kFrameEventAction = 575;
-// Action parts.
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartLuaText = 654;
 
 // The interfaces' pictures, made by DemoInterfaces.h: the inventory's background and a command
 // button's two looks.
@@ -63,8 +56,6 @@ constexpr int32_t kPauseMilliseconds = 0;
 // Operators of IF_VALUE and SET_VOLUME.
 constexpr int32_t kIfValueAtMost = 2;
 constexpr int32_t kIfValueLess = 3;
-constexpr int32_t kSetValueAdd = 1;
-constexpr int32_t kIfValueAtLeast = 4;
 constexpr int32_t kVolumeAdd = 1;
 constexpr int32_t kVolumeSubtract = 2;
 // Kinds of SET_VOLUME.

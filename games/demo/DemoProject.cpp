@@ -94,7 +94,6 @@ constexpr int32_t kSceneMusic = 132;
 constexpr int32_t kSceneEdgeScrolling = 232;
 constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kSceneMusicVolume = 315;
-constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSceneNameText = 364;
 constexpr int32_t kSceneIsMenu = 292;
 constexpr int32_t kSceneActionAreas = 681;
@@ -108,16 +107,9 @@ constexpr int32_t kCharacterFollowDistance = 507;
 constexpr int32_t kCharacterWalkSound = 272;
 // Objects.
 constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectAnimations = 176;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
-// Picture records and animations.
-constexpr int32_t kAnimationOwnPauses = 344;
-// Actions and action parts.
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartLuaText = 654;
-// Conditions and values.
-constexpr int32_t kValueInteger = 328;
+// Values.
 constexpr int32_t kValueString = 632;
 // Texts and their entries, one per language.
 constexpr int32_t kEntrySpeech = 257;
@@ -161,7 +153,6 @@ constexpr int32_t kKeyUpOffset = 10000;
 
 // Operators of kIfValue (integer A) and kSetValue (integer A).
 constexpr int32_t kIfValueGreater = 5;
-constexpr int32_t kSetValueAdd = 1;
 constexpr int32_t kSetValueMultiply = 3;
 constexpr int32_t kIfValueEqual = 0;
 // Integer A of IF_SAVEGAME_EXISTS: integer B names a bookmark.

@@ -97,8 +97,7 @@ private:
     TOrvaneObject Part(int32_t command, const char* name, int32_t integerA = 0,
                        int32_t integerB = 0, int32_t integerC = 0)
     {
-        TOrvaneObject part = Add(eActionParts, m_tour, kActionParts, name);
-        part.SetInt(kPartCommand, command, kWriteSilently);
+        TOrvaneObject part = AddDemoPart(m_project, m_tour, command, name);
         part.SetInt(kPartIntegerA, integerA, kWriteSilently);
         part.SetInt(kPartIntegerB, integerB, kWriteSilently);
         part.SetInt(kPartIntegerC, integerC, kWriteSilently);
@@ -115,7 +114,7 @@ private:
 
     void Lua(const char* name, const std::string& code)
     {
-        Part(RUN_LUA_CODE, name).SetString(kPartLuaText, wxString::FromUTF8(code), kWriteSilently);
+        AddDemoLuaPart(m_project, m_tour, name, code);
     }
 
     // A Lua part that logs the line when the Lua condition holds.
@@ -199,8 +198,7 @@ private:
         TOrvaneObject leave =
             Add(eActions, *m_records.lighthouse, kSceneActions, "Leave lighthouse");
         leave.SetInt(kActionExecutionType, eAtEndOfScene, kWriteSilently);
-        TOrvaneObject count = Add(eActionParts, leave, kActionParts, "Count");
-        count.SetInt(kPartCommand, SET_VALUE, kWriteSilently);
+        TOrvaneObject count = AddDemoPart(m_project, leave, SET_VALUE, "Count");
         count.SetLink(kPartLinkA, m_departures, false);
         count.SetInt(kPartIntegerA, kSetValueAdd, kWriteSilently);
         count.SetInt(kPartIntegerB, 1, kWriteSilently);

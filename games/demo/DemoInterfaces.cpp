@@ -207,8 +207,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
         Word(item.GetLink(kObjectNameText), kItemNames[i]);
         item.SetInt(kObjectOpacity, 100, kWriteSilently);
         item.SetInt(kObjectFadeTarget, 100, kWriteSilently);
-        TOrvaneObject part = AddDemoRecord(project, eActionParts, start, kActionParts, "Pocket");
-        part.SetInt(kPartCommand, ADD_REMOVE_ITEM, kWriteSilently);
+        TOrvaneObject part = AddDemoPart(project, start, ADD_REMOVE_ITEM, "Pocket");
         part.SetLink(kPartLinkA, item, false);
         part.SetLink(kPartLinkB, keeper, false);
         part.SetInt(kPartIntegerA, 0, kWriteSilently);

@@ -43,10 +43,10 @@ constexpr const char* kBeaconLitPicture = "pictures/button-lit.png";
 // Where the two banners stand in the lighthouse, on the bricks above the floor.
 constexpr TPoint kBannerPlace{96, 40};
 constexpr TPoint kCalmBannerPlace{672, 40};
-// The chart on the wall below the lamp and the point the tour moves the pointer to, inside it.
-// The chart also holds the middle of the game, where the demo's scripts put the pointer.
+// The chart on the wall below the lamp. It also holds the middle of the game, where the demo's
+// scripts put the pointer.
 constexpr TRect kChartRect{464, 260, 112, 160};
-constexpr TPoint kChartPointer{520, 340};
+constexpr TPoint kChartPointer = kMediaTourChartPointer;
 // The tour's gull flies over the chart.
 constexpr TPoint kTourGullPlace{488, 300};
 // Where the storm warning is written.
@@ -148,9 +148,7 @@ private:
 
     TOrvaneObject PartOf(const TOrvaneObject& action, int32_t command, const char* name)
     {
-        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
-        part.SetInt(kPartCommand, command, kWriteSilently);
-        return part;
+        return AddDemoPart(m_project, action, command, name);
     }
 
     TOrvaneObject Linked(int32_t command, const char* name, const TOrvaneObject& linkA,
@@ -171,7 +169,7 @@ private:
 
     void Lua(const char* name, const std::string& code)
     {
-        Part(RUN_LUA_CODE, name).SetString(kPartLuaText, wxString::FromUTF8(code), kWriteSilently);
+        AddDemoLuaPart(m_project, m_tour, name, code);
     }
 
     void Pause(int32_t milliseconds)
@@ -420,6 +418,9 @@ private:
         Flag(SET_TEXT_OUTPUT, "Only text", kOnlyText);
         Flag(SET_TEXT_SPEED, "Fast texts", 400);
         Linked(SET_LANGUAGE, "German", *m_records.german);
+        Linked(IF_LANGUAGE, "If German", *m_records.german);
+        Lua("Speaking German", "print(\"Tour: speaking German\")");
+        EndIf("End German");
         // Each text belongs to the part that shows it. The warning has no speaker: the keeper
         // may still be busy with a line of his own.
         TOrvaneObject say = Flag(DISPLAY_TEXT_AT_POSITION, "Storm warning", kWarningPlace.x);

@@ -9,6 +9,8 @@
 // in stay the caller's. Any single thread.
 #pragma once
 
+#include "data/ValueTypes.h"
+
 class TOrvaneGame;
 class TOrvaneObject;
 
@@ -19,6 +21,8 @@ inline constexpr const char* kMediaTourQuietShot = "media-tour-quiet.png";
 // The chart on the lighthouse's wall that the tour points at, and the tour's animation there.
 inline constexpr const char* kMediaTourMarker = "Tour chart";
 inline constexpr const char* kMediaTourAnimation = "Tour gull";
+// The point inside the chart that the tour moves the pointer to.
+inline constexpr TPoint kMediaTourChartPointer{520, 340};
 
 // The records the tour builds on.
 struct TDemoMediaTourRecords

@@ -234,9 +234,7 @@ private:
 
     TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name)
     {
-        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
-        part.SetInt(kPartCommand, command, kWriteSilently);
-        return part;
+        return AddDemoPart(m_project, action, command, name);
     }
 
     // A part that tests the logbook's open condition: for true, or for false when negated.

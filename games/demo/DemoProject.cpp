@@ -284,9 +284,7 @@ private:
 
     TOrvaneObject AddPart(const TOrvaneObject& action, int32_t commandId, const char* name)
     {
-        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
-        part.SetInt(kPartCommand, commandId, kWriteSilently);
-        return part;
+        return AddDemoPart(m_project, action, commandId, name);
     }
 
     // A part in which the keeper says a text; the action waits until it has been read. The part
@@ -866,7 +864,7 @@ private:
     // A part that runs Lua code.
     void AddLua(const TOrvaneObject& action, const char* name, const char* code)
     {
-        AddPart(action, RUN_LUA_CODE, name).SetString(kPartLuaText, code, kWriteSilently);
+        AddDemoLuaPart(m_project, action, name, code);
     }
 
     // F8 runs the storm tour, an action that uses a part of every kind the player knows:

@@ -2,9 +2,11 @@
 
 #include <wx/string.h>
 
+#include "data/ActionPartCommands.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TableIds.h"
 #include "demo/DemoFieldIds.h"
 
 TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent,
@@ -14,6 +16,22 @@ TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvane
     project.CreateObject(record, tableId, parent, parentField);
     record.SetName(wxString::FromUTF8(name));
     return record;
+}
+
+TOrvaneObject AddDemoPart(TOrvaneGame& project, const TOrvaneObject& action, int32_t command,
+                          const char* name)
+{
+    TOrvaneObject part = AddDemoRecord(project, eActionParts, action, kActionParts, name);
+    part.SetInt(kPartCommand, command, kWriteSilently);
+    return part;
+}
+
+TOrvaneObject AddDemoLuaPart(TOrvaneGame& project, const TOrvaneObject& action, const char* name,
+                             const std::string& code)
+{
+    TOrvaneObject part = AddDemoPart(project, action, RUN_LUA_CODE, name);
+    part.SetString(kPartLuaText, wxString::FromUTF8(code), kWriteSilently);
+    return part;
 }
 
 void SetDemoWording(const TOrvaneObject& text, const TDemoWording& wording,

@@ -1,9 +1,10 @@
 // Making the demo game's records, for all of its builder files: a new record under its parent
-// with its name, and the wording of a Texts record in the demo's two languages. Called by the
-// builders on the main thread.
+// with its name, an action's parts, and the wording of a Texts record in the demo's two languages.
+// Called by the builders on the main thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class TOrvaneGame;
 class TOrvaneObject;
@@ -18,6 +19,12 @@ struct TDemoWording
 // A new record of the table with its defaults, held by the parent's field, with the name (UTF-8).
 TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent,
                             int32_t parentField, const char* name);
+// A new part of the action with the command, named; its other fields keep their defaults.
+TOrvaneObject AddDemoPart(TOrvaneGame& project, const TOrvaneObject& action, int32_t command,
+                          const char* name);
+// A new part of the action that runs the Lua code (UTF-8).
+TOrvaneObject AddDemoLuaPart(TOrvaneGame& project, const TOrvaneObject& action, const char* name,
+                             const std::string& code);
 // Writes the wording into the entries of a Texts record, each in the entry's language: the
 // German entry (the entry of that language record) gets the German words, every other entry the
 // English ones.

@@ -64,8 +64,7 @@ private:
     TOrvaneObject AddPart(const TOrvaneObject& action, int32_t command, const char* name,
                           int32_t integerA = 0)
     {
-        TOrvaneObject part = Add(eActionParts, action, kActionParts, name);
-        part.SetInt(kPartCommand, command, kWriteSilently);
+        TOrvaneObject part = AddDemoPart(m_project, action, command, name);
         part.SetInt(kPartIntegerA, integerA, kWriteSilently);
         return part;
     }

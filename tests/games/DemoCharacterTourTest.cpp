@@ -124,8 +124,8 @@ protected:
 };
 
 // The storm tour's last part starts the character tour, an action of the kind another action
-// starts, which quits the game at its end.
-TEST_F(DemoCharacterTourTest, TheStormTourStartsTheCharacterTourWhichQuitsAtItsEnd)
+// starts, whose last part starts the media tour.
+TEST_F(DemoCharacterTourTest, TheStormTourStartsTheCharacterTourWhichStartsTheMediaTour)
 {
     const std::vector<TOrvaneObject> storm = PartsOf(m_storm);
     ASSERT_FALSE(storm.empty());
@@ -136,7 +136,9 @@ TEST_F(DemoCharacterTourTest, TheStormTourStartsTheCharacterTourWhichQuitsAtItsE
     EXPECT_EQ(m_tour.GetInt(kActionExecutionType), eExecutionTypeCalledByOtherAction);
     const std::vector<TOrvaneObject> tour = PartsOf(m_tour);
     ASSERT_FALSE(tour.empty());
-    EXPECT_EQ(tour.back().GetInt(kPartCommand), QUIT_GAME);
+    EXPECT_EQ(tour.back().GetInt(kPartCommand), START_STOP_ACTION);
+    EXPECT_EQ(tour.back().GetInt(kPartIntegerA), 0);
+    EXPECT_EQ(tour.back().GetLink(kPartLinkA).GetName(), "Media tour");
 }
 
 // Each of the tour's commands has a part outside every conditional block, so that it runs when

@@ -23,6 +23,7 @@ const char* const kStages[] = {"Tour: video over\n",
                                "Tour: banner hidden\n",
                                "Tour: items given\n",
                                "Tour: items gone\n",
+                               "Tour: speaking German\n",
                                "Tour: Deutsch\n",
                                "Tour: the warning went by itself\n",
                                "Tour: English again\n",
@@ -66,9 +67,14 @@ class PlayerMediaTourTest : public PlayerRunTest
 TEST_F(PlayerMediaTourTest, RunsAfterTheStormTourShowsItsMediaAndEndsAsTheStormTourDid)
 {
     const std::string last = m_user.File("last.png");
-    // No pointer items: the tour moves the pointer itself.
+    // The pointer rests where the tour moves it. The tour moves the system's pointer, which the
+    // windows of other runs on the same X server may lie over; the run's own pointer stays in
+    // this window.
+    const std::string pointer =
+        std::to_string(kMediaTourChartPointer.x) + "," + std::to_string(kMediaTourChartPointer.y);
     ASSERT_TRUE(ExitedWith(
-        m_user.Run({"-w", "-ll", "info", kDemo}, "tap=F8@3;shot=" + last + "@last;frames=20000"),
+        m_user.Run({"-w", "-ll", "info", kDemo},
+                   "move=" + pointer + "@2;tap=F8@3;shot=" + last + "@last;frames=20000"),
         0))
         << m_user.Output();
     const std::string directory = m_user.UserDirectory(m_demo);

@@ -3,7 +3,6 @@
 // the keeper walked away; Escape and Back return to the beach; the Quit button asks first and
 // ends the game only when the answer is yes; the signpost is read, not a way out.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -19,8 +18,6 @@
 #include "demo/DemoMenus.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoProject.h"
-#include "graphics/PictureDecoding.h"
-#include "graphics/PictureMEM.h"
 #include "support/TestFiles.h"
 
 namespace player_menu {
@@ -59,62 +56,6 @@ private:
     TPlayerUser m_user;
 };
 
-// A shot of the game read back.
-class TShot
-{
-public:
-    explicit TShot(const std::string& path)
-    {
-        m_picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-        m_read = DecodePicture(m_picture);
-    }
-    bool IsRead() const { return m_read; }
-    TDemoColor At(int32_t x, int32_t y) const
-    {
-        const uint8_t* row = m_picture.GetRow(y);
-        TDemoColor colour;
-        if (row != nullptr && x >= 0 && x < m_picture.GetWidth()) {
-            uint8_t alpha = 0;
-            m_picture.ReadPixel(row + static_cast<ptrdiff_t>(x) * m_picture.GetBytesPerPixel(),
-                                colour.r, colour.g, colour.b, alpha);
-        }
-        return colour;
-    }
-    bool Near(int32_t x, int32_t y, TDemoColor expected, int32_t tolerance) const
-    {
-        const TDemoColor colour = At(x, y);
-        return std::abs(colour.r - expected.r) <= tolerance &&
-               std::abs(colour.g - expected.g) <= tolerance &&
-               std::abs(colour.b - expected.b) <= tolerance;
-    }
-    // The pixels of the rectangle that differ from the other shot's by more than a few steps.
-    int64_t Differing(const TShot& other, const TRect& rect) const
-    {
-        int64_t count = 0;
-        for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
-            for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
-                count += Near(x, y, other.At(x, y), 8) ? 0 : 1;
-            }
-        }
-        return count;
-    }
-    // The pixels of the rectangle in the colour.
-    int64_t Count(const TRect& rect, TDemoColor colour, int32_t tolerance) const
-    {
-        int64_t count = 0;
-        for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
-            for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
-                count += Near(x, y, colour, tolerance) ? 1 : 0;
-            }
-        }
-        return count;
-    }
-
-private:
-    TPictureMEM m_picture;
-    bool m_read = false;
-};
-
 // The band below savegame area K, where its caption is drawn.
 TRect CaptionBand(int32_t k)
 {
@@ -148,15 +89,16 @@ TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
         shot("escaped.png", 482) + "frames=484";
     ASSERT_TRUE(player.Play(items)) << player.Output();
 
-    const TShot before(player.File("before.png"));
-    const TShot page(player.File("page.png"));
-    const TShot saved(player.File("saved.png"));
-    const TShot back(player.File("back.png"));
-    const TShot away(player.File("away.png"));
-    const TShot loaded(player.File("loaded.png"));
-    const TShot again(player.File("again.png"));
-    const TShot escaped(player.File("escaped.png"));
-    for (const TShot* each : {&before, &page, &saved, &back, &away, &loaded, &again, &escaped}) {
+    const TShotPixels before(player.File("before.png"));
+    const TShotPixels page(player.File("page.png"));
+    const TShotPixels saved(player.File("saved.png"));
+    const TShotPixels back(player.File("back.png"));
+    const TShotPixels away(player.File("away.png"));
+    const TShotPixels loaded(player.File("loaded.png"));
+    const TShotPixels again(player.File("again.png"));
+    const TShotPixels escaped(player.File("escaped.png"));
+    for (const TShotPixels* each :
+         {&before, &page, &saved, &back, &away, &loaded, &again, &escaped}) {
         ASSERT_TRUE(each->IsRead());
     }
     // The beach shows the game menu; the logbook is a page of its own without the interfaces.

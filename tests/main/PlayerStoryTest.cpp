@@ -1,18 +1,14 @@
 // The demo played to its end by the real player, with clicks and keys only: the keeper picks up
 // the oil can on the beach, goes into the lighthouse, fills the lamp with the oil and lights it;
 // the game then shows the lit window and the last line on the beach and quits by itself.
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <wx/filename.h>
 
 #include "PlayerRun.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoStory.h"
-#include "graphics/PictureDecoding.h"
-#include "graphics/PictureMEM.h"
 
 namespace {
 
@@ -27,33 +23,6 @@ TPoint CommandPoint(int32_t index)
     return TPoint{CommandButtonLeft(index) + kButtonWidth / 2,
                   kCommandBarTop + kButtonTop + kButtonHeight / 2};
 }
-
-// The pixels of a shot; empty when it cannot be read.
-struct TStoryShot
-{
-    TPictureMEM picture;
-    bool read = false;
-
-    explicit TStoryShot(const std::string& path)
-    {
-        picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-        read = DecodePicture(picture);
-    }
-    bool IsNear(int32_t x, int32_t y, const TDemoColor& colour, int32_t tolerance) const
-    {
-        if (!read || x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight()) {
-            return false;
-        }
-        uint8_t r = 0;
-        uint8_t g = 0;
-        uint8_t b = 0;
-        uint8_t a = 0;
-        picture.ReadPixel(
-            picture.GetRow(y) + static_cast<ptrdiff_t>(x) * picture.GetBytesPerPixel(), r, g, b, a);
-        return std::abs(r - colour.r) <= tolerance && std::abs(g - colour.g) <= tolerance &&
-               std::abs(b - colour.b) <= tolerance;
-    }
-};
 
 class PlayerStoryTest : public PlayerRunTest
 {
@@ -108,17 +77,10 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
     const int status = Play(items);
     ASSERT_TRUE(ExitedWith(status, 0)) << m_user.Output();
     EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end by itself";
-    const TStoryShot shot(last);
-    ASSERT_TRUE(shot.read) << m_user.Output();
+    const TShotPixels shot(last);
+    ASSERT_TRUE(shot.IsRead()) << m_user.Output();
     // The lit window, wherever the beach has scrolled to, and the last line.
-    bool litWindow = false;
-    for (int32_t x = 0; x + 20 < shot.picture.GetWidth() && !litWindow; ++x) {
-        litWindow = true;
-        for (int32_t k = 0; k < 20 && litWindow; ++k) {
-            litWindow = shot.IsNear(x + k, 120, {255, 220, 90}, 0);
-        }
-    }
-    EXPECT_TRUE(litWindow);
+    EXPECT_GE(shot.FindRun(120, {255, 220, 90}, 20), 0) << "the window is not lit";
     const TRect whole{0, 0, m_demo.width, m_demo.height};
     EXPECT_TRUE(ShowsDemoLine(last, "The light burns again.", whole));
     EXPECT_TRUE(ShowsDemoLine(last, "The ships find their way home.", whole));

@@ -3,15 +3,10 @@
 // boat a click on its far side brings him back round it; in the lighthouse a click on the stairs
 // takes him up the painted steps. He is found in the shots by the marker square of his frames at
 // rest, whose size gives his scale.
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-
-#include <wx/filename.h>
 
 #include "PlayerRun.h"
 #include "data/ValueTypes.h"
@@ -19,78 +14,10 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoStory.h"
-#include "graphics/PictureDecoding.h"
-#include "graphics/PictureMEM.h"
 
 namespace {
 
-// A shot decoded once, for reading many of its pixels.
-class TDecodedShot
-{
-public:
-    explicit TDecodedShot(const std::string& path)
-    {
-        m_picture.SetPath(wxFileName(wxString::FromUTF8(path)));
-        m_decoded = DecodePicture(m_picture);
-    }
-
-    int32_t GetWidth() const { return m_decoded ? m_picture.GetWidth() : 0; }
-    int32_t GetHeight() const { return m_decoded ? m_picture.GetHeight() : 0; }
-    // Black outside the shot.
-    TRgbColour At(int32_t x, int32_t y) const
-    {
-        TRgbColour colour;
-        if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) {
-            return colour;
-        }
-        uint8_t alpha = 0;
-        m_picture.ReadPixel(m_picture.GetRow(y) +
-                                static_cast<ptrdiff_t>(x) * m_picture.GetBytesPerPixel(),
-                            colour.r, colour.g, colour.b, alpha);
-        return colour;
-    }
-
-private:
-    TPictureMEM m_picture;
-    bool m_decoded = false;
-};
-
-// Where the keeper's feet are in a shot of the game, and his scale in percent; no scale when no
-// marker of a frame at rest shows.
-struct TKeeperInShot
-{
-    TPoint feet;
-    int32_t scale = 0;
-};
-
-TKeeperInShot FindKeeperInShot(const std::string& path)
-{
-    const TDecodedShot shot(path);
-    int32_t left = shot.GetWidth();
-    int32_t top = shot.GetHeight();
-    int32_t right = -1;
-    for (int32_t y = 0; y < shot.GetHeight(); ++y) {
-        for (int32_t x = 0; x < shot.GetWidth(); ++x) {
-            if (IsKeeperAtRest(shot.At(x, y), -1)) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-            }
-        }
-    }
-    TKeeperInShot keeper;
-    if (right < 0) {
-        return keeper;
-    }
-    // The marker lies centred across the frame, a quarter of its height below its top; the
-    // frame stands on the feet.
-    keeper.scale = (right - left + 1) * 100 / kKeeperMarkerSize;
-    keeper.feet = {(left + right + 1) / 2,
-                   top + (kKeeperHeight - kKeeperMarkerY) * keeper.scale / 100};
-    return keeper;
-}
-
-std::string ColourText(const TRgbColour& colour)
+std::string ColourText(const TDemoColor& colour)
 {
     std::ostringstream text;
     text << int32_t{colour.r} << ", " << int32_t{colour.g} << ", " << int32_t{colour.b};
@@ -99,19 +26,17 @@ std::string ColourText(const TRgbColour& colour)
 
 // The sand shows on both sides of the keeper's feet, just clear of his frame, a little above
 // and a little below the row he stands on.
-void ExpectSandAroundFeet(const std::string& shot, const TKeeperInShot& keeper)
+void ExpectSandAroundFeet(const std::string& shot, const TKeeperAtRest& keeper)
 {
-    const TDecodedShot picture(shot);
+    const TShotPixels picture(shot);
     const int32_t reach = kKeeperWidth * keeper.scale / 100 / 2 + 8;
     const TPoint probes[] = {{keeper.feet.x - reach, keeper.feet.y - 2},
                              {keeper.feet.x + reach, keeper.feet.y - 2},
                              {keeper.feet.x - reach, keeper.feet.y + 6},
                              {keeper.feet.x + reach, keeper.feet.y + 6}};
     for (const TPoint& probe : probes) {
-        const TRgbColour colour = picture.At(probe.x, probe.y);
-        EXPECT_TRUE(std::abs(int32_t{colour.r} - kBeachSand.r) <= 6 &&
-                    std::abs(int32_t{colour.g} - kBeachSand.g) <= 6 &&
-                    std::abs(int32_t{colour.b} - kBeachSand.b) <= 6)
+        const TDemoColor colour = picture.At(probe.x, probe.y);
+        EXPECT_TRUE(picture.Near(probe.x, probe.y, kBeachSand, 6))
             << shot << ": the keeper's feet at (" << keeper.feet.x << ", " << keeper.feet.y
             << ") have (" << ColourText(colour) << ") at (" << probe.x << ", " << probe.y
             << "), not the sand";
@@ -154,7 +79,7 @@ TEST_F(PlayerWalkingTest, AfterAClickOnTheSeaTheSkyOrTheHullTheKeeperStandsOnThe
                                                             "shot=" + shot + "@610;frames=610"),
                        0))
             << m_user.Output();
-        const TKeeperInShot keeper = FindKeeperInShot(shot);
+        const TKeeperAtRest keeper = FindKeeperAtRest(shot);
         ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
         ExpectSandAroundFeet(shot, keeper);
     }
@@ -174,10 +99,10 @@ TEST_F(PlayerWalkingTest, AfterWalkingPastTheBoatAClickOnTheFarLeftBringsTheKeep
                                              "shot=" + back + "@940;frames=940"),
         0))
         << m_user.Output();
-    const TKeeperInShot there = FindKeeperInShot(past);
+    const TKeeperAtRest there = FindKeeperAtRest(past);
     EXPECT_NEAR(there.feet.x, kBeachWalkTarget.x, 4);
     EXPECT_NEAR(there.feet.y, kBeachWalkTarget.y, 4);
-    const TKeeperInShot keeper = FindKeeperInShot(back);
+    const TKeeperAtRest keeper = FindKeeperAtRest(back);
     ASSERT_GT(keeper.scale, 0) << back << ": the keeper does not stand anywhere";
     EXPECT_NEAR(keeper.feet.x, farLeft.x, 4);
     EXPECT_NEAR(keeper.feet.y, farLeft.y, 4);
@@ -204,15 +129,16 @@ TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheSteps)
                                   ClickAt(onStep, 1900) + "shot=" + shot + "@2500;frames=2500"),
                    0))
         << m_user.Output();
-    const TKeeperInShot keeper = FindKeeperInShot(shot);
+    const TKeeperAtRest keeper = FindKeeperAtRest(shot);
     ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
     EXPECT_NEAR(keeper.feet.x, onStep.x, 4);
     EXPECT_NEAR(keeper.feet.y, onStep.y, 4);
     // The step shows right of his feet, just clear of his frame (it ends at the stairs' left
     // edge).
-    const TRgbColour beside =
-        TDecodedShot(shot).At(keeper.feet.x + kKeeperWidth / 2 + 2, keeper.feet.y - 2);
-    EXPECT_TRUE(IsNearColour(beside, 120, 100, 80)) << ColourText(beside);
+    const TShotPixels picture(shot);
+    const TPoint beside{keeper.feet.x + kKeeperWidth / 2 + 2, keeper.feet.y - 2};
+    EXPECT_TRUE(picture.Near(beside.x, beside.y, {120, 100, 80}, 2))
+        << ColourText(picture.At(beside.x, beside.y));
 }
 
 } // namespace

@@ -60,17 +60,7 @@ wxString ItemPicturePath(int32_t index)
 
 TSprite Picture(const char* path, const TPoint& place = TPoint{0, 0})
 {
-    TSprite sprite(wxFileName(wxString::FromUTF8(path), wxPATH_UNIX));
-    sprite.SetPosition(place, 100);
-    sprite.SetTransparency(eTransparencyNone, 0);
-    return sprite;
-}
-
-TPointList Outline(const TRect& rect)
-{
-    const int32_t right = rect.x + rect.width - 1;
-    const int32_t bottom = rect.y + rect.height - 1;
-    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+    return DemoSprite(wxString::FromUTF8(path), place, eTransparencyNone);
 }
 
 // Every entry of the text says the wording.
@@ -103,7 +93,7 @@ TOrvaneObject AddButton(TOrvaneGame& project, const TOrvaneObject& interface, co
 {
     TOrvaneObject button = AddDemoRecord(project, eButtons, interface, kInterfaceButtons, name);
     button.SetInt(kButtonType, type, kWriteSilently);
-    button.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
+    button.SetPointList(kButtonPolygons, DemoOutline(rect), kWriteSilently);
     for (const int32_t field : {kButtonNormalSprite, kButtonHighlightedSprite}) {
         button.GetLink(field).SetSprite(kSpritePicture, Picture(picture, {rect.x, rect.y}),
                                         kWriteSilently);
@@ -162,7 +152,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     for (int32_t i = 0; i < 3; ++i) {
         TOrvaneObject command(*records.commands[i]);
         const TRect rect{CommandButtonLeft(i), kButtonTop, kButtonWidth, kButtonHeight};
-        command.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
+        command.SetPointList(kButtonPolygons, DemoOutline(rect), kWriteSilently);
         command.GetLink(kButtonNormalSprite)
             .SetSprite(kSpritePicture, Picture(kButtonNormalPicture, {rect.x, rect.y}),
                        kWriteSilently);
@@ -259,7 +249,7 @@ TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& comm
     OwnedPointerVectorClear(commands);
     SetDemoWording(walk.GetLink(kButtonNameText), {"Walk to", "Gehe zu"}, german);
     // In the bar's coordinates, as the other commands.
-    walk.SetPointList(kButtonPolygons, Outline(kWalkButtonRect), kWriteSilently);
+    walk.SetPointList(kButtonPolygons, DemoOutline(kWalkButtonRect), kWriteSilently);
     const TPoint corner{kWalkButtonRect.x, kWalkButtonRect.y};
     walk.GetLink(kButtonNormalSprite)
         .SetSprite(kSpritePicture, Picture(kWalkButtonPicture, corner), kWriteSilently);

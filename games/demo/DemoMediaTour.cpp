@@ -65,21 +65,6 @@ constexpr int32_t kVolumeMusic = 1;
 constexpr int32_t kTextAndSpeech = 0;
 constexpr int32_t kOnlyText = 2;
 
-TSprite Picture(const wxString& path, const TPoint& place, int32_t transparency)
-{
-    TSprite sprite(wxFileName(path, wxPATH_UNIX));
-    sprite.SetPosition(place, 100);
-    sprite.SetTransparency(transparency, 0);
-    return sprite;
-}
-
-TPointList Outline(const TRect& rect)
-{
-    const int32_t right = rect.x + rect.width - 1;
-    const int32_t bottom = rect.y + rect.height - 1;
-    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
-}
-
 class TMediaTourBuilder
 {
 public:
@@ -203,21 +188,22 @@ private:
     TOrvaneObject AddBanner(const char* name, const TPoint& place)
     {
         TOrvaneObject banner = Add(eInterfaces, m_game, kGameInterfaces, name);
-        banner.SetSprite(kInterfaceBackground, Picture(kBannerPicture, {0, 0}, eTransparencyNone),
-                         kWriteSilently);
+        banner.SetSprite(kInterfaceBackground,
+                         DemoSprite(kBannerPicture, {0, 0}, eTransparencyNone), kWriteSilently);
         banner.SetInt(kInterfaceMode, 4, kWriteSilently);
         banner.SetPoint(kInterfacePosition, place, kWriteSilently);
         banner.SetLink(kInterfaceClass, m_bannerClass, false);
         TOrvaneObject beacon = Add(eButtons, banner, kInterfaceButtons, "Beacon");
         beacon.SetInt(kButtonType, eButtonNormal, kWriteSilently);
         const TRect rect{48, 18, 160, 20};
-        beacon.SetPointList(kButtonPolygons, Outline(rect), kWriteSilently);
+        beacon.SetPointList(kButtonPolygons, DemoOutline(rect), kWriteSilently);
         beacon.GetLink(kButtonNormalSprite)
-            .SetSprite(kSpritePicture, Picture(kBeaconPicture, {rect.x, rect.y}, eTransparencyNone),
+            .SetSprite(kSpritePicture,
+                       DemoSprite(kBeaconPicture, {rect.x, rect.y}, eTransparencyNone),
                        kWriteSilently);
         beacon.GetLink(kButtonHighlightedSprite)
             .SetSprite(kSpritePicture,
-                       Picture(kBeaconLitPicture, {rect.x, rect.y}, eTransparencyNone),
+                       DemoSprite(kBeaconLitPicture, {rect.x, rect.y}, eTransparencyNone),
                        kWriteSilently);
         return banner;
     }
@@ -238,7 +224,7 @@ private:
         m_chart = Add(eObjects, *m_records.lighthouse, kSceneObjects, kMediaTourMarker);
         m_project.DeleteObject(m_chart.GetLink(kObjectPicture));
         Word(m_chart.GetLink(kObjectNameText), {"chart", "Seekarte"});
-        m_chart.SetPointList(kObjectPolygons, Outline(kChartRect), kWriteSilently);
+        m_chart.SetPointList(kObjectPolygons, DemoOutline(kChartRect), kWriteSilently);
         m_chart.SetPoint(kObjectStandPosition, TPoint{704, 700}, kWriteSilently);
         m_chart.SetInt(kObjectArrivalDirection, 0, kWriteSilently);
         m_chart.SetInt(kObjectOpacity, 100, kWriteSilently);
@@ -261,7 +247,7 @@ private:
         TSpriteList frames;
         for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {
             TSprite sprite =
-                Picture(GetGullFramePath(frame), kTourGullPlace, eTransparencyUndefined);
+                DemoSprite(GetGullFramePath(frame), kTourGullPlace, eTransparencyUndefined);
             sprite.SetPause(60);
             frames.push_back(sprite);
         }

@@ -189,17 +189,7 @@ TDemoCanvas PaintCaptionFont()
 
 TSprite Picture(const char* path, const TPoint& place, int32_t transparency)
 {
-    TSprite sprite(wxFileName(wxString::FromUTF8(path), wxPATH_UNIX));
-    sprite.SetPosition(place, 100);
-    sprite.SetTransparency(transparency, 0);
-    return sprite;
-}
-
-TPointList Outline(const TRect& rect)
-{
-    const int32_t right = rect.x + rect.width - 1;
-    const int32_t bottom = rect.y + rect.height - 1;
-    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+    return DemoSprite(wxString::FromUTF8(path), place, transparency);
 }
 
 class TMenuBuilder
@@ -298,7 +288,7 @@ private:
                        Picture(button.picture, {button.rect.x, button.rect.y}, eTransparencyNone),
                        kWriteSilently);
         SetWording(object.GetLink(kObjectNameText), button.label);
-        object.SetPointList(kObjectPolygons, Outline(button.rect), kWriteSilently);
+        object.SetPointList(kObjectPolygons, DemoOutline(button.rect), kWriteSilently);
         object.SetPoint(kObjectStandPosition,
                         TPoint{button.rect.x + button.rect.width / 2, button.rect.y},
                         kWriteSilently);
@@ -388,7 +378,7 @@ private:
     {
         TOrvaneObject record = Add(eButtons, menu, kInterfaceButtons, button.name);
         record.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
-        record.SetPointList(kButtonPolygons, Outline(button.rect), kWriteSilently);
+        record.SetPointList(kButtonPolygons, DemoOutline(button.rect), kWriteSilently);
         SetWording(record.GetLink(kButtonNameText), button.label);
         record.GetLink(kButtonNormalSprite)
             .SetSprite(kSpritePicture,
@@ -504,7 +494,7 @@ public:
                 .SetSprite(kSpritePicture,
                            Picture(kClearDotPicture, {area.x, area.y}, eTransparencyAlpha),
                            kWriteSilently);
-            slot.SetPointList(kObjectPolygons, Outline(area), kWriteSilently);
+            slot.SetPointList(kObjectPolygons, DemoOutline(area), kWriteSilently);
             slot.SetInt(kObjectOpacity, 100, kWriteSilently);
             slot.SetInt(kObjectFadeTarget, 100, kWriteSilently);
             TOrvaneObject select = Add(eActions, slot, kObjectActions, "Select");

@@ -184,16 +184,6 @@ TPointList Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
-// A picture of DemoPictures.h with its top left corner at the place in the scene.
-TSprite Picture(const wxString& path, const TPoint& place, int32_t transparency,
-                int32_t colorKey = 0)
-{
-    TSprite sprite(wxFileName(path, wxPATH_UNIX));
-    sprite.SetPosition(place, 100);
-    sprite.SetTransparency(transparency, colorKey);
-    return sprite;
-}
-
 class TDemoBuilder
 {
 public:
@@ -358,7 +348,7 @@ private:
     void AddFont()
     {
         m_font = Add(eFonts, m_game, kGameFonts, "Main font");
-        m_font.SetSprite(kFontSprite, Picture(kFontPicture, {0, 0}, eTransparencyAlpha),
+        m_font.SetSprite(kFontSprite, DemoSprite(kFontPicture, {0, 0}, eTransparencyAlpha),
                          kWriteSilently);
         m_font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
         TRectList glyphs;
@@ -483,7 +473,7 @@ private:
     {
         m_beach = AddScene("Beach");
         SetWording(m_beach.GetLink(kSceneNameText), {"The beach", "Der Strand"});
-        m_beach.SetSprite(kSceneBackground, Picture(kBeachPicture, {0, 0}, eTransparencyNone),
+        m_beach.SetSprite(kSceneBackground, DemoSprite(kBeachPicture, {0, 0}, eTransparencyNone),
                           kWriteSilently);
         m_beach.SetPath(kSceneMusic, wxFileName(kThemeSound, wxPATH_UNIX), kWriteSilently);
         m_beach.SetInt(kSceneMusicVolume, kThemeVolume, kWriteSilently);
@@ -493,7 +483,7 @@ private:
         m_boatLooks.SetInt(kValueInteger, 0, kWriteSilently);
         // The boat's area is its hull and its mast.
         m_boat = AddObject(m_beach, "Boat", {"rowing boat", "Ruderboot"},
-                           Picture(kBoatPicture, {kBoatLeft, kBoatTop}, eTransparencyAlpha),
+                           DemoSprite(kBoatPicture, {kBoatLeft, kBoatTop}, eTransparencyAlpha),
                            JoinPolygons({{{192, 608}, {480, 608}, {432, 672}, {240, 672}},
                                          Rectangle(328, 480, 339, 606)}),
                            TPoint{336, 704}, 90);
@@ -509,18 +499,18 @@ private:
                                  kRoverStartDirection);
         // The door's picture has no alpha; it stands in front of the lighthouse.
         m_door = AddObject(m_beach, "Door", {"lighthouse door", "Leuchtturmtür"},
-                           Picture(kDoorPicture, {896, 400}, eTransparencyNone),
+                           DemoSprite(kDoorPicture, {896, 400}, eTransparencyNone),
                            Rectangle(896, 400, 975, 575), TPoint{936, 608}, 0);
         // The clouds, above the lighthouse, move half as far as the beach when it scrolls.
         TOrvaneObject clouds = AddObject(m_beach, "Clouds", {"clouds", "Wolken"},
-                                         Picture(kCloudsPicture, {512, 0}, eTransparencyAlpha),
+                                         DemoSprite(kCloudsPicture, {512, 0}, eTransparencyAlpha),
                                          Rectangle(528, 8, 751, 55), TPoint{640, 560}, 90);
         clouds.SetInt(kObjectScrollFactorX, 50, kWriteSilently);
         clouds.SetInt(kObjectScrollFactorY, 50, kWriteSilently);
         // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
         // read from its files starts the fog opaque.
         TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
-                                      Picture(kFogPicture, {512, 608}, eTransparencyNone),
+                                      DemoSprite(kFogPicture, {512, 608}, eTransparencyNone),
                                       Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);
         fog.SetInt(kObjectOpacity, 50, kWriteSilently);
         fog.SetInt(kObjectFadeTarget, 50, kWriteSilently);
@@ -535,7 +525,8 @@ private:
         TSpriteList frames;
         for (int32_t frame = 1; frame <= kGullFrameCount; ++frame) {
             // The frames leave their transparency to the file, which has alpha.
-            TSprite sprite = Picture(GetGullFramePath(frame), {672, 320}, eTransparencyUndefined);
+            TSprite sprite =
+                DemoSprite(GetGullFramePath(frame), {672, 320}, eTransparencyUndefined);
             sprite.SetPause(100);
             frames.push_back(sprite);
         }
@@ -550,17 +541,17 @@ private:
         m_lighthouse = AddScene("Lighthouse");
         SetWording(m_lighthouse.GetLink(kSceneNameText), {"In the lighthouse", "Im Leuchtturm"});
         m_lighthouse.SetSprite(kSceneBackground,
-                               Picture(kLighthousePicture, {0, 0}, eTransparencyNone),
+                               DemoSprite(kLighthousePicture, {0, 0}, eTransparencyNone),
                                kWriteSilently);
         m_lampLit = Add(eConditions, m_lighthouse, kSceneConditions, "Lamp lit");
         m_lampLit.SetBool(kConditionValue, false, kWriteSilently);
         m_lamp = AddObject(m_lighthouse, "Lamp", {"lamp", "Lampe"},
-                           Picture(kLampPicture, {464, 96}, eTransparencyAlpha),
+                           DemoSprite(kLampPicture, {464, 96}, eTransparencyAlpha),
                            Rectangle(464, 96, 559, 223), TPoint{512, 480}, 0);
         // The stairs are drawn without the magenta around them.
         m_stairs =
             AddObject(m_lighthouse, "Stairs", {"stairs", "Treppe"},
-                      Picture(kStairsPicture, {32, 320}, eTransparencyColorKey, kStairsColorKey),
+                      DemoSprite(kStairsPicture, {32, 320}, eTransparencyColorKey, kStairsColorKey),
                       Rectangle(32, 320, 191, 751), TPoint{208, 736}, 270);
     }
 
@@ -568,7 +559,7 @@ private:
     void AddLitWindow()
     {
         TOrvaneObject window = AddObject(m_beach, "Window", {"lit window", "erleuchtetes Fenster"},
-                                         Picture(kWindowPicture, {912, 96}, eTransparencyNone),
+                                         DemoSprite(kWindowPicture, {912, 96}, eTransparencyNone),
                                          Rectangle(912, 96, 943, 143), TPoint{936, 608}, 90);
         window.SetLink(kObjectVisibilityCondition, m_lampLit, false);
     }
@@ -744,14 +735,14 @@ private:
     // A signpost on the beach; looking at it, the keeper reads it out (AddSignpostLine).
     void AddSignpost()
     {
-        TOrvaneObject signpost =
-            AddObject(m_beach, "Signpost", {"Closed for the night", "Heute geschlossen"},
-                      Picture(kSignpostPicture, {kSignpostLeft, kSignpostTop}, eTransparencyAlpha),
-                      JoinPolygons({Rectangle(kSignpostLeft, kSignpostTop, kSignpostLeft + 63,
-                                              kSignpostTop + 31),
-                                    Rectangle(kSignpostLeft + 28, kSignpostTop + 32,
-                                              kSignpostLeft + 35, kSignpostTop + 79)}),
-                      TPoint{kSignpostLeft + 32, kSignpostTop + 96}, 90);
+        TOrvaneObject signpost = AddObject(
+            m_beach, "Signpost", {"Closed for the night", "Heute geschlossen"},
+            DemoSprite(kSignpostPicture, {kSignpostLeft, kSignpostTop}, eTransparencyAlpha),
+            JoinPolygons(
+                {Rectangle(kSignpostLeft, kSignpostTop, kSignpostLeft + 63, kSignpostTop + 31),
+                 Rectangle(kSignpostLeft + 28, kSignpostTop + 32, kSignpostLeft + 35,
+                           kSignpostTop + 79)}),
+            TPoint{kSignpostLeft + 32, kSignpostTop + 96}, 90);
         TOrvaneObject close = AddAction(signpost, kObjectActions, "Close for the night", m_look);
         TOrvaneObject read = AddPart(close, kDisplayText, "Say");
         read.SetLink(kPartLinkB, m_keeper, false);

@@ -1,5 +1,6 @@
 #include "demo/DemoRecords.h"
 
+#include <wx/filename.h>
 #include <wx/string.h>
 
 #include "data/ActionPartCommands.h"
@@ -32,6 +33,22 @@ TOrvaneObject AddDemoLuaPart(TOrvaneGame& project, const TOrvaneObject& action, 
     TOrvaneObject part = AddDemoPart(project, action, RUN_LUA_CODE, name);
     part.SetString(kPartLuaText, wxString::FromUTF8(code), kWriteSilently);
     return part;
+}
+
+TSprite DemoSprite(const wxString& path, const TPoint& place, int32_t transparency,
+                   int32_t colorKey)
+{
+    TSprite sprite(wxFileName(path, wxPATH_UNIX));
+    sprite.SetPosition(place, 100);
+    sprite.SetTransparency(transparency, colorKey);
+    return sprite;
+}
+
+TPointList DemoOutline(const TRect& rect)
+{
+    const int32_t right = rect.x + rect.width - 1;
+    const int32_t bottom = rect.y + rect.height - 1;
+    return {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
 }
 
 void SetDemoWording(const TOrvaneObject& text, const TDemoWording& wording,

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <wx/string.h>
+
+#include "data/Sprite.h"
+#include "data/ValueTypes.h"
 
 class TOrvaneGame;
 class TOrvaneObject;
@@ -25,6 +29,12 @@ TOrvaneObject AddDemoPart(TOrvaneGame& project, const TOrvaneObject& action, int
 // A new part of the action that runs the Lua code (UTF-8).
 TOrvaneObject AddDemoLuaPart(TOrvaneGame& project, const TOrvaneObject& action, const char* name,
                              const std::string& code);
+// A picture file of the game (a path with "/") with its top left corner at the place, drawn with
+// the transparency and colour key.
+TSprite DemoSprite(const wxString& path, const TPoint& place, int32_t transparency,
+                   int32_t colorKey = 0);
+// The four corners of the rectangle, its last column and row included.
+TPointList DemoOutline(const TRect& rect);
 // Writes the wording into the entries of a Texts record, each in the entry's language: the
 // German entry (the entry of that language record) gets the German words, every other entry the
 // English ones.

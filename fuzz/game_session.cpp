@@ -4,23 +4,25 @@
 // or to a text of their own) as the start action and the scenes' begin, end and other actions.
 // The game control is initialised as a loaded game is and then runs up to 200 frames, each the
 // real per-frame update and paint through a renderer that keeps the bookkeeping of textures and
-// captures without pixels, with pointer moves, clicks, holds, keys, scene changes with every fade
-// kind, cutscene and text skips and, at a chosen frame, a save followed by a load of that
-// savegame. Time moves only as the bytes say: by an operation, and by a fixed step per pass while
-// a scene change plays its transition. Savegames go to a scratch directory emptied for every
-// input; every input gets a new game control, project and renderer.
+// captures without pixels (one for the process, emptied for every input), with pointer moves,
+// clicks, holds, keys, scene changes with every fade kind, cutscene and text skips and, at a chosen
+// frame, a save followed by a load of that savegame. Time moves only as the bytes say: by an
+// operation, and by the chosen step per frame of a transition. Savegames go
+// to a scratch directory emptied for every input; every input gets a new game control and project.
 // Layout, little-endian, missing bytes read as 0: the frame count (modulo 201), the save frame,
-// the transition step, the start action (0 to 3, other values none), the game's fade kind, the
-// two values as signed bytes, per scene two way point positions and an object's position, the
-// keeper's position, the definition script's Lua text; per action a kind byte (bits 0-1: 0
-// begin, 1 end, other called by actions; bit 2: the second scene's); per action a part count and
-// each part a command byte (modulo 161), a text byte (odd: the part says a text of its own, bits
-// 1-3 choose it), a width byte (bit 0: integer A, bit 1: integer B, bit 2: integer C are 32-bit,
-// else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A and B as selectors
-// (modulo the number of records plus one: the actions, the other records, nothing) and the three
-// integers; then per frame an operation byte and two argument bytes (see Operate).
+// the transition step (20 ms plus 4 ms times the byte), the start action (0 to 3, other values
+// none), the game's fade kind, per scene its value as a signed byte, two way point positions and
+// an object's position, the keeper's direction, the definition script's Lua text; per action a kind
+// byte (bits 0-1: 0 begin, 1 end, other called by actions; bit 2: the second scene's); per action a
+// part count and each part a command byte (modulo 161), a text byte (odd: the part says a text of
+// its own, bits 1-3 choose it), a width byte (bit 0: integer A, bit 1: integer B, bit 2: integer C
+// are 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A and B as
+// selectors (modulo the number of records plus one: the actions, the other records, nothing) and
+// the three integers; then per frame an operation byte and two argument bytes (see Operate).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,12 +38,14 @@
 #include "control/HGameControl.h"
 #include "control/MouseCodes.h"
 #include "control/Savegame.h"
+#include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/SpriteTexture.h"
+#include "graphics/TexturePage.h"
 #include "media/SoundInterface.h"
 #include "platform/Clock.h"
 
@@ -57,7 +61,6 @@ constexpr int32_t kSceneConditions = 330;
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kObjectIsItem = 350;
 constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kCharacterPosition = 512;
 constexpr int32_t kDialogParts = 202;
 constexpr int32_t kDialogPartLine = 205;
 constexpr int32_t kScriptCode = 652;
@@ -146,32 +149,50 @@ public:
         m_drawnTiles += texture->GetTiles().size();
     }
     void FillRect(const TRect&, int32_t, float) override {}
+    // A transition repeats its passes until its duration has passed: each of its frames moves
+    // the clock on by the step. The frames the target paints itself leave the clock alone.
+    void EndFrame() override
+    {
+        if (!m_targetFrame) {
+            Advance(m_transitionStep);
+        }
+    }
+    void SetTransitionStep(int32_t milliseconds) { m_transitionStep = milliseconds; }
+    void PaintTargetFrame(TMasterControl& control)
+    {
+        m_targetFrame = true;
+        control.PaintFrame(true);
+        m_targetFrame = false;
+    }
+
+    // Drops what one input left behind, as a new renderer would start: the cached sprites, the
+    // texture pages and the records. The renderer lives as long as the process, because its
+    // picture buffers are too large to make for every input.
+    void Forget()
+    {
+        ClearSpriteCache();
+        g_texturePages.clear();
+        createdPages.clear();
+        deletedPages.clear();
+        freedTextures.clear();
+        m_drawnTiles = 0;
+    }
 
 private:
     size_t m_drawnTiles = 0;
+    int32_t m_transitionStep = 1;
+    bool m_targetFrame = false;
 };
 
-// The player's game control at a fixed game size, whose update moves the clock on by the step
-// while a scene change plays: a transition repeats its passes until its duration has passed.
+// The player's game control at a fixed game size.
 class TSessionControl : public THGameControl
 {
 public:
-    explicit TSessionControl(int32_t transitionStep) : m_transitionStep(transitionStep)
+    TSessionControl()
     {
         m_gameWidth = kGameWidth;
         m_gameHeight = kGameHeight;
     }
-
-    void UpdateFrame() override
-    {
-        THGameControl::UpdateFrame();
-        if (GetScene().IsChangingScene()) {
-            Advance(m_transitionStep);
-        }
-    }
-
-private:
-    int32_t m_transitionStep;
 };
 
 struct TGame
@@ -213,6 +234,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     game.SetPoint(kGameResolution, TPoint{kGameWidth, kGameHeight}, kWriteSilently);
     game.SetInt(kGameFadeKind, input.Byte() % 9, kWriteSilently);
     TGame made;
+    std::vector<TOrvaneObject> places;
     for (const char* name : {"First", "Second"}) {
         TOrvaneObject scene = Create(project, eScenes, game, kGameScenes, name);
         scene.SetInt(kSceneBrightness, 100, kWriteSilently);
@@ -225,15 +247,21 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
         TOrvaneObject object = Create(project, eObjects, scene, kSceneObjects, "Object");
         object.SetPoint(kObjectPosition, Position(input), kWriteSilently);
         made.others.push_back(object);
+        places.push_back(object);
     }
     game.SetLink(kGameStartScene, made.scenes[0], false);
+    // The characters start at the scenes' objects, the keeper on the first scene facing the way
+    // the byte says.
     TOrvaneObject keeper = Create(project, eCharacters, game, kGameCharacters, "Keeper");
     keeper.SetLink(kCharacterScene, made.scenes[0], false);
-    keeper.SetPoint(kCharacterPosition, Position(input), kWriteSilently);
+    keeper.SetLink(kCharacterPositionObject, places[0], false);
+    places[0].SetInt(kObjectDirection, input.Byte() % 4 * 90, kWriteSilently);
+    game.SetLink(kGameStartCharacter, keeper, false);
     game.SetLink(kGameCurrentCharacter, keeper, false);
     made.others.push_back(keeper);
     TOrvaneObject other = Create(project, eCharacters, game, kGameCharacters, "Other");
     other.SetLink(kCharacterScene, made.scenes[1], false);
+    other.SetLink(kCharacterPositionObject, places[1], false);
     made.others.push_back(other);
     made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
     TOrvaneObject item = Create(project, eObjects, game, kGameItems, "Item");
@@ -381,7 +409,41 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
     }
 }
 
+// What the inputs reached, printed at exit when GAME_SESSION_COUNTS is set: a quick look at
+// whether a corpus plays games, saves and loads them and changes scenes.
+struct TCounts
+{
+    int64_t inputs = 0;
+    int64_t initialised = 0;
+    int64_t frames = 0;
+    int64_t saves = 0;
+    int64_t savegamesWritten = 0;
+    int64_t sceneChanges = 0;
+    int64_t quits = 0;
+};
+TCounts s_counts;
+
+void PrintCounts()
+{
+    std::fprintf(
+        stderr,
+        "game_session: %lld inputs, %lld initialised, %lld frames, %lld saves, %lld "
+        "savegames written, %lld frames changing scene, %lld quits\n",
+        static_cast<long long>(s_counts.inputs), static_cast<long long>(s_counts.initialised),
+        static_cast<long long>(s_counts.frames), static_cast<long long>(s_counts.saves),
+        static_cast<long long>(s_counts.savegamesWritten),
+        static_cast<long long>(s_counts.sceneChanges), static_cast<long long>(s_counts.quits));
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::getenv("GAME_SESSION_COUNTS") != nullptr) {
+        std::atexit(PrintCounts);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -397,10 +459,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories(ScratchDirectory(), error);
     g_savegameDirectory = wxString::FromUTF8(ScratchDirectory());
 
+    static TSessionRenderer s_renderer(kGameWidth, kGameHeight);
+    s_renderer.Forget();
+    s_renderer.SetTransitionStep(transitionStep);
     {
-        TSessionRenderer renderer(kGameWidth, kGameHeight);
         // The project outlives the game control, as in the player.
-        auto control = std::make_unique<TSessionControl>(transitionStep);
+        auto control = std::make_unique<TSessionControl>();
         std::unique_ptr<TOrvaneGame> project(control->GetProject());
         control->GetSound()->SetDisabled(true);
         const TGame game = MakeGame(*project, input);
@@ -410,7 +474,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (start < kActionCount) {
             record.SetLink(kGameStartAction, game.actions[start], false);
         }
+        // As the loading of the game data chooses it.
+        SetCurrentLanguage(record.GetLink(kGameCurrentLanguage));
+        ++s_counts.inputs;
         if (control->InitGame()) {
+            ++s_counts.initialised;
             control->RegisterOnGame();
             control->ShowStartScene();
             control->RunStartAction();
@@ -420,12 +488,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const uint8_t b = input.Byte();
                 Operate(*control, game, operation, a, b);
                 if (frame == saveFrame) {
+                    ++s_counts.saves;
                     control->SaveGame(kSavegameSlot);
+                    if (control->SavegameExists(kSavegameSlot)) {
+                        ++s_counts.savegamesWritten;
+                    }
                     control->LoadSavegameFromAction(kSavegameSlot);
                 }
                 control->UpdateFrame();
-                control->PaintFrame(true);
+                s_renderer.PaintTargetFrame(*control);
+                ++s_counts.frames;
+                s_counts.sceneChanges += control->GetScene().IsChangingScene() ? 1 : 0;
             }
+            s_counts.quits += control->IsQuitRequested() ? 1 : 0;
         }
         control.reset();
         project.reset();

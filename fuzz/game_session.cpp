@@ -127,6 +127,20 @@ void Advance(int32_t milliseconds)
     s_now += int64_t{milliseconds} * kCounterTicksPerMillisecond;
 }
 
+// What the inputs reached, printed at exit when GAME_SESSION_COUNTS is set: a quick look at
+// whether a corpus plays games, saves and loads them and changes scenes.
+struct TCounts
+{
+    int64_t inputs = 0;
+    int64_t initialised = 0;
+    int64_t frames = 0;
+    int64_t saves = 0;
+    int64_t savegamesWritten = 0;
+    int64_t quits = 0;
+    int64_t transitionFrames = 0;
+};
+TCounts s_counts;
+
 // Captures succeed with a texture of the render size, as the real renderer's do; draws and fills
 // read what they are given but keep nothing, so that long transitions do not pile up records.
 class TSessionRenderer : public TRecordingRenderer
@@ -155,6 +169,7 @@ public:
     {
         if (!m_targetFrame) {
             Advance(m_transitionStep);
+            ++s_counts.transitionFrames;
         }
     }
     void SetTransitionStep(int32_t milliseconds) { m_transitionStep = milliseconds; }
@@ -166,8 +181,7 @@ public:
     }
 
     // Drops what one input left behind, as a new renderer would start: the cached sprites, the
-    // texture pages and the records. The renderer lives as long as the process, because its
-    // picture buffers are too large to make for every input.
+    // texture pages and the records.
     void Forget()
     {
         ClearSpriteCache();
@@ -183,6 +197,14 @@ private:
     int32_t m_transitionStep = 1;
     bool m_targetFrame = false;
 };
+
+// The renderer lives as long as the process: its picture buffers are too large to make for
+// every input.
+TSessionRenderer& Renderer()
+{
+    static TSessionRenderer s_renderer(kGameWidth, kGameHeight);
+    return s_renderer;
+}
 
 // The player's game control at a fixed game size.
 class TSessionControl : public THGameControl
@@ -409,30 +431,16 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
     }
 }
 
-// What the inputs reached, printed at exit when GAME_SESSION_COUNTS is set: a quick look at
-// whether a corpus plays games, saves and loads them and changes scenes.
-struct TCounts
-{
-    int64_t inputs = 0;
-    int64_t initialised = 0;
-    int64_t frames = 0;
-    int64_t saves = 0;
-    int64_t savegamesWritten = 0;
-    int64_t sceneChanges = 0;
-    int64_t quits = 0;
-};
-TCounts s_counts;
-
 void PrintCounts()
 {
     std::fprintf(
         stderr,
         "game_session: %lld inputs, %lld initialised, %lld frames, %lld saves, %lld "
-        "savegames written, %lld frames changing scene, %lld quits\n",
+        "savegames written, %lld transition frames, %lld quits\n",
         static_cast<long long>(s_counts.inputs), static_cast<long long>(s_counts.initialised),
         static_cast<long long>(s_counts.frames), static_cast<long long>(s_counts.saves),
         static_cast<long long>(s_counts.savegamesWritten),
-        static_cast<long long>(s_counts.sceneChanges), static_cast<long long>(s_counts.quits));
+        static_cast<long long>(s_counts.transitionFrames), static_cast<long long>(s_counts.quits));
 }
 
 } // namespace
@@ -459,9 +467,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories(ScratchDirectory(), error);
     g_savegameDirectory = wxString::FromUTF8(ScratchDirectory());
 
-    static TSessionRenderer s_renderer(kGameWidth, kGameHeight);
-    s_renderer.Forget();
-    s_renderer.SetTransitionStep(transitionStep);
+    Renderer().Forget();
+    Renderer().SetTransitionStep(transitionStep);
     {
         // The project outlives the game control, as in the player.
         auto control = std::make_unique<TSessionControl>();
@@ -496,9 +503,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     control->LoadSavegameFromAction(kSavegameSlot);
                 }
                 control->UpdateFrame();
-                s_renderer.PaintTargetFrame(*control);
+                Renderer().PaintTargetFrame(*control);
                 ++s_counts.frames;
-                s_counts.sceneChanges += control->GetScene().IsChangingScene() ? 1 : 0;
             }
             s_counts.quits += control->IsQuitRequested() ? 1 : 0;
         }

@@ -443,10 +443,20 @@ void PrintCounts()
         static_cast<long long>(s_counts.transitionFrames), static_cast<long long>(s_counts.quits));
 }
 
+void RemoveScratchDirectory()
+{
+    std::error_code error;
+    std::filesystem::remove_all(ScratchDirectory(), error);
+}
+
 } // namespace
 
+// The scratch directory goes at exit, so that runs leave nothing behind.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Made before the handler is registered, so that the name outlives the handler's run.
+    ScratchDirectory();
+    std::atexit(RemoveScratchDirectory);
     if (std::getenv("GAME_SESSION_COUNTS") != nullptr) {
         std::atexit(PrintCounts);
     }

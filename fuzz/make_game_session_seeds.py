@@ -1,0 +1,69 @@
+import os, struct, sys
+out = sys.argv[1]
+ACT = 4
+# others: value1 cond1 object1 value2 cond2 object2 keeper other scene1 scene2 item font script dialog dialogpart line
+O = dict(value1=0, cond1=1, object1=2, value2=3, cond2=4, object2=5, keeper=6, other=7,
+         scene1=8, scene2=9, item=10, font=11, script=12, dialog=13, dialogpart=14)
+def other(name): return ACT + O[name]
+NONE = 255  # modulo total+1; not exact, parts use 0 for action 0
+
+def header(frames, save, step, start, fade, script=0, kinds=(2, 2, 0, 1)):
+    b = bytes([frames, save, step, start, fade])
+    for v in (5, 9):
+        b += bytes([v & 0xff, 40, 150, 220, 160, 100, 120])
+    b += bytes([1, script]) + bytes(kinds)
+    return b
+
+def part(cmd, said=0, linkA=None, linkB=None, a=0, b=0, c=0, widths=0):
+    r = bytes([cmd, said])
+    w = widths
+    ints = b''
+    for i, v in enumerate((a, b, c)):
+        if -128 <= v < 128 and not (widths >> i) & 1:
+            ints += struct.pack('<b', v)
+        else:
+            w |= 1 << i
+            ints += struct.pack('<i', v)
+    la = 0xff if linkA is None else linkA
+    lb = 0xff if linkB is None else linkB
+    return r + bytes([w, la, lb]) + ints
+
+def actions(*lists):
+    b = b''
+    for i in range(ACT):
+        ps = lists[i] if i < len(lists) else []
+        b += bytes([len(ps)]) + b''.join(ps)
+    return b
+
+def frames(ops):
+    return b''.join(bytes(o) for o in ops)
+
+seeds = {}
+say = lambda wording: 1 | (wording << 1)
+# A text said, the scene changed while it runs, saved and loaded while walking.
+seeds['say_change_save'] = header(80, 12, 10, 0, 1) + actions(
+    [part(23, say(1), linkB=other('keeper')), part(10, 0, other('scene2')),
+     part(47, 0, a=200, b=120, widths=3)],
+    [], [part(23, say(4), linkB=other('other'))], [part(23, say(2), linkB=other('keeper'))]) + \
+    frames([(0, 100, 100), (9, 50, 0), (1, 10, 10), (9, 200, 0), (7, 0, 0), (9, 100, 0)] * 10)
+# Every fade kind in turn, between the two scenes, with the clock moved on.
+seeds['fade_kinds'] = header(60, 200, 30, 255, 0) + actions([], [], [], []) + \
+    frames(sum([[(5, k, k & 1 | 2), (9, 60, 0), (0, 30 * k, 90)] for k in range(9)], []) + [(1, 0, 0)] * 4)
+# A cutscene with a pause skipped, then clicks during the fade it starts.
+seeds['cutscene_skip'] = header(50, 200, 20, 0, 3) + actions(
+    [part(144, 0, a=1), part(30, 0, a=5000, widths=1), part(46, 0, other('scene2'), a=1),
+     part(144, 0, a=0)], [], [], []) + \
+    frames([(9, 20, 0), (7, 1, 0), (1, 40, 40), (5, 4, 3), (1, 41, 41), (9, 90, 0)] * 8)
+# A dialog started and answered by clicks and keys.
+seeds['dialog_clicks'] = header(60, 30, 10, 0, 2) + actions(
+    [part(13, 0, other('dialog')), part(23, say(3), linkB=other('keeper')), part(14)], [], [], []) + \
+    frames([(1, 20, 180), (3, 1, 0), (4, ord('x'), 0), (9, 30, 0), (2, 80, 80), (1, 21, 170)] * 10)
+# Actions that start each other, the load of a savegame from a part and a quit.
+seeds['start_load_quit'] = header(90, 3, 40, 0, 5) + actions(
+    [part(148, 0, 1, a=1), part(146, 0, a=3), part(23, say(6), linkB=other('keeper'))],
+    [part(148, 0, 0, a=0), part(70, 0, other('value1'), a=7), part(55)], [], []) + \
+    frames([(9, 100, 0), (0, 1, 1), (8, 1, 1), (9, 100, 0), (6, 0, 1), (1, 3, 3)] * 15)
+os.makedirs(out, exist_ok=True)
+for name, data in seeds.items():
+    open(os.path.join(out, name), 'wb').write(data)
+    print(name, len(data))

@@ -1,29 +1,39 @@
 // A small game made from bytes, played as a player plays it: two scenes with objects and a way
-// system each, the keeper and another character, a dialog, texts with pause tags said by parts,
-// and up to four actions of up to 32 parts (any command id up to 160, links to the game's records
-// or to a text of their own) as the start action and the scenes' begin, end and other actions.
-// The game control is initialised as a loaded game is and then runs up to 200 frames, each the
-// real per-frame update and paint through a renderer that keeps the bookkeeping of textures and
-// captures without pixels (one for the process, emptied for every input), with pointer moves,
-// clicks, holds, keys, scene changes with every fade kind, cutscene and text skips and, at a chosen
-// frame, a save followed by a load of that savegame. Time moves only as the bytes say: by an
-// operation, and by the chosen step per frame of a transition. Savegames go
-// to a scratch directory emptied for every input; every input gets a new game control and project.
+// system each, the keeper (with an outfit, an interface of two buttons and a dialog) and another
+// character, an object animation, texts with pause and value tags said by parts, Lua definition
+// scripts with event handlers, and up to four actions of up to 32 parts (any command id up to
+// 160, links to the game's records or to a text of their own) as the start action and the scenes'
+// begin, end and other actions, beside four actions that say a line, save, load and open the
+// dialog. The game control is initialised as a loaded game is and then runs up to 200 frames, each
+// the real per-frame update and paint through a renderer that keeps the bookkeeping of textures
+// and captures without pixels (one for the process, emptied for every input), with pointer moves,
+// clicks, holds, keys, scene changes with every fade kind, cutscene and text skips and, at a
+// chosen frame, a save followed by a load of that savegame and of a damaged copy of it. Time
+// moves only as the bytes say: by an operation, and by the chosen step per frame of a transition.
+// Savegames go to a scratch directory emptied for every input; every input gets a new game
+// control, project and Lua state.
 // Layout, little-endian, missing bytes read as 0: the frame count (modulo 201), the save frame,
 // the transition step (20 ms plus 4 ms times the byte), the start action (0 to 3, other values
 // none), the game's fade kind, per scene its value as a signed byte, two way point positions and
-// an object's position, the keeper's direction, the definition script's Lua text; per action a kind
-// byte (bits 0-1: 0 begin, 1 end, other called by actions; bit 2: the second scene's); per action a
-// part count and each part a command byte (modulo 161), a text byte (odd: the part says a text of
-// its own, bits 1-3 choose it), a width byte (bit 0: integer A, bit 1: integer B, bit 2: integer C
-// are 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A and B as
-// selectors (modulo the number of records plus one: the actions, the other records, nothing) and
-// the three integers; then per frame an operation byte and two argument bytes (see Operate).
+// an object's position, the keeper's direction, the first definition script's Lua text; per
+// action a kind byte (bits 0-1: 0 begin, 1 end, other called by actions; bit 2: the second
+// scene's); the keeper's walk speed (modulo 64, 0 no outfit worn), per animation frame a position
+// and a pause, per button a kind and a position; the damage (see TGame) and where as 16 bits; per
+// event of kEventNames a handler body (0 none, else 1 plus the index in kHandlerBodies) and its
+// argument; per action a part count and each part a command byte (modulo 161), a text byte (odd:
+// the part says a text of its own, bits 1-4 choose it), a width byte (bit 0: integer A, bit 1:
+// integer B, bit 2: integer C are 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the
+// Lua text), links A and B as selectors (modulo the number of records plus one: the actions, the
+// other records, nothing) and the three integers; then per frame an operation byte and two
+// argument bytes (see Operate). GAME_SESSION_COUNTS=1 prints at exit what the inputs reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -38,16 +48,22 @@
 #include "control/HGameControl.h"
 #include "control/MouseCodes.h"
 #include "control/Savegame.h"
+#include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
+#include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/SpriteTexture.h"
 #include "graphics/TexturePage.h"
 #include "media/SoundInterface.h"
 #include "platform/Clock.h"
+#include "script/LuaHost.h"
+#include "script/Scripting.h"
+#include "storage/ComposedFile.h"
+#include "storage/MemoryBuffer.h"
 
 namespace {
 
@@ -77,6 +93,14 @@ constexpr int32_t kActionCount = 4;
 constexpr int32_t kMaxParts = 32;
 constexpr int32_t kMaxFrames = 200;
 constexpr int32_t kSavegameSlot = 3;
+constexpr int32_t kDamagedSlot = 4;
+constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kCharacterInterfaces = 585;
+constexpr int32_t kInterfaceButtons = 140;
+constexpr int32_t kButtonType = 297;
+constexpr int32_t kButtonPolygons = 454;
+constexpr int32_t kOutfitWalkSpeed = 270;
+constexpr int32_t kHandlerEvents = 6;
 constexpr int32_t kGameWidth = 320;
 constexpr int32_t kGameHeight = 200;
 
@@ -96,6 +120,7 @@ const char* const kPaths[] = {"",
 // Lua texts: lines split by the editor's breaks, a failing chunk, a bad chunk, none.
 const char* const kLuaTexts[] = {"x = 1 -- n<br/>y = 2", "error('stop')", "x = = 1", ""};
 // Wordings cut by every kind of pause tag, an empty one and a tag left open.
+// Value tags that show the first scene's value, one naming no value and two malformed ones.
 const char* const kWordings[] = {"Ahoy!",
                                  "One<p>two",
                                  "Short<pt>and long",
@@ -103,7 +128,38 @@ const char* const kWordings[] = {"Ahoy!",
                                  "Wait<p2s>now<p300ms>and<p7>",
                                  "",
                                  "<p><p><p>",
-                                 "Open <p"};
+                                 "Open <p",
+                                 "Count <v=Value><p>now <vi=Value>",
+                                 "<vs=Value> and <v=None>",
+                                 "Bad <v=",
+                                 "<v=Value<p>>"};
+
+// The events a definition script can register a handler for, in the order of their bytes.
+const char* const kEventNames[kHandlerEvents] = {
+    "textStarted", "textStopped", "mainLoop", "animationStarted", "animationStopped", "mouseEvent"};
+
+// What a handler does after counting its run: {n} is the argument byte. The names are the
+// globals the definition script sets: fzS the scenes, fzA the four actions, fzTalk, fzSave,
+// fzLoad and fzDialog the actions that say a text, save, load and open the dialog, fzV the first
+// scene's value, fzAnim the object animation, fzOther the second character.
+const char* const kHandlerBodies[] = {
+    "",
+    "game:setValue(T469, fzS[{n} % 2 + 1])",
+    "game:setValue(T547, {n} % 9) game:setValue(T469, fzS[{n} % 2 + 1])",
+    "startAction(fzA[{n} % 4 + 1])",
+    "stopAction(fzA[{n} % 4 + 1])",
+    "startAction(fzTalk)",
+    "startAction(fzSave)",
+    "startAction(fzLoad)",
+    "startAction(fzDialog)",
+    "error('the handler fails')",
+    "registerEventHandler(fzEvent, '')",
+    "fzV:setValue(T328, {n})",
+    "game:setValue(T468, fzOther)",
+    "startAnimation(fzAnim)",
+    "stopAnimation(fzAnim)",
+    "if obj ~= nil and type(obj) ~= 'number' and not obj:isEmpty() then obj:setValue(T{n}, 0) end",
+};
 
 // The savegames of one run of the target, emptied for every input.
 const std::string& ScratchDirectory()
@@ -136,10 +192,32 @@ struct TCounts
     int64_t frames = 0;
     int64_t saves = 0;
     int64_t savegamesWritten = 0;
+    int64_t loadsApplied = 0;
+    int64_t damagedLoads = 0;
+    int64_t damagedLoadsApplied = 0;
+    int64_t dialogFrames = 0;
     int64_t quits = 0;
     int64_t transitionFrames = 0;
+    // By the game's fade kind at the time, the last entry for kinds out of range.
+    int64_t transitionFramesByKind[10] = {};
+    int64_t sceneChangesByKind[10] = {};
+    int64_t handlerRuns[kHandlerEvents] = {};
 };
 TCounts s_counts;
+
+// The project of the input being played, for the renderer's count of transition frames.
+TOrvaneGame* s_project = nullptr;
+
+int32_t FadeKindBucket()
+{
+    if (s_project == nullptr) {
+        return 9;
+    }
+    TOrvaneObject record;
+    s_project->GetGameObject(record);
+    const int32_t kind = record.GetInt(kGameFadeKind);
+    return kind >= 0 && kind < 9 ? kind : 9;
+}
 
 // Captures succeed with a texture of the render size, as the real renderer's do; draws and fills
 // read what they are given but keep nothing, so that long transitions do not pile up records.
@@ -170,6 +248,7 @@ public:
         if (!m_targetFrame) {
             Advance(m_transitionStep);
             ++s_counts.transitionFrames;
+            ++s_counts.transitionFramesByKind[FadeKindBucket()];
         }
     }
     void SetTransitionStep(int32_t milliseconds) { m_transitionStep = milliseconds; }
@@ -222,6 +301,21 @@ struct TGame
     std::vector<TOrvaneObject> scenes;
     std::vector<TOrvaneObject> actions;
     std::vector<TOrvaneObject> others;
+    // The records the definition script names.
+    TOrvaneObject keeper;
+    TOrvaneObject other;
+    TOrvaneObject value;
+    TOrvaneObject dialog;
+    TOrvaneObject animation;
+    TOrvaneObject talk;
+    TOrvaneObject save;
+    TOrvaneObject load;
+    TOrvaneObject startDialog;
+    // How the savegame is damaged before the second load: the kind (0 none, 1 the file cut short,
+    // 2 a file byte changed, 3 the savegame XML cut short, 4 an XML byte changed, 5 a run of the
+    // XML repeated) and where, as a fraction of 65536 of the length.
+    uint8_t damage = 0;
+    uint16_t damageAt = 0;
 };
 
 TPoint Position(TFuzzFieldReader& input)
@@ -245,6 +339,136 @@ void AddWaySystem(TOrvaneGame& project, TOrvaneObject& scene, TFuzzFieldReader& 
     waySystem.SetPointList(kWaySystemPolygons, TPointList{{0, 0}, {8, 0}, {8, 8}, {0, 8}},
                            kWriteSilently);
     scene.SetLink(kSceneWaySystem, waySystem, false);
+}
+
+// The text's wording in every language entry it was made with.
+void SetWording(const TOrvaneObject& text, const wxString& wording)
+{
+    TObjectVector entries;
+    text.GetLinkList(kTextEntries, 0, entries);
+    for (TOrvaneObject* entry : entries) {
+        entry->SetString(kTextEntryWording, wording, kWriteSilently);
+    }
+    OwnedPointerVectorClear(entries);
+}
+
+// An action of the first scene that other actions and scripts call, with one part.
+TOrvaneObject AddCalledAction(TOrvaneGame& project, TGame& game, const char* name, int32_t command)
+{
+    TOrvaneObject action = Create(project, eActions, game.scenes[0], kSceneActions, name);
+    action.SetInt(kActionExecutionType, eExecutionTypeCalledByOtherAction, kWriteSilently);
+    TOrvaneObject part = Create(project, eActionParts, action, kActionParts, "Part");
+    part.SetInt(kPartCommand, command, kWriteSilently);
+    game.others.push_back(action);
+    return part;
+}
+
+// The keeper's blocking line with a pause tag, a save into the session's bookmark that goes on
+// with the action, its load, and the start of the keeper's dialog.
+void AddCalledActions(TOrvaneGame& project, TGame& game)
+{
+    TOrvaneObject talk = AddCalledAction(project, game, "Talk", DISPLAY_TEXT);
+    SetWording(Create(project, eTexts, talk, kPartLinkA, "Line"), "Talk<p>more");
+    talk.SetLink(kPartLinkB, game.keeper, false);
+    game.talk = talk.GetParent();
+    TOrvaneObject save = AddCalledAction(project, game, "Save", LOAD_SAVE_AUTOSAVE);
+    save.SetInt(kPartIntegerA, 1, kWriteSilently);
+    save.SetInt(kPartIntegerB, kSavegameSlot, kWriteSilently);
+    save.SetInt(kPartIntegerC, 1, kWriteSilently);
+    game.save = save.GetParent();
+    TOrvaneObject load = AddCalledAction(project, game, "Load", LOAD_SAVE_AUTOSAVE);
+    load.SetInt(kPartIntegerB, kSavegameSlot, kWriteSilently);
+    game.load = load.GetParent();
+    TOrvaneObject start = AddCalledAction(project, game, "Dialog", START_DIALOG);
+    start.SetLink(kPartLinkA, game.dialog, false);
+    game.startDialog = start.GetParent();
+}
+
+// The keeper's outfit with the walk speed the byte gives (none at 0), an animation of three
+// frames on the first scene's object, and an interface of the keeper's with two buttons.
+void AddOutfitAnimationAndInterface(TOrvaneGame& project, TGame& game, TOrvaneObject& object,
+                                    TFuzzFieldReader& input)
+{
+    const uint8_t speed = input.Byte();
+    TOrvaneObject outfit = Create(project, eOutfits, game.keeper, kCharacterOutfits, "Outfit");
+    outfit.SetInt(kOutfitWalkSpeed, speed % 64, kWriteSilently);
+    if (speed != 0) {
+        game.keeper.SetLink(kCharacterOutfit, outfit, false);
+    }
+    game.others.push_back(outfit);
+    TOrvaneObject animation = Create(project, eAnimations, object, kObjectAnimations, "Wave");
+    TSpriteList frames;
+    for (int32_t i = 0; i < 3; ++i) {
+        TSprite sprite;
+        sprite.SetPosition(Position(input), 100);
+        sprite.SetPause(input.Byte() * 4);
+        frames.push_back(sprite);
+    }
+    animation.SetSpriteList(kAnimationFrames, frames, kWriteSilently);
+    game.animation = animation;
+    game.others.push_back(animation);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    TOrvaneObject interface = Create(project, eInterfaces, record, kGameInterfaces, "Bar");
+    game.keeper.SetLink(kCharacterInterfaces, interface, false);
+    for (int32_t i = 0; i < 2; ++i) {
+        TOrvaneObject button = Create(project, eButtons, interface, kInterfaceButtons, "Button");
+        button.SetInt(kButtonType, input.Byte() % 8, kWriteSilently);
+        const TPoint corner = Position(input);
+        button.SetPointList(kButtonPolygons,
+                            {corner,
+                             {corner.x + 40, corner.y},
+                             {corner.x + 40, corner.y + 20},
+                             {corner.x, corner.y + 20}},
+                            kWriteSilently);
+        game.others.push_back(button);
+    }
+    game.others.push_back(interface);
+}
+
+// The record as getObject finds it.
+std::string Tuple(const TOrvaneObject& record)
+{
+    const TObjectLink& link = record.GetObjectLink();
+    return "getObject('(" + std::to_string(link.tableId) + "," + std::to_string(link.objectId) +
+           ")')";
+}
+
+// A second definition script sets the globals the handler bodies name and, per event, a handler
+// (when its byte is not 0) that counts its runs in fzRuns and then does what its body says.
+void AddHandlers(TOrvaneGame& project, TGame& game, TFuzzFieldReader& input)
+{
+    std::string code = "fzRuns = {0, 0, 0, 0, 0, 0}\nfzS = {" + Tuple(game.scenes[0]) + ", " +
+                       Tuple(game.scenes[1]) + "}\nfzA = {";
+    for (const TOrvaneObject& action : game.actions) {
+        code += Tuple(action) + ", ";
+    }
+    code += "}\nfzTalk = " + Tuple(game.talk) + "\nfzSave = " + Tuple(game.save) +
+            "\nfzLoad = " + Tuple(game.load) + "\nfzDialog = " + Tuple(game.startDialog) +
+            "\nfzV = " + Tuple(game.value) + "\nfzAnim = " + Tuple(game.animation) +
+            "\nfzOther = " + Tuple(game.other) + "\n";
+    for (int32_t event = 0; event < kHandlerEvents; ++event) {
+        const uint8_t choice = input.Byte();
+        const std::string argument = std::to_string(input.Byte());
+        if (choice == 0) {
+            continue;
+        }
+        std::string body = kHandlerBodies[(choice - 1) % std::size(kHandlerBodies)];
+        for (size_t at = body.find("{n}"); at != std::string::npos; at = body.find("{n}")) {
+            body.replace(at, 3, argument);
+        }
+        const std::string name = "fzOn" + std::to_string(event);
+        code += "function " + name + "(obj, position)\n  local fzEvent = '" + kEventNames[event] +
+                "'\n  fzRuns[" + std::to_string(event + 1) + "] = fzRuns[" +
+                std::to_string(event + 1) + "] + 1\n  " + body + "\nend\nregisterEventHandler('" +
+                kEventNames[event] + "', '" + name + "')\n";
+    }
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    TOrvaneObject script = Create(project, eScripts, record, kGameScripts, "Handlers");
+    script.SetString(kScriptCode, wxString::FromUTF8(code), kWriteSilently);
+    script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
+    game.others.push_back(script);
 }
 
 // Two scenes with a value, a condition, a way system and an object each, the keeper and another
@@ -281,10 +505,13 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     game.SetLink(kGameStartCharacter, keeper, false);
     game.SetLink(kGameCurrentCharacter, keeper, false);
     made.others.push_back(keeper);
+    made.keeper = keeper;
     TOrvaneObject other = Create(project, eCharacters, game, kGameCharacters, "Other");
     other.SetLink(kCharacterScene, made.scenes[1], false);
     other.SetLink(kCharacterPositionObject, places[1], false);
     made.others.push_back(other);
+    made.other = other;
+    made.value = made.others[0];
     made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
     TOrvaneObject item = Create(project, eObjects, game, kGameItems, "Item");
     item.SetBool(kObjectIsItem, true, kWriteSilently);
@@ -296,6 +523,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     made.others.push_back(script);
     TOrvaneObject dialog = Create(project, eDialogs, keeper, kCharacterDialogs, "Dialog");
     made.others.push_back(dialog);
+    made.dialog = dialog;
     TOrvaneObject dialogPart = Create(project, eDialogParts, dialog, kDialogParts, "Line");
     made.others.push_back(dialogPart);
     const TOrvaneObject line = dialogPart.GetLink(kDialogPartLine);
@@ -312,6 +540,11 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
         action.SetInt(kActionExecutionType, type, kWriteSilently);
         made.actions.push_back(action);
     }
+    AddOutfitAnimationAndInterface(project, made, places[0], input);
+    AddCalledActions(project, made);
+    made.damage = input.Byte() % 6;
+    made.damageAt = static_cast<uint16_t>(input.Byte() | input.Byte() << 8);
+    AddHandlers(project, made, input);
     return made;
 }
 
@@ -331,17 +564,6 @@ TOrvaneObject Select(const TGame& game, uint8_t selector)
 int32_t Integer(TFuzzFieldReader& input, bool wide)
 {
     return wide ? input.Int() : static_cast<int8_t>(input.Byte());
-}
-
-// The text's wording in every language entry it was made with.
-void SetWording(const TOrvaneObject& text, const wxString& wording)
-{
-    TObjectVector entries;
-    text.GetLinkList(kTextEntries, 0, entries);
-    for (TOrvaneObject* entry : entries) {
-        entry->SetString(kTextEntryWording, wording, kWriteSilently);
-    }
-    OwnedPointerVectorClear(entries);
 }
 
 void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
@@ -431,16 +653,149 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
     }
 }
 
+std::string BookmarkPath(int32_t slot)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/bookmark%02d.dat", slot);
+    return ScratchDirectory() + name;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// The savegame XML of the session's bookmark, or nothing when it cannot be read.
+std::string ReadSavegameXml()
+{
+    TComposedFile container;
+    TMemoryBuffer xml;
+    if (!container.Open(wxFileName(BookmarkPath(kSavegameSlot)), kSavegamePassPhrase, -1) ||
+        !container.UnpackEntry(0, "orv_savedata", xml)) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(xml.GetData()), xml.GetLength());
+}
+
+// The XML packed as the player packs a savegame, without a thumbnail.
+bool WriteSavegameXml(const std::string& path, const std::string& bytes)
+{
+    TMemoryBuffer xml;
+    xml.Append(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    TComposedFile container;
+    container.Reset(-1, 4, true);
+    wxFileName reference;
+    container.AddBuffer(xml, wxFileName("orv_savedata.xml"), reference, 2);
+    return container.Build(wxFileName(path), kSavegamePassPhrase, nullptr);
+}
+
+// Writes a damaged copy of the session's bookmark into the second slot, as the game says.
+bool DamageSavegame(const TGame& game)
+{
+    const bool xmlLevel = game.damage >= 3;
+    std::string bytes = xmlLevel ? ReadSavegameXml() : ReadFile(BookmarkPath(kSavegameSlot));
+    if (bytes.empty()) {
+        return false;
+    }
+    const size_t at = bytes.size() * game.damageAt / 65536;
+    switch (game.damage) {
+    case 1:
+    case 3:
+        bytes.resize(at);
+        break;
+    case 2:
+    case 4:
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 + (game.damageAt & 0x7F)));
+        break;
+    default:
+        // A run of up to 64 characters written twice, as an edit pasted once too often.
+        bytes.insert(at, bytes.substr(at, 1 + game.damageAt % 64));
+        break;
+    }
+    return xmlLevel ? WriteSavegameXml(BookmarkPath(kDamagedSlot), bytes)
+                    : WriteFile(BookmarkPath(kDamagedSlot), bytes);
+}
+
+// Saves into the session's bookmark and loads it again, then, when the game says so, loads a
+// damaged copy of it. A mark written into the first scene's value between the save and a load
+// tells whether the load replaced the running game.
+void SaveAndLoad(TSessionControl& control, const TGame& game)
+{
+    constexpr int32_t kMark = 0x6D61726B;
+    TOrvaneObject value = game.value;
+    ++s_counts.saves;
+    control.SaveGame(kSavegameSlot);
+    const bool written = control.SavegameExists(kSavegameSlot);
+    s_counts.savegamesWritten += written ? 1 : 0;
+    value.SetInt(kValueInteger, kMark, kWriteSilently);
+    control.LoadSavegameFromAction(kSavegameSlot);
+    s_counts.loadsApplied += value.GetInt(kValueInteger) != kMark ? 1 : 0;
+    if (written && game.damage != 0 && DamageSavegame(game)) {
+        ++s_counts.damagedLoads;
+        value.SetInt(kValueInteger, kMark, kWriteSilently);
+        control.LoadSavegameFromAction(kDamagedSlot);
+        s_counts.damagedLoadsApplied += value.GetInt(kValueInteger) != kMark ? 1 : 0;
+    }
+}
+
+// Adds the runs the handlers counted in the script's fzRuns.
+void CountHandlerRuns()
+{
+    if (g_luaState == nullptr) {
+        return;
+    }
+    lua_getglobal(g_luaState, "fzRuns");
+    if (lua_istable(g_luaState, -1)) {
+        for (int32_t event = 0; event < kHandlerEvents; ++event) {
+            lua_rawgeti(g_luaState, -1, event + 1);
+            s_counts.handlerRuns[event] += lua_tointeger(g_luaState, -1);
+            lua_pop(g_luaState, 1);
+        }
+    }
+    lua_pop(g_luaState, 1);
+}
+
+void PrintList(const char* what, const int64_t* counts, size_t size)
+{
+    std::fprintf(stderr, "game_session: %s:", what);
+    for (size_t i = 0; i < size; ++i) {
+        std::fprintf(stderr, " %lld", static_cast<long long>(counts[i]));
+    }
+    std::fprintf(stderr, "\n");
+}
+
 void PrintCounts()
 {
-    std::fprintf(
-        stderr,
-        "game_session: %lld inputs, %lld initialised, %lld frames, %lld saves, %lld "
-        "savegames written, %lld transition frames, %lld quits\n",
-        static_cast<long long>(s_counts.inputs), static_cast<long long>(s_counts.initialised),
-        static_cast<long long>(s_counts.frames), static_cast<long long>(s_counts.saves),
-        static_cast<long long>(s_counts.savegamesWritten),
-        static_cast<long long>(s_counts.transitionFrames), static_cast<long long>(s_counts.quits));
+    const TCounts& c = s_counts;
+    std::fprintf(stderr,
+                 "game_session: %lld inputs, %lld initialised, %lld frames, %lld saves, %lld "
+                 "savegames written, %lld loads applied, %lld damaged loads (%lld applied), "
+                 "%lld frames with the dialog open, %lld transition frames, %lld quits\n",
+                 static_cast<long long>(c.inputs), static_cast<long long>(c.initialised),
+                 static_cast<long long>(c.frames), static_cast<long long>(c.saves),
+                 static_cast<long long>(c.savegamesWritten), static_cast<long long>(c.loadsApplied),
+                 static_cast<long long>(c.damagedLoads),
+                 static_cast<long long>(c.damagedLoadsApplied),
+                 static_cast<long long>(c.dialogFrames), static_cast<long long>(c.transitionFrames),
+                 static_cast<long long>(c.quits));
+    PrintList("scene changes by fade kind 0-8 and other", c.sceneChangesByKind,
+              std::size(c.sceneChangesByKind));
+    PrintList("transition frames by fade kind 0-8 and other", c.transitionFramesByKind,
+              std::size(c.transitionFramesByKind));
+    std::fprintf(stderr, "game_session: handler runs:");
+    for (int32_t event = 0; event < kHandlerEvents; ++event) {
+        std::fprintf(stderr, " %s %lld", kEventNames[event],
+                     static_cast<long long>(c.handlerRuns[event]));
+    }
+    std::fprintf(stderr, "\n");
 }
 
 void RemoveScratchDirectory()
@@ -494,6 +849,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // As the loading of the game data chooses it.
         SetCurrentLanguage(record.GetLink(kGameCurrentLanguage));
         ++s_counts.inputs;
+        s_project = project.get();
+        RegisterPlayerCommands(*project, wxString::FromUTF8(ScratchDirectory()));
         if (control->InitGame()) {
             ++s_counts.initialised;
             control->RegisterOnGame();
@@ -503,22 +860,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const uint8_t operation = input.Byte();
                 const uint8_t a = input.Byte();
                 const uint8_t b = input.Byte();
+                const TObjectLink shown = record.GetLink(kGameCurrentScene).GetObjectLink();
                 Operate(*control, game, operation, a, b);
                 if (frame == saveFrame) {
-                    ++s_counts.saves;
-                    control->SaveGame(kSavegameSlot);
-                    if (control->SavegameExists(kSavegameSlot)) {
-                        ++s_counts.savegamesWritten;
-                    }
-                    control->LoadSavegameFromAction(kSavegameSlot);
+                    SaveAndLoad(*control, game);
                 }
                 control->UpdateFrame();
                 Renderer().PaintTargetFrame(*control);
                 ++s_counts.frames;
+                s_counts.dialogFrames += control->GetDialog().IsNull() ? 0 : 1;
+                if (record.GetLink(kGameCurrentScene).GetObjectLink() != shown) {
+                    ++s_counts.sceneChangesByKind[FadeKindBucket()];
+                }
             }
             s_counts.quits += control->IsQuitRequested() ? 1 : 0;
+            CountHandlerRuns();
         }
         control.reset();
+        ShutdownScripting();
+        s_project = nullptr;
         project.reset();
     }
     SetPerformanceCounterSource(nullptr);

@@ -7,11 +7,27 @@ O = dict(value1=0, cond1=1, object1=2, value2=3, cond2=4, object2=5, keeper=6, o
 def other(name): return ACT + O[name]
 NONE = 255  # modulo total+1; not exact, parts use 0 for action 0
 
-def header(frames, save, step, start, fade, script=0, kinds=(2, 2, 0, 1)):
+# Handler bodies by name, as the target lists them (the byte is the index plus one).
+BODY = dict(count=0, scene=1, fade_scene=2, start=3, stop=4, talk=5, save=6, load=7, dialog=8,
+            fail=9, unregister=10, value=11, character=12, start_animation=13,
+            stop_animation=14, touch=15)
+EVENTS = ['textStarted', 'textStopped', 'mainLoop', 'animationStarted', 'animationStopped',
+          'mouseEvent']
+
+def header(frames, save, step, start, fade, script=0, kinds=(2, 2, 0, 1), speed=8, damage=0,
+           damage_at=0x8000, handlers=None):
     b = bytes([frames, save, step, start, fade])
     for v in (5, 9):
         b += bytes([v & 0xff, 40, 150, 220, 160, 100, 120])
     b += bytes([1, script]) + bytes(kinds)
+    # The keeper's walk speed, the animation's three frames, the two buttons.
+    b += bytes([speed]) + bytes([60, 100, 10, 80, 100, 10, 100, 100, 10])
+    b += bytes([0, 10, 10, 1, 200, 10])
+    b += bytes([damage, damage_at & 0xff, damage_at >> 8])
+    handlers = handlers or {}
+    for event in EVENTS:
+        body, argument = handlers.get(event, (None, 0))
+        b += bytes([0 if body is None else BODY[body] + 1, argument])
     return b
 
 def part(cmd, said=0, linkA=None, linkB=None, a=0, b=0, c=0, widths=0):
@@ -63,6 +79,27 @@ seeds['start_load_quit'] = header(90, 3, 40, 0, 5) + actions(
     [part(148, 0, 1, a=1), part(146, 0, a=3), part(23, say(6), linkB=other('keeper'))],
     [part(148, 0, 0, a=0), part(70, 0, other('value1'), a=7), part(55)], [], []) + \
     frames([(9, 100, 0), (0, 1, 1), (8, 1, 1), (9, 100, 0), (6, 0, 1), (1, 3, 3)] * 15)
+# A text-stop handler that changes the scene with each of the fades that run a transition while
+# the text stops, and a mouse handler that says another line.
+for kind in (1, 2, 3):
+    seeds['stop_handler_fade_%d' % kind] = header(60, 200, 10, 0, kind, handlers={
+        'textStopped': ('fade_scene', 8 + kind), 'mouseEvent': ('talk', 0)}) + actions(
+        [part(23, say(1), linkB=other('keeper')), part(23, say(8), linkB=other('keeper'))],
+        [], [], []) + frames([(9, 30, 0), (7, 0, 0), (1, 20, 20), (9, 100, 0)] * 15)
+# A savegame saved mid-walk, loaded, and then loaded again damaged in each way.
+for damage in range(1, 6):
+    seeds['damaged_savegame_%d' % damage] = header(40, 6, 10, 0, 0, damage=damage,
+        damage_at=0x3000 * damage, handlers={'mainLoop': ('count', 0)}) + actions(
+        [part(23, say(9), linkB=other('keeper'))], [], [], []) + \
+        frames([(1, 200, 150), (9, 10, 0), (0, 30, 30), (9, 10, 0)] * 10)
+# Handlers that save and load, start the dialog, animate and fail, from the main loop and the
+# text and animation events.
+seeds['handlers_save_load_dialog'] = header(80, 200, 10, 0, 4, handlers={
+    'textStarted': ('save', 0), 'textStopped': ('load', 0), 'mainLoop': ('start_animation', 0),
+    'animationStarted': ('dialog', 0), 'animationStopped': ('fail', 0),
+    'mouseEvent': ('stop_animation', 0)}) + actions(
+    [part(23, say(10), linkB=other('keeper')), part(23, say(11), linkB=other('keeper'))],
+    [], [], []) + frames([(9, 40, 0), (1, 20, 180), (3, 1, 0), (9, 40, 0), (7, 0, 0)] * 16)
 os.makedirs(out, exist_ok=True)
 for name, data in seeds.items():
     open(os.path.join(out, name), 'wb').write(data)

@@ -117,8 +117,11 @@ const char* const kPaths[] = {"",
                               "x",
                               "sounds/none.wav",
                               ""};
-// Lua texts: lines split by the editor's breaks, a failing chunk, a bad chunk, none.
-const char* const kLuaTexts[] = {"x = 1 -- n<br/>y = 2", "error('stop')", "x = = 1", ""};
+// Lua texts: lines split by the editor's breaks, a failing chunk, a bad chunk, none; the first
+// definition script may also guard the globals, as careful scripts do.
+const char* const kLuaTexts[] = {
+    "x = 1 -- n<br/>y = 2", "error('stop')", "x = = 1", "",
+    "setmetatable(_G, {__newindex = function(t, k) error('undeclared ' .. k, 2) end})"};
 // Wordings cut by every kind of pause tag, an empty one and a tag left open.
 // Value tags that show the first scene's value, one naming no value and two malformed ones.
 const char* const kWordings[] = {"Ahoy!",
@@ -603,26 +606,43 @@ int32_t KeyCode(uint8_t selector)
     return kCodes[selector % std::size(kCodes)];
 }
 
-// One frame's input or event, from the operation byte (modulo 10) and the arguments: 0 a pointer
-// move, 1 a click (down and up; release kind a modulo 5), 2 a hold, 3 a key, 4 a text character,
-// 5 a scene shown with fade kind a modulo 9 (scene and fade from b), 6 the current scene written
-// as a part would, 7 a cutscene or the current text skipped, 8 a running action stopped, 9 the
-// clock moved by 10 ms times a.
+// One frame's input or event, from the operation byte (modulo 11) and the arguments, the mouse
+// through the dispatch the window's events take: 0 a pointer move, 1 a click (a's bits 0-1: the
+// left, right or middle button, or a double click), 2 a held left button, held only or released
+// as a hold (a's bit 0), or the wheel (a's bit 1, up or down by bit 2), 3 a key, 4 a text
+// character, 5 a scene shown with fade kind a modulo 9 (scene and fade from b), 6 the current scene
+// written as a part would, 7 a cutscene or the current text skipped, 8 a running action stopped, 9
+// the clock moved by 10 ms times a, 10 the game's fade duration set to 50 ms times a (at 255 to
+// 2,000,000,000 ms).
 void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uint8_t a, uint8_t b)
 {
     const TPoint point{a * kGameWidth / 256, b * kGameHeight / 256};
     TOrvaneObject record;
     control.GetProject()->GetGameObject(record);
-    switch (operation % 10) {
+    switch (operation % 11) {
     case 0:
-        control.OnMouseMove(point);
+        control.DispatchMouseEvent(eEvtMouseMove, point);
         break;
-    case 1:
-        control.OnMouseDown(point, (a & 1) != 0 ? eReleaseRight : eReleaseLeft);
-        control.OnMouseUp(point, a % 5);
+    case 1: {
+        constexpr int32_t kClicks[][2] = {
+            {eEvtMouseLeftButtonDown, eEvtMouseLeftButtonUp},
+            {eEvtMouseRightButtonDown, eEvtMouseRightButtonUp},
+            {eEvtMouseMiddleButtonDown, eEvtMouseMiddleButtonUp},
+            {eEvtMouseLeftButtonDown, eEvtMouseLeftButtonDoubleClick}};
+        control.DispatchMouseEvent(kClicks[a & 3][0], point);
+        control.DispatchMouseEvent(kClicks[a & 3][1], point);
         break;
+    }
     case 2:
-        control.OnMouseHolding(point);
+        if ((a & 2) != 0) {
+            control.DispatchMouseEvent((a & 4) != 0 ? eEvtMouseWheelUp : eEvtMouseWheelDown, point);
+            break;
+        }
+        control.DispatchMouseEvent(eEvtMouseLeftButtonDown, point);
+        control.DispatchMouseEvent(eEvtMouseLeftButtonHolding, point);
+        if ((a & 1) != 0) {
+            control.DispatchMouseEvent(eEvtMouseLeftButtonHold, point);
+        }
         break;
     case 3:
         control.OnKeyDown(wxString(), KeyCode(a), b & 7);
@@ -647,8 +667,11 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
     case 8:
         StopRunningAction(Select(game, a), (b & 1) != 0);
         break;
-    default:
+    case 9:
         Advance(a * 10);
+        break;
+    default:
+        record.SetInt(kGameFadeDuration, a == 255 ? 2'000'000'000 : a * 50, kWriteSilently);
         break;
     }
 }

@@ -3,9 +3,12 @@ out = sys.argv[1]
 ACT = 4
 # others: value1 cond1 object1 value2 cond2 object2 keeper other scene1 scene2 item font script dialog dialogpart line
 O = dict(value1=0, cond1=1, object1=2, value2=3, cond2=4, object2=5, keeper=6, other=7,
-         scene1=8, scene2=9, item=10, font=11, script=12, dialog=13, dialogpart=14)
+         scene1=8, scene2=9, item=10, font=11, script=12, dialog=13, dialogpart=14, line=15,
+         outfit=16, animation=17, button1=18, button2=19, interface=20, talk=21, save=22,
+         load=23, startdialog=24, handlers=25)
 def other(name): return ACT + O[name]
-NONE = 255  # modulo total+1; not exact, parts use 0 for action 0
+# No link: the selector one past the last record.
+NONE = ACT + len(O)
 
 # Handler bodies by name, as the target lists them (the byte is the index plus one).
 BODY = dict(count=0, scene=1, fade_scene=2, start=3, stop=4, talk=5, save=6, load=7, dialog=8,
@@ -40,8 +43,8 @@ def part(cmd, said=0, linkA=None, linkB=None, a=0, b=0, c=0, widths=0):
         else:
             w |= 1 << i
             ints += struct.pack('<i', v)
-    la = 0xff if linkA is None else linkA
-    lb = 0xff if linkB is None else linkB
+    la = NONE if linkA is None else linkA
+    lb = NONE if linkB is None else linkB
     return r + bytes([w, la, lb]) + ints
 
 def actions(*lists):
@@ -100,6 +103,29 @@ seeds['handlers_save_load_dialog'] = header(80, 200, 10, 0, 4, handlers={
     'mouseEvent': ('stop_animation', 0)}) + actions(
     [part(23, say(10), linkB=other('keeper')), part(23, say(11), linkB=other('keeper'))],
     [], [], []) + frames([(9, 40, 0), (1, 20, 180), (3, 1, 0), (9, 40, 0), (7, 0, 0)] * 16)
+# Faults found before where the game's parts meet, one seed each.
+# A script part where the definition script guards the globals.
+seeds['guarded_globals'] = header(20, 200, 10, 0, 0, script=4) + actions(
+    [part(138, 0, widths=0), part(137, 0, other('script')), part(23, say(1), linkB=other('keeper'))],
+    [], [], []) + frames([(9, 50, 0)] * 20)
+# A scene change with a fade duration of 2,000,000,000 ms, and one with a short one.
+seeds['huge_fade_duration'] = header(20, 200, 250, 255, 1) + actions([], [], [], []) + \
+    frames([(10, 255, 0), (5, 1, 1), (9, 10, 0), (10, 10, 0), (5, 2, 0), (9, 10, 0)] * 3)
+# Walks that cannot move: an outfit with walk speed 0 and the speed set to -100 by a part.
+seeds['walk_without_speed'] = header(30, 200, 10, 0, 0, speed=64) + actions(
+    [part(47, 0, a=250, b=150, c=1, widths=3), part(82, 0, other('keeper'), a=-100),
+     part(47, 0, a=20, b=150, c=1, widths=3), part(23, say(0), linkB=other('keeper'))],
+    [], [], []) + frames([(9, 50, 0), (1, 200, 100)] * 15)
+# A cutscene skipped while it waits on an animation, then a blocking line and a waiting walk.
+seeds['skip_while_animation_waits'] = header(40, 200, 10, 0, 0) + actions(
+    [part(144, 0, a=1), part(19, 0, other('animation'), c=1), part(144, 0, a=0),
+     part(23, say(1), linkB=other('keeper')), part(47, 0, a=200, b=100, c=1, widths=3)],
+    [], [], []) + frames([(9, 20, 0), (7, 1, 0)] + [(9, 60, 0), (7, 0, 0)] * 19)
+# The character changed to one on the other scene, then that scene's brightness and music set.
+seeds['character_scene_change'] = header(40, 20, 10, 0, 2) + actions(
+    [part(12, 0, other('other')), part(115, 0, other('scene2'), a=40),
+     part(59, 0, other('scene2'), widths=1 << 3), part(12, 0, other('keeper'))],
+    [], [], []) + frames([(9, 40, 0), (0, 100, 100)] * 20)
 os.makedirs(out, exist_ok=True)
 for name, data in seeds.items():
     open(os.path.join(out, name), 'wb').write(data)

@@ -1,7 +1,13 @@
+# Writes the seeds of fuzz_game_session into the directory given first: hand-made games that
+# reach the places where the game's parts meet, and, when the demo game's project file is given
+# second, one game per demo action whose parts become the start action's, with the links mapped
+# to the small game's records of the same kind and the texts to wordings of the target's own.
+#   python3 fuzz/make_game_session_seeds.py fuzz/corpus/game_session build/test/games/demo/demo.gpf
 import os, struct, sys
+import xml.etree.ElementTree as ET
 out = sys.argv[1]
 ACT = 4
-# others: value1 cond1 object1 value2 cond2 object2 keeper other scene1 scene2 item font script dialog dialogpart line
+# The records the parts link to, in the order the target lists them after its four actions.
 O = dict(value1=0, cond1=1, object1=2, value2=3, cond2=4, object2=5, keeper=6, other=7,
          scene1=8, scene2=9, item=10, font=11, script=12, dialog=13, dialogpart=14, line=15,
          outfit=16, animation=17, button1=18, button2=19, interface=20, talk=21, save=22,
@@ -126,6 +132,69 @@ seeds['character_scene_change'] = header(40, 20, 10, 0, 2) + actions(
     [part(12, 0, other('other')), part(115, 0, other('scene2'), a=40),
      part(59, 0, other('scene2'), widths=1 << 3), part(12, 0, other('keeper'))],
     [], [], []) + frames([(9, 40, 0), (0, 100, 100)] * 20)
+
+
+# The demo's actions: table 7 holds them (field 162 lists their parts, 159 is the kind), table 8
+# their parts (179 the command, 242, 291 and 591 the integers, 180 and 290 the links, 181 the
+# path, 654 the Lua text).
+def link_of(element, field):
+    node = element.find('T%d' % field)
+    if node is None or node.get('T21') != 'T':
+        return None
+    return int(node.get('T19')), int(node.get('T13'))
+
+def mapped(link, text_allowed):
+    if link is None:
+        return NONE, 0
+    table, record = link
+    if table == 14:
+        return (NONE, 1 | ((record % 12) << 1)) if text_allowed else (NONE, 0)
+    names = {0: ['keeper', 'other'], 1: ['interface'], 2: ['button1', 'button2'], 3: ['font'],
+             4: ['scene1', 'scene2'], 6: ['object1', 'object2', 'item'], 9: ['animation'],
+             10: ['cond1', 'cond2'], 11: ['dialog'], 12: ['dialogpart'], 17: ['outfit'],
+             20: ['value1', 'value2'], 30: ['script']}
+    if table == 7:
+        return record % ACT, 0
+    if table in names:
+        choices = names[table]
+        return other(choices[record % len(choices)]), 0
+    return NONE, 0
+
+def demo_seeds(path):
+    root = ET.parse(path).getroot()
+    tables = {}
+    for section in root:
+        if section.get('T19') is not None:
+            tables[int(section.get('T19'))] = {int(r.get('T13')): r for r in section}
+    made = {}
+    for action_id, action in sorted(tables.get(7, {}).items()):
+        listed = action.find('T162')
+        if listed is None:
+            continue
+        parts = []
+        for entry in listed:
+            record = tables.get(8, {}).get(int(entry.get('T13')))
+            if record is None or len(parts) == 32:
+                continue
+            linkA, said = mapped(link_of(record, 180), True)
+            linkB, _ = mapped(link_of(record, 290), False)
+            path = record.get('T181', '')
+            widths = (1 if 'sound' in path else 3 if 'video' in path else 5 if path else 0) << 3
+            widths |= (0 if record.get('T654', '') else 3) << 6
+            parts.append(part(int(record.get('T179')) % 161, said, linkA, linkB,
+                              int(record.get('T242', 0)), int(record.get('T291', 0)),
+                              int(record.get('T591', 0)), widths))
+        if parts:
+            name = 'demo_%03d_%s' % (action_id, ''.join(
+                c if c.isalnum() else '_' for c in action.get('T12', ''))[:24])
+            made[name] = header(120, 60, 10, 0, 1, handlers={
+                'textStopped': ('count', 0), 'mainLoop': ('count', 0),
+                'mouseEvent': ('count', 0)}) + actions(parts) + frames(
+                [(9, 30, 0), (1, 100, 120), (9, 60, 0), (7, 0, 0), (2, 40, 150)] * 24)
+    return made
+
+if len(sys.argv) > 2:
+    seeds.update(demo_seeds(sys.argv[2]))
 os.makedirs(out, exist_ok=True)
 for name, data in seeds.items():
     open(os.path.join(out, name), 'wb').write(data)

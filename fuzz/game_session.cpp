@@ -475,7 +475,8 @@ void AddHandlers(TOrvaneGame& project, TGame& game, TFuzzFieldReader& input)
 }
 
 // Two scenes with a value, a condition, a way system and an object each, the keeper and another
-// character, an item, a font, a definition script, a dialog and the four actions.
+// character, an item, a font, a definition script, a dialog, the four actions, the keeper's
+// outfit and interface, the object animation, the called actions, the damage and the handlers.
 TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
 {
     TOrvaneObject game;
@@ -546,7 +547,8 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     AddOutfitAnimationAndInterface(project, made, places[0], input);
     AddCalledActions(project, made);
     made.damage = input.Byte() % 6;
-    made.damageAt = static_cast<uint16_t>(input.Byte() | input.Byte() << 8);
+    const uint8_t low = input.Byte();
+    made.damageAt = static_cast<uint16_t>(low | input.Byte() << 8);
     AddHandlers(project, made, input);
     return made;
 }

@@ -26,6 +26,7 @@
 // Lua text), links A and B as selectors (modulo the number of records plus one: the actions, the
 // other records, nothing) and the three integers; then per frame an operation byte and two
 // argument bytes (see Operate). GAME_SESSION_COUNTS=1 prints at exit what the inputs reached.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -101,6 +102,9 @@ constexpr int32_t kButtonType = 297;
 constexpr int32_t kButtonPolygons = 454;
 constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kHandlerEvents = 6;
+// A frame that takes longer than this, in real time, is a finding even when it ends: the
+// libFuzzer timeout of the campaign (-timeout=60) catches the frames that never end.
+constexpr auto kFrameBound = std::chrono::seconds(15);
 constexpr int32_t kGameWidth = 320;
 constexpr int32_t kGameHeight = 200;
 
@@ -886,12 +890,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const uint8_t a = input.Byte();
                 const uint8_t b = input.Byte();
                 const TObjectLink shown = record.GetLink(kGameCurrentScene).GetObjectLink();
+                const auto started = std::chrono::steady_clock::now();
                 Operate(*control, game, operation, a, b);
                 if (frame == saveFrame) {
                     SaveAndLoad(*control, game);
                 }
                 control->UpdateFrame();
                 Renderer().PaintTargetFrame(*control);
+                const auto took = std::chrono::steady_clock::now() - started;
+                if (took > kFrameBound) {
+                    std::fprintf(
+                        stderr, "game_session: frame %d took %lld ms\n", frame,
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+                    std::abort();
+                }
                 ++s_counts.frames;
                 s_counts.dialogFrames += control->GetDialog().IsNull() ? 0 : 1;
                 if (record.GetLink(kGameCurrentScene).GetObjectLink() != shown) {

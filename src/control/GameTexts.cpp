@@ -69,8 +69,14 @@ void TGameControl::ShowText(const TOrvaneObject& text, TGCharacter* owner, int32
         }
     }
     ClearCurrentText();
-    m_blockingText =
-        CreateText(text, owner, TOrvaneObject(), alignment, font, position, false, true);
+    THText* made = CreateText(text, owner, TOrvaneObject(), alignment, font, position, false, true);
+    // The new text's stop handler runs as it begins, and may have shown a blocking text of its
+    // own (through a scene change whose transition runs actions): shown later, that one stays.
+    if (m_blockingText != nullptr) {
+        TGText::DeleteWhenIdle(made);
+        return;
+    }
+    m_blockingText = made;
     if (m_blockingText->IsRunning()) {
         GetGameRecord().SetLink(kGameBlockingText, *m_blockingText, true);
     } else {
@@ -97,6 +103,11 @@ void TGameControl::ShowObjectText(const TOrvaneObject& text, const TOrvaneObject
 {
     RemoveObjectText(object);
     THText* shown = CreateText(text, nullptr, object, alignment, font, position, true, false);
+    // As for a blocking text: a text the object was given while this one began stays.
+    if (HasObjectText(object)) {
+        TGText::DeleteWhenIdle(shown);
+        return;
+    }
     m_objectTexts.push_back(shown);
     if (TManagedObject* runtime = FindRuntimeObject(object)) {
         runtime->SetOwnedText(shown);

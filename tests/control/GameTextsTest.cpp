@@ -7,6 +7,9 @@
 #include "data/SchemaGame.h"
 #include "script/LuaHost.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class GameTextsTest : public TTextsFixture
@@ -172,6 +175,68 @@ TEST_F(GameTextsTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheText
             EXPECT_FALSE(Control().IsSpeaking(*keeper));
         }
     }
+    CloseLua();
+}
+
+// A text's stop handler runs as the text begins (it hears of the text it replaces). When the
+// handler changes the scene with a fade, the transition's frames run actions that may show a
+// text of their own before the first text is made. The text shown last stays, as a later text
+// replaces an earlier one; the other goes with its handler run, and no text outlives its list.
+TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
+{
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    Control().RegisterOnGame();
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    TFramedCharacter* rover = NewSpeaker("Rover", TRect{400, 200, 48, 96});
+    Game().SetInt(kGameFadeDuration, 4, kWriteSilently);
+    // The transitions run inside the calls below: every reading of the clock moves it on.
+    m_clock.SetStepPerReading(1);
+    const TOrvaneObject object = NewObject(m_cliff, "Buoy");
+    // During the scene change a part shows the text that the case names, once.
+    std::function<void()> show;
+    Control().onUpdate = [this, &show, step = Control().onUpdate] {
+        step();
+        if (Scene().IsChangingScene() && show) {
+            std::exchange(show, nullptr)();
+        }
+    };
+    RunLuaString("function onStopped(text)\n"
+                 "  local scenes = game:getLinks(117)\n"
+                 "  local here = game:getLink(469):getName()\n"
+                 "  for k, scene in ipairs(scenes) do\n"
+                 "    if scene:getName() == here then\n"
+                 "      game:setValue(469, scenes[k % #scenes + 1])\n"
+                 "    end\n"
+                 "  end\n"
+                 "end");
+    for (const int32_t kind : {eFadeIn, eFadeOut, eFadeInAndOut}) {
+        SCOPED_TRACE(testing::Message() << "fade kind " << kind);
+        Game().SetInt(kGameFadeKind, kind, kWriteSilently);
+
+        // A blocking text shown while a blocking text is made.
+        show = [this, rover] { ShowBlocking("cd<p>", rover); };
+        SetTextStoppedHandler("onStopped");
+        ShowBlocking("ab<p>", keeper);
+        SetTextStoppedHandler("");
+        EXPECT_EQ(Blocking(), "cd -1");
+        EXPECT_TRUE(Game().GetLink(kGameBlockingText).Equals(*Control().GetBlockingText()));
+        EXPECT_EQ(GetDisplayedTexts().size(), 1u);
+        Control().ClearCurrentText();
+
+        // An object's text shown while a text of the same object is made.
+        show = [this, &object] {
+            Control().ShowObjectText(NewText("ef<p>"), object, 0, m_font, TPoint{});
+        };
+        SetTextStoppedHandler("onStopped");
+        Control().ShowObjectText(NewText("gh<p>"), object, 0, m_font, TPoint{});
+        SetTextStoppedHandler("");
+        ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
+        EXPECT_EQ(Control().GetObjectTexts()[0]->GetText().GetText(), "ef<p>");
+        EXPECT_EQ(GetDisplayedTexts().size(), 1u);
+        Control().RemoveObjectText(object);
+        EXPECT_EQ(GetDisplayedTexts().size(), 0u);
+    }
+    m_clock.SetStepPerReading(0);
     CloseLua();
 }
 

@@ -105,6 +105,10 @@ constexpr int32_t kHandlerEvents = 6;
 // A frame that takes longer than this, in real time, is a finding even when it ends: the
 // libFuzzer timeout of the campaign (-timeout=60) catches the frames that never end.
 constexpr auto kFrameBound = std::chrono::seconds(15);
+// A game whose actions load a savegame at every frame (an author's loop) plays on as the player
+// does, but after this many loads in one input the target ends it: each load costs as much as
+// many frames, and more of them add nothing.
+constexpr int32_t kMaxLoads = 6;
 constexpr int32_t kGameWidth = 320;
 constexpr int32_t kGameHeight = 200;
 
@@ -312,6 +316,9 @@ struct TGame
     TOrvaneObject keeper;
     TOrvaneObject other;
     TOrvaneObject value;
+    // A value no part or script names: the target writes the frame into it, so that a load shows
+    // as an earlier frame's mark.
+    TOrvaneObject mark;
     TOrvaneObject dialog;
     TOrvaneObject animation;
     TOrvaneObject talk;
@@ -520,6 +527,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     made.others.push_back(other);
     made.other = other;
     made.value = made.others[0];
+    made.mark = Create(project, eValues, made.scenes[1], kSceneValues, "Mark");
     made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
     TOrvaneObject item = Create(project, eObjects, game, kGameItems, "Item");
     item.SetBool(kObjectIsItem, true, kWriteSilently);
@@ -885,7 +893,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             control->RegisterOnGame();
             control->ShowStartScene();
             control->RunStartAction();
-            for (int32_t frame = 0; frame < frames && !control->IsQuitRequested(); ++frame) {
+            int32_t loads = 0;
+            for (int32_t frame = 0;
+                 frame < frames && !control->IsQuitRequested() && loads < kMaxLoads; ++frame) {
+                TOrvaneObject mark = game.mark;
+                mark.SetInt(kValueInteger, frame + 1, kWriteSilently);
                 const uint8_t operation = input.Byte();
                 const uint8_t a = input.Byte();
                 const uint8_t b = input.Byte();
@@ -906,6 +918,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort();
                 }
                 ++s_counts.frames;
+                loads += mark.GetInt(kValueInteger) != frame + 1 || frame == saveFrame ? 1 : 0;
                 s_counts.dialogFrames += control->GetDialog().IsNull() ? 0 : 1;
                 if (record.GetLink(kGameCurrentScene).GetObjectLink() != shown) {
                     ++s_counts.sceneChangesByKind[FadeKindBucket()];

@@ -109,6 +109,10 @@ constexpr auto kFrameBound = std::chrono::seconds(15);
 // does, but after this many loads in one input the target ends it: each load costs as much as
 // many frames, and more of them add nothing.
 constexpr int32_t kMaxLoads = 6;
+// Past this many transition frames in one input every further one ends its transition at once
+// (the clock moves by the longest fade), so that scene changes at every frame stay cheap.
+constexpr int32_t kMaxTransitionFrames = 2000;
+constexpr int32_t kLongestFadeMs = 5000;
 constexpr int32_t kGameWidth = 320;
 constexpr int32_t kGameHeight = 200;
 
@@ -257,7 +261,8 @@ public:
     void EndFrame() override
     {
         if (!m_targetFrame) {
-            Advance(m_transitionStep);
+            Advance(++m_transitionFrames > kMaxTransitionFrames ? kLongestFadeMs
+                                                                : m_transitionStep);
             ++s_counts.transitionFrames;
             ++s_counts.transitionFramesByKind[FadeKindBucket()];
         }
@@ -280,11 +285,13 @@ public:
         deletedPages.clear();
         freedTextures.clear();
         m_drawnTiles = 0;
+        m_transitionFrames = 0;
     }
 
 private:
     size_t m_drawnTiles = 0;
     int32_t m_transitionStep = 1;
+    int32_t m_transitionFrames = 0;
     bool m_targetFrame = false;
 };
 

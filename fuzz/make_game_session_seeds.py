@@ -73,7 +73,7 @@ seeds['say_change_save'] = header(80, 12, 10, 0, 1) + actions(
     frames([(0, 100, 100), (9, 50, 0), (1, 10, 10), (9, 200, 0), (7, 0, 0), (9, 100, 0)] * 10)
 # Every fade kind in turn, between the two scenes, with the clock moved on.
 seeds['fade_kinds'] = header(60, 200, 30, 255, 0) + actions([], [], [], []) + \
-    frames(sum([[(5, k, k & 1 | 2), (9, 60, 0), (0, 30 * k, 90)] for k in range(9)], []) + [(1, 0, 0)] * 4)
+    frames(sum([[(5, k, (k + 1) & 1 | 2), (9, 60, 0), (0, 30 * k, 90)] for k in range(9)], []) + [(1, 0, 0)] * 4)
 # A cutscene with a pause skipped, then clicks during the fade it starts.
 seeds['cutscene_skip'] = header(50, 200, 20, 0, 3) + actions(
     [part(144, 0, a=1), part(30, 0, a=5000, widths=1), part(46, 0, other('scene2'), a=1),

@@ -5,9 +5,15 @@
 //   loading it and opening a bare SDL window with a GL context that presents one frame;
 // - one pass of the main loop on the started demo without pacing, against a bare frame begun and
 //   ended on the same renderer, reported in microseconds per pass.
+// - the start-up split into its steps: a child starts the player on the demo as the program does,
+//   paints the first frame and shuts down, and reports the time of each step; the table after
+//   the ratios gives each step's mean and its share of the player's process time (what the child
+//   does not see, outside main, is the process's start, library loading and exit).
 // The raw sides run this program again with a child mode as its first argument.
 #include <GL/gl.h>
 #include <SDL.h>
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <chrono>
@@ -28,6 +34,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "main/MainLoop.h"
 #include "main/PlayerStartup.h"
+#include "platform/StartupSteps.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
 #include "storage/ProjectFileReader.h"
@@ -170,6 +177,105 @@ void TimeFramesInChild(benchmark::State& state, const char* mode)
     }
 }
 
+// The start-up's parts as the child reports them: the timed steps, then what the child times
+// around them.
+enum TStartupPart : size_t
+{
+    kPartSdl = static_cast<size_t>(TStartupStep::Count),
+    kPartUntimed, // inside InitPlayer, between the timed steps
+    kPartFirstFrame,
+    kPartShutdown,
+    kPartOutsideMain,
+    kPartCount
+};
+
+const char* StartupPartName(size_t part)
+{
+    switch (part) {
+    case kPartSdl:
+        return "wxWidgets and SDL start";
+    case kPartUntimed:
+        return "start-up between steps";
+    case kPartFirstFrame:
+        return "first frame (loop pass)";
+    case kPartShutdown:
+        return "shutdown";
+    case kPartOutsideMain:
+        return "outside main (exec, libraries, exit)";
+    default:
+        return GetStartupStepName(static_cast<TStartupStep>(part));
+    }
+}
+
+struct TStartupSplit
+{
+    std::array<double, kPartCount> microseconds{};
+    double processMicroseconds = 0.0;
+    int64_t runs = 0;
+};
+
+TStartupSplit g_startupSplit;
+
+void BM_StartupSteps(benchmark::State& state)
+{
+    g_startupSplit = TStartupSplit();
+    for (auto _ : state) {
+        TScratchRoot root;
+        const std::string output = root.File("steps.txt");
+        const double seconds =
+            TimeProcess(ThisProgram(), {"--child-steps", kDemo}, root.Environment(), output);
+        if (seconds < 0.0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        std::array<double, kPartCount> parts{};
+        double mainMicroseconds = -1.0;
+        std::FILE* file = std::fopen(output.c_str(), "r");
+        if (file != nullptr) {
+            char line[256];
+            while (std::fgets(line, sizeof line, file) != nullptr) {
+                size_t part = 0;
+                double microseconds = 0.0;
+                if (std::sscanf(line, "part-us %zu %lf", &part, &microseconds) == 2 &&
+                    part < kPartCount) {
+                    parts[part] = microseconds;
+                }
+                std::sscanf(line, "main-us %lf", &mainMicroseconds);
+            }
+            std::fclose(file);
+        }
+        if (mainMicroseconds <= 0.0) {
+            state.SkipWithError("the child reported no start-up split");
+            return;
+        }
+        parts[kPartOutsideMain] = std::max(0.0, seconds * 1e6 - mainMicroseconds);
+        for (size_t part = 0; part < kPartCount; ++part) {
+            g_startupSplit.microseconds[part] += parts[part];
+        }
+        g_startupSplit.processMicroseconds += seconds * 1e6;
+        ++g_startupSplit.runs;
+        state.SetIterationTime(seconds);
+    }
+}
+
+// One table for the runs of BM_StartupSteps: each part's mean and its share of the process.
+void PrintStartupSplit()
+{
+    const TStartupSplit& split = g_startupSplit;
+    if (split.runs == 0 || split.processMicroseconds <= 0.0) {
+        return;
+    }
+    std::printf("\nStart-up of the demo to its first frame, mean of %lld runs of the player's "
+                "start-up in a process of its own (%.1f ms):\n",
+                static_cast<long long>(split.runs), split.processMicroseconds / split.runs / 1000);
+    std::printf("  %-40s %9s %7s\n", "step", "ms", "share");
+    for (size_t part = 0; part < kPartCount; ++part) {
+        std::printf("  %-40s %9.1f %6.1f%%\n", StartupPartName(part),
+                    split.microseconds[part] / split.runs / 1000,
+                    100.0 * split.microseconds[part] / split.processMicroseconds);
+    }
+}
+
 void BM_LoopPassOnDemo(benchmark::State& state)
 {
     TimeFramesInChild(state, "--child-loop");
@@ -282,6 +388,62 @@ int RunFrameChild(const std::string& path, bool loopPass)
     return 0;
 }
 
+// Starts the player on the demo as the program does, paints the first frame and shuts down;
+// prints each step's microseconds ("part-us" with the part's number) and the whole time in main
+// ("main-us").
+int RunStepsChild(const std::string& path)
+{
+    const auto mainStart = std::chrono::steady_clock::now();
+    auto last = mainStart;
+    std::array<double, kPartCount> parts{};
+    const auto lap = [&last] {
+        const auto now = std::chrono::steady_clock::now();
+        const double microseconds = std::chrono::duration<double, std::micro>(now - last).count();
+        last = now;
+        return microseconds;
+    };
+    wxInitialize();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    parts[kPartSdl] = lap();
+    std::string program = "orplayer";
+    std::string window = "-w";
+    std::string noVideos = "-nv";
+    std::string game = path;
+    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
+    TWindowSize windowSize;
+    TWindowSize gameSize;
+    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
+        ShutdownPlayer();
+        return 1;
+    }
+    double stepsMicroseconds = 0.0;
+    for (size_t step = 0; step < static_cast<size_t>(TStartupStep::Count); ++step) {
+        parts[step] =
+            static_cast<double>(GetStartupStepMicroseconds(static_cast<TStartupStep>(step)));
+        stepsMicroseconds += parts[step];
+    }
+    parts[kPartUntimed] = std::max(0.0, lap() - stepsMicroseconds);
+    {
+        TMainLoop loop(*g_gameControl);
+        loop.SetGameSize(gameSize.width, gameSize.height);
+        loop.RunPass();
+    }
+    parts[kPartFirstFrame] = lap();
+    ShutdownPlayer();
+    SDL_Quit();
+    parts[kPartShutdown] = lap();
+    for (size_t part = 0; part < kPartOutsideMain; ++part) {
+        std::printf("part-us %zu %.1f\n", part, parts[part]);
+    }
+    std::printf("main-us %.1f\n",
+                std::chrono::duration<double, std::micro>(last - mainStart).count());
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,6 +452,9 @@ int main(int argc, char** argv)
         const std::string mode = argv[1];
         if (mode == "--child-load" || mode == "--child-load-window") {
             return RunLoadChild(argv[2], mode == "--child-load-window");
+        }
+        if (mode == "--child-steps") {
+            return RunStepsChild(argv[2]);
         }
         if (mode == "--child-loop" || mode == "--child-bare-frame") {
             return RunFrameChild(argv[2], mode == "--child-loop");
@@ -311,6 +476,7 @@ int main(int argc, char** argv)
     const std::string loadOnly = add("BM_LoadGameOnly", BM_LoadGameOnly, benchmark::kMillisecond);
     const std::string bareWindow =
         add("BM_LoadGameAndBareWindow", BM_LoadGameAndBareWindow, benchmark::kMillisecond);
+    add("BM_StartupSteps", BM_StartupSteps, benchmark::kMillisecond);
     const std::string loopPass =
         add("BM_LoopPassOnDemo", BM_LoopPassOnDemo, benchmark::kMicrosecond);
     const std::string bareFrame =
@@ -321,5 +487,7 @@ int main(int argc, char** argv)
     AddBenchmarkRatio(toFirstFrame.c_str(), bareWindow.c_str(), 1.0 / 1.3);
     // Goal: a loop pass costs at most 1.05 times a bare frame.
     AddBenchmarkRatio(loopPass.c_str(), bareFrame.c_str(), 1.0 / 1.05);
-    return RunBenchmarksWithRatios(argc, argv);
+    const int result = RunBenchmarksWithRatios(argc, argv);
+    PrintStartupSplit();
+    return result;
 }

@@ -18,6 +18,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "media/SoundInterface.h"
 #include "platform/ExecutablePath.h"
+#include "platform/StartupSteps.h"
 #include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
@@ -156,6 +157,9 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
         return false;
     }
     CompleteLoadingScreen();
+    // The rest sets the game up from the data; its time is the set-up's, less the parts timed
+    // on their own.
+    TStartupStepTimer setup(TStartupStep::GameSetup);
     m_project->GetGameObject(game);
     if (g_graphics != nullptr) {
         g_graphics->SetSpriteCacheSize(game.GetInt(kGameSpriteCacheMegabytes));
@@ -326,6 +330,7 @@ void TGameControl::AddCursors()
 
 void TGameControl::LoadFonts()
 {
+    TStartupStepTimer step(TStartupStep::Fonts);
     TObjectVector fonts;
     m_project->GetTableObjects(eFonts, fonts, true);
     m_fontManager->LoadFonts(fonts);
@@ -366,6 +371,7 @@ std::vector<wxString> TGameControl::CollectDefinitionScripts(const TOrvaneObject
 
 void TGameControl::RunDefinitionScripts()
 {
+    TStartupStepTimer step(TStartupStep::DefinitionScripts);
     TOrvaneObject game;
     m_project->GetGameObject(game);
     // A failing script is logged by the Lua host and does not stop the initialisation.

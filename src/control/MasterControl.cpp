@@ -15,6 +15,7 @@
 #include "media/SoundInterface.h"
 #include "media/SoundSFML.h"
 #include "media/VideoPlayer.h"
+#include "platform/StartupSteps.h"
 #include "script/LuaHost.h"
 
 namespace {
@@ -42,7 +43,10 @@ TMasterControl::TMasterControl()
     m_cursorControl = new TCursorControl();
     m_loadingControl = new TLoadingControl();
     m_videosEnabled = true;
-    m_sound = std::make_unique<TSoundSFML>();
+    {
+        TStartupStepTimer step(TStartupStep::Sound);
+        m_sound = std::make_unique<TSoundSFML>();
+    }
     m_fontManager = std::make_unique<TFontManager>();
     // The library is looked for in the start directory, which is still the working directory:
     // the game file's directory becomes it only once the game is opened.

@@ -13,6 +13,7 @@
 #include "graphics/PictureIO.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShaderTexts.h"
+#include "platform/StartupSteps.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ bool TModel3D::CheckEntryPoints() const
 
 bool TModel3D::BuildPrograms()
 {
+    TStartupStepTimer step(TStartupStep::Shaders);
     m_litProgram = std::make_unique<TShaderProgram>(kSkinningVertexShader, kLitFragmentShader);
     m_litProgram->Use();
     TShaderProgram::Unuse();

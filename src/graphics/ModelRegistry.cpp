@@ -7,6 +7,7 @@
 #include "graphics/Model3D.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/ModelGL.h"
+#include "platform/StartupSteps.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TModel3D* TModelRegistry::LoadModel(const wxString& path, const TOrvaneObject& o
     if (TModel3D* existing = FindModel(path)) {
         return existing;
     }
+    TStartupStepTimer step(TStartupStep::Models);
     auto model = std::make_unique<TModel3D>(outfit);
     if (!model->Load()) {
         return nullptr;

@@ -1,6 +1,7 @@
 #include "main/PlayerStartup.h"
 
 #include <SDL.h>
+#include <optional>
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -22,6 +23,7 @@
 #include "platform/LoadedLibraries.h"
 #include "platform/Log.h"
 #include "platform/PlatformChecks.h"
+#include "platform/StartupSteps.h"
 #include "platform/UserDirectory.h"
 #include "script/Scripting.h"
 #include "storage/XMLNames.h"
@@ -64,6 +66,10 @@ void SetPlayerCrashDumpWriter(CrashDumpWriter* writer)
 
 bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv)
 {
+    // Each step's time is charged to it until the next one begins.
+    ResetStartupSteps();
+    std::optional<TStartupStepTimer> step;
+    step.emplace(TStartupStep::Settings);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     g_windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     // Until the game's log file exists, messages go to standard error only.
@@ -89,6 +95,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     SetLogLevel(ToLogLevel(settings.logLevel));
     SetTableSortingEnabled(true);
 
+    step.emplace(TStartupStep::GameFile);
     auto* control = new THGameControl();
 
     TStopwatch stopwatch;
@@ -127,6 +134,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
                  kEngineBuildNumber, kEngineBuildDate);
     wxLogMessage("Time needed for preloading game: %ld msec", static_cast<long>(preloadMs));
 
+    step.emplace(TStartupStep::Settings);
     if (!settingsRead || (!company.empty() && !gameName.empty())) {
         ReadConfigFile(g_userDir, settings, marks);
         // The user's file may choose another log level.
@@ -147,7 +155,9 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
                      "mode. Parameter is ignored.");
     }
 
+    step.emplace(TStartupStep::WindowAndRenderer);
     g_graphics = CreateGameRenderer(game, settings);
+    step.emplace(TStartupStep::Sound);
     if (TSoundInterface* sound = control->GetSound()) {
         sound->SetVolumes(settings.musicVolume, settings.soundVolume, settings.speechVolume,
                           settings.movieVolume, settings.globalVolume);
@@ -158,7 +168,9 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     if (settings.noVideos) {
         control->SetVideosEnabled(false);
     }
+    step.emplace(TStartupStep::LuaState);
     RegisterPlayerCommands(*control->GetProject(), g_userDir);
+    step.emplace(TStartupStep::Settings);
 
     const TPoint resolution = game.GetPoint(kGameResolution);
     if (!IsValidSize(resolution.x, resolution.y)) {
@@ -182,6 +194,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
             }
         }
     }
+    step.emplace(TStartupStep::WindowAndRenderer);
     if (!CreateGameWindow(windowSize, gameSize)) {
         wxLogError("Unable to open screen surface.");
         return false;
@@ -189,6 +202,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
 
+    step.emplace(TStartupStep::GameData);
     if (!control->LoadGameData(gameFile, passPhrase, settings.language)) {
         return false;
     }
@@ -206,7 +220,9 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
         restored = control->LoadSavegame(slot);
     }
     if (!restored) {
+        step.emplace(TStartupStep::FirstScene);
         control->ShowStartScene();
+        step.emplace(TStartupStep::StartAction);
         control->RunStartAction();
     }
     return true;

@@ -4,7 +4,9 @@
 // fsync and rename of the same file's bytes; goal: at least half the raw throughput. Restoring:
 // the game control's load of the demo's savegame (open the container, read it into the project,
 // rebuild the running game) against the data model's savegame read alone; goal: at most 1.5
-// times its time.
+// times its time. The savegame's XML alone, as the game control makes it for every save (the
+// string writer's one use while a game runs), against the rest of the save: no goal, the ratio
+// says how much of the player's wait for a save the XML takes.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -139,6 +141,22 @@ void BM_SavegameWrite(benchmark::State& state)
 }
 BENCHMARK(BM_SavegameWrite)->Unit(benchmark::kMillisecond);
 
+void BM_SavegameXml(benchmark::State& state)
+{
+    TBenchGame& game = Game();
+    for (auto _ : state) {
+        TXMLStringWriter writer;
+        if (!game.project->SaveSavegame(writer)) {
+            state.SkipWithError("The savegame's XML was not made.");
+            break;
+        }
+        benchmark::DoNotOptimize(writer.GetBuffer().GetData());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(game.xml.size()));
+}
+BENCHMARK(BM_SavegameXml)->Unit(benchmark::kMillisecond);
+
 void BM_RawSyncedWrite(benchmark::State& state)
 {
     TBenchGame& game = Game();
@@ -196,6 +214,9 @@ int main(int argc, char** argv)
 {
     AddBenchmarkRatio("BM_SavegameWrite", "BM_RawSyncedWrite", 0.5);
     AddBenchmarkRatio("BM_SavegameRestore", "BM_DataModelSavegameRead", 1.0 / 1.5);
+    // Report: the rest of a save (thumbnail, container, synced file) over the XML that comes
+    // before it; above 1 the XML is the smaller part of the player's wait.
+    AddBenchmarkRatio("BM_SavegameXml", "BM_SavegameWrite", 0.0);
     const int result = RunBenchmarksWithRatios(argc, argv);
     return result;
 }

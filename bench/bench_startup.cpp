@@ -49,6 +49,8 @@ constexpr const char* kPassPhrase = "T7R4N1K";
 constexpr int kLoopWarmUpPasses = 20;
 constexpr int kLoopPasses = 500;
 
+const std::string& DriverCacheDirectory();
+
 // A directory of its own for every process's home, data, runtime and temporary files.
 class TScratchRoot
 {
@@ -77,13 +79,24 @@ public:
                 "XDG_RUNTIME_DIR=" + m_path + "/runtime",
                 "TMPDIR=" + m_path + "/tmp",
                 "SDL_VIDEODRIVER=x11",
-                "SDL_AUDIODRIVER=dummy"};
+                "SDL_AUDIODRIVER=dummy",
+                "MESA_SHADER_CACHE_DIR=" + DriverCacheDirectory()};
     }
     std::string File(const char* name) const { return m_path + "/" + name; }
 
 private:
     std::string m_path;
 };
+
+// The OpenGL driver's shader cache, shared by every process of this program (it would lie in each
+// process's own home otherwise): the untimed first run of a benchmark fills it, as a player's
+// earlier runs fill the user's, and the timed runs find their shaders there.
+const std::string& DriverCacheDirectory()
+{
+    static const TScratchRoot root;
+    static const std::string directory = root.File("tmp");
+    return directory;
+}
 
 std::string ThisProgram()
 {
@@ -219,6 +232,12 @@ TStartupSplit g_startupSplit;
 void BM_StartupSteps(benchmark::State& state)
 {
     g_startupSplit = TStartupSplit();
+    // One untimed run first, as for the whole start-up.
+    {
+        TScratchRoot root;
+        TimeProcess(ThisProgram(), {"--child-steps", kDemo}, root.Environment(),
+                    root.File("tmp/x"));
+    }
     for (auto _ : state) {
         TScratchRoot root;
         const std::string output = root.File("steps.txt");

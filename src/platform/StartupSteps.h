@@ -3,7 +3,8 @@
 // timers made inside it, so the steps' times add up to the time they cover and a step nested in
 // another (the models' shaders inside the models, the models inside the characters) is not
 // counted twice. Only the thread that last reset the steps is timed (the start-up's); timers on
-// other threads count nothing. The times are in microseconds.
+// other threads count nothing. The timers go on counting after the start-up (a model loaded
+// later adds to "models"), so the times are read when the start-up has ended. Microseconds.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,11 @@
 #include "game/RunningAnimations.h"
 #include "graphics/PictureIO.h"
 
+TAnimationOwner::~TAnimationOwner()
+{
+    ForgetAnimationOwner(this);
+}
+
 TManagedObject::TManagedObject() = default;
 
 TManagedObject::TManagedObject(const TOrvaneObject& record) : TOrvaneObject(record) {}

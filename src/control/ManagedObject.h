@@ -24,11 +24,13 @@ class TGCharacter;
 class TGText;
 class TPictureIO;
 
-// An object that running animations name as one of their owners; they tell it when they go.
+// An object that running animations name as one of their owners; they tell it when they go. An
+// owner that goes first takes itself off every running animation (a script run while its
+// animation starts may delete it before it knows of the animation).
 class TAnimationOwner
 {
 public:
-    virtual ~TAnimationOwner() = default;
+    virtual ~TAnimationOwner();
     virtual void OnAnimationRemoved(TGAnimation* animation) = 0;
     virtual wxString GetOwnerName() const = 0;
     virtual TObjectLink GetOwnerLink() const = 0;

@@ -365,7 +365,9 @@ TGAnimation* PlayAnimation(const TOrvaneObject& animation, bool reverse)
         }
         TManagedObject* owner = g_gameControl->FindRuntimeObject(animation.GetParent());
         started = AddAnimation(animation, owner, reverse, 100);
-        if (started != nullptr && owner != nullptr) {
+        // The started handler may have changed the scene, deleting the owner, which then took
+        // itself off the animation.
+        if (started != nullptr && owner != nullptr && started->HasOwner(owner)) {
             owner->AttachAnimation(started);
         }
     }

@@ -257,6 +257,13 @@ void HideAnimation(const TOrvaneObject& dataAnimation)
     RemoveAnimation(animation);
 }
 
+void ForgetAnimationOwner(TAnimationOwner* owner)
+{
+    for (TGAnimation* animation : RunningAnimations) {
+        animation->RemoveOwner(owner);
+    }
+}
+
 void HideAnimationForOwner(TGAnimation* animation, TAnimationOwner* owner)
 {
     if (animation == nullptr) {

@@ -43,6 +43,8 @@ void UnloadAnimation(const TOrvaneObject& dataAnimation);
 void HideAnimation(const TOrvaneObject& dataAnimation);
 // Takes the owner off the animation, which is removed when no owner is left.
 void HideAnimationForOwner(TGAnimation* animation, TAnimationOwner* owner);
+// Takes the owner off every listed animation, telling nobody: the owner is going.
+void ForgetAnimationOwner(TAnimationOwner* owner);
 // Ends the animation: the stopped handler is told; a preloaded one stays listed, inactive and
 // loaded, without owners; any other leaves the list and is deleted. An animation that ended
 // already and is not preloaded is left alone.

@@ -6,7 +6,9 @@
 #include "AnimationFixture.h"
 #include "SoundFixtures.h"
 #include "control/GameFields.h"
+#include "control/ManagedObject.h"
 #include "data/TableIds.h"
+#include "game/RunningActions.h"
 #include "media/SoundSFML.h"
 #include "script/LuaHost.h"
 
@@ -225,6 +227,49 @@ TEST_F(RunningAnimationsTest, ScriptHandlersMayHideAndUnloadAnyAnimationWhileThe
     s_hideTargetCount = 0;
     SetAnimationStoppedHandler(wxString());
     SetAnimationStartedHandler(wxString());
+    CloseLua();
+}
+
+// The started handler of an object's animation may change the scene, which rebuilds the scene's
+// objects: the owner the animation was started for is gone before the start returns. The
+// animation forgets it, and no running animation names an owner that has gone.
+TEST_F(RunningAnimationsTest, AnOwnerRemovedByTheStartedHandlerIsForgotten)
+{
+    const TOrvaneObject board = NewObject(m_beach, "Board");
+    const TOrvaneObject wave = NewObjectAnimation(board, "Wave");
+    Change(m_beach, false);
+    ASSERT_NE(Control().FindRuntimeObject(board), nullptr);
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    Control().RegisterOnGame();
+    RunLuaString("function onStart(a)\n"
+                 "  for k, scene in ipairs(game:getLinks(117)) do\n"
+                 "    if scene:getName() ~= game:getLink(469):getName() then\n"
+                 "      game:setValue(469, scene)\n"
+                 "      return\n"
+                 "    end\n"
+                 "  end\n"
+                 "end");
+    SetAnimationStartedHandler("onStart");
+    const TGAnimation* started = PlayAnimation(wave, false);
+    SetAnimationStartedHandler(wxString());
+    EXPECT_FALSE(Game().GetLink(kGameCurrentScene).Equals(m_beach));
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->GetOwners().empty());
+    HideAnimation(wave);
+    EXPECT_TRUE(RunningAnimations.empty());
+
+    // Played again for the object made anew, which it names until that object goes too.
+    Change(m_beach, false);
+    TManagedObject* again = Control().FindRuntimeObject(board);
+    ASSERT_NE(again, nullptr);
+    started = PlayAnimation(wave, false);
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->HasOwner(again));
+    Change(m_cliff, false);
+    for (const TGAnimation* running : RunningAnimations) {
+        EXPECT_TRUE(running->GetOwners().empty());
+    }
+    HideAnimation(wave);
     CloseLua();
 }
 

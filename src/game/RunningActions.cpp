@@ -23,6 +23,9 @@ namespace {
 // One walk over the running actions steps at most this many actions started during it; the
 // others step from the next walk on.
 constexpr size_t kActionsStartedPerWalk = 100;
+// How many times a savegame's actions replaced the running ones; a walk of the list ends when
+// this changes.
+int64_t s_restores = 0;
 
 bool IsAction(const TOrvaneObject& record)
 {
@@ -215,6 +218,7 @@ void StoreActionTimes()
 
 void RestoreRunningActions()
 {
+    ++s_restores;
     MarkAllActionsStopped();
     if (g_gameControl == nullptr || g_gameControl->GetProject() == nullptr) {
         return;
@@ -265,10 +269,13 @@ void StepRunningActions()
 {
     // Actions appended during the walk are reached by it; none leaves the list meanwhile. Actions
     // that end and start each other would make the walk endless, so those started during it step
-    // in it only up to a limit.
+    // in it only up to a limit. A load ends the walk: the actions it restored step from the next
+    // frame (one restored at its load part would otherwise load again at once, over and over).
     const size_t limit = RunningActions.size() + kActionsStartedPerWalk;
+    const int64_t restores = s_restores;
     size_t stepped = 0;
-    for (auto it = RunningActions.begin(); it != RunningActions.end(); ++it) {
+    for (auto it = RunningActions.begin(); it != RunningActions.end() && s_restores == restores;
+         ++it) {
         if (stepped++ == limit) {
             wxLogWarning("More than %d actions were started within one step of the running "
                          "actions; those started later wait for the next step. Actions probably "

@@ -5,6 +5,7 @@
 // in normal and skip mode, the resume of paused sounds after a video, the animations a part
 // plays, waits for (and stops waiting for when its cutscene is skipped), preloads and moves, the
 // scripts with "currentAction", and saving, loading and deleting bookmarks in a scratch directory.
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
+#include "game/TraceFlags.h"
 #include "media/SoundFixtures.h"
 #include "media/SoundSFML.h"
 #include "script/LuaHost.h"
@@ -554,6 +556,34 @@ TEST_F(MediaScriptSavegameCommandsTest, AGameSavedWithContinueGoesOnAfterTheSavi
     EXPECT_EQ(ValueOf(m_score), 11);
     EXPECT_EQ(RunningActions.front()->GetInt(kActivePartIndex), 3);
     (void)exists;
+}
+
+// A game saved with continue just before its own load part restores an action that loads again
+// at once. A load ends the frame's walk of the running actions, so the restored actions step from
+// the next frame: one load a frame, never a walk full of them.
+TEST_F(MediaScriptSavegameCommandsTest, AnActionRestoredAtItsLoadLoadsOnceAFrame)
+{
+    constexpr int32_t kLoad = 0;
+    constexpr int32_t kSave = 1;
+    const TRowRun first = RunParts({TPartRow(LOAD_SAVE_AUTOSAVE).Ints(kSave, 7, 1),
+                                    TPartRow(LOAD_SAVE_AUTOSAVE).Ints(kLoad, 7)});
+    ASSERT_TRUE(BookmarkExists(7));
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        RemoveStoppedActions();
+        ASSERT_EQ(RunningActions.size(), 1U);
+        EXPECT_EQ(RunningActions.front()->GetInt(kActivePartIndex), 1);
+        m_log.Clear();
+        TraceFlags = kTraceActions;
+        StepRunningActions();
+        TraceFlags = 0;
+        const auto loaded = std::count_if(m_log.Messages().begin(), m_log.Messages().end(),
+                                          [](const TLoggedMessage& message) {
+                                              return message.text.rfind("Action loaded: ", 0) == 0;
+                                          });
+        EXPECT_EQ(loaded, 1);
+    }
+    (void)first;
 }
 
 TEST_F(MediaScriptSavegameCommandsTest, SavingMarksTheActionStoppedAsEachCommandAsks)

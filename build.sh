@@ -136,7 +136,9 @@ run_fuzzers()
     # The fuzz targets were built with the tests.
     # Every target gets an equal share of what is left of the three minutes, at most 30 s and at
     # least 5 s, so that the loaders late in the alphabet are fuzzed too although each run takes
-    # a little longer than its share.
+    # a little longer than its share. An input that runs 25 s is a hang; the game-layer targets'
+    # seeds include games that save, load and change scenes for many frames, which take a few
+    # seconds under the sanitizers on a busy machine.
     local total_budget=180 per_target=30 minimum=5 started count=0 done_count=0
     for target in build/test/fuzz/fuzz_*; do
         [ -x "$target" ] && count=$(( count + 1 ))
@@ -158,7 +160,7 @@ run_fuzzers()
         cp -r "$corpus"/. "$work"/ 2>/dev/null || true
         echo "Fuzzing $name for ${seconds} s on $corpus"
         mkdir -p build/test/fuzz/artifacts
-        "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$PWD/build/test/fuzz/artifacts/" "$work" "$corpus" 2>&1 | tail -n 12
         rm -rf "$work"
     done

@@ -26,6 +26,9 @@ public:
         return static_cast<int32_t>(value);
     }
 
+    // A 32-bit integer when wide, else one signed byte.
+    int32_t Integer(bool wide) { return wide ? Int() : static_cast<int8_t>(Byte()); }
+
     // The bits of an integer, so that every float, NaNs and infinities too, can be read.
     float Float()
     {

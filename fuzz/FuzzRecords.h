@@ -23,3 +23,18 @@ inline const TOrvaneObject& Pick(const std::vector<TOrvaneObject>& records, uint
 {
     return records[selector % records.size()];
 }
+
+// A record a part links to, chosen by the byte modulo the number of records plus one: one of the
+// actions, then one of the other records, and none for the last value.
+inline TOrvaneObject PickLinked(const std::vector<TOrvaneObject>& actions,
+                                const std::vector<TOrvaneObject>& others, uint8_t selector)
+{
+    const size_t index = selector % (actions.size() + others.size() + 1);
+    if (index < actions.size()) {
+        return actions[index];
+    }
+    if (index < actions.size() + others.size()) {
+        return others[index - actions.size()];
+    }
+    return TOrvaneObject();
+}

@@ -574,20 +574,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
 
 TOrvaneObject Select(const TGame& game, uint8_t selector)
 {
-    const size_t actions = game.actions.size();
-    const size_t index = selector % (actions + game.others.size() + 1);
-    if (index < actions) {
-        return game.actions[index];
-    }
-    if (index < actions + game.others.size()) {
-        return game.others[index - actions];
-    }
-    return TOrvaneObject();
-}
-
-int32_t Integer(TFuzzFieldReader& input, bool wide)
-{
-    return wide ? input.Int() : static_cast<int8_t>(input.Byte());
+    return PickLinked(game.actions, game.others, selector);
 }
 
 void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
@@ -613,9 +600,9 @@ void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
             if (!linkB.IsNull()) {
                 part.SetLink(kPartLinkB, linkB, false);
             }
-            part.SetInt(kPartIntegerA, Integer(input, (widths & 1) != 0), kWriteSilently);
-            part.SetInt(kPartIntegerB, Integer(input, (widths & 2) != 0), kWriteSilently);
-            part.SetInt(kPartIntegerC, Integer(input, (widths & 4) != 0), kWriteSilently);
+            part.SetInt(kPartIntegerA, input.Integer((widths & 1) != 0), kWriteSilently);
+            part.SetInt(kPartIntegerB, input.Integer((widths & 2) != 0), kWriteSilently);
+            part.SetInt(kPartIntegerC, input.Integer((widths & 4) != 0), kWriteSilently);
         }
     }
 }

@@ -39,6 +39,21 @@ protected:
     {
         Control().ShowBackgroundText(NewText(line), owner, 0, m_font, TPoint{});
     }
+    // The Lua stop handler "onStopped": after the first statement it shows the next of the game's
+    // scenes (field 117) after the shown one (469).
+    static void DefineNextSceneStopHandler(const std::string& first)
+    {
+        RunLuaString(wxString::FromUTF8("function onStopped(text)\n  " + first +
+                                        "\n"
+                                        "  local scenes = game:getLinks(117)\n"
+                                        "  local here = game:getLink(469):getName()\n"
+                                        "  for k, scene in ipairs(scenes) do\n"
+                                        "    if scene:getName() == here then\n"
+                                        "      game:setValue(469, scenes[k % #scenes + 1])\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end"));
+    }
 };
 
 TEST_F(GameTextsTest, BlockingAndBackgroundTexts)
@@ -134,17 +149,7 @@ TEST_F(GameTextsTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheText
     };
     TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
     Game().SetInt(kGameFadeDuration, 4, kWriteSilently);
-    // The handler shows the next of the game's scenes (field 117) after the shown one (469).
-    RunLuaString("function onStopped(text)\n"
-                 "  stops = stops + 1\n"
-                 "  local scenes = game:getLinks(117)\n"
-                 "  local here = game:getLink(469):getName()\n"
-                 "  for k, scene in ipairs(scenes) do\n"
-                 "    if scene:getName() == here then\n"
-                 "      game:setValue(469, scenes[k % #scenes + 1])\n"
-                 "    end\n"
-                 "  end\n"
-                 "end");
+    DefineNextSceneStopHandler("stops = stops + 1");
     const auto stops = [] {
         lua_getglobal(g_luaState, "stops");
         const auto value = static_cast<int>(lua_tointeger(g_luaState, -1));
@@ -200,15 +205,7 @@ TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
             std::exchange(show, nullptr)();
         }
     };
-    RunLuaString("function onStopped(text)\n"
-                 "  local scenes = game:getLinks(117)\n"
-                 "  local here = game:getLink(469):getName()\n"
-                 "  for k, scene in ipairs(scenes) do\n"
-                 "    if scene:getName() == here then\n"
-                 "      game:setValue(469, scenes[k % #scenes + 1])\n"
-                 "    end\n"
-                 "  end\n"
-                 "end");
+    DefineNextSceneStopHandler("");
     for (const int32_t kind : {eFadeIn, eFadeOut, eFadeInAndOut}) {
         SCOPED_TRACE(testing::Message() << "fade kind " << kind);
         Game().SetInt(kGameFadeKind, kind, kWriteSilently);

@@ -17,6 +17,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoProject.h"
+#include "support/LinkedRecords.h"
 
 // A namespace of its own: the test programs build their files as one, and other files keep
 // field ids of the same names.
@@ -101,17 +102,10 @@ protected:
         ASSERT_TRUE(m_lighthouse.FindInLinkList("Character tour", kSceneActions, m_tour));
     }
 
-    // Copies of the parts of the action, in their order.
+    // The action's parts in their order.
     static std::vector<TOrvaneObject> PartsOf(const TOrvaneObject& action)
     {
-        TObjectVector records;
-        action.GetLinkList(kActionParts, 1, records);
-        std::vector<TOrvaneObject> parts;
-        for (const TOrvaneObject* record : records) {
-            parts.push_back(*record);
-        }
-        OwnedPointerVectorClear(records);
-        return parts;
+        return LinkedRecords(action, kActionParts);
     }
 
     TOrvaneGame m_project;

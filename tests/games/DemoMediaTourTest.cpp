@@ -16,6 +16,7 @@
 #include "data/TableIds.h"
 #include "demo/DemoMediaTour.h"
 #include "demo/DemoProject.h"
+#include "support/LinkedRecords.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
@@ -78,14 +79,7 @@ protected:
     // The action's parts in their order.
     static std::vector<TOrvaneObject> Parts(const TOrvaneObject& action)
     {
-        TObjectVector parts;
-        action.GetLinkList(kActionParts, 1, parts);
-        std::vector<TOrvaneObject> copies;
-        for (const TOrvaneObject* part : parts) {
-            copies.push_back(*part);
-        }
-        OwnedPointerVectorClear(parts);
-        return copies;
+        return LinkedRecords(action, kActionParts);
     }
 
     TOrvaneGame m_project;

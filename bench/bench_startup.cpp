@@ -357,6 +357,23 @@ int RunLoadChild(const std::string& path, bool window)
     return 0;
 }
 
+// Starts the player as "orplayer -w -nv GAME" does and gives the game's size; false, with the
+// player shut down again, when the start fails.
+bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize)
+{
+    std::string program = "orplayer";
+    std::string window = "-w";
+    std::string noVideos = "-nv";
+    std::string game = path;
+    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
+    TWindowSize windowSize;
+    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
+        ShutdownPlayer();
+        return false;
+    }
+    return true;
+}
+
 // Starts the player on the demo in a window, then times frames: whole loop passes or bare
 // frames. Prints "frame-us" and the microseconds per frame.
 int RunFrameChild(const std::string& path, bool loopPass)
@@ -365,15 +382,8 @@ int RunFrameChild(const std::string& path, bool loopPass)
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         return 1;
     }
-    std::string program = "orplayer";
-    std::string window = "-w";
-    std::string noVideos = "-nv";
-    std::string game = path;
-    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
-    TWindowSize windowSize;
     TWindowSize gameSize;
-    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
-        ShutdownPlayer();
+    if (!StartPlayerInWindow(path, gameSize)) {
         return 1;
     }
     // Neither side waits for the display.
@@ -427,15 +437,8 @@ int RunStepsChild(const std::string& path)
     }
     SDL_ShowCursor(SDL_DISABLE);
     parts[kPartSdl] = lap();
-    std::string program = "orplayer";
-    std::string window = "-w";
-    std::string noVideos = "-nv";
-    std::string game = path;
-    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
-    TWindowSize windowSize;
     TWindowSize gameSize;
-    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
-        ShutdownPlayer();
+    if (!StartPlayerInWindow(path, gameSize)) {
         return 1;
     }
     double stepsMicroseconds = 0.0;

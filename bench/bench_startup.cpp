@@ -28,12 +28,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchPlayer.h"
 #include "BenchRatio.h"
 #include "control/GameControl.h"
 #include "data/OrvaneGame.h"
 #include "graphics/GraphicsInterface.h"
 #include "main/MainLoop.h"
-#include "main/PlayerStartup.h"
 #include "platform/StartupSteps.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileReference.h"
@@ -355,23 +355,6 @@ int RunLoadChild(const std::string& path, bool window)
     SDL_DestroyWindow(sdlWindow);
     SDL_Quit();
     return 0;
-}
-
-// Starts the player as "orplayer -w -nv GAME" does and gives the game's size; false, with the
-// player shut down again, when the start fails.
-bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize)
-{
-    std::string program = "orplayer";
-    std::string window = "-w";
-    std::string noVideos = "-nv";
-    std::string game = path;
-    char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
-    TWindowSize windowSize;
-    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
-        ShutdownPlayer();
-        return false;
-    }
-    return true;
 }
 
 // Starts the player on the demo in a window, then times frames: whole loop passes or bare

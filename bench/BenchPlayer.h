@@ -1,0 +1,10 @@
+// Starting the player in-process for the benchmarks that time the running demo.
+#pragma once
+
+#include <string>
+
+#include "main/PlayerStartup.h"
+
+// Starts the player as "orplayer -w -nv GAME" does and gives the game's size; false, with the
+// player shut down again, when the start fails. SDL's timer and video parts must be started.
+bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize);

@@ -77,6 +77,15 @@ void TMasterControl::ReceiveSignal(const TSignalMessage& message, TSignalMessage
         m_loadingProgress = TPoint{message.param1, message.param2};
         if (m_loadingControl != nullptr && g_graphics != nullptr) {
             m_loadingControl->SetProgress(message.param1, message.param2);
+            // The tables come faster than a display shows pictures: a frame that would follow
+            // the last one too soon is left out, and the next one shows the progress it had.
+            const bool complete = message.param2 <= 0 || message.param1 >= message.param2;
+            if (m_loadingFramePainted && !complete &&
+                m_loadingFrameStopwatch.Elapsed() < kLoadingFrameIntervalMs) {
+                break;
+            }
+            m_loadingFramePainted = true;
+            m_loadingFrameStopwatch.Restart();
             g_graphics->BeginFrame();
             m_loadingControl->Paint();
             if (g_loadingFrameObserver != nullptr) {
@@ -119,6 +128,7 @@ void TMasterControl::UpdateLoadingScreen()
     }
     m_loadingInfo.screenSize = TSize{m_gameWidth, m_gameHeight};
     m_loadingControl->Setup(m_loadingInfo, m_sound.get());
+    m_loadingFramePainted = false;
 }
 
 void TMasterControl::CompleteLoadingScreen()

@@ -50,15 +50,20 @@ public:
     static constexpr int32_t kActionTextAtCursor = 1;
     static constexpr int32_t kActionTextInRect = 2;
 
+    // A loading-screen frame is painted at most this often: a display shows no more pictures a
+    // second, and one that waits for its refresh would hold the load up for each frame.
+    static constexpr int32_t kLoadingFrameIntervalMs = 16;
+
     // A double click is a left release within this many milliseconds of the previous one.
     static constexpr int32_t kDoubleClickMs = 450;
 
     TMasterControl();
     ~TMasterControl() override;
 
-    // 256 repaints the loading screen with the progress, 4113 runs one update, 8193 paints the
-    // overlays, 8194 paints a frame into the frame the caller has begun; the answer's code is
-    // always 0.
+    // 256 gives the loading screen the progress and repaints it, unless the last loading frame
+    // was painted less than kLoadingFrameIntervalMs ago (the first frame and the one of the
+    // completed progress are always painted); 4113 runs one update, 8193 paints the overlays,
+    // 8194 paints a frame into the frame the caller has begun; the answer's code is always 0.
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override;
 
     // The operations the concrete game control implements, in their fixed order.
@@ -171,6 +176,10 @@ protected:
     TLoadingScreenInfo m_loadingInfo;
     // The last load progress signalled: current and total.
     TPoint m_loadingProgress;
+    // Whether a loading-screen frame was painted since the loading screen was prepared, and
+    // since when.
+    bool m_loadingFramePainted = false;
+    TStopwatch m_loadingFrameStopwatch;
     std::unique_ptr<TSoundInterface> m_sound;
     std::unique_ptr<TFontManager> m_fontManager;
     std::unique_ptr<TSteamSDK> m_steam;

@@ -163,6 +163,10 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
                           settings.movieVolume, settings.globalVolume);
         if (settings.noSounds) {
             sound->SetDisabled(true);
+        } else {
+            // The device opens while the window is made and the game data loads; the loading
+            // screen's sound is the first to need it.
+            sound->PrepareDevice();
         }
     }
     if (settings.noVideos) {

@@ -125,6 +125,10 @@ public:
     virtual void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie,
                               int32_t global) = 0;
 
+    // Starts opening the audio device without waiting for it, so that the first sound does not
+    // wait for the device; the backend waits for it where it first needs it. Nothing by default.
+    virtual void PrepareDevice() {}
+
     // The no-sound switch: while set, StartSound starts nothing.
     void SetDisabled(bool disabled) { m_disabled = disabled; }
     bool IsMuted() const { return m_muted.load(); }

@@ -32,6 +32,10 @@ TSoundSFML::TSoundSFML()
 
 TSoundSFML::~TSoundSFML()
 {
+    {
+        const TLock lock(m_lock);
+        WaitForDevice();
+    }
     StopAll();
     m_endedStreams.clear();
 }
@@ -50,6 +54,7 @@ int32_t TSoundSFML::Play(const wxFileName& name, int32_t volume, int32_t balance
                          bool reuse, bool fadeIn, int32_t category, int32_t offsetMs)
 {
     const TLock lock(m_lock);
+    WaitForDevice();
     if (!m_deviceHolder.has_value()) {
         m_deviceHolder.emplace();
     }
@@ -140,6 +145,7 @@ void TSoundSFML::ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int3
                               int32_t global)
 {
     const TLock lock(m_lock);
+    WaitForDevice();
     for (const auto& item : m_items) {
         int32_t gain = 0;
         if (music != -1 && item->category == kCategoryMusic) {
@@ -169,9 +175,27 @@ void TSoundSFML::ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int3
 void TSoundSFML::SetMuted(bool muted)
 {
     const TLock lock(m_lock);
+    WaitForDevice();
     TSoundBase::SetMuted(muted);
     if (!muted) {
         sf::Listener::setGlobalVolume(m_listenerVolume);
+    }
+}
+
+void TSoundSFML::PrepareDevice()
+{
+    const TLock lock(m_lock);
+    // The holder is the opener's until it is joined, so the opener is asked first.
+    if (m_deviceOpener.joinable() || m_deviceHolder.has_value()) {
+        return;
+    }
+    m_deviceOpener = std::thread([this] { m_deviceHolder.emplace(); });
+}
+
+void TSoundSFML::WaitForDevice()
+{
+    if (m_deviceOpener.joinable()) {
+        m_deviceOpener.join();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 #include <wx/filename.h>
 
@@ -39,6 +40,10 @@ public:
                       int32_t global) override;
     // Unmuting also gives the listener its volume back.
     void SetMuted(bool muted) override;
+    // Opens SFML's audio device on a thread of its own; opening it (OpenAL's context and mixer)
+    // takes about as long as the game window does, which it overlaps. Nothing when the device is
+    // open or opening.
+    void PrepareDevice() override;
 
     // The volume last given to the SFML listener (0 to 100).
     float GetListenerVolume() const { return m_listenerVolume; }
@@ -55,6 +60,9 @@ private:
     void PurgeEnded();
     // Marks every stopped, non-reusable item finished and puts its stream on the ended list.
     void CollectEnded();
+    // Waits until the device opened by PrepareDevice is open; every call that reaches SFML makes
+    // it first, so SFML's device is never made on two threads at once. The caller holds the lock.
+    void WaitForDevice();
 
     // The global volume at construction (100).
     int32_t m_globalBase = 100;
@@ -66,4 +74,6 @@ private:
     // last resource and then still sends listener changes to the context it destroyed, which
     // OpenAL refuses with an error; an empty buffer keeps one resource alive.
     std::optional<sf::SoundBuffer> m_deviceHolder;
+    // The thread that opens the device ahead; it touches only the holder.
+    std::thread m_deviceOpener;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "RecordingGameControl.h"
 #include "control/GameFields.h"
@@ -171,6 +172,54 @@ TEST_F(MasterControlTest, SignalsOfTheLoaderAndTheTransitions)
         EXPECT_EQ(m_log, c.expected);
         Control().SetLoadingControl(nullptr);
     }
+}
+
+// The loader signals every table, faster than a display shows pictures: the first signal paints a
+// loading frame, a later one only once kLoadingFrameIntervalMs have passed since the last frame
+// painted, and the completed progress always; each frame shows the progress of its own signal.
+TEST_F(MasterControlTest, LoadingFramesFollowOneAnotherNoFasterThanTheirInterval)
+{
+    class TFrames : public TLoadingFrameObserver
+    {
+    public:
+        void OnLoadingFrameBeforePresent(int32_t current, int32_t total) override
+        {
+            shown.push_back(std::to_string(current) + "/" + std::to_string(total));
+        }
+        std::vector<std::string> shown;
+    };
+    TManualClock clock;
+    TFrames frames;
+    SetLoadingFrameObserver(&frames);
+    Control().SetLoadingControl(new TRecordingLoadingControl(m_log, "loading"));
+    m_log.clear();
+    struct TSignal
+    {
+        int32_t afterMs;
+        int32_t current;
+        int32_t total;
+    };
+    const int32_t interval = TMasterControl::kLoadingFrameIntervalMs;
+    const TSignal signals[] = {{0, 1, 10}, {5, 2, 10},        {interval - 6, 3, 10}, {1, 4, 10},
+                               {0, 5, 10}, {interval, 6, 10}, {interval - 1, 7, 10}, {0, 10, 10},
+                               {0, 10, 10}};
+    for (const TSignal& signal : signals) {
+        clock.Advance(signal.afterMs);
+        TSignalMessage message;
+        message.code = TMasterControl::kSignalLoadProgress;
+        message.param1 = signal.current;
+        message.param2 = signal.total;
+        TSignalMessage answer;
+        Control().ReceiveSignal(message, answer);
+    }
+    SetLoadingFrameObserver(nullptr);
+    EXPECT_EQ(frames.shown, (std::vector<std::string>{"1/10", "4/10", "6/10", "10/10", "10/10"}));
+    TCallLog painted;
+    for (size_t i = 0; i < frames.shown.size(); ++i) {
+        painted.insert(painted.end(), {"begin", "loading", "end"});
+    }
+    EXPECT_EQ(m_log, painted);
+    Control().SetLoadingControl(nullptr);
 }
 
 TEST_F(MasterControlTest, QuakeShiftsTheSceneForOneFrameWithNewOffsetsAfterEachInterval)

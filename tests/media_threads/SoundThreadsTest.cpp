@@ -1,7 +1,9 @@
 // The sound object beside the threads that touch its sounds: SFML's streaming threads (decoding
 // through SFML's readers and through libsndfile's) while the main thread starts, pauses, stops,
-// reuses, fades and deletes sounds, and the video's audio thread asking whether sound is muted
-// while the main thread mutes and unmutes. Run under ThreadSanitizer as well.
+// reuses, fades and deletes sounds, the video's audio thread asking whether sound is muted
+// while the main thread mutes and unmutes, and the audio device opened ahead on a thread of its
+// own while the main thread goes on. Run under ThreadSanitizer as well.
+#include <SFML/Audio/Listener.hpp>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -142,6 +144,48 @@ TEST(SoundThreadsTest, AudioThreadAsksForMutedWhileTheMainThreadMutes)
     EXPECT_GE(answers.load(), 100);
     EXPECT_LE(mutedAnswers.load(), answers.load());
     EXPECT_FALSE(sound.IsMuted());
+}
+
+// Each call that reaches SFML right after the device began to open waits for it: the listener
+// gets the volume, the first sound plays and the next one too, unmuting gives the listener its
+// volume back, and an object that never played, or was left at once, ends with its device.
+TEST(SoundThreadsTest, CallsMadeWhileTheDeviceOpensAheadWaitForIt)
+{
+    TScratchDirectory scratch;
+    const std::string path = scratch.File("tone.ogg");
+    ASSERT_TRUE(WriteToneFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 300));
+    const wxFileName tone(wxString::FromUTF8(path));
+    using TCall = void (*)(TSoundSFML&, const wxFileName&);
+    const TCall calls[] = {
+        [](TSoundSFML& sound, const wxFileName& file) {
+            sound.SetVolumes(100, 100, 100, 100, 60);
+            EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 60.0f);
+            EXPECT_EQ(sound.Play(file, 100, 0, false, false, false, 1, 0), 0);
+            EXPECT_EQ(sound.Play(file, 100, 0, false, false, false, 1, 0), 1);
+            EXPECT_TRUE(sound.IsPlayingById(0));
+            sound.SetVolumes(100, 100, 100, 100, 100);
+        },
+        [](TSoundSFML& sound, const wxFileName& file) {
+            EXPECT_EQ(sound.Play(file, 100, 0, true, false, false, 0, 0), 0);
+            EXPECT_TRUE(sound.IsPlayingById(0));
+        },
+        [](TSoundSFML& sound, const wxFileName&) {
+            sound.SetMuted(true);
+            sf::Listener::setGlobalVolume(20.0f);
+            sound.SetMuted(false);
+            EXPECT_FLOAT_EQ(sf::Listener::getGlobalVolume(), 100.0f);
+        },
+        [](TSoundSFML&, const wxFileName&) {},
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE(i);
+        TSoundSFML sound;
+        sound.PrepareDevice();
+        // A second request while the first opens changes nothing.
+        sound.PrepareDevice();
+        calls[i](sound, tone);
+        sound.StopAll();
+    }
 }
 
 } // namespace

@@ -6,6 +6,13 @@
 // and rewound before each write, so neither side waits for the file system, which made earlier
 // timings of fopen, fwrite and fclose swing widely. The record values are made before the
 // timing, so only the producing and the writing of the bytes are measured.
+//
+// Two reports explain what stands between the writer and fwrite. The records' texts and paths
+// lie in tens of thousands of small blocks, far more memory than the caches hold: reading every
+// character and number the writer reads, and writing nothing, is timed on its own. And the same
+// pair of sides is timed on a document of a few hundred records, whose records stay in the
+// caches, so that only the XML work itself (markup, numbers, every character escaped from wide
+// characters to UTF-8) is left between the writer and fwrite.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +30,8 @@
 namespace {
 
 constexpr int32_t kRecordCount = 9000;
+// A document whose records and text stay in the caches (about 180 KB of XML).
+constexpr int32_t kInCacheRecordCount = 400;
 
 struct TBenchRecord
 {
@@ -48,45 +57,41 @@ void RegisterNames()
     }
 }
 
-const std::vector<TBenchRecord>& Records()
+std::vector<TBenchRecord> MakeRecords(int32_t count)
 {
-    static const std::vector<TBenchRecord> records = [] {
-        std::vector<TBenchRecord> made(kRecordCount);
-        for (int32_t i = 0; i < kRecordCount; ++i) {
-            TBenchRecord& record = made[static_cast<size_t>(i)];
-            record.name = wxString::Format("Character %d", i);
-            record.description = (i % 7 == 0) ? wxString::FromUTF8("Grüße & \"hello\"\nagain")
-                                              : wxString::Format("Walks to the door %d", i % 13);
-            record.objectId = i;
-            record.parentId = i / 10;
-            record.speed = static_cast<float>(i % 100) * 0.25f;
-            record.visible = (i % 3) != 0;
-            record.position = TPoint{i % 1024, (i * 7) % 768};
-            record.area = TRect{i % 640, i % 480, 32 + i % 64, 48 + i % 32};
-            record.values = {i, -i, i * 3, 42};
-            record.lines = {wxString::Format("line %d", i), "say hello"};
-            record.picture =
-                wxFileName(wxString::Format("/games/demo/pictures/p%04d.png", i % 500));
-            record.sprite = TSprite(record.picture);
-            record.sprite.SetText("frame");
-            record.sprite.SetPause(100);
-            record.sprite.SetTransparency(i % 3, 0xFF00FF);
-            record.sprite.SetPosition(record.position, 100);
-        }
-        return made;
-    }();
-    return records;
+    std::vector<TBenchRecord> made(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        TBenchRecord& record = made[static_cast<size_t>(i)];
+        record.name = wxString::Format("Character %d", i);
+        record.description = (i % 7 == 0) ? wxString::FromUTF8("Grüße & \"hello\"\nagain")
+                                          : wxString::Format("Walks to the door %d", i % 13);
+        record.objectId = i;
+        record.parentId = i / 10;
+        record.speed = static_cast<float>(i % 100) * 0.25f;
+        record.visible = (i % 3) != 0;
+        record.position = TPoint{i % 1024, (i * 7) % 768};
+        record.area = TRect{i % 640, i % 480, 32 + i % 64, 48 + i % 32};
+        record.values = {i, -i, i * 3, 42};
+        record.lines = {wxString::Format("line %d", i), "say hello"};
+        record.picture = wxFileName(wxString::Format("/games/demo/pictures/p%04d.png", i % 500));
+        record.sprite = TSprite(record.picture);
+        record.sprite.SetText("frame");
+        record.sprite.SetPause(100);
+        record.sprite.SetTransparency(i % 3, 0xFF00FF);
+        record.sprite.SetPosition(record.position, 100);
+    }
+    return made;
 }
 
-void WriteDocument(TXMLWriter& writer)
+void WriteDocument(TXMLWriter& writer, const std::vector<TBenchRecord>& records)
 {
     writer.StartElement(33);
     writer.WriteIntAttribute(17, 158);
     writer.CloseStartTag(true);
     writer.StartElement(105);
-    writer.WriteIntAttribute(18, kRecordCount);
+    writer.WriteIntAttribute(18, static_cast<int32_t>(records.size()));
     writer.CloseStartTag(true);
-    for (const TBenchRecord& record : Records()) {
+    for (const TBenchRecord& record : records) {
         writer.StartElement(148);
         writer.WriteStringAttribute(12, record.name);
         writer.WriteIntAttribute(13, record.objectId);
@@ -110,17 +115,32 @@ void WriteDocument(TXMLWriter& writer)
     writer.EndElement(33);
 }
 
-// The writer's final bytes, the raw side's data.
-const std::string& DocumentBytes()
+// The records of a document and the writer's final bytes for them, the raw side's data.
+struct TDocument
 {
-    static const std::string bytes = [] {
+    explicit TDocument(int32_t count) : records(MakeRecords(count))
+    {
         TXMLStringWriter writer;
-        WriteDocument(writer);
+        WriteDocument(writer, records);
         writer.Finish();
         const TMemoryBuffer& buffer = writer.GetBuffer();
-        return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-    }();
-    return bytes;
+        bytes.assign(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+    }
+
+    std::vector<TBenchRecord> records;
+    std::string bytes;
+};
+
+const TDocument& LargeDocument()
+{
+    static const TDocument document(kRecordCount);
+    return document;
+}
+
+const TDocument& InCacheDocument()
+{
+    static const TDocument document(kInCacheRecordCount);
+    return document;
 }
 
 // The stream both sides write to, opened before the timing and closed after it.
@@ -154,9 +174,9 @@ private:
     FILE* m_file = nullptr;
 };
 
-void BM_XMLStringWriter(benchmark::State& state)
+void RunWriter(benchmark::State& state, const TDocument& document)
 {
-    const size_t size = DocumentBytes().size();
+    const size_t size = document.bytes.size();
     TOpenStream stream;
     if (!stream.IsOpen()) {
         state.SkipWithError("cannot create the file");
@@ -164,7 +184,7 @@ void BM_XMLStringWriter(benchmark::State& state)
     }
     for (auto _ : state) {
         TXMLStringWriter writer;
-        WriteDocument(writer);
+        WriteDocument(writer, document.records);
         const TMemoryBuffer& buffer = writer.GetBuffer();
         if (!writer.Finish() || buffer.GetLength() != size) {
             state.SkipWithError("the writer did not produce the document");
@@ -178,9 +198,9 @@ void BM_XMLStringWriter(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
-void BM_RawFwrite(benchmark::State& state)
+void RunRawFwrite(benchmark::State& state, const TDocument& document)
 {
-    const std::string& bytes = DocumentBytes();
+    const std::string& bytes = document.bytes;
     TOpenStream stream;
     if (!stream.IsOpen()) {
         state.SkipWithError("cannot create the file");
@@ -199,16 +219,96 @@ void BM_RawFwrite(benchmark::State& state)
                             static_cast<int64_t>(bytes.size()));
 }
 
+// Every character of a text, read as the escaping reads it.
+uint64_t ReadText(const wxString& text)
+{
+    uint64_t sum = text.length();
+    const wxStringCharType* characters = text.wx_str();
+    for (size_t i = 0; i < text.length(); ++i) {
+        sum += static_cast<uint64_t>(characters[i]);
+    }
+    return sum;
+}
+
+// A path's directories, name and extension, taken as the writer takes them (the name and the
+// extension are copies: the file name hands out nothing else).
+uint64_t ReadPath(const wxFileName& path)
+{
+    uint64_t sum = path.IsAbsolute() ? 1 : 0;
+    for (const wxString& directory : path.GetDirs()) {
+        sum += ReadText(directory);
+    }
+    return sum + ReadText(path.GetName()) + ReadText(path.GetExt());
+}
+
+void BM_XMLStringWriter(benchmark::State& state)
+{
+    RunWriter(state, LargeDocument());
+}
+
+void BM_RawFwrite(benchmark::State& state)
+{
+    RunRawFwrite(state, LargeDocument());
+}
+
+// What the writer cannot avoid before it writes a byte: the reading of its input. Every text,
+// path and number of the large document's records, summed; nothing is written.
+void BM_ReadRecords(benchmark::State& state)
+{
+    const TDocument& document = LargeDocument();
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (const TBenchRecord& record : document.records) {
+            sum += ReadText(record.name) + ReadText(record.description) + ReadPath(record.picture);
+            sum += static_cast<uint64_t>(record.objectId + record.parentId + record.visible);
+            sum += static_cast<uint64_t>(record.speed);
+            sum += static_cast<uint64_t>(record.position.x + record.position.y + record.area.x +
+                                         record.area.y + record.area.width + record.area.height);
+            for (const int32_t value : record.values) {
+                sum += static_cast<uint64_t>(value);
+            }
+            for (const wxString& line : record.lines) {
+                sum += ReadText(line);
+            }
+            if (record.objectId % 4 == 0) {
+                const TSprite& sprite = record.sprite;
+                sum += ReadText(sprite.GetText()) + ReadPath(sprite.GetPath());
+                sum += static_cast<uint64_t>(sprite.GetPause() + sprite.GetTransparencyMode() +
+                                             sprite.GetPosition().x + sprite.GetPosition().y);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_XMLStringWriterInCache(benchmark::State& state)
+{
+    RunWriter(state, InCacheDocument());
+}
+
+void BM_RawFwriteInCache(benchmark::State& state)
+{
+    RunRawFwrite(state, InCacheDocument());
+}
+
 BENCHMARK(BM_XMLStringWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLStringWriterInCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFwriteInCache)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     RegisterNames();
-    std::fprintf(stderr, "Document: %zu bytes.\n", DocumentBytes().size());
+    std::fprintf(stderr, "Documents: %zu bytes, and %zu bytes in the caches.\n",
+                 LargeDocument().bytes.size(), InCacheDocument().bytes.size());
     AddBenchmarkRatio("BM_XMLStringWriter", "BM_RawFwrite", 0.5);
+    // Reports: the share of the writer's time that reading its records alone takes; and the
+    // writer against fwrite when the records are in the caches, which leaves the XML work alone.
+    AddBenchmarkRatio("BM_XMLStringWriter", "BM_ReadRecords", 0.0);
+    AddBenchmarkRatio("BM_XMLStringWriterInCache", "BM_RawFwriteInCache", 0.0);
     const int result = RunBenchmarksWithRatios(argc, argv);
     DeleteTemporaryFiles();
     ClearXMLNames();

@@ -22,6 +22,8 @@ struct TXMLNameRegistry
 {
     // The name of id i is entry i - 1.
     std::vector<wxString> names;
+    // The UTF-8 bytes of the same names, in the same order.
+    std::vector<std::string> utf8Names;
     // UTF-8 bytes of each name to its id; a name registered again keeps the later id.
     std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> idsByName;
     // The same map for the names of the form "T" and a number without leading zeros, indexed by
@@ -62,7 +64,7 @@ void AddXMLName(const wxString& name, int32_t id)
         ShowFatalErrorAndExit("Fatal Error", "AddXMLName failed: " + name);
     }
     g_registry.names.push_back(name);
-    const std::string utf8 = name.utf8_string();
+    const std::string& utf8 = g_registry.utf8Names.emplace_back(name.utf8_string());
     const int32_t number = NumberOfName(utf8);
     if (number >= 0) {
         if (static_cast<size_t>(number) >= g_registry.idsByNumber.size()) {
@@ -91,6 +93,16 @@ const wxString& GetXMLName(int32_t id)
         return empty;
     }
     return g_registry.names[static_cast<size_t>(id) - 1];
+}
+
+std::string_view GetXMLNameUtf8(int32_t id)
+{
+    // Like the empty name, the empty view points somewhere, so callers may copy from it.
+    static const std::string empty;
+    if (id < 1 || static_cast<size_t>(id) > g_registry.utf8Names.size()) {
+        return empty;
+    }
+    return g_registry.utf8Names[static_cast<size_t>(id) - 1];
 }
 
 int32_t GetXMLNameId(const wxString& name)
@@ -133,6 +145,7 @@ int32_t GetXMLNameIdUtf8(const char* begin, const char* end)
 void ClearXMLNames()
 {
     g_registry.names.clear();
+    g_registry.utf8Names.clear();
     g_registry.idsByName.clear();
     g_registry.idsByNumber.clear();
     // An emptied registry may be filled again from the start.

@@ -16,6 +16,10 @@ void AddXMLName(const wxString& name, int32_t id);
 void RegisterBaseXMLNames();
 // The name of a registered id; an empty shared string for any other id.
 const wxString& GetXMLName(int32_t id);
+// The same name as UTF-8 bytes, kept beside it so that writers need not convert it; empty for
+// any other id. The view stays valid until the next name is registered or the registry is
+// emptied.
+std::string_view GetXMLNameUtf8(int32_t id);
 // The id of a name, or -1.
 int32_t GetXMLNameId(const wxString& name);
 int32_t GetXMLNameIdWide(std::wstring_view name);

@@ -174,7 +174,7 @@ void TXMLWriter::PutBytes(const char* bytes, size_t length)
 
 const TXMLWriter::TNameEntry* TXMLWriter::LookUpEntry(int32_t id)
 {
-    const std::string name = GetXMLName(id).utf8_string();
+    const std::string_view name = GetXMLNameUtf8(id);
     // The end tag is the longest piece: "</", the name and ">\r\n".
     if (name.size() + 5 > kPieceBytes) {
         return nullptr;
@@ -202,8 +202,10 @@ const TXMLWriter::TNameEntry* TXMLWriter::LookUpEntry(int32_t id)
 
 void TXMLWriter::PutLongName(const char* before, int32_t id, const char* after)
 {
-    const std::string text = before + GetXMLName(id).utf8_string() + after;
-    PutBytes(text.data(), text.size());
+    const std::string_view name = GetXMLNameUtf8(id);
+    PutBytes(before, std::strlen(before));
+    PutBytes(name.data(), name.size());
+    PutBytes(after, std::strlen(after));
 }
 
 char* TXMLWriter::PutIndentation(char* out) const

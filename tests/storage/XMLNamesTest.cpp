@@ -54,6 +54,7 @@ TEST_F(XMLNamesTest, NamesAndIdsMapBothWays)
     for (const int32_t id : {1, 17, 99, 100, 537, 750}) {
         const std::string name = "T" + std::to_string(id);
         EXPECT_EQ(GetXMLName(id), name);
+        EXPECT_EQ(GetXMLNameUtf8(id), name);
         EXPECT_EQ(GetXMLNameId(name), id);
         EXPECT_EQ(IdOfBytes(name), id);
     }
@@ -63,6 +64,7 @@ TEST_F(XMLNamesTest, NamesAndIdsMapBothWays)
     }
     for (const int32_t id : {0, -1, 751, INT32_MIN}) {
         EXPECT_TRUE(GetXMLName(id).empty()) << id;
+        EXPECT_TRUE(GetXMLNameUtf8(id).empty()) << id;
     }
     EXPECT_EQ(&GetXMLName(0), &GetXMLName(751));
 }
@@ -111,6 +113,8 @@ TEST_F(XMLNamesTest, ANameRegisteredAgainKeepsTheLaterId)
     EXPECT_EQ(GetXMLNameId(accented), 101);
     EXPECT_EQ(IdOfBytes("T\xC3\xA4"), 101);
     EXPECT_EQ(GetXMLName(101), accented);
+    EXPECT_EQ(GetXMLNameUtf8(100), "T7");
+    EXPECT_EQ(GetXMLNameUtf8(101), "T\xC3\xA4");
 }
 
 TEST_F(XMLNamesTest, ClearEmptiesTheRegistryForANewStart)
@@ -120,12 +124,14 @@ TEST_F(XMLNamesTest, ClearEmptiesTheRegistryForANewStart)
     ClearXMLNames();
     EXPECT_EQ(GetXMLNameCount(), 0u);
     EXPECT_TRUE(GetXMLName(1).empty());
+    EXPECT_TRUE(GetXMLNameUtf8(1).empty());
     EXPECT_EQ(GetXMLNameId("T1"), -1);
     EXPECT_EQ(GetXMLNameId("T750"), -1);
 
     RegisterBaseXMLNames();
     EXPECT_EQ(GetXMLNameCount(), 99u);
     EXPECT_EQ(GetXMLNameId("T99"), 99);
+    EXPECT_EQ(GetXMLNameUtf8(99), "T99");
 }
 
 TEST_F(XMLNamesDeathTest, NamesOutOfOrderEndTheProcess)

@@ -324,6 +324,26 @@ TEST_F(XMLWriterTest, LongNamesAndLongTextsAreWrittenWhole)
                                   ">\r\n");
 }
 
+TEST_F(XMLWriterTest, NamesOutsideAsciiAreWrittenAsUtf8Bytes)
+{
+    // A short name takes the prepared markup, a long one is written around its text; both must
+    // carry the name's UTF-8 bytes, not its characters cut to bytes.
+    const std::string shortName = "T\xC3\xA4\xE2\x82\xAC";
+    const std::string longName = "Gr\xC3\xBC\xC3\x9F"
+                                 "eAnDieGanzeWelt";
+    AddXMLName(wxString::FromUTF8(shortName), 751);
+    AddXMLName(wxString::FromUTF8(longName), 752);
+    m_writer.OpenElement(751);
+    m_writer.StartElement(752);
+    m_writer.WriteIntAttribute(751, 1);
+    m_writer.WriteIntAttribute(752, 2);
+    m_writer.CloseStartTag(false);
+    m_writer.EndElement(751);
+
+    EXPECT_EQ(Body(m_writer), "<" + shortName + ">\r\n\t<" + longName + " " + shortName +
+                                  "=\"1\" " + longName + "=\"2\"/>\r\n</" + shortName + ">\r\n");
+}
+
 TEST_F(XMLWriterTest, TheTextGoesOnAfterTheBufferWasHandedOutAndGrew)
 {
     // The buffer may be looked at in the middle of a document; writing then continues at its

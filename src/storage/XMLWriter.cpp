@@ -417,7 +417,7 @@ void TXMLWriter::WriteName(const wxString& name)
     PutBytes(utf8.data(), utf8.size());
 }
 
-void TXMLWriter::PutTagStart(int32_t id)
+[[gnu::always_inline]] inline void TXMLWriter::PutTagStart(int32_t id)
 {
     const TNameEntry* entry = EntryOf(id);
     if (entry == nullptr) [[unlikely]] {
@@ -430,7 +430,7 @@ void TXMLWriter::PutTagStart(int32_t id)
     m_cursor = out + entry->tagStartLength;
 }
 
-char* TXMLWriter::PutAttributeStart(int32_t id, size_t valueRoom)
+[[gnu::always_inline]] inline char* TXMLWriter::PutAttributeStart(int32_t id, size_t valueRoom)
 {
     const TNameEntry* entry = EntryOf(id);
     if (entry == nullptr) [[unlikely]] {
@@ -443,14 +443,14 @@ char* TXMLWriter::PutAttributeStart(int32_t id, size_t valueRoom)
     return out + entry->attributeStartLength;
 }
 
-void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
+[[gnu::always_inline]] inline void TXMLWriter::PutIntAttribute(int32_t id, int32_t value)
 {
     char* out = PutDecimal(PutAttributeStart(id, kIntegerRoom), value);
     *out++ = '"';
     m_cursor = out;
 }
 
-void TXMLWriter::PutBoolAttribute(int32_t id, bool value)
+[[gnu::always_inline]] inline void TXMLWriter::PutBoolAttribute(int32_t id, bool value)
 {
     char* out = PutAttributeStart(id, 2);
     std::memcpy(out, value ? "T\"" : "F\"", 2);
@@ -537,7 +537,7 @@ void TXMLWriter::PutPathAttribute(int32_t id, const wxFileName& path)
     WarnAboutReplacedXMLCharacters(replaced);
 }
 
-void TXMLWriter::PutCloseStartTag(bool hasChildren)
+[[gnu::always_inline]] inline void TXMLWriter::PutCloseStartTag(bool hasChildren)
 {
     char* out = Room(4);
     if (hasChildren) {
@@ -553,7 +553,7 @@ void TXMLWriter::PutCloseStartTag(bool hasChildren)
     m_cursor = out;
 }
 
-void TXMLWriter::PutEndTag(int32_t id)
+[[gnu::always_inline]] inline void TXMLWriter::PutEndTag(int32_t id)
 {
     if (m_depth > std::numeric_limits<int32_t>::min()) {
         --m_depth;

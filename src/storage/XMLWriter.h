@@ -117,6 +117,8 @@ private:
     // for kPieceBytes.
     char* PutIndentation(char* out) const;
 
+    // The tag and attribute pieces below are forced inline in the source, where all their
+    // callers are: each is a few copies, and a call cost about as much as the copies.
     void PutTagStart(int32_t id);
     // Writes the start of an attribute with room for valueRoom bytes after it and returns where
     // the value goes; the caller moves m_cursor past the value.

@@ -184,7 +184,7 @@ const TXMLWriter::TNameEntry* TXMLWriter::LookUpEntry(int32_t id)
     // registered while the writer lives is still found.
     if (id >= 0 && static_cast<size_t>(id) < kCachedNameIds && !name.empty()) {
         entry = &m_names[static_cast<size_t>(id)];
-        entry->cached = true;
+        m_cached[static_cast<size_t>(id)] = true;
     }
     const auto fill = [&name](std::array<char, kPieceBytes>& piece, uint8_t& length,
                               std::string_view before, std::string_view after) {

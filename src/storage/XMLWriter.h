@@ -75,16 +75,18 @@ private:
     static constexpr size_t kCachedNameIds = 1024;
 
     // The markup made of one id's name: "<name", " name=\"" and "</name>\r\n", each padded to
-    // kPieceBytes so that it is copied as one block of that size.
+    // kPieceBytes so that it is copied as one block of that size. Entries are left as they come
+    // from memory until their name is looked up: a writer uses a few hundred of the thousand,
+    // and a savegame's writer is made anew for every save, so clearing all 64 KiB each time
+    // was a cost of its own.
     struct alignas(64) TNameEntry
     {
-        std::array<char, kPieceBytes> tagStart{};
-        std::array<char, kPieceBytes> attributeStart{};
-        std::array<char, kPieceBytes> endTag{};
-        uint8_t tagStartLength = 0;
-        uint8_t attributeStartLength = 0;
-        uint8_t endTagLength = 0;
-        bool cached = false;
+        std::array<char, kPieceBytes> tagStart;
+        std::array<char, kPieceBytes> attributeStart;
+        std::array<char, kPieceBytes> endTag;
+        uint8_t tagStartLength;
+        uint8_t attributeStartLength;
+        uint8_t endTagLength;
     };
 
     // Room for at least n bytes at m_cursor. The text is written at m_cursor and m_cursor is
@@ -105,7 +107,7 @@ private:
     const TNameEntry* EntryOf(int32_t id)
     {
         const auto index = static_cast<size_t>(static_cast<uint32_t>(id));
-        if (index < kCachedNameIds && m_names[index].cached) [[likely]] {
+        if (index < kCachedNameIds && m_cached[index]) [[likely]] {
             return &m_names[index];
         }
         return LookUpEntry(id);
@@ -151,8 +153,10 @@ private:
     // Takes what is written after a failure, so that the operations need not check.
     std::vector<char> m_discard;
     int32_t m_depth = 0;
-    // The markup of the names written so far, by id, so a name is converted once per writer.
+    // The markup of the names written so far, by id, so a name is looked up once per writer;
+    // an entry holds markup only where its flag is set.
     std::unique_ptr<TNameEntry[]> m_names;
+    std::array<bool, kCachedNameIds> m_cached{};
     // The markup of an id outside the cached range or not registered, valid until the next
     // lookup.
     TNameEntry m_otherName;

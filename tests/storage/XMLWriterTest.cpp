@@ -344,6 +344,31 @@ TEST_F(XMLWriterTest, NamesOutsideAsciiAreWrittenAsUtf8Bytes)
                                   "=\"1\" " + longName + "=\"2\"/>\r\n</" + shortName + ">\r\n");
 }
 
+TEST_F(XMLWriterTest, EachWriterTakesTheNamesRegisteredWhenItFirstWritesThem)
+{
+    const auto write = [](TXMLStringWriter& writer) {
+        writer.StartElement(40);
+        writer.WriteIntAttribute(12, 1);
+        writer.CloseStartTag(false);
+    };
+    {
+        TXMLStringWriter before;
+        write(before);
+        EXPECT_EQ(Body(before), "<T40 T12=\"1\"/>\r\n");
+    }
+    // Writers made after the registry was filled anew, in memory that an earlier writer may have
+    // used, write the new names.
+    ClearXMLNames();
+    for (int32_t id = 1; id <= 40; ++id) {
+        AddXMLName(wxString::Format("N%d", static_cast<int>(id)), id);
+    }
+    for (int round = 0; round < 2; ++round) {
+        TXMLStringWriter after;
+        write(after);
+        EXPECT_EQ(Body(after), "<N40 N12=\"1\"/>\r\n") << round;
+    }
+}
+
 TEST_F(XMLWriterTest, TheTextGoesOnAfterTheBufferWasHandedOutAndGrew)
 {
     // The buffer may be looked at in the middle of a document; writing then continues at its

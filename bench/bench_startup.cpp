@@ -7,8 +7,11 @@
 //   player through the scripted run's report after frame 1);
 // - the same processes timed from their start to their end, exit included, and the load alone,
 //   which have no goal;
-// - one pass of the main loop on the started demo without pacing, against a bare frame begun and
-//   ended on the same renderer, reported in microseconds per pass.
+// - one pass of the main loop on the started demo without pacing, reported in microseconds per
+//   pass;
+// - the paint of the started demo's frames against the same frame's OpenGL calls, recorded once
+//   and replayed through plain GL calls, both in one child (BenchGLRecorder), with the 3D
+//   model's share of the replay reported beside them and the frame's content printed at the end;
 // - the start-up split into its steps: a child starts the player on the demo as the program does,
 //   paints the first frame and shuts down, and reports the time of each step; the table after
 //   the ratios gives each step's mean and its share of the player's process time (what the child
@@ -23,8 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -36,11 +41,13 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchGLRecorder.h"
 #include "BenchPlayer.h"
 #include "BenchRatio.h"
 #include "control/GameControl.h"
 #include "data/OrvaneGame.h"
 #include "graphics/GraphicsInterface.h"
+#include "graphics/GraphicsOGL.h"
 #include "main/MainLoop.h"
 #include "platform/StartupSteps.h"
 #include "storage/ContainerRegistry.h"
@@ -56,6 +63,13 @@ const std::string kDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.orv";
 constexpr const char* kPassPhrase = "T7R4N1K";
 constexpr int kLoopWarmUpPasses = 20;
 constexpr int kLoopPasses = 500;
+// The benchmark test under the sanitizers only checks that the frames run.
+constexpr int kSmokeLoopPasses = 10;
+
+int LoopPasses()
+{
+    return std::getenv("ORV_BENCH_SMOKE") != nullptr ? kSmokeLoopPasses : kLoopPasses;
+}
 
 const std::string& DriverCacheDirectory();
 
@@ -365,9 +379,102 @@ void BM_LoopPassOnDemo(benchmark::State& state)
     TimeFramesInChild(state, "--child-loop");
 }
 
-void BM_BareFrameOnDemo(benchmark::State& state)
+// The paint child's figures for one run, in microseconds per frame.
+struct TPaintRun
 {
-    TimeFramesInChild(state, "--child-bare-frame");
+    double paint = 0.0;
+    double replay = 0.0;
+    double modelReplay = 0.0;
+};
+
+std::vector<TPaintRun> g_paintRuns;
+std::string g_frameContent;
+
+// Runs the paint child once: false, with the benchmark skipped, when it fails.
+bool RunPaintChild(benchmark::State& state, TPaintRun& run)
+{
+    TScratchRoot root;
+    const std::string output = root.File("paint.txt");
+    if (TimeProcess(ThisProgram(), {"--child-paint", kDemo}, root.Environment(), output) < 0.0) {
+        state.SkipWithError("the paint child failed");
+        return false;
+    }
+    run = TPaintRun();
+    std::string content;
+    std::FILE* file = std::fopen(output.c_str(), "r");
+    if (file != nullptr) {
+        char line[512];
+        while (std::fgets(line, sizeof line, file) != nullptr) {
+            std::sscanf(line, "paint-us %lf", &run.paint);
+            std::sscanf(line, "replay-us %lf", &run.replay);
+            std::sscanf(line, "model-us %lf", &run.modelReplay);
+            if (std::strncmp(line, "frame ", 6) == 0) {
+                content += line + 6;
+            }
+        }
+        std::fclose(file);
+    }
+    if (run.paint <= 0.0 || run.replay <= 0.0) {
+        state.SkipWithError("the paint child reported no frame times");
+        return false;
+    }
+    if (g_frameContent.empty()) {
+        g_frameContent = content;
+    }
+    return true;
+}
+
+void BM_FramePaintOnDemo(benchmark::State& state)
+{
+    g_paintRuns.clear();
+    for (auto _ : state) {
+        TPaintRun run;
+        if (!RunPaintChild(state, run)) {
+            return;
+        }
+        g_paintRuns.push_back(run);
+        state.SetIterationTime(run.paint * 1e-6);
+        state.counters["us_per_frame"] = run.paint;
+    }
+}
+
+// The replay side of the paint children's runs (one child per iteration); runs them itself when
+// the paint benchmark did not.
+void ReportPaintChildFigure(benchmark::State& state, double TPaintRun::*figure)
+{
+    size_t next = 0;
+    for (auto _ : state) {
+        TPaintRun run;
+        if (next < g_paintRuns.size()) {
+            run = g_paintRuns[next++];
+        } else if (!RunPaintChild(state, run)) {
+            return;
+        }
+        if (run.*figure <= 0.0) {
+            state.SkipWithError("the paint child reported no time for this part");
+            return;
+        }
+        state.SetIterationTime(run.*figure * 1e-6);
+        state.counters["us_per_frame"] = run.*figure;
+    }
+}
+
+void BM_FramePaintReplayOnDemo(benchmark::State& state)
+{
+    ReportPaintChildFigure(state, &TPaintRun::replay);
+}
+
+void BM_ModelRenderReplayOnDemo(benchmark::State& state)
+{
+    ReportPaintChildFigure(state, &TPaintRun::modelReplay);
+}
+
+void PrintFrameContent()
+{
+    if (!g_frameContent.empty()) {
+        std::printf("\nThe demo's painted frame, as the GL recording saw it:\n%s",
+                    g_frameContent.c_str());
+    }
 }
 
 // The child sides.
@@ -430,9 +537,9 @@ int RunLoadChild(const std::string& path, bool window, const char* pipe)
     return 0;
 }
 
-// Starts the player on the demo in a window, then times frames: whole loop passes or bare
-// frames. Prints "frame-us" and the microseconds per frame.
-int RunFrameChild(const std::string& path, bool loopPass)
+// Starts the player on the demo in a window and times loop passes. Prints "frame-us" and the
+// microseconds per pass.
+int RunLoopChild(const std::string& path)
 {
     wxInitialize();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
@@ -442,31 +549,182 @@ int RunFrameChild(const std::string& path, bool loopPass)
     if (!StartPlayerInWindow(path, gameSize)) {
         return 1;
     }
-    // Neither side waits for the display.
+    // No pass waits for the display.
     SDL_GL_SetSwapInterval(0);
     TMainLoop loop(*g_gameControl);
     loop.SetGameSize(gameSize.width, gameSize.height);
     loop.SetPacing(false);
-    const auto frame = [&] {
-        if (loopPass) {
-            loop.RunPass();
-        } else {
-            g_graphics->BeginFrame();
-            g_graphics->EndFrame();
-        }
-    };
     for (int i = 0; i < kLoopWarmUpPasses; ++i) {
-        frame();
+        loop.RunPass();
     }
+    const int passes = LoopPasses();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLoopPasses; ++i) {
-        frame();
+    for (int i = 0; i < passes; ++i) {
+        loop.RunPass();
     }
     const double microseconds =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count() /
-        kLoopPasses;
+        passes;
     std::printf("frame-us %.3f\n", microseconds);
+    std::fflush(stdout);
+    ShutdownPlayer();
+    SDL_Quit();
+    return 0;
+}
+
+// The pixels of the frame being painted, before its swap, as RGBA rows from the bottom.
+std::vector<uint8_t> ReadFramePixels()
+{
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(g_window, &width, &height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(std::max(width, 0)) *
+                                static_cast<size_t>(std::max(height, 0)) * 4);
+    if (!pixels.empty()) {
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    return pixels;
+}
+
+// Prints what the recorded frame consists of, each line starting with "frame ".
+void PrintFrameSummary(const TGLRecorder& recorder, size_t modelBegin, size_t modelEnd)
+{
+    const TGLRecorder::TSummary summary = recorder.Summarise();
+    std::printf(
+        "frame   %lld GL calls: %lld immediate-mode primitives (%lld quads), %lld element "
+        "draws, %lld array draws, %lld framebuffer blits, %lld texture binds of %lld "
+        "textures, %lld state changes, %lld texture uploads, %lld buffer swaps\n",
+        static_cast<long long>(summary.calls), static_cast<long long>(summary.immediatePrimitives),
+        static_cast<long long>(summary.immediateQuads),
+        static_cast<long long>(summary.elementDraws), static_cast<long long>(summary.arrayDraws),
+        static_cast<long long>(summary.blits), static_cast<long long>(summary.textureBinds),
+        static_cast<long long>(summary.distinctTextures),
+        static_cast<long long>(summary.stateChanges), static_cast<long long>(summary.uploads),
+        static_cast<long long>(summary.swaps));
+    std::printf("frame   the 3D model's off-screen render and resolve: %zu of those calls\n",
+                modelEnd - modelBegin);
+    std::printf("frame   queries made by the paint and not replayed: %lld\n",
+                static_cast<long long>(summary.skippedQueries));
+    const auto printCounts = [](const char* title, const std::map<std::string, int64_t>& counts) {
+        std::string line;
+        for (const auto& [name, count] : counts) {
+            line += " " + name + " " + std::to_string(count);
+        }
+        std::printf("frame   %s:%s\n", title, line.c_str());
+    };
+    printCounts("calls by entry point", summary.callsByName);
+    printCounts("queries by entry point", summary.queriesByName);
+}
+
+// Starts the player on the demo in a window, lets the warm-up passes run, records the GL calls
+// of one paint and then, for each frame, runs the game's update untimed and times the paint (the
+// frame begun, the game control's paint of scene, interfaces, texts and cursor, the frame ended
+// with the buffer swap) and right after it the replay of the recorded paint. glFinish ends both
+// sides so that the rasteriser's work counts on each. Last it times the model's off-screen
+// render replayed alone. Prints "paint-us", "replay-us" and "model-us" per frame, and the
+// recorded frame's content on lines starting with "frame ".
+int RunPaintFramesChild(const std::string& path)
+{
+    wxInitialize();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    TWindowSize gameSize;
+    if (!StartPlayerInWindow(path, gameSize)) {
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    {
+        TMainLoop loop(*g_gameControl);
+        loop.SetGameSize(gameSize.width, gameSize.height);
+        loop.SetPacing(false);
+        for (int i = 0; i < kLoopWarmUpPasses; ++i) {
+            loop.RunPass();
+        }
+    }
+    // The recorded frame is painted as the loop paints it, after the game's update, and read
+    // before its swap as the loop shows it to an observer (the read is a query: not recorded).
+    TGLRecorder recorder;
+    g_gameControl->UpdateFrame();
+    if (!recorder.Start()) {
+        std::printf("The GL recording could not start.\n");
+        return 1;
+    }
+    g_graphics->BeginFrame();
+    g_gameControl->PaintFrame(false);
+    const std::vector<uint8_t> painted = ReadFramePixels();
+    g_graphics->EndFrame();
+    recorder.Stop();
+    glFinish();
+    if (!recorder.IsReplayable()) {
+        std::printf("The recorded frame cannot be replayed: %s.\n", recorder.GetProblem().c_str());
+        return 1;
+    }
+    // The replay must draw the very same picture before its swap.
+    const size_t calls = recorder.GetCallCount();
+    if (calls == 0 || std::strcmp(recorder.GetCallName(calls - 1), "SDL_GL_SwapWindow") != 0) {
+        std::printf("The recorded frame does not end with the buffer swap.\n");
+        return 1;
+    }
+    recorder.Replay(0, calls - 1);
+    const std::vector<uint8_t> replayed = ReadFramePixels();
+    recorder.Replay(calls - 1, calls);
+    glFinish();
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < painted.size() && painted.size() == replayed.size(); i += 4) {
+        differing += std::memcmp(&painted[i], &replayed[i], 4) != 0 ? 1 : 0;
+    }
+    if (painted.empty() || painted.size() != replayed.size() || differing != 0) {
+        std::printf("The replayed frame differs from the painted one in %zu pixels.\n", differing);
+        return 1;
+    }
+    std::printf("frame   the replay draws the same %zu pixels as the paint\n", painted.size() / 4);
+    size_t modelBegin = 0;
+    size_t modelEnd = 0;
+    if (!recorder.FindModelRender(modelBegin, modelEnd)) {
+        modelBegin = modelEnd = 0;
+    }
+    PrintFrameSummary(recorder, modelBegin, modelEnd);
+
+    using TClock = std::chrono::steady_clock;
+    TClock::duration paint{};
+    TClock::duration replay{};
+    const int frames = LoopPasses();
+    for (int i = 0; i < frames; ++i) {
+        g_gameControl->UpdateFrame();
+        const auto start = TClock::now();
+        g_gameControl->PaintFrame(true);
+        glFinish();
+        const auto painted = TClock::now();
+        recorder.Replay();
+        glFinish();
+        replay += TClock::now() - painted;
+        paint += painted - start;
+    }
+    TClock::duration model{};
+    if (modelEnd > modelBegin) {
+        for (int i = 0; i < frames; ++i) {
+            const auto start = TClock::now();
+            recorder.Replay(modelBegin, modelEnd);
+            glFinish();
+            model += TClock::now() - start;
+        }
+    }
+    const auto perFrame = [frames](TClock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / frames;
+    };
+    std::printf("paint-us %.3f\nreplay-us %.3f\nmodel-us %.3f\n", perFrame(paint), perFrame(replay),
+                perFrame(model));
+
+    // A later frame for comparison: the recorded one should be like the others.
+    if (recorder.Start()) {
+        g_gameControl->UpdateFrame();
+        g_gameControl->PaintFrame(true);
+        recorder.Stop();
+        std::printf("frame   a frame %d frames later: %zu GL calls\n", frames + 1,
+                    recorder.GetCallCount());
+    }
     std::fflush(stdout);
     ShutdownPlayer();
     SDL_Quit();
@@ -537,8 +795,11 @@ int main(int argc, char** argv)
         if (mode == "--child-steps") {
             return RunStepsChild(argv[2]);
         }
-        if (mode == "--child-loop" || mode == "--child-bare-frame") {
-            return RunFrameChild(argv[2], mode == "--child-loop");
+        if (mode == "--child-loop") {
+            return RunLoopChild(argv[2]);
+        }
+        if (mode == "--child-paint") {
+            return RunPaintFramesChild(argv[2]);
         }
     }
     // Each iteration starts the player or a child of its own; the test run only checks that every
@@ -563,10 +824,12 @@ int main(int argc, char** argv)
     const std::string bareWindow =
         add("BM_LoadGameAndBareWindow", BM_LoadGameAndBareWindow, benchmark::kMillisecond);
     add("BM_StartupSteps", BM_StartupSteps, benchmark::kMillisecond);
-    const std::string loopPass =
-        add("BM_LoopPassOnDemo", BM_LoopPassOnDemo, benchmark::kMicrosecond);
-    const std::string bareFrame =
-        add("BM_BareFrameOnDemo", BM_BareFrameOnDemo, benchmark::kMicrosecond);
+    add("BM_LoopPassOnDemo", BM_LoopPassOnDemo, benchmark::kMicrosecond);
+    const std::string paint =
+        add("BM_FramePaintOnDemo", BM_FramePaintOnDemo, benchmark::kMicrosecond);
+    const std::string replay =
+        add("BM_FramePaintReplayOnDemo", BM_FramePaintReplayOnDemo, benchmark::kMicrosecond);
+    add("BM_ModelRenderReplayOnDemo", BM_ModelRenderReplayOnDemo, benchmark::kMicrosecond);
     // Goal: from the process's start until its first frame is presented, the player on the demo
     // costs at most 1.5 times a process that loads the demo and presents a bare window's frame.
     AddBenchmarkRatio(untilFirstFrame.c_str(), bareUntilFrame.c_str(), 1.0 / 1.5);
@@ -575,9 +838,12 @@ int main(int argc, char** argv)
     AddBenchmarkRatio(toFirstFrame.c_str(), bareWindow.c_str(), 0.0);
     // Report: the player's process against one that only loads the demo.
     AddBenchmarkRatio(toFirstFrame.c_str(), loadOnly.c_str(), 0.0);
-    // Goal: a loop pass costs at most 1.05 times a bare frame.
-    AddBenchmarkRatio(loopPass.c_str(), bareFrame.c_str(), 1.0 / 1.05);
+    // Goal: the paint of the demo's frames (begin, scene, interfaces, texts, cursor, swap, then
+    // glFinish) costs at most 1.2 times the same frame's recorded GL calls replayed through
+    // plain GL calls with the same swap and glFinish, in the same child.
+    AddBenchmarkRatio(paint.c_str(), replay.c_str(), 1.0 / 1.2);
     const int result = RunBenchmarksWithRatios(argc, argv);
     PrintStartupSplit();
+    PrintFrameContent();
     return result;
 }

@@ -34,6 +34,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/filefn.h>
@@ -573,6 +574,13 @@ int RunLoopChild(const std::string& path)
     return 0;
 }
 
+double ThreadMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
 // The pixels of the frame being painted, before its swap, as RGBA rows from the bottom.
 std::vector<uint8_t> ReadFramePixels()
 {
@@ -690,18 +698,38 @@ int RunPaintFramesChild(const std::string& path)
     using TClock = std::chrono::steady_clock;
     TClock::duration paint{};
     TClock::duration replay{};
+    // The main thread's own processor time beside the wall time: the engine's work and the GL
+    // driver's front end, without the rasteriser's threads.
+    double paintThreadMicroseconds = 0.0;
+    double replayThreadMicroseconds = 0.0;
     const int frames = LoopPasses();
     for (int i = 0; i < frames; ++i) {
         g_gameControl->UpdateFrame();
+        const double threadStart = ThreadMicroseconds();
         const auto start = TClock::now();
         g_gameControl->PaintFrame(true);
         glFinish();
         const auto painted = TClock::now();
+        const double threadPainted = ThreadMicroseconds();
         recorder.Replay();
         glFinish();
         replay += TClock::now() - painted;
         paint += painted - start;
+        paintThreadMicroseconds += threadPainted - threadStart;
+        replayThreadMicroseconds += ThreadMicroseconds() - threadPainted;
     }
+    std::printf("frame   main thread's processor time per frame: paint %.0f us, replay %.0f us\n",
+                paintThreadMicroseconds / frames, replayThreadMicroseconds / frames);
+    // A later frame for comparison: the recorded one should be like the others.
+    TGLRecorder later;
+    g_gameControl->UpdateFrame();
+    if (later.Start()) {
+        g_gameControl->PaintFrame(true);
+        later.Stop();
+        std::printf("frame   a frame %d frames later: %zu GL calls\n", frames + 1,
+                    later.GetCallCount());
+    }
+    // The model alone last: its calls leave its own framebuffer bound.
     TClock::duration model{};
     if (modelEnd > modelBegin) {
         for (int i = 0; i < frames; ++i) {
@@ -716,15 +744,6 @@ int RunPaintFramesChild(const std::string& path)
     };
     std::printf("paint-us %.3f\nreplay-us %.3f\nmodel-us %.3f\n", perFrame(paint), perFrame(replay),
                 perFrame(model));
-
-    // A later frame for comparison: the recorded one should be like the others.
-    if (recorder.Start()) {
-        g_gameControl->UpdateFrame();
-        g_gameControl->PaintFrame(true);
-        recorder.Stop();
-        std::printf("frame   a frame %d frames later: %zu GL calls\n", frames + 1,
-                    recorder.GetCallCount());
-    }
     std::fflush(stdout);
     ShutdownPlayer();
     SDL_Quit();

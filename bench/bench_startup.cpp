@@ -643,6 +643,14 @@ int RunPaintFramesChild(const std::string& path)
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    // A failure is printed and ends the child with the player shut down.
+    const auto fail = [](const std::string& message) {
+        std::printf("%s\n", message.c_str());
+        std::fflush(stdout);
+        ShutdownPlayer();
+        SDL_Quit();
+        return 1;
+    };
     {
         TMainLoop loop(*g_gameControl);
         loop.SetGameSize(gameSize.width, gameSize.height);
@@ -656,8 +664,7 @@ int RunPaintFramesChild(const std::string& path)
     TGLRecorder recorder;
     g_gameControl->UpdateFrame();
     if (!recorder.Start()) {
-        std::printf("The GL recording could not start.\n");
-        return 1;
+        return fail("The GL recording could not start.");
     }
     g_graphics->BeginFrame();
     g_gameControl->PaintFrame(false);
@@ -666,14 +673,12 @@ int RunPaintFramesChild(const std::string& path)
     recorder.Stop();
     glFinish();
     if (!recorder.IsReplayable()) {
-        std::printf("The recorded frame cannot be replayed: %s.\n", recorder.GetProblem().c_str());
-        return 1;
+        return fail("The recorded frame cannot be replayed: " + recorder.GetProblem() + ".");
     }
     // The replay must draw the very same picture before its swap.
     const size_t calls = recorder.GetCallCount();
     if (calls == 0 || std::strcmp(recorder.GetCallName(calls - 1), "SDL_GL_SwapWindow") != 0) {
-        std::printf("The recorded frame does not end with the buffer swap.\n");
-        return 1;
+        return fail("The recorded frame does not end with the buffer swap.");
     }
     recorder.Replay(0, calls - 1);
     const std::vector<uint8_t> replayed = ReadFramePixels();
@@ -684,8 +689,8 @@ int RunPaintFramesChild(const std::string& path)
         differing += std::memcmp(&painted[i], &replayed[i], 4) != 0 ? 1 : 0;
     }
     if (painted.empty() || painted.size() != replayed.size() || differing != 0) {
-        std::printf("The replayed frame differs from the painted one in %zu pixels.\n", differing);
-        return 1;
+        return fail("The replayed frame differs from the painted one in " +
+                    std::to_string(differing) + " pixels.");
     }
     std::printf("frame   the replay draws the same %zu pixels as the paint\n", painted.size() / 4);
     size_t modelBegin = 0;

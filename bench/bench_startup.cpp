@@ -404,7 +404,8 @@ bool RunPaintChild(benchmark::State& state, TPaintRun& run)
     std::string content;
     std::FILE* file = std::fopen(output.c_str(), "r");
     if (file != nullptr) {
-        char line[512];
+        // The lines that list the calls by entry point are long.
+        char line[8192];
         while (std::fgets(line, sizeof line, file) != nullptr) {
             std::sscanf(line, "paint-us %lf", &run.paint);
             std::sscanf(line, "replay-us %lf", &run.replay);
@@ -612,7 +613,8 @@ void PrintFrameSummary(const TGLRecorder& recorder, size_t modelBegin, size_t mo
         static_cast<long long>(summary.swaps));
     std::printf("frame   the 3D model's off-screen render and resolve: %zu of those calls\n",
                 modelEnd - modelBegin);
-    std::printf("frame   queries made by the paint and not replayed: %lld\n",
+    std::printf("frame   queries not replayed (the paint's, and this benchmark's read of the "
+                "frame): %lld\n",
                 static_cast<long long>(summary.skippedQueries));
     const auto printCounts = [](const char* title, const std::map<std::string, int64_t>& counts) {
         std::string line;
@@ -661,17 +663,26 @@ int RunPaintFramesChild(const std::string& path)
     }
     // The recorded frame is painted as the loop paints it, after the game's update, and read
     // before its swap as the loop shows it to an observer (the read is a query: not recorded).
+    // A frame that uploads a texture page is passed over for the next: pages go to GL about
+    // once in hundreds of frames, and the replay would upload again in every frame.
+    constexpr int kRecordingAttempts = 10;
     TGLRecorder recorder;
-    g_gameControl->UpdateFrame();
-    if (!recorder.Start()) {
-        return fail("The GL recording could not start.");
+    std::vector<uint8_t> painted;
+    for (int attempt = 0; attempt < kRecordingAttempts; ++attempt) {
+        g_gameControl->UpdateFrame();
+        if (!recorder.Start()) {
+            return fail("The GL recording could not start.");
+        }
+        g_graphics->BeginFrame();
+        g_gameControl->PaintFrame(false);
+        painted = ReadFramePixels();
+        g_graphics->EndFrame();
+        recorder.Stop();
+        glFinish();
+        if (recorder.Summarise().uploads == 0) {
+            break;
+        }
     }
-    g_graphics->BeginFrame();
-    g_gameControl->PaintFrame(false);
-    const std::vector<uint8_t> painted = ReadFramePixels();
-    g_graphics->EndFrame();
-    recorder.Stop();
-    glFinish();
     if (!recorder.IsReplayable()) {
         return fail("The recorded frame cannot be replayed: " + recorder.GetProblem() + ".");
     }
@@ -708,6 +719,8 @@ int RunPaintFramesChild(const std::string& path)
     double paintThreadMicroseconds = 0.0;
     double replayThreadMicroseconds = 0.0;
     const int frames = LoopPasses();
+    const auto* renderer = dynamic_cast<const TGraphicsOGL*>(g_graphics);
+    const int64_t uploadsBefore = renderer != nullptr ? renderer->GetPageUploadCount() : 0;
     for (int i = 0; i < frames; ++i) {
         g_gameControl->UpdateFrame();
         const double threadStart = ThreadMicroseconds();
@@ -725,6 +738,10 @@ int RunPaintFramesChild(const std::string& path)
     }
     std::printf("frame   main thread's processor time per frame: paint %.0f us, replay %.0f us\n",
                 paintThreadMicroseconds / frames, replayThreadMicroseconds / frames);
+    if (renderer != nullptr) {
+        std::printf("frame   texture pages uploaded by the %d timed paints: %lld\n", frames,
+                    static_cast<long long>(renderer->GetPageUploadCount() - uploadsBefore));
+    }
     // A later frame for comparison: the recorded one should be like the others.
     TGLRecorder later;
     g_gameControl->UpdateFrame();

@@ -71,7 +71,12 @@ TEST_F(VideoThreadsTest, WholePlaybacksShowTheirPicturesToTheEnd)
     for (int run = 0; run < 2; ++run) {
         m_sound.SetMuted(run == 1);
         EXPECT_TRUE(Play());
-        EXPECT_GE(GetLastVideoStatistics().picturesShown, 6) << run;
+        // Every picture is shown or dropped: a busy machine makes pictures late enough for the
+        // player to drop them to keep up with the sound, but none is lost on the way.
+        const TVideoStatistics statistics = GetLastVideoStatistics();
+        EXPECT_GE(statistics.picturesShown, 1) << run;
+        EXPECT_EQ(statistics.picturesShown + statistics.earlyDrops + statistics.lateDrops, 8)
+            << run;
     }
 }
 

@@ -15,6 +15,8 @@
 #include "storage/XMLAttributeValue.h"
 #include "storage/XMLNames.h"
 
+TFieldAccessObserver* g_fieldAccessObserver = nullptr;
+
 namespace {
 
 // Attribute ids of a record element.
@@ -178,6 +180,9 @@ uint8_t* TDataGroup::LookUpValue(int32_t fieldId, int32_t type) const
     const TFieldDefinition* found = m_typeGroup->FindField(fieldId);
     if (found != nullptr && found->GetValueType() == type) [[likely]] {
         if (uint8_t* slot = GetValueSlot(*found)) [[likely]] {
+            if (g_fieldAccessObserver != nullptr) [[unlikely]] {
+                g_fieldAccessObserver->OnFieldAccess(*this, fieldId, type, slot, false);
+            }
             return slot;
         }
     }
@@ -233,6 +238,9 @@ bool TDataGroup::SetValue(int32_t fieldId, const void* value, int32_t type, int3
         // is refused rather than reported as done.
         wxLogWarning("TDataGroup::SetValue: empty field");
         return false;
+    }
+    if (g_fieldAccessObserver != nullptr) [[unlikely]] {
+        g_fieldAccessObserver->OnFieldAccess(*this, fieldId, type, slot, true);
     }
     if (mode != kWriteAlways && CompareValues(type, slot, value) == 0) {
         return true;
@@ -336,6 +344,9 @@ bool TDataGroup::SetLinkValue(int32_t fieldId, const TObjectLink& link, bool chi
     }
     if (GetValueSlot(definition) == nullptr) {
         return false;
+    }
+    if (g_fieldAccessObserver != nullptr) [[unlikely]] {
+        g_fieldAccessObserver->OnFieldAccess(*this, fieldId, type, GetValueSlot(definition), true);
     }
     // The target is copied: the caller's link may live in a record that the steps below change.
     const TObjectLink target = link;

@@ -18,11 +18,27 @@
 #include "data/ObjectVector.h"
 #include "data/TypeGroup.h"
 
+class TDataGroup;
 class TEventHandlerInterface;
 class TLink;
 class TOrvane;
 class TOrvaneObject;
 class TProjectFileWriter;
+
+// Sees every field read and write that takes the field storage's full way: the benchmarks record
+// through it which fields a piece of game code touches, with the short way of the reads turned
+// off (TTypeGroup::SetShortReads) so that every read takes the full way too. Null in play; only
+// the out-of-line paths test it, so the short reads cost nothing more. Main thread only.
+class TFieldAccessObserver
+{
+public:
+    virtual ~TFieldAccessObserver() = default;
+    // The slot of the field that a read found or that a write is about to change (a link field's
+    // for a link write).
+    virtual void OnFieldAccess(const TDataGroup& group, int32_t fieldId, int32_t type,
+                               const uint8_t* slot, bool write) = 0;
+};
+extern TFieldAccessObserver* g_fieldAccessObserver;
 
 class TDataGroup
 {

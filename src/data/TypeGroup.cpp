@@ -123,15 +123,30 @@ void TTypeGroup::AddField(const TFieldDefinition& definition)
     }
     m_fieldsById[static_cast<size_t>(fieldId)] = copy.get();
     // A field added again replaces the earlier one here as in the definitions by id.
-    uint32_t key = kNoSlotKey;
-    if (!copy->m_legacy && copy->m_slotOffset >= 0 && copy->m_slotOffset < kSlotKeyOffsetLimit &&
-        definition.m_valueType >= 0 &&
-        static_cast<uint32_t>(definition.m_valueType) < kSlotKeyTypeMask) {
-        key = (static_cast<uint32_t>(copy->m_slotOffset) << kSlotKeyOffsetShift) |
-              static_cast<uint32_t>(definition.m_valueType);
-    }
-    m_slotKeys[static_cast<size_t>(fieldId)] = key;
+    m_slotKeys[static_cast<size_t>(fieldId)] = MakeSlotKey(*copy);
     m_fields.push_back(std::move(copy));
+}
+
+uint32_t TTypeGroup::MakeSlotKey(const TFieldDefinition& definition)
+{
+    if (!definition.m_legacy && definition.m_slotOffset >= 0 &&
+        definition.m_slotOffset < kSlotKeyOffsetLimit && definition.m_valueType >= 0 &&
+        static_cast<uint32_t>(definition.m_valueType) < kSlotKeyTypeMask) {
+        return (static_cast<uint32_t>(definition.m_slotOffset) << kSlotKeyOffsetShift) |
+               static_cast<uint32_t>(definition.m_valueType);
+    }
+    return kNoSlotKey;
+}
+
+void TTypeGroup::SetShortReads(bool enabled)
+{
+    m_slotKeys.fill(kNoSlotKey);
+    if (enabled) {
+        // In the order the fields were added, so that a field added again keeps the later key.
+        for (const std::unique_ptr<TFieldDefinition>& definition : m_fields) {
+            m_slotKeys[static_cast<size_t>(definition->m_fieldId)] = MakeSlotKey(*definition);
+        }
+    }
 }
 
 const TFieldDefinition& TTypeGroup::GetField(int32_t fieldId) const

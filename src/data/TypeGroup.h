@@ -66,6 +66,9 @@ public:
     const uint32_t* GetSlotKeys() const { return m_slotKeys.data(); }
     // A table of kNoSlotKey only, for storage that must never take the short way.
     static const uint32_t* GetEmptySlotKeys();
+    // Turns the short way of the reads of this group's records off (every slot key kNoSlotKey, so
+    // that each read takes the full lookup) or, when enabled, on again with the fields' keys.
+    void SetShortReads(bool enabled);
 
     // Refills the collected list with the present fields that the file kind stores, optionally
     // only links and link lists, optionally without legacy fields.
@@ -120,6 +123,9 @@ public:
     void NoteRecordChange() const { ++m_recordRevision; }
 
 private:
+    // The slot key of a definition placed in this group (kNoSlotKey unless in the current block).
+    static uint32_t MakeSlotKey(const TFieldDefinition& definition);
+
     std::vector<std::unique_ptr<TFieldDefinition>> m_fields;
     std::vector<const TFieldDefinition*> m_collected;
     std::vector<const TFieldDefinition*> m_collectedAttributes;

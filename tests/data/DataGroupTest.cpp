@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "data/Link.h"
 #include "data/Sprite.h"
 #include "data/Table.h"
+#include "data/TypeGroup.h"
 #include "data/ValueSlot.h"
 #include "support/LogCapture.h"
 
@@ -511,6 +513,88 @@ TEST_F(DataGroupTest, RenamingToTheSameNameChangesNothing)
     EXPECT_TRUE(room.GetDataGroup()->SetName("Unnamed "));
     EXPECT_TRUE(m_project->IsModified());
     EXPECT_TRUE(room.GetDataGroup()->IsModified());
+}
+
+// What a field access observer was told, in order.
+class TRecordingAccessObserver : public TFieldAccessObserver
+{
+public:
+    struct TAccess
+    {
+        int32_t fieldId;
+        int32_t type;
+        const uint8_t* slot;
+        bool write;
+    };
+
+    void OnFieldAccess(const TDataGroup&, int32_t fieldId, int32_t type, const uint8_t* slot,
+                       bool write) override
+    {
+        accesses.push_back({fieldId, type, slot, write});
+    }
+
+    std::vector<TAccess> accesses;
+};
+
+TEST_F(DataGroupTest, AnObserverSeesEachReadAndWriteOnceWhileTheShortReadsAreOff)
+{
+    TOrvaneObject room = NewRoom("Hall");
+    const TOrvaneObject item = NewItem(room, "A");
+    TTable* table = nullptr;
+    ASSERT_TRUE(m_project->GetTable(kRooms, table));
+    TTypeGroup& rooms = *table->GetTypeGroup();
+    const struct
+    {
+        const char* name;
+        std::function<void(TOrvaneObject&)> access;
+        int32_t fieldId;
+        int32_t type;
+        bool write;
+    } cases[] = {
+        {"bool", [](TOrvaneObject& r) { r.GetBool(kRoomVisible); }, kRoomVisible, eValueBool,
+         false},
+        {"int", [](TOrvaneObject& r) { r.GetInt(kRoomLevel); }, kRoomLevel, eValueInt, false},
+        {"float", [](TOrvaneObject& r) { r.GetFloat(kRoomScale); }, kRoomScale, eValueFloat, false},
+        {"string", [](TOrvaneObject& r) { r.GetString(kRoomTitle); }, kRoomTitle, eValueString,
+         false},
+        {"point", [](TOrvaneObject& r) { r.GetPoint(kRoomOrigin); }, kRoomOrigin, eValuePoint,
+         false},
+        {"link", [](TOrvaneObject& r) { r.GetLink(kRoomFavourite); }, kRoomFavourite, eValueLink,
+         false},
+        {"int write", [](TOrvaneObject& r) { r.SetInt(kRoomLevel, 4, kWriteIfChanged); },
+         kRoomLevel, eValueInt, true},
+        {"link write", [&item](TOrvaneObject& r) { r.SetLink(kRoomFavourite, item, false); },
+         kRoomFavourite, eValueLink, true},
+    };
+    TRecordingAccessObserver observer;
+    rooms.SetShortReads(false);
+    EXPECT_EQ(room.GetDataGroup()->FindLiveSlot(kRoomLevel, eValueInt), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer.accesses.clear();
+        g_fieldAccessObserver = &observer;
+        c.access(room);
+        g_fieldAccessObserver = nullptr;
+        ASSERT_EQ(observer.accesses.size(), 1u);
+        EXPECT_EQ(observer.accesses[0].fieldId, c.fieldId);
+        EXPECT_EQ(observer.accesses[0].type, c.type);
+        EXPECT_EQ(observer.accesses[0].write, c.write);
+        EXPECT_EQ(observer.accesses[0].slot, room.GetValue(c.fieldId, c.type));
+    }
+    EXPECT_EQ(room.GetInt(kRoomLevel), 4);
+    EXPECT_EQ(room.GetLink(kRoomFavourite).GetName(), "A");
+
+    // Turned on again, the scalar reads take the short way to the same slot, which the observer
+    // does not see.
+    rooms.SetShortReads(true);
+    EXPECT_EQ(room.GetDataGroup()->FindLiveSlot(kRoomLevel, eValueInt),
+              room.GetValue(kRoomLevel, eValueInt));
+    EXPECT_EQ(room.GetDataGroup()->FindLiveSlot(kRoomCounter, eValueInt), nullptr);
+    observer.accesses.clear();
+    g_fieldAccessObserver = &observer;
+    EXPECT_EQ(room.GetInt(kRoomLevel), 4);
+    g_fieldAccessObserver = nullptr;
+    EXPECT_TRUE(observer.accesses.empty());
 }
 
 } // namespace

@@ -56,6 +56,8 @@ constexpr int kCycleUpdates = 15;
 // after a load take up what the load left them (about half a millisecond here), which play does
 // once, not per frame.
 constexpr int kSettleUpdates = 2;
+// The timed cycles of a run.
+constexpr int kTimedCycles = 40;
 // The bookmark the benchmark saves at the moment and loads at the start of every cycle.
 constexpr int32_t kMomentBookmark = 7;
 
@@ -358,17 +360,23 @@ int main(int argc, char** argv)
         TMainLoop loop(*g_gameControl);
         loop.SetGameSize(gameSize.width, gameSize.height);
         if (ReachBusiestMoment(loop)) {
+            // A fixed number of cycles: each starts with a load of the bookmark, which takes far
+            // longer than the cycle's updates. The test run times one cycle (ORV_BENCH_SMOKE).
+            const int cycles = std::getenv("ORV_BENCH_SMOKE") != nullptr ? 1 : kTimedCycles;
             benchmark::RegisterBenchmark("BM_UpdateOnBusiestMoment", BM_UpdateOnBusiestMoment)
+                ->Iterations(static_cast<benchmark::IterationCount>(cycles) * kCycleUpdates)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark("BM_SameAccessesInPlainLoop", BM_SameAccessesInPlainLoop)
                 ->Unit(benchmark::kMicrosecond);
             // Report: one update of the busiest moment against the record reads and writes it
             // makes, replayed through direct pointers to the fields' slots in a plain loop.
-            AddBenchmarkRatio("BM_UpdateOnBusiestMoment", "BM_SameAccessesInPlainLoop", 0.0);
+            const std::string update =
+                "BM_UpdateOnBusiestMoment/iterations:" + std::to_string(cycles * kCycleUpdates);
+            AddBenchmarkRatio(update.c_str(), "BM_SameAccessesInPlainLoop", 0.0);
             // Goal: one update of the busiest moment (the walks, animations, texts, actions and
             // the Lua main-loop handler, without the paint) takes under 1 ms, 6 % of a 60 Hz
             // frame.
-            AddBenchmarkRateGoal("BM_UpdateOnBusiestMoment", 1000.0);
+            AddBenchmarkRateGoal(update.c_str(), 1000.0);
             result = RunBenchmarksWithRatios(argc, argv);
         } else {
             std::fprintf(stderr, "The demo ended before its busiest moment was reached.\n");

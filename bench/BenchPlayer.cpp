@@ -1,5 +1,8 @@
 #include "BenchPlayer.h"
 
+#include <SDL.h>
+#include <wx/init.h>
+
 bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize)
 {
     std::string program = "orplayer";
@@ -13,4 +16,10 @@ bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize)
         return false;
     }
     return true;
+}
+
+bool StartPlayerInProcess(const std::string& path, TWindowSize& gameSize)
+{
+    return wxInitialize() && SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == 0 &&
+           StartPlayerInWindow(path, gameSize);
 }

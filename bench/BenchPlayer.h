@@ -8,3 +8,8 @@
 // Starts the player as "orplayer -w -nv GAME" does and gives the game's size; false, with the
 // player shut down again, when the start fails. SDL's timer and video parts must be started.
 bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize);
+
+// What a benchmark process that times the running game does first: initialises wxWidgets,
+// starts SDL's timer and video parts and then the player in its window, as above; false when
+// any of them fails.
+bool StartPlayerInProcess(const std::string& path, TWindowSize& gameSize);

@@ -543,12 +543,8 @@ int RunLoadChild(const std::string& path, bool window, const char* pipe)
 // microseconds per pass.
 int RunLoopChild(const std::string& path)
 {
-    wxInitialize();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        return 1;
-    }
     TWindowSize gameSize;
-    if (!StartPlayerInWindow(path, gameSize)) {
+    if (!StartPlayerInProcess(path, gameSize)) {
         return 1;
     }
     // No pass waits for the display.
@@ -636,12 +632,8 @@ void PrintFrameSummary(const TGLRecorder& recorder, size_t modelBegin, size_t mo
 // recorded frame's content on lines starting with "frame ".
 int RunPaintFramesChild(const std::string& path)
 {
-    wxInitialize();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        return 1;
-    }
     TWindowSize gameSize;
-    if (!StartPlayerInWindow(path, gameSize)) {
+    if (!StartPlayerInProcess(path, gameSize)) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);

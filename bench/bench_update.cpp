@@ -347,12 +347,8 @@ void BM_SameAccessesInPlainLoop(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const TScratchHome home;
-    wxInitialize();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        return 1;
-    }
     TWindowSize gameSize;
-    if (!StartPlayerInWindow(BesideProgram(DEMO_GAME_DIR) + "/demo.orv", gameSize)) {
+    if (!StartPlayerInProcess(BesideProgram(DEMO_GAME_DIR) + "/demo.orv", gameSize)) {
         return 1;
     }
     int result = 1;

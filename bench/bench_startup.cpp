@@ -154,8 +154,9 @@ double TimeProcessUntilPipe(const std::string& program, const std::vector<std::s
     if (::mkfifo(pipe.c_str(), 0600) != 0) {
         return -1.0;
     }
-    // Opened without blocking before the child starts, so that the child's write never waits.
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    // Opened without blocking before the child starts, so that the child's write never waits, and
+    // closed on exec: a child holding the pipe's read end started markedly slower.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (reader < 0) {
         return -1.0;
     }

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -67,6 +68,9 @@ constexpr int kLoopPasses = 500;
 // The benchmark test under the sanitizers only checks that the frames run.
 constexpr int kSmokeLoopPasses = 10;
 
+// How long a child that has signalled its frame may take to end.
+constexpr double kChildEndSeconds = 120.0;
+
 int LoopPasses()
 {
     return std::getenv("ORV_BENCH_SMOKE") != nullptr ? kSmokeLoopPasses : kLoopPasses;
@@ -78,37 +82,18 @@ const std::string& DriverCacheDirectory();
 class TScratchRoot
 {
 public:
-    TScratchRoot()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-        for (const char* name : {"home", "data", "runtime", "tmp"}) {
-            std::filesystem::create_directory(m_path + "/" + name);
-        }
-    }
-    ~TScratchRoot()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
     std::vector<std::string> Environment() const
     {
-        return {"HOME=" + m_path + "/home",
-                "XDG_DATA_HOME=" + m_path + "/data",
-                "XDG_RUNTIME_DIR=" + m_path + "/runtime",
-                "TMPDIR=" + m_path + "/tmp",
-                "SDL_VIDEODRIVER=x11",
-                "SDL_AUDIODRIVER=dummy",
-                "MESA_SHADER_CACHE_DIR=" + DriverCacheDirectory()};
+        std::vector<std::string> environment = m_directories;
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                               "MESA_SHADER_CACHE_DIR=" + DriverCacheDirectory()});
+        return environment;
     }
-    std::string File(const char* name) const { return m_path + "/" + name; }
+    std::string File(const char* name) const { return m_scratch.File(name); }
 
 private:
-    std::string m_path;
+    TScratchDirectory m_scratch;
+    std::vector<std::string> m_directories = MakePlayerDirectories(m_scratch);
 };
 
 // The OpenGL driver's shader cache, shared by every process of this program (it would lie in each
@@ -163,26 +148,40 @@ double TimeProcessUntilPipe(const std::string& program, const std::vector<std::s
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = StartProgram(program, arguments, environment, "");
     double seconds = -1.0;
-    bool ended = child <= 0;
-    int status = 0;
-    while (!ended) {
+    while (child > 0) {
         pollfd poll{reader, POLLIN, 0};
         if (::poll(&poll, 1, 10) > 0 && (poll.revents & POLLIN) != 0) {
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             break;
         }
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-    }
-    ::close(reader);
-    if (child > 0 && !ended) {
-        while (::waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR) {
-                return -1.0;
-            }
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            // Ended without writing.
+            break;
         }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+    ::close(reader);
+    if (seconds < 0.0) {
+        return -1.0;
+    }
+    const int status = WaitForProgram(child, kChildEndSeconds);
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+// Calls the function with each line of a child's report file. A line holds at most 8 KiB: the
+// paint child's lists of calls by entry point are long.
+void ForEachReportLine(const std::string& path, const std::function<void(const char*)>& function)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return;
+    }
+    char line[8192];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        function(line);
+    }
+    std::fclose(file);
 }
 
 // Times processes of the program; with a pipe name, until the process writes to that pipe (made in
@@ -253,15 +252,10 @@ void TimeFramesInChild(benchmark::State& state, const char* mode)
             state.SkipWithError("the process failed");
             return;
         }
-        std::FILE* file = std::fopen(output.c_str(), "r");
         double microseconds = -1.0;
-        if (file != nullptr) {
-            char line[256];
-            while (std::fgets(line, sizeof line, file) != nullptr) {
-                std::sscanf(line, "frame-us %lf", &microseconds);
-            }
-            std::fclose(file);
-        }
+        ForEachReportLine(output, [&microseconds](const char* line) {
+            std::sscanf(line, "frame-us %lf", &microseconds);
+        });
         if (microseconds <= 0.0) {
             state.SkipWithError("the child reported no frame time");
             return;
@@ -330,20 +324,15 @@ void BM_StartupSteps(benchmark::State& state)
         }
         std::array<double, kPartCount> parts{};
         double mainMicroseconds = -1.0;
-        std::FILE* file = std::fopen(output.c_str(), "r");
-        if (file != nullptr) {
-            char line[256];
-            while (std::fgets(line, sizeof line, file) != nullptr) {
-                size_t part = 0;
-                double microseconds = 0.0;
-                if (std::sscanf(line, "part-us %zu %lf", &part, &microseconds) == 2 &&
-                    part < kPartCount) {
-                    parts[part] = microseconds;
-                }
-                std::sscanf(line, "main-us %lf", &mainMicroseconds);
+        ForEachReportLine(output, [&parts, &mainMicroseconds](const char* line) {
+            size_t part = 0;
+            double microseconds = 0.0;
+            if (std::sscanf(line, "part-us %zu %lf", &part, &microseconds) == 2 &&
+                part < kPartCount) {
+                parts[part] = microseconds;
             }
-            std::fclose(file);
-        }
+            std::sscanf(line, "main-us %lf", &mainMicroseconds);
+        });
         if (mainMicroseconds <= 0.0) {
             state.SkipWithError("the child reported no start-up split");
             return;
@@ -403,20 +392,14 @@ bool RunPaintChild(benchmark::State& state, TPaintRun& run)
     }
     run = TPaintRun();
     std::string content;
-    std::FILE* file = std::fopen(output.c_str(), "r");
-    if (file != nullptr) {
-        // The lines that list the calls by entry point are long.
-        char line[8192];
-        while (std::fgets(line, sizeof line, file) != nullptr) {
-            std::sscanf(line, "paint-us %lf", &run.paint);
-            std::sscanf(line, "replay-us %lf", &run.replay);
-            std::sscanf(line, "model-us %lf", &run.modelReplay);
-            if (std::strncmp(line, "frame ", 6) == 0) {
-                content += line + 6;
-            }
+    ForEachReportLine(output, [&run, &content](const char* line) {
+        std::sscanf(line, "paint-us %lf", &run.paint);
+        std::sscanf(line, "replay-us %lf", &run.replay);
+        std::sscanf(line, "model-us %lf", &run.modelReplay);
+        if (std::strncmp(line, "frame ", 6) == 0) {
+            content += line + 6;
         }
-        std::fclose(file);
-    }
+    });
     if (run.paint <= 0.0 || run.replay <= 0.0) {
         state.SkipWithError("the paint child reported no frame times");
         return false;
@@ -720,12 +703,12 @@ int RunPaintFramesChild(const std::string& path)
         const auto start = TClock::now();
         g_gameControl->PaintFrame(true);
         glFinish();
-        const auto painted = TClock::now();
+        const auto paintEnd = TClock::now();
         const double threadPainted = ThreadMicroseconds();
         recorder.Replay();
         glFinish();
-        replay += TClock::now() - painted;
-        paint += painted - start;
+        replay += TClock::now() - paintEnd;
+        paint += paintEnd - start;
         paintThreadMicroseconds += threadPainted - threadStart;
         replayThreadMicroseconds += ThreadMicroseconds() - threadPainted;
     }

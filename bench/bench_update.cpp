@@ -75,33 +75,17 @@ class TScratchHome
 public:
     TScratchHome()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return;
+        std::vector<std::string> variables = MakePlayerDirectories(m_scratch);
+        std::filesystem::create_directory(m_scratch.File("cache"));
+        variables.push_back("MESA_SHADER_CACHE_DIR=" + m_scratch.File("cache"));
+        for (const std::string& variable : variables) {
+            const size_t equals = variable.find('=');
+            ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
         }
-        m_path = pattern;
-        const std::pair<const char*, const char*> variables[] = {
-            {"HOME", "home"},
-            {"XDG_DATA_HOME", "data"},
-            {"XDG_RUNTIME_DIR", "runtime"},
-            {"TMPDIR", "tmp"},
-            {"MESA_SHADER_CACHE_DIR", "cache"}};
-        for (const auto& [variable, name] : variables) {
-            const std::string directory = m_path + "/" + name;
-            std::filesystem::create_directory(directory);
-            ::setenv(variable, directory.c_str(), 1);
-        }
-        std::filesystem::permissions(m_path + "/runtime", std::filesystem::perms::owner_all);
-    }
-    ~TScratchHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
     }
 
 private:
-    std::string m_path;
+    TScratchDirectory m_scratch;
 };
 
 bool PushKey(uint32_t type, SDL_Keycode key)

@@ -72,7 +72,7 @@ struct TFontBench
         for (size_t i = 0; i + 1 < sizeof(kAlphabet); ++i) {
             advances[static_cast<uint8_t>(kAlphabet[i])] = GlyphWidth(i);
         }
-        advances[' '] = kSpaceWidth;
+        advances[static_cast<uint8_t>(' ')] = kSpaceWidth;
     }
 
     std::unique_ptr<TOrvaneGame> project;

@@ -15,7 +15,9 @@
 // - the start-up split into its steps: a child starts the player on the demo as the program does,
 //   paints the first frame and shuts down, and reports the time of each step; the table after
 //   the ratios gives each step's mean and its share of the player's process time (what the child
-//   does not see, outside main, is the process's start, library loading and exit).
+//   does not see, outside main, is the process's start, library loading and exit); a last line
+//   sets the time the start-up goal leaves beyond the load and a bare window beside the models'
+//   GL work.
 // The raw sides run this program again with a child mode as its first argument.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -187,8 +189,10 @@ void ForEachReportLine(const std::string& path, const std::function<void(const c
 // Times processes of the program; with a pipe name, until the process writes to that pipe (made in
 // its scratch directory and passed as the last argument, or in the player's scripted run),
 // otherwise to its end.
+// With meanSeconds, the mean of the timed runs goes there.
 void TimeProcesses(benchmark::State& state, const std::string& program,
-                   const std::vector<std::string>& arguments, bool autoRun, bool untilPipe)
+                   const std::vector<std::string>& arguments, bool autoRun, bool untilPipe,
+                   double* meanSeconds = nullptr)
 {
     const auto run = [&] {
         TScratchRoot root;
@@ -207,6 +211,8 @@ void TimeProcesses(benchmark::State& state, const std::string& program,
     // One untimed run first: the first process of a kind pays for files not yet in the page
     // cache and for the driver's shader cache.
     run();
+    double total = 0.0;
+    int64_t runs = 0;
     for (auto _ : state) {
         const double seconds = run();
         if (seconds < 0.0) {
@@ -214,8 +220,16 @@ void TimeProcesses(benchmark::State& state, const std::string& program,
             return;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    if (meanSeconds != nullptr && runs > 0) {
+        *meanSeconds = total / static_cast<double>(runs);
     }
 }
+
+// The bare side of the start-up goal, for the split's last line.
+double g_bareUntilFrameSeconds = 0.0;
 
 void BM_PlayerUntilFirstFrame(benchmark::State& state)
 {
@@ -224,7 +238,8 @@ void BM_PlayerUntilFirstFrame(benchmark::State& state)
 
 void BM_LoadGameAndBareWindowUntilFrame(benchmark::State& state)
 {
-    TimeProcesses(state, ThisProgram(), {"--child-load-window", kDemo}, false, true);
+    TimeProcesses(state, ThisProgram(), {"--child-load-window", kDemo}, false, true,
+                  &g_bareUntilFrameSeconds);
 }
 
 void BM_PlayerToFirstFrame(benchmark::State& state)
@@ -363,6 +378,20 @@ void PrintStartupSplit()
                     split.microseconds[part] / split.runs / 1000,
                     100.0 * split.microseconds[part] / split.processMicroseconds);
     }
+    if (g_bareUntilFrameSeconds <= 0.0) {
+        return;
+    }
+    // What the goal leaves for everything the player does beyond loading the game and presenting
+    // a bare window, against the models' GL work as the models define it (three programs, a
+    // multisampled 1024 x 1024 target, a render at load): nearly all of it is the driver's time,
+    // as the engine's own part of these steps is the model's pose and the calls it issues.
+    const auto stepMs = [&](TStartupStep step) {
+        return split.microseconds[static_cast<size_t>(step)] / split.runs / 1000;
+    };
+    std::printf("The start-up goal leaves %.1f ms beyond the load and a bare window (%.1f ms); the "
+                "models' shader programs, targets and first renders take %.1f ms of them.\n",
+                g_bareUntilFrameSeconds * 1000 * 0.5, g_bareUntilFrameSeconds * 1000,
+                stepMs(TStartupStep::Shaders) + stepMs(TStartupStep::ModelTargets));
 }
 
 void BM_LoopPassOnDemo(benchmark::State& state)

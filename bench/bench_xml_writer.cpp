@@ -309,6 +309,9 @@ int main(int argc, char** argv)
     // writer against fwrite when the records are in the caches, which leaves the XML work alone.
     AddBenchmarkRatio("BM_XMLStringWriter", "BM_ReadRecords", 0.0);
     AddBenchmarkRatio("BM_XMLStringWriterInCache", "BM_RawFwriteInCache", 0.0);
+    // Report: the most any writer of these records can reach against fwrite, one that reads them
+    // and writes nothing.
+    AddBenchmarkRatio("BM_ReadRecords", "BM_RawFwrite", 0.0);
     const int result = RunBenchmarksWithRatios(argc, argv);
     DeleteTemporaryFiles();
     ClearXMLNames();

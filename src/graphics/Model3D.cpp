@@ -241,10 +241,13 @@ bool TModel3D::Load()
         m_animator = std::make_unique<TModelAnimator>(m_scene.get(), 0);
     }
     wxLogMessage("Model \"%s\" loaded successfully.", m_path);
-    if (!MakeFramebuffers()) {
-        return false;
+    {
+        TStartupStepTimer step(TStartupStep::ModelTargets);
+        if (!MakeFramebuffers()) {
+            return false;
+        }
+        Render(0.0, 25.0);
     }
-    Render(0.0, 25.0);
     SetDirection(-90.0f);
     return true;
 }

@@ -10,11 +10,20 @@ namespace {
 
 constexpr size_t kStepCount = static_cast<size_t>(TStartupStep::Count);
 
-const char* const kStepNames[kStepCount] = {
-    "settings",    "game file", "window and renderer", "sound",
-    "Lua state",   "game data", "game set-up",         "models",
-    "shaders",     "fonts",     "definition scripts",  "first scene",
-    "start action"};
+const char* const kStepNames[kStepCount] = {"settings",
+                                            "game file",
+                                            "window and renderer",
+                                            "sound",
+                                            "Lua state",
+                                            "game data",
+                                            "game set-up",
+                                            "models",
+                                            "shaders",
+                                            "model targets and first renders",
+                                            "fonts",
+                                            "definition scripts",
+                                            "first scene",
+                                            "start action"};
 
 std::array<std::atomic<int64_t>, kStepCount> g_stepNanoseconds{};
 // The thread whose timers count; a default id (no thread) until the first reset.

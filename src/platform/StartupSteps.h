@@ -20,6 +20,7 @@ enum class TStartupStep
     GameSetup,         // language, cursors, runtime characters, interfaces, key actions
     Models,            // 3D models imported with their meshes, textures and targets
     Shaders,           // the models' shader programs
+    ModelTargets,      // the models' multisampled off-screen targets and their render at load
     Fonts,             // the fonts
     DefinitionScripts, // the game's definition scripts
     FirstScene,        // the start scene shown

@@ -70,6 +70,10 @@ constexpr int kLoopPasses = 500;
 // The benchmark test under the sanitizers only checks that the frames run.
 constexpr int kSmokeLoopPasses = 10;
 
+// The start-up goal: the player until its first frame at most this many times the load and a bare
+// window until theirs.
+constexpr double kStartupGoalFactor = 1.5;
+
 // How long a child that has signalled its frame may take to end.
 constexpr double kChildEndSeconds = 120.0;
 
@@ -389,8 +393,9 @@ void PrintStartupSplit()
         return split.microseconds[static_cast<size_t>(step)] / split.runs / 1000;
     };
     std::printf("The start-up goal leaves %.1f ms beyond the load and a bare window (%.1f ms); the "
-                "models' shader programs, targets and first renders take %.1f ms of them.\n",
-                g_bareUntilFrameSeconds * 1000 * 0.5, g_bareUntilFrameSeconds * 1000,
+                "models' shader programs, targets and first renders alone take %.1f ms.\n",
+                g_bareUntilFrameSeconds * 1000 * (kStartupGoalFactor - 1.0),
+                g_bareUntilFrameSeconds * 1000,
                 stepMs(TStartupStep::Shaders) + stepMs(TStartupStep::ModelTargets));
 }
 
@@ -878,7 +883,7 @@ int main(int argc, char** argv)
     add("BM_ModelRenderReplayOnDemo", BM_ModelRenderReplayOnDemo, benchmark::kMicrosecond);
     // Goal: from the process's start until its first frame is presented, the player on the demo
     // costs at most 1.5 times a process that loads the demo and presents a bare window's frame.
-    AddBenchmarkRatio(untilFirstFrame.c_str(), bareUntilFrame.c_str(), 1.0 / 1.5);
+    AddBenchmarkRatio(untilFirstFrame.c_str(), bareUntilFrame.c_str(), 1.0 / kStartupGoalFactor);
     // Report: the same two processes from start to end, the player's shutdown and both exits
     // included, which the first frame does not wait for.
     AddBenchmarkRatio(toFirstFrame.c_str(), bareWindow.c_str(), 0.0);

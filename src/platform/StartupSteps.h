@@ -18,7 +18,7 @@ enum class TStartupStep
     LuaState,          // the Lua state with the engine's globals and the player's commands
     GameData,          // the game data read behind the loading screen
     GameSetup,         // language, cursors, runtime characters, interfaces, key actions
-    Models,            // 3D models imported with their meshes, textures and targets
+    Models,            // 3D models imported with their meshes and textures
     Shaders,           // the models' shader programs
     ModelTargets,      // the models' multisampled off-screen targets and their render at load
     Fonts,             // the fonts

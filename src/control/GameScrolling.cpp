@@ -197,8 +197,10 @@ void TGameControl::UpdateCharacterSounds()
                 continue;
             }
             const int32_t volume = std::clamp(character->GetInt(kCharacterScale), 0, 100);
+            // The walk sound was started looping and must go on for as long as the walk: the
+            // update only moves it with the view.
             m_sound->SetPropertiesByName(character->GetWalkSound(), volume,
-                                         character->WalkSoundBalanceInView(), 3, false, 0);
+                                         character->WalkSoundBalanceInView(), 3, true, 0);
         }
     }
     m_characterSoundStopwatch.Restart();

@@ -598,6 +598,8 @@ TEST_F(SceneCharacterCommandsTest, TheWalkSoundPansWithTheViewTheMouseScrolls)
             heard.push_back(Sound().Item(id)->GetBalance());
             seen.push_back(atView);
         }
+        // Following the view must not end the footsteps at the end of their file.
+        ASSERT_TRUE(Sound().Item(id)->GetLoop()) << "frame " << frame;
     }
     EXPECT_GE(Scene().GetScrollPosition().x, 300);
     EXPECT_GE(heard.size(), 2u);

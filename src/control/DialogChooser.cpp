@@ -1,6 +1,7 @@
 #include "control/DialogChooser.h"
 
 #include <algorithm>
+#include <wx/log.h>
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -101,8 +102,10 @@ wxString TGDialog::PrepareLineText(const wxString& text, const TOrvane* project)
         return prepared;
     }
     prepared.Replace(wxS("<br/>"), wxS("\n"));
-    if (project != nullptr) {
-        ReplaceValueTags(prepared, *project);
+    // A line with a malformed value tag is still offered, as it is written from that tag on, so
+    // that the dialog loses no choice; the author hears of it once, as the line is built.
+    if (project != nullptr && !ReplaceValueTags(prepared, *project)) {
+        wxLogWarning("Invalid tag in text: '%s'", prepared);
     }
     const size_t pause = prepared.find(wxS("<p"));
     if (pause != wxString::npos) {

@@ -53,7 +53,8 @@ public:
     bool IsDownArrowHovered() const { return m_downHovered; }
 
     // The line text of a part as the chooser shows it: "<br/>" made a line feed, the value tags
-    // replaced, and cut before the first "<p".
+    // replaced, and cut before the first "<p". A malformed value tag is warned about and the
+    // line kept as written from that tag on.
     static wxString PrepareLineText(const wxString& text, const TOrvane* project);
 
 private:

@@ -112,6 +112,7 @@ bool TSText::Signal(int32_t code, const wxString& text, int32_t p1, int32_t p2, 
 void TSText::Start(const TOrvaneObject& textRecord)
 {
     m_text.Assign(&textRecord);
+    m_invalidTagReported = false;
     Begin(GameInt(kGameTextOutputMode));
 }
 
@@ -184,7 +185,11 @@ void TSText::Stop()
 
 void TSText::ReportInvalidTag(const wxString& text)
 {
-    wxLogWarning("Invalid tag in text: '%s'", text);
+    if (!m_invalidTagReported || text != m_reportedInvalidTag) {
+        wxLogWarning("Invalid tag in text: '%s'", text);
+        m_reportedInvalidTag = text;
+        m_invalidTagReported = true;
+    }
     Stop();
 }
 

@@ -72,7 +72,8 @@ public:
 
 protected:
     // Warns about the invalid tag in the text (the rest of the text, or the whole text for a value
-    // tag) and stops the text.
+    // tag) and stops the text. A displayed text begins twice as it is made (Begin in each layer's
+    // set-up), so the same text is named once only.
     void ReportInvalidTag(const wxString& text);
     // Sends the message to the sound object; false without one.
     bool Signal(int32_t code, const wxString& text, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
@@ -87,4 +88,7 @@ protected:
     TSignalSlot* m_sound = nullptr;
     bool m_speechSuppressed = false;
     bool m_autoAdvance = true;
+    // The text the last invalid-tag warning named; a new Texts record clears it.
+    wxString m_reportedInvalidTag;
+    bool m_invalidTagReported = false;
 };

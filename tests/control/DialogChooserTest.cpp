@@ -1,6 +1,7 @@
 // The dialog line chooser without a window: which parts become lines and how they are cut,
 // wrapped and laid out, hovering only lines wholly inside the area, scrolling by the arrows, and
 // the action a chosen line writes into game field 481.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "FontFixtures.h"
@@ -14,6 +15,7 @@
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
 #include "support/FieldIds.h"
+#include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -310,6 +312,27 @@ TEST_F(DialogChooserTest, AnActionThatStartsWithThePartGetsNothingAdded)
     EXPECT_EQ(BuiltParts(), (std::vector<std::string>{std::to_string(SET_VALUE) + " Built"}));
     // The part's own action was copied, not taken.
     EXPECT_FALSE(Game().GetLink(kGameDialogAction).Equals(action));
+}
+
+TEST_F(DialogChooserTest, ALineWithAMalformedValueTagIsOfferedAsWrittenAndNamedOnce)
+{
+    TLogCapture log;
+    TOrvaneObject gold;
+    Project().CreateObject(gold, eValues, TOrvaneObject(), -1);
+    gold.SetName("Gold");
+    gold.SetInt(328, 12, kWriteSilently);
+    NewPart(m_dialog, "Count", "<v=Gold>");
+    NewPart(m_dialog, "Broken", "<v=Gold>+<vx=Gold>");
+    Control().StartDialog(m_dialog);
+    // No choice is lost: the broken line shows what was replaced before its malformed tag and
+    // the rest as written.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"12", "12+<vx=Gold>"}));
+    const auto warnings = std::count_if(
+        log.Messages().begin(), log.Messages().end(), [](const TLoggedMessage& message) {
+            return message.level == wxLOG_Warning && message.text.find("Invalid tag") == 0;
+        });
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.Contains(wxLOG_Warning, "Invalid tag in text: '12+<vx=Gold>'"));
 }
 
 TEST_F(DialogChooserTest, PrepareLineTextCutsAtTheFirstPauseTag)

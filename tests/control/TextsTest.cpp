@@ -131,6 +131,14 @@ TEST_F(TextsTest, MalformedValueTagsWarnAndStopWhereValidOnesShowTheirValue)
         const std::string warning = std::string("Invalid tag in text: '") + test.shown + "'";
         if (test.stops) {
             EXPECT_EQ(Describe(*text), "stopped") << test.text;
+            // Once: the text is given up as soon as its tag is found malformed.
+            EXPECT_EQ(std::count_if(m_log.Messages().begin(), m_log.Messages().end(),
+                                    [](const TLoggedMessage& message) {
+                                        return message.text.find("Invalid tag") !=
+                                               std::string::npos;
+                                    }),
+                      1)
+                << test.text;
             EXPECT_TRUE(m_log.Contains(wxLOG_Warning, warning)) << test.text;
         } else {
             EXPECT_EQ(Describe(*text), test.shown) << test.text;

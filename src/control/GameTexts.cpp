@@ -93,8 +93,14 @@ void TGameControl::ShowBackgroundText(const TOrvaneObject& text, TGCharacter* ow
     if (IsSpokenBy(owner)) {
         return;
     }
-    m_backgroundTexts.push_back(
-        CreateText(text, owner, TOrvaneObject(), alignment, font, position, true, true));
+    THText* made = CreateText(text, owner, TOrvaneObject(), alignment, font, position, true, true);
+    // As for a blocking text: a text the speaker was given while this one began stays, so that
+    // a speaker never says two lines at once.
+    if (IsSpokenBy(owner)) {
+        TGText::DeleteWhenIdle(made);
+        return;
+    }
+    m_backgroundTexts.push_back(made);
 }
 
 void TGameControl::ShowObjectText(const TOrvaneObject& text, const TOrvaneObject& object,

@@ -232,6 +232,19 @@ TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
         EXPECT_EQ(GetDisplayedTexts().size(), 1u);
         Control().RemoveObjectText(object);
         EXPECT_EQ(GetDisplayedTexts().size(), 0u);
+
+        // A background text shown while a background text of the same speaker is made: the
+        // speaker says one of them, and a blocking line of his replaces it.
+        show = [this, keeper] { ShowBackground("ij<p>", keeper); };
+        SetTextStoppedHandler("onStopped");
+        ShowBackground("kl<p>", keeper);
+        SetTextStoppedHandler("");
+        EXPECT_EQ(Background(), (std::vector<std::string>{"ij<p> by Keeper"}));
+        EXPECT_EQ(GetDisplayedTexts().size(), 1u);
+        ShowBlocking("mn<p>", keeper);
+        EXPECT_TRUE(Background().empty());
+        Control().ClearCurrentText();
+        EXPECT_EQ(GetDisplayedTexts().size(), 0u);
     }
     m_clock.SetStepPerReading(0);
     CloseLua();

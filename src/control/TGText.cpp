@@ -390,37 +390,57 @@ void THText::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* 
     (void)handle;
 }
 
+void TGText::ForEachDisplayed(const std::function<void(TGText&)>& visit)
+{
+    const std::vector<TGText*> walked = g_displayedTexts;
+    for (TGText* text : walked) {
+        ++text->m_busyDepth;
+    }
+    for (TGText* text : walked) {
+        if (!text->m_deletePending) {
+            visit(*text);
+        }
+    }
+    // A deletion here may run the stop handler, whose scripts may delete texts of the walk that
+    // are still held: those go as their own turn comes.
+    for (TGText* text : walked) {
+        if (--text->m_busyDepth == 0 && text->m_deletePending) {
+            delete text;
+        }
+    }
+}
+
 void SuspendTexts()
 {
-    for (TGText* text : g_displayedTexts) {
-        text->SetSuspended(true);
-    }
+    TGText::ForEachDisplayed([](TGText& text) { text.SetSuspended(true); });
     g_textPauseStopwatch.Restart();
 }
 
 void ResumeTexts()
 {
     const int32_t paused = g_textPauseStopwatch.Elapsed();
-    for (TGText* text : g_displayedTexts) {
-        if (!text->IsSuspended()) {
-            continue;
+    // A talk animation that starts again runs its handler, which may change the scene and so
+    // replace or remove texts.
+    TGText::ForEachDisplayed([paused](TGText& text) {
+        if (!text.IsSuspended()) {
+            return;
         }
-        TGCharacter* owner = text->GetOwnerCharacter();
+        TGCharacter* owner = text.GetOwnerCharacter();
         if (owner != nullptr && !owner->IsWalking()) {
             owner->PlayTalkAnimation();
         }
-        text->SetSuspended(false);
-        text->ShiftSegmentTime(paused);
-    }
+        text.SetSuspended(false);
+        text.ShiftSegmentTime(paused);
+    });
 }
 
 void RestartTalkAnimations(const TOrvaneObject& scene)
 {
-    for (TGText* text : g_displayedTexts) {
-        TGCharacter* owner = text->GetOwnerCharacter();
+    TGText::ForEachDisplayed([&scene](TGText& text) {
+        TGCharacter* owner = text.GetOwnerCharacter();
         if (owner != nullptr && !owner->IsWalking() &&
             owner->GetLink(kCharacterScene).Equals(scene)) {
             owner->PlayTalkAnimation();
         }
-    }
+    });
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <wx/string.h>
 
@@ -37,6 +38,12 @@ public:
     // (whose scripts may ask for this), as soon as the outermost of them returns. The caller
     // has already taken the text out of its lists.
     static void DeleteWhenIdle(TGText* text);
+    // Calls the function for each text of the displayed-text list, in its order. The function
+    // may run scripts that show, remove or delete texts: every text listed when the walk began is
+    // kept from deletion until the walk ends (a deletion asked for meanwhile happens then, and
+    // the text is passed over if its turn has not come), and texts shown meanwhile are left to
+    // the next walk.
+    static void ForEachDisplayed(const std::function<void(TGText&)>& visit);
 
     // While the stop handler runs, the text is stopping: a script that stops or advances it
     // again, or an update of the frames a scene change plays meanwhile, leaves it to that stop.

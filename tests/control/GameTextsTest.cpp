@@ -4,7 +4,11 @@
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
+#include "data/ActionPartCommands.h"
 #include "data/SchemaGame.h"
+#include "data/TTAction.h"
+#include "game/AnimationFields.h"
+#include "game/RunningAnimations.h"
 #include "script/LuaHost.h"
 
 #include <functional>
@@ -313,6 +317,45 @@ TEST_F(GameTextsTest, MenusSuspendAndShiftTheTexts)
     m_clock.Advance(1);
     Control().UpdateTexts();
     EXPECT_EQ(Blocking(), "cd 260");
+}
+
+TEST_F(GameTextsTest, AHandlerThatReplacesTheTextAsTheMenuClosesLeavesTheResumeSafe)
+{
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    Control().RegisterOnGame();
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    for (const int32_t angle : {0, 90, 180, 270}) {
+        AddOutfitAnimation(Outfit(*keeper), kOutfitTalkAnimations, angle, "Talk");
+    }
+    keeper->ReloadAppearance();
+    const TOrvaneObject menu = NewScene("Menu", true);
+    // The cliff's beginning has the keeper say another line, which replaces the one he says.
+    const TOrvaneObject begin = NewAction(m_cliff, "Begin", eAtBeginningOfScene);
+    AddPart(begin, DISPLAY_TEXT, 0, 0, NewText("cd<p>"), *keeper);
+    // As the menu closes, the keeper's talk animation starts again: its handler goes to the
+    // cliff.
+    RunLuaString("armed = false\n"
+                 "function onStart(a)\n"
+                 "  if not armed then return end\n"
+                 "  armed = false\n"
+                 "  for k, scene in ipairs(game:getLinks(117)) do\n"
+                 "    if scene:getName() == 'Cliff' then game:setValue(469, scene) end\n"
+                 "  end\n"
+                 "end");
+    SetAnimationStartedHandler("onStart");
+    ShowBlocking("ab<p>", keeper);
+    Change(menu, false);
+    // Standing again, as when the menu released his graphics.
+    keeper->SetInt(kCharacterAnimationKind, eCharacterAnimationStanding, kWriteSilently);
+    RunLuaString("armed = true");
+    Change(m_beach, false);
+    EXPECT_TRUE(TOrvaneObject(Scene()).Equals(m_cliff));
+    EXPECT_EQ(Blocking(), "cd -1");
+    EXPECT_FALSE(Control().GetBlockingText()->IsSuspended());
+    EXPECT_EQ(GetDisplayedTexts().size(), 1u);
+    Control().ClearCurrentText();
+    SetAnimationStartedHandler(wxString());
+    CloseLua();
 }
 
 TEST_F(GameTextsTest, ChangingTheCharacter)

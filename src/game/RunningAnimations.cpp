@@ -164,6 +164,10 @@ TGAnimation* AddAnimation(const TOrvaneObject& dataAnimation, TAnimationOwner* o
         }
         return animation->IsPendingDelete() ? nullptr : animation;
     }
+    // Showing a preloaded animation runs its started handler, which may remove or unload it
+    // (a scene change unloads the animations of the characters it leaves): it stays listed until
+    // this walk ends, and such an animation is given no owner.
+    TListWalk walk;
     if (animation->IsPreloaded()) {
         if (animation->IsActive()) {
             if (IsTracingAnimations()) {
@@ -173,7 +177,6 @@ TGAnimation* AddAnimation(const TOrvaneObject& dataAnimation, TAnimationOwner* o
             if (IsTracingAnimations()) {
                 wxLogMessage("Showing preloaded animation: %s", animation->Describe());
             }
-            TListWalk walk;
             animation->Start(reverse, sizePercent);
             animation->Update();
         }
@@ -184,6 +187,9 @@ TGAnimation* AddAnimation(const TOrvaneObject& dataAnimation, TAnimationOwner* o
         if (IsTracingAnimations()) {
             wxLogMessage("Animation is already running: %s", animation->Describe());
         }
+    }
+    if (animation->IsPendingDelete()) {
+        return nullptr;
     }
     animation->AddOwner(owner);
     return animation;

@@ -230,6 +230,37 @@ TEST_F(RunningAnimationsTest, ScriptHandlersMayHideAndUnloadAnyAnimationWhileThe
     CloseLua();
 }
 
+// Showing a preloaded animation again runs its started handler, which may unload it (a scene
+// change unloads the animations of the characters it leaves behind): the start then gives the
+// animation to no owner and answers nothing, and the animation leaves the list.
+TEST_F(RunningAnimationsTest, AStartedHandlerThatUnloadsAPreloadedAnimationLeavesItWithoutOwner)
+{
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    lua_register(g_luaState, "hideEverything", HideEverything);
+    RunLuaString("armed = false\n"
+                 "function onStart(a) if armed then hideEverything() end end\n");
+    SetAnimationStartedHandler("onStart");
+    const TOrvaneObject object = NewObject(m_beach, "Board");
+    TOrvaneObject talk = NewObjectAnimation(object, "Talk");
+    s_hideTargets = &talk;
+    s_hideTargetCount = 1;
+    TRecordingOwner first;
+    TRecordingOwner second;
+    PreloadAnimation(talk);
+    ASSERT_NE(AddAnimation(talk, &first, false, 100), nullptr);
+    HideAnimationForOwner(FindRunningAnimation(talk), &first);
+    ASSERT_EQ(GetRunningAnimationCount(), 1);
+    ASSERT_FALSE(RunningAnimations.front()->IsActive());
+
+    RunLuaString("armed = true");
+    EXPECT_EQ(AddAnimation(talk, &second, false, 100), nullptr);
+    EXPECT_TRUE(RunningAnimations.empty());
+    s_hideTargets = nullptr;
+    s_hideTargetCount = 0;
+    SetAnimationStartedHandler(wxString());
+    CloseLua();
+}
+
 // The started handler of an object's animation may change the scene, which rebuilds the scene's
 // objects: the owner the animation was started for is gone before the start returns. The
 // animation forgets it, and no running animation names an owner that has gone.

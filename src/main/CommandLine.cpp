@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 #include <wx/cmdline.h>
 #include <wx/log.h>
+
+#include "platform/Environment.h"
 
 namespace {
 
@@ -66,7 +69,21 @@ TCommandLineResult ParseCommandLine(int argc, char** argv, TStartupSettings& set
                                     TCommandLineMarks& marks)
 {
     TCommandLineResult result;
-    wxCmdLineParser parser(kCommandLineTable, argc, argv);
+    // The arguments name files, and file names are UTF-8 to the player, so they are decoded as
+    // UTF-8 here. The parser's own decoding follows the locale's character set, which under "C"
+    // or with no locale turns every letter beyond ASCII into others and the file is not found.
+    std::vector<wxString> arguments(std::max(argc, 0));
+    std::vector<wxChar*> pointers;
+    for (int i = 0; i < argc; ++i) {
+        if (!DecodeUtf8(argv[i], arguments[i]) && i > 0) {
+            wxLogWarning("The command line argument '%s' is not valid UTF-8; each byte that does "
+                         "not fit was replaced.",
+                         arguments[i]);
+        }
+        pointers.push_back(const_cast<wxChar*>(arguments[i].wc_str()));
+    }
+    pointers.push_back(nullptr);
+    wxCmdLineParser parser(kCommandLineTable, argc, pointers.data());
     if (parser.Parse(true) != 0) {
         result.parsed = false;
         return result;

@@ -22,7 +22,8 @@ struct TCommandLineResult
 // The table, ending with its terminating entry.
 const struct wxCmdLineEntryDesc* GetCommandLineTable();
 
-// Parses argv (argc arguments, the program first) into the settings and the marks. A value not
+// Parses argv (argc arguments, the program first) into the settings and the marks. The arguments
+// are read as UTF-8 whatever the locale; one that is not valid UTF-8 is warned about. A value not
 // understood logs the option's warning and leaves its setting as it was.
 TCommandLineResult ParseCommandLine(int argc, char** argv, TStartupSettings& settings,
                                     TCommandLineMarks& marks);

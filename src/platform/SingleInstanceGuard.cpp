@@ -6,10 +6,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
+#include "Environment.h"
+#include "TemporaryDirectory.h"
 #include "UserDirectory.h"
 
 namespace {
@@ -44,12 +44,11 @@ void TSingleInstanceGuard::Release()
 
 wxString TSingleInstanceGuard::GetLockFilePath(const wxString& name)
 {
-    wxString directory;
-    if (!wxGetEnv("XDG_RUNTIME_DIR", &directory) || !directory.StartsWith("/")) {
-        directory = wxFileName::GetTempDir();
-    }
+    // A relative runtime directory is invalid by the XDG rules; it is passed over like a missing
+    // one, with a warning.
+    wxString directory = ReadEnvironmentDirectory("XDG_RUNTIME_DIR");
     if (directory.empty()) {
-        directory = "/tmp";
+        directory = GetSystemTemporaryDirectory();
     }
     if (!directory.EndsWith("/")) {
         directory += "/";

@@ -8,6 +8,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "Environment.h"
+
 namespace {
 
 wxString g_privateDirectory;
@@ -22,10 +24,7 @@ void RemovePrivateDirectory()
 
 void CreatePrivateDirectory()
 {
-    wxString base = wxFileName::GetTempDir();
-    if (base.empty()) {
-        base = "/tmp";
-    }
+    const wxString base = GetSystemTemporaryDirectory();
     std::string pattern = (base + "/orplayer-XXXXXX").utf8_string();
     if (mkdtemp(pattern.data()) == nullptr) {
         wxLogError("Could not create a private temporary directory under '%s'.", base);
@@ -36,6 +35,20 @@ void CreatePrivateDirectory()
 }
 
 } // namespace
+
+wxString GetSystemTemporaryDirectory()
+{
+    // wxFileName::GetTempDir is not used: it decodes the variables with the C library's locale,
+    // which the player never sets, and so passes over a directory whose name has letters beyond
+    // ASCII without a word.
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+        const wxString directory = ReadEnvironmentDirectory(name);
+        if (!directory.empty()) {
+            return directory;
+        }
+    }
+    return "/tmp";
+}
 
 wxString GetPrivateTemporaryDirectory()
 {

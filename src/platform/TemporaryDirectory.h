@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <wx/string.h>
 
+// The system's temporary directory without a trailing "/" (the root stays "/"): $TMPDIR, else
+// $TMP, else $TEMP, each read as UTF-8 whatever the locale (one that cannot be used is warned
+// about and passed over), else "/tmp".
+wxString GetSystemTemporaryDirectory();
+
 // Full path of the private temporary directory (without a trailing separator); empty when it
 // could not be made, which is logged once.
 wxString GetPrivateTemporaryDirectory();

@@ -2,22 +2,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/log.h>
-#include <wx/utils.h>
+
+#include "Environment.h"
+
+namespace {
+
+// The user's home directory: $HOME when it can be used, else the one the password database gives
+// the user, else the root. wxGetHomeDir is not used: it decodes $HOME with the C library's locale,
+// which the player never sets, and so loses a home whose name has letters beyond ASCII.
+wxString GetHomeDirectory()
+{
+    wxString home = ReadEnvironmentDirectory("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && DecodeUtf8(entry->pw_dir, home) &&
+        home.StartsWith("/")) {
+        return home;
+    }
+    return "/";
+}
+
+} // namespace
 
 wxString GetLocalAppDataDirectory()
 {
-    wxString dataHome;
-    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
-    if (wxGetEnv("XDG_DATA_HOME", &dataHome) && dataHome.StartsWith("/")) {
-        while (dataHome.length() > 1 && dataHome.EndsWith("/")) {
-            dataHome.RemoveLast();
-        }
+    // Relative values are invalid by the XDG rules; they are ignored like an unset variable,
+    // with a warning.
+    const wxString dataHome = ReadEnvironmentDirectory("XDG_DATA_HOME");
+    if (!dataHome.empty()) {
         return dataHome;
     }
-    wxString home = wxGetHomeDir();
+    wxString home = GetHomeDirectory();
     while (home.EndsWith("/")) {
         home.RemoveLast();
     }

@@ -7,7 +7,9 @@
 #include <wx/string.h>
 
 // The user's data directory without a trailing "/": $XDG_DATA_HOME when it is an absolute path,
-// else "~/.local/share". The program's own name is not appended.
+// else "~/.local/share" ($HOME, else the user's home in the password database). Both variables
+// are read as UTF-8 whatever the locale; a value that cannot be used is warned about. The
+// program's own name is not appended.
 wxString GetLocalAppDataDirectory();
 
 // Makes a name usable as one path component: every "/" (and NUL) becomes "_", and a name that is

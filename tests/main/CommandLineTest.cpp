@@ -1,6 +1,6 @@
 // The command line: what each option does to the settings and the marks, the warnings of values
-// not understood, a command line the parser refuses, and which settings "config.ini" may still
-// change afterwards.
+// not understood, paths beyond ASCII, a command line the parser refuses, and which settings
+// "config.ini" may still change afterwards.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -177,6 +177,27 @@ TEST(CommandLineTest, LogFileOptionNamesThePath)
     const TParsed parsed = Parse({"-lf", "/tmp/early.log", "-w"});
     EXPECT_EQ(parsed.result.logFileName, "/tmp/early.log");
     EXPECT_FALSE(parsed.settings.fullScreen);
+}
+
+// The paths are UTF-8 bytes whatever the locale; an argument that is not UTF-8 (here Latin-1) is
+// warned about and its bytes that do not fit are replaced.
+TEST(CommandLineTest, PathsAreReadAsUtf8AndOneThatIsNotIsWarnedAbout)
+{
+    const std::string log = "/tmp/Protokoll \xc3\xa4\xc3\xb6.log";
+    const std::string game = "/Spiel \xc3\xa4\xc3\xb6 \xe6\xb8\xb8\xe6\x88\x8f/demo.orv";
+    {
+        TLogCapture capture;
+        const TParsed parsed = Parse({"-lf", log, game});
+        EXPECT_EQ(parsed.result.logFileName.utf8_string(), log);
+        EXPECT_EQ(parsed.settings.gameFileName.utf8_string(), game);
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    TLogCapture capture;
+    const TParsed parsed = Parse({"/Spiel \xe4/demo.orv"});
+    EXPECT_EQ(parsed.settings.gameFileName.utf8_string(), "/Spiel \xef\xbf\xbd/demo.orv");
+    EXPECT_TRUE(capture.Contains(wxLOG_Warning,
+                                 "The command line argument '/Spiel \xef\xbf\xbd/demo.orv' is not "
+                                 "valid UTF-8; each byte that does not fit was replaced."));
 }
 
 TEST(CommandLineTest, RefusedCommandLineAppliesNothing)

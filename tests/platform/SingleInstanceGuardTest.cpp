@@ -1,4 +1,5 @@
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +112,9 @@ TEST(SingleInstanceGuardPathTest, RuntimeDirectoryElseTemporaryDirectory)
     TScratchDirectory runtime;
     TScratchDirectory temporary;
     TScopedEnvironment tmpdir("TMPDIR", temporary.Path());
+    // "Laufzeit äö 游戏" in UTF-8, which is read as such whatever the locale.
+    const std::string beyondAscii =
+        runtime.File("Laufzeit \xc3\xa4\xc3\xb6 \xe6\xb8\xb8\xe6\x88\x8f");
     struct TCase
     {
         std::optional<std::string> runtimeDirectory;
@@ -120,16 +124,33 @@ TEST(SingleInstanceGuardPathTest, RuntimeDirectoryElseTemporaryDirectory)
     const TCase cases[] = {
         {runtime.Path(), "Quillon-ann", runtime.File("Quillon-ann")},
         {runtime.Path() + "/", "Quillon-ann", runtime.File("Quillon-ann")},
+        {beyondAscii, "Quillon-ann", beyondAscii + "/Quillon-ann"},
         // A relative runtime directory is invalid and ignored like a missing one.
         {"relative/run", "Quillon-ann", temporary.File("Quillon-ann")},
+        // So is one that is not UTF-8 (here Latin-1).
+        {runtime.File("Laufzeit \xe4"), "Quillon-ann", temporary.File("Quillon-ann")},
         {std::nullopt, "Quillon-ann", temporary.File("Quillon-ann")},
         {runtime.Path(), "Quillon-a/b", runtime.File("Quillon-a_b")},
     };
     for (const TCase& c : cases) {
         TScopedEnvironment variable("XDG_RUNTIME_DIR", c.runtimeDirectory);
+        // The values passed over are warned about; what the warnings say is checked with the
+        // environment's reading.
+        TLogCapture log;
         EXPECT_EQ(TSingleInstanceGuard::GetLockFilePath(c.name).utf8_string(), c.expected)
             << c.runtimeDirectory.value_or("(unset)") << " " << c.name;
     }
+}
+
+TEST(SingleInstanceGuardPathTest, TemporaryDirectoryBeyondAsciiIsReadAsUtf8)
+{
+    TScratchDirectory scratch;
+    const std::string temporary = scratch.File("Temp \xc3\xa4\xc3\xb6 \xe6\xb8\xb8\xe6\x88\x8f");
+    std::filesystem::create_directory(temporary);
+    TScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    TScopedEnvironment tmpdir("TMPDIR", temporary + "/");
+    EXPECT_EQ(TSingleInstanceGuard::GetLockFilePath("Quillon-ann").utf8_string(),
+              temporary + "/Quillon-ann");
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <optional>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/string.h>
@@ -48,14 +51,52 @@ TEST(UserDirectoryTest, DataDirectoryFromXdgDataHomeOnlyWhenAbsolute)
     const TCase cases[] = {
         {"/data/ann", "/data/ann"},
         {"/data/ann/", "/data/ann"},
+        // Read as UTF-8 whatever the locale.
+        {"/Daten \xc3\xa4\xc3\xb6 \xe6\xb8\xb8/", "/Daten \xc3\xa4\xc3\xb6 \xe6\xb8\xb8"},
+        // Not UTF-8 (Latin-1), which is warned about like a relative one.
+        {"/Daten \xe4", "/home/ann/.local/share"},
         {"data/ann", "/home/ann/.local/share"},
         {"", "/home/ann/.local/share"},
         {std::nullopt, "/home/ann/.local/share"},
     };
     for (const TCase& c : cases) {
         TScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        TLogCapture log;
         EXPECT_EQ(GetLocalAppDataDirectory().utf8_string(), c.expected)
             << c.dataHome.value_or("(unset)");
+    }
+}
+
+TEST(UserDirectoryTest, WithoutXdgDataHomeTheDataGoUnderHomeElseTheHomeOfTheUsersEntry)
+{
+    TScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
+    const struct passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string entryData = std::string(entry->pw_dir) + "/.local/share";
+    struct TCase
+    {
+        std::optional<std::string> home;
+        std::string expected;
+        bool warned;
+    };
+    const TCase cases[] = {
+        {"/home/ann", "/home/ann/.local/share", false},
+        {"/home/ann/", "/home/ann/.local/share", false},
+        {"/", "/.local/share", false},
+        {"/home/\xc3\xa4\xc3\xb6 \xe6\xb8\xb8", "/home/\xc3\xa4\xc3\xb6 \xe6\xb8\xb8/.local/share",
+         false},
+        {std::nullopt, entryData, false},
+        {"", entryData, false},
+        {"ann", entryData, true},
+        {"/home/\xe4", entryData, true},
+    };
+    for (const TCase& c : cases) {
+        TScopedEnvironment home("HOME", c.home);
+        TLogCapture log;
+        EXPECT_EQ(GetLocalAppDataDirectory().utf8_string(), c.expected)
+            << c.home.value_or("(unset)");
+        EXPECT_EQ(log.ContainsPart(wxLOG_Warning, "The environment variable HOME ("), c.warned)
+            << c.home.value_or("(unset)");
     }
 }
 

@@ -1,0 +1,92 @@
+#include "Environment.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <wx/log.h>
+
+namespace {
+
+// What a sequence's first byte says: how many continuation bytes follow, the smallest code point
+// that the sequence may encode (a smaller one would be an overlong form) and the byte's own bits
+// of the code point. A byte that cannot start a sequence has -1 continuations.
+struct TLead
+{
+    int continuations;
+    char32_t minimum;
+    char32_t bits;
+};
+
+TLead ReadLead(unsigned char byte)
+{
+    if (byte < 0x80) {
+        return {0, 0, byte};
+    }
+    if ((byte & 0xE0) == 0xC0) {
+        return {1, 0x80, static_cast<char32_t>(byte & 0x1F)};
+    }
+    if ((byte & 0xF0) == 0xE0) {
+        return {2, 0x800, static_cast<char32_t>(byte & 0x0F)};
+    }
+    if ((byte & 0xF8) == 0xF0) {
+        return {3, 0x10000, static_cast<char32_t>(byte & 0x07)};
+    }
+    return {-1, 0, 0};
+}
+
+} // namespace
+
+bool DecodeUtf8(const char* bytes, wxString& text)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    std::wstring decoded;
+    bool valid = true;
+    while (*at != 0) {
+        const TLead lead = ReadLead(*at);
+        char32_t code = lead.bits;
+        int taken = 1;
+        bool fits = lead.continuations >= 0;
+        for (int i = 1; fits && i <= lead.continuations; ++i) {
+            fits = (at[i] & 0xC0) == 0x80;
+            code = (code << 6) | (at[i] & 0x3F);
+            taken = i + 1;
+        }
+        // Overlong forms, UTF-16 surrogates and code points beyond Unicode are not UTF-8 either.
+        fits = fits && code >= lead.minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (fits) {
+            decoded.push_back(static_cast<wchar_t>(code));
+            at += taken;
+        } else {
+            // Only the lead byte is replaced: the bytes after it get their own chance to start a
+            // character, as a reader that resynchronises would see them.
+            decoded.push_back(static_cast<wchar_t>(0xFFFD));
+            valid = false;
+            ++at;
+        }
+    }
+    text = wxString(decoded);
+    return valid;
+}
+
+wxString ReadEnvironmentDirectory(const char* name)
+{
+    const char* bytes = std::getenv(name);
+    if (bytes == nullptr || *bytes == '\0') {
+        return wxString();
+    }
+    wxString value;
+    if (!DecodeUtf8(bytes, value)) {
+        wxLogWarning("The environment variable %s ('%s') is not valid UTF-8 and is ignored.", name,
+                     value);
+        return wxString();
+    }
+    if (!value.StartsWith("/")) {
+        wxLogWarning("The environment variable %s ('%s') is not an absolute path and is ignored.",
+                     name, value);
+        return wxString();
+    }
+    while (value.length() > 1 && value.EndsWith("/")) {
+        value.RemoveLast();
+    }
+    return value;
+}

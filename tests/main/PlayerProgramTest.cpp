@@ -1,11 +1,11 @@
 // The player program itself on an X server, each run with its own home, data, runtime and
 // temporary directories and in a window: scripted runs and what they leave in the game's log,
-// quitting by key and by SIGTERM, the single-instance guard, a missing game, the screenshots of
-// the beach as it starts and scrolled by the mouse, the letterbox report, sounds and their volumes
-// in the settings file, a crash report, the game's scripts with what a broken or endless one
-// leaves in the log, a scripted scene change with the actions it leaves running and with a fade
-// far too long for it, the keeper's greeting shown segment by segment in English and German, and
-// the intro video that plays before every run that does not switch videos off.
+// quitting by key, by SIGTERM and by a hang-up, the single-instance guard, a missing game, the
+// screenshots of the beach as it starts and scrolled by the mouse, the letterbox report, sounds and
+// their volumes in the settings file, a crash report, the game's scripts with what a broken or
+// endless one leaves in the log, a scripted scene change with the actions it leaves running and
+// with a fade far too long for it, the keeper's greeting shown segment by segment in English and
+// German, and the intro video that plays before every run that does not switch videos off.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -93,18 +93,32 @@ TEST_F(PlayerProgramTest, UserSettingsFileMayRaiseTheLogLevelForTheRestOfTheStar
     EXPECT_TRUE(Contains(log, "Time needed for loading game: ")) << log;
 }
 
-TEST_F(PlayerProgramTest, KeyOrTerminationSignalQuitsNormally)
+// SIGTERM and a hang-up (the terminal closed, the session ended) end the game as a quit does: the
+// shutdown writes the volumes back into the settings file.
+TEST_F(PlayerProgramTest, KeyTerminationOrHangUpSignalQuitsNormally)
 {
     EXPECT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, "key=Escape@2"), 0)) << m_user.Output();
 
-    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
-    std::filesystem::remove(log);
-    const pid_t player =
-        StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, m_user.Environment(), "");
-    ASSERT_GT(player, 0);
-    ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
-    ::kill(player, SIGTERM);
-    EXPECT_TRUE(ExitedWith(WaitForProgram(player, kTimeLimit), 0));
+    const std::string directory = m_user.UserDirectory(m_demo);
+    const std::string log = directory + "messages.log";
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(log);
+        const std::string settings = "# Mine\nGlobalVolume = 70\n";
+        WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
+        const pid_t player =
+            StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, m_user.Environment(), "");
+        ASSERT_GT(player, 0);
+        ASSERT_TRUE(WaitForText(log, "Time needed for loading game: "));
+        ::kill(player, signal);
+        EXPECT_TRUE(ExitedWith(WaitForProgram(player, kTimeLimit), 0));
+        EXPECT_EQ(ReadText(directory + "config.ini"), "# Mine\n"
+                                                      "MusicVolume = 100\n"
+                                                      "SoundVolume = 100\n"
+                                                      "SpeechVolume = 100\n"
+                                                      "MovieVolume = 100\n"
+                                                      "GlobalVolume = 70\n");
+    }
 }
 
 TEST_F(PlayerProgramTest, SecondInstanceEndsAtOnceSilentlyAndAfterAKillTheGuardIsFree)

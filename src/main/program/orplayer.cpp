@@ -1,6 +1,7 @@
 // orplayer: the player program. It refuses to run twice for the same user, starts SDL, runs the
-// start-up, the main loop until the game ends and the shutdown. Exit status 0 after a normal end,
-// 1 when SDL or the start-up fails, 255 (-1) when another instance runs.
+// start-up, the main loop until the game ends and the shutdown. SIGTERM, SIGINT and SIGHUP end
+// the game as a quit does. Exit status 0 after a normal end, 1 when SDL or the start-up fails,
+// 255 (-1) when another instance runs.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "main/PlayerStartup.h"
 #include "media/VideoPlayer.h"
 #include "platform/CrashDumpWriter.h"
+#include "platform/HangUpSignal.h"
 #include "platform/SingleInstanceGuard.h"
 
 // The crash writer belongs to the program alone (test programs keep their sanitizers' handlers);
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
         wxLogError("Unable to open SDL: %s", wxString::FromUTF8(SDL_GetError()));
         std::exit(1);
     }
+    // SDL turns SIGTERM into a quit event but leaves a hang-up to its default action, which
+    // would end the player without writing the volumes back; a hang-up now quits as SIGTERM does.
+    PassHangUpOnAsTermination();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     std::atexit(SDL_Quit);

@@ -4,18 +4,20 @@
 #include <SFML/System/Err.hpp>
 #include <mutex>
 #include <streambuf>
-#include <string>
-#include <wx/log.h>
 
 #include "media/SndfileReader.h"
+#include "platform/LibraryLog.h"
 
 namespace {
 
-// Collects what SFML writes to its error stream and logs it line by line as warnings; the
-// player's own message about a sound that failed follows at error level. SFML writes from its
-// streaming threads too: the lines wait in the log's buffer until the main thread flushes it.
+// Passes what SFML writes to its error stream on to the library log, line by line as warnings;
+// the player's own message about a sound that failed follows at error level. SFML writes from its
+// streaming threads too: their lines wait in the library log for the main thread's next flush.
 class TSFMLErrorLog : public std::streambuf
 {
+public:
+    TSFMLErrorLog() : m_log("audio library") {}
+
 protected:
     int_type overflow(int_type character) override
     {
@@ -34,24 +36,9 @@ protected:
     }
 
 private:
-    void Append(const char* text, size_t count)
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        for (size_t i = 0; i < count; ++i) {
-            if (text[i] != '\n') {
-                m_line += text[i];
-                continue;
-            }
-            if (!m_line.empty()) {
-                // The library's text is an argument, never part of the format.
-                wxLogWarning("%s", "Audio library: " + wxString::FromUTF8(m_line));
-            }
-            m_line.clear();
-        }
-    }
+    void Append(const char* text, size_t count) { m_log.Write(text, count); }
 
-    std::mutex m_lock;
-    std::string m_line;
+    TLibraryLog m_log;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <wx/log.h>
 
+#include "platform/LibraryLog.h"
+
 wxFileName g_logFileName;
 std::FILE* g_logFile = nullptr;
 
@@ -22,11 +24,24 @@ wxLogLevel ToWxLevel(TLogLevel level)
     return wxLOG_Info;
 }
 
+// Standard error. Its flush also passes on the lines that library threads wrote (LibraryLog.h),
+// which wait apart from wxWidgets' own buffer of other threads' messages. The log file's target
+// is chained in front of it and flushes it along.
+class TStandardErrorLog : public wxLogStderr
+{
+public:
+    void Flush() override
+    {
+        TLibraryLog::FlushAll();
+        wxLogStderr::Flush();
+    }
+};
+
 } // namespace
 
 void InitStandardErrorLog(TLogLevel level)
 {
-    delete wxLog::SetActiveTarget(new wxLogStderr());
+    delete wxLog::SetActiveTarget(new TStandardErrorLog());
     SetLogLevel(level);
 }
 

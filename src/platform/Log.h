@@ -14,7 +14,8 @@ enum class TLogLevel
     Info
 };
 
-// Sends every message at or above the level to standard error.
+// Sends every message at or above the level to standard error. Each flush of the log (the main
+// thread's wxLog::FlushActive) also logs what library threads wrote meanwhile (LibraryLog.h).
 void InitStandardErrorLog(TLogLevel level = TLogLevel::Info);
 
 // Changes the level below which messages are dropped.

@@ -1,0 +1,129 @@
+#include "platform/LibraryLog.h"
+
+#include <algorithm>
+#include <utility>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+namespace {
+
+// Every library log, for FlushAll. It is never deleted: a log target may flush during the
+// process's exit, after the static objects have gone.
+struct TLibraryLogList
+{
+    // Recursive, so that a log target that flushes while it logs a flushed line does not lock
+    // itself out.
+    std::recursive_mutex lock;
+    std::vector<TLibraryLog*> logs;
+};
+
+TLibraryLogList& LibraryLogs()
+{
+    static TLibraryLogList* const list = new TLibraryLogList();
+    return *list;
+}
+
+// A library's text is UTF-8 as a rule; a line that is not is taken byte by byte.
+wxString FromLibraryText(const std::string& text)
+{
+    const wxString converted = wxString::FromUTF8(text);
+    return converted.empty() && !text.empty() ? wxString::From8BitData(text.data(), text.size())
+                                              : converted;
+}
+
+} // namespace
+
+TLibraryLog::TLibraryLog(const wxString& name, size_t capacity)
+    : m_name(name), m_prefix(name.Left(1).Upper() + name.Mid(1) + ": "),
+      m_capacity(std::max<size_t>(capacity, 1))
+{
+    TLibraryLogList& list = LibraryLogs();
+    const std::lock_guard<std::recursive_mutex> lock(list.lock);
+    list.logs.push_back(this);
+}
+
+TLibraryLog::~TLibraryLog()
+{
+    TLibraryLogList& list = LibraryLogs();
+    const std::lock_guard<std::recursive_mutex> lock(list.lock);
+    list.logs.erase(std::remove(list.logs.begin(), list.logs.end(), this), list.logs.end());
+}
+
+void TLibraryLog::AddLine(const std::string& line)
+{
+    if (line.empty()) {
+        return;
+    }
+    const auto found = m_index.find(line);
+    if (found != m_index.end()) {
+        ++m_waiting[found->second].count;
+        return;
+    }
+    if (m_waiting.size() >= m_capacity) {
+        ++m_dropped;
+        return;
+    }
+    m_index.emplace(line, m_waiting.size());
+    m_waiting.push_back(TLine{m_prefix + FromLibraryText(line), 1});
+}
+
+void TLibraryLog::Write(const char* text, size_t count)
+{
+    bool ended = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        for (size_t i = 0; i < count; ++i) {
+            if (text[i] == '\n') {
+                AddLine(m_partial);
+                m_partial.clear();
+                ended = true;
+                continue;
+            }
+            if (m_partial.size() >= kMaxLineLength) {
+                AddLine(m_partial);
+                m_partial.clear();
+            }
+            m_partial += text[i];
+        }
+    }
+    // The main thread's own lines keep their place among the player's messages.
+    if (ended && wxThread::IsMain()) {
+        Flush();
+    }
+}
+
+void TLibraryLog::Flush()
+{
+    std::vector<TLine> lines;
+    uint64_t dropped = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        lines.swap(m_waiting);
+        m_index.clear();
+        dropped = std::exchange(m_dropped, 0);
+    }
+    // Logged without the lock: the library's threads go on writing meanwhile.
+    for (const TLine& line : lines) {
+        // The library's text is an argument, never part of the format.
+        if (line.count == 1) {
+            wxLogWarning("%s", line.message);
+        } else {
+            wxLogWarning("%s (%llu times)", line.message,
+                         static_cast<unsigned long long>(line.count));
+        }
+    }
+    if (dropped > 0) {
+        wxLogWarning("%llu lines from the %s were dropped.",
+                     static_cast<unsigned long long>(dropped), m_name);
+    }
+}
+
+void TLibraryLog::FlushAll()
+{
+    TLibraryLogList& list = LibraryLogs();
+    const std::lock_guard<std::recursive_mutex> lock(list.lock);
+    // By index: a log made or deleted by what a flush logs must not leave a loop behind.
+    for (size_t i = 0; i < list.logs.size(); ++i) {
+        list.logs[i]->Flush();
+    }
+}

@@ -1,0 +1,64 @@
+// The lines that a library writes to an error stream of its own, on any of its threads, on their
+// way into the player's log as warnings. wxWidgets keeps the messages of every thread but the
+// main one in a buffer without bound until the main thread flushes the log, so a library thread
+// that writes faster than the main thread logs would hold a frame for ever. Here a line written
+// again while it waits is only counted, and once the capacity is reached further lines are only
+// counted as dropped; the main thread passes the waiting lines on at every flush of the player's
+// log (see Log.h) and at once when it writes itself. Write: any thread; Flush, FlushAll: main
+// thread. The object must outlive every write to it; it usually lives for the whole process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include <wx/string.h>
+
+class TLibraryLog
+{
+public:
+    // Distinct lines that wait for a flush: a flush logs at most this many and one more.
+    static constexpr size_t kDefaultCapacity = 256;
+    // A longer line is cut into lines of this many bytes.
+    static constexpr size_t kMaxLineLength = 1024;
+
+    // The name says whose lines they are, in lower case ("audio library"): each line is logged
+    // behind it ("Audio library: ..."), and the count of dropped lines names it.
+    explicit TLibraryLog(const wxString& name, size_t capacity = kDefaultCapacity);
+    // Takes the log out of FlushAll's list; its waiting lines are lost.
+    ~TLibraryLog();
+    TLibraryLog(const TLibraryLog&) = delete;
+    TLibraryLog& operator=(const TLibraryLog&) = delete;
+
+    // Takes UTF-8 text, which may end inside a line; a line ends at '\n', and empty lines are
+    // passed over. On the main thread the waiting lines are logged at once when a line ended.
+    void Write(const char* text, size_t count);
+    // Logs the waiting lines in the order they first came, a repeated one once with its count,
+    // and then how many were dropped; a line not yet ended keeps waiting.
+    void Flush();
+    // Flushes every library log that exists; the player's log targets call it at their flush.
+    static void FlushAll();
+
+private:
+    struct TLine
+    {
+        // Made by the writing thread, so that the main thread only logs it.
+        wxString message;
+        uint64_t count = 0;
+    };
+    // Counts the line in, with the lock held.
+    void AddLine(const std::string& line);
+
+    const wxString m_name;
+    // The name as each line begins with it.
+    const wxString m_prefix;
+    const size_t m_capacity;
+    std::mutex m_lock;
+    std::string m_partial;
+    std::vector<TLine> m_waiting;
+    // Each waiting line's index in m_waiting.
+    std::unordered_map<std::string, size_t> m_index;
+    uint64_t m_dropped = 0;
+};

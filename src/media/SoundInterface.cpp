@@ -42,7 +42,7 @@ void TSoundInterface::ReceiveSignal(const TSignalMessage& message, TSignalMessag
         SetMuted(message.param1 != 0);
         break;
     case kSignalGetDisabled:
-        Answer(answer, message.code, m_disabled ? 1 : 0);
+        Answer(answer, message.code, IsDisabled() ? 1 : 0);
         break;
     case kSignalGetMusicVolume:
         Answer(answer, message.code, m_musicVolume);
@@ -74,7 +74,7 @@ void TSoundInterface::ReceiveSignal(const TSignalMessage& message, TSignalMessag
 int32_t TSoundInterface::StartSound(const wxFileName& name, int32_t volume, int32_t balance,
                                     bool loop, int32_t category, bool fade, int32_t offsetMs)
 {
-    if (m_disabled) {
+    if (IsDisabled()) {
         return -1;
     }
     if (category != kCategoryMusic) {

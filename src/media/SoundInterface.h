@@ -131,6 +131,9 @@ public:
 
     // The no-sound switch: while set, StartSound starts nothing.
     void SetDisabled(bool disabled) { m_disabled = disabled; }
+    // Whether the switch is set; a backend sets it itself when it has no device to play on, and
+    // may wait here until it knows.
+    virtual bool IsDisabled() { return m_disabled; }
     bool IsMuted() const { return m_muted.load(); }
     // Starts a sound of the category; music (category 0) follows the music rules: the current
     // music is not started again, and with fade the old music fades out with the next fade

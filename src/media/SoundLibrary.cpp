@@ -2,6 +2,7 @@
 
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/System/Err.hpp>
+#include <algorithm>
 #include <mutex>
 #include <streambuf>
 
@@ -9,6 +10,11 @@
 #include "platform/LibraryLog.h"
 
 namespace {
+
+// What SFML writes while its thread captures (CaptureSoundLibraryMessages); null otherwise.
+thread_local std::string* t_captured = nullptr;
+// A capture keeps the first few lines; SFML says what went wrong in one.
+constexpr size_t kMaxCapturedBytes = 4096;
 
 // Passes what SFML writes to its error stream on to the library log, line by line as warnings;
 // the player's own message about a sound that failed follows at error level. SFML writes from its
@@ -36,7 +42,15 @@ protected:
     }
 
 private:
-    void Append(const char* text, size_t count) { m_log.Write(text, count); }
+    void Append(const char* text, size_t count)
+    {
+        if (t_captured != nullptr) {
+            const size_t room = kMaxCapturedBytes - std::min(kMaxCapturedBytes, t_captured->size());
+            t_captured->append(text, std::min(count, room));
+            return;
+        }
+        m_log.Write(text, count);
+    }
 
     TLibraryLog m_log;
 };
@@ -57,4 +71,14 @@ void PrepareSoundLibrary()
         // fails on those that are not integer PCM.
         sf::SoundFileFactory::registerReader<TSndfileReader>();
     });
+}
+
+std::string CaptureSoundLibraryMessages(const std::function<void()>& work)
+{
+    std::string captured;
+    std::string* const outer = t_captured;
+    t_captured = &captured;
+    work();
+    t_captured = outer;
+    return captured;
 }

@@ -7,4 +7,12 @@
 // done once.
 #pragma once
 
+#include <functional>
+#include <string>
+
 void PrepareSoundLibrary();
+
+// Runs the work on the calling thread and returns what SFML wrote to its error stream on this
+// thread meanwhile, which is then not logged: for a caller that reports SFML's words within a
+// message of its own. Other threads' writes are logged as always. Call PrepareSoundLibrary first.
+std::string CaptureSoundLibraryMessages(const std::function<void()>& work);

@@ -33,8 +33,11 @@ TSoundSFML::TSoundSFML()
 TSoundSFML::~TSoundSFML()
 {
     {
+        // Only joined: a device that did not open needs no warning any more.
         const TLock lock(m_lock);
-        WaitForDevice();
+        if (m_deviceOpener.joinable()) {
+            m_deviceOpener.join();
+        }
     }
     StopAll();
     m_endedStreams.clear();
@@ -55,8 +58,12 @@ int32_t TSoundSFML::Play(const wxFileName& name, int32_t volume, int32_t balance
 {
     const TLock lock(m_lock);
     WaitForDevice();
-    if (!m_deviceHolder.has_value()) {
-        m_deviceHolder.emplace();
+    if (!m_device.has_value()) {
+        m_device.emplace();
+        CheckDevice();
+    }
+    if (!m_device->IsOpen()) {
+        return -1;
     }
     const wxString soundName = GetSoundName(name);
     TSFMLSoundItem* item = reuse ? FindReusable(soundName) : nullptr;
@@ -167,7 +174,7 @@ void TSoundSFML::ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int3
     if (global != -1) {
         m_listenerVolume = static_cast<float>(ScaleByVolume(m_globalBase, global));
     }
-    if (!m_muted.load()) {
+    if (!m_muted.load() && !HasNoDevice()) {
         sf::Listener::setGlobalVolume(m_listenerVolume);
     }
 }
@@ -177,7 +184,7 @@ void TSoundSFML::SetMuted(bool muted)
     const TLock lock(m_lock);
     WaitForDevice();
     TSoundBase::SetMuted(muted);
-    if (!muted) {
+    if (!muted && !HasNoDevice()) {
         sf::Listener::setGlobalVolume(m_listenerVolume);
     }
 }
@@ -186,16 +193,45 @@ void TSoundSFML::PrepareDevice()
 {
     const TLock lock(m_lock);
     // The holder is the opener's until it is joined, so the opener is asked first.
-    if (m_deviceOpener.joinable() || m_deviceHolder.has_value()) {
+    if (m_deviceOpener.joinable() || m_device.has_value()) {
         return;
     }
-    m_deviceOpener = std::thread([this] { m_deviceHolder.emplace(); });
+    m_deviceOpener = std::thread([this] { m_device.emplace(); });
+}
+
+bool TSoundSFML::IsDisabled()
+{
+    const TLock lock(m_lock);
+    WaitForDevice();
+    return m_disabled;
 }
 
 void TSoundSFML::WaitForDevice()
 {
     if (m_deviceOpener.joinable()) {
         m_deviceOpener.join();
+    }
+    CheckDevice();
+}
+
+void TSoundSFML::CheckDevice()
+{
+    if (m_deviceChecked || !m_device.has_value()) {
+        return;
+    }
+    m_deviceChecked = true;
+    if (m_device->IsOpen()) {
+        return;
+    }
+    m_disabled = true;
+    const std::string& cause = m_device->GetFailureText();
+    if (cause.empty()) {
+        wxLogWarning("No audio device could be opened; the game plays without sound.");
+    } else {
+        // The library's text is an argument, never part of the format.
+        wxLogWarning("No audio device could be opened (the audio library says: %s); the game "
+                     "plays without sound.",
+                     wxString::FromUTF8(cause));
     }
 }
 

@@ -1,13 +1,13 @@
 // The sound object's backend: every sound, piece of music and speech line is an SFML music
 // stream over a memory copy of its file (TSFMLSoundItem), scaled by its category's volume and
 // panned by its balance; the global volume is the SFML listener's. OpenAL is reached only
-// through SFML. The game control creates the one object and owns it for the whole run.
-// Main thread only (see TSoundInterface for message 4097); SFML's streaming threads never call
-// into it.
+// through SFML, but for asking whether SFML's device opened (SoundDevice.h): without an audio
+// device the object behaves as with the no-sound switch, after one warning. The game control
+// creates the one object and owns it for the whole run. Main thread only (see TSoundInterface for
+// message 4097); SFML's streaming threads never call into it.
 #pragma once
 
 #include <SFML/Audio/Music.hpp>
-#include <SFML/Audio/SoundBuffer.hpp>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -16,6 +16,7 @@
 
 #include "media/SFMLSoundItem.h"
 #include "media/SoundBase.h"
+#include "media/SoundDevice.h"
 
 class TSoundSFML : public TSoundBase
 {
@@ -28,7 +29,8 @@ public:
 
     // Sound ids count up from 0 for every file that could be read; a file that could not be
     // read takes none, one that was read but not decoded has taken one. A waiting fade-in runs
-    // silently from here on, so that RemoveFinished does not take it for ended.
+    // silently from here on, so that RemoveFinished does not take it for ended. Opens the device
+    // first unless PrepareDevice did; without one, -1 and nothing is loaded.
     int32_t Play(const wxFileName& name, int32_t volume, int32_t balance, bool loop, bool reuse,
                  bool fadeIn, int32_t category, int32_t offsetMs) override;
     // Deletes the sounds marked finished a frame ago, then marks those whose streams have
@@ -44,6 +46,8 @@ public:
     // takes about as long as the game window does, which it overlaps. Nothing when the device is
     // open or opening.
     void PrepareDevice() override;
+    // Waits for a device that is opening: one that did not open sets the switch.
+    bool IsDisabled() override;
 
     // The volume last given to the SFML listener (0 to 100).
     float GetListenerVolume() const { return m_listenerVolume; }
@@ -61,8 +65,15 @@ private:
     // Marks every stopped, non-reusable item finished and puts its stream on the ended list.
     void CollectEnded();
     // Waits until the device opened by PrepareDevice is open; every call that reaches SFML makes
-    // it first, so SFML's device is never made on two threads at once. The caller holds the lock.
+    // it first, so SFML's device is never made on two threads at once. A device that did not
+    // open is then taken in (CheckDevice). The caller holds the lock.
     void WaitForDevice();
+    // The first time a device was tried and did not open, logs the one warning and sets the
+    // no-sound switch: no SFML resource is made from then on, each of which would have SFML
+    // report every failed OpenAL call. The caller holds the lock; main thread.
+    void CheckDevice();
+    // True once a device was tried and did not open.
+    bool HasNoDevice() const { return m_device.has_value() && !m_device->IsOpen(); }
 
     // The global volume at construction (100).
     int32_t m_globalBase = 100;
@@ -72,8 +83,10 @@ private:
     int32_t m_nextId = 0;
     // Holds SFML's audio device open from the first sound on. SFML closes the device with its
     // last resource and then still sends listener changes to the context it destroyed, which
-    // OpenAL refuses with an error; an empty buffer keeps one resource alive.
-    std::optional<sf::SoundBuffer> m_deviceHolder;
+    // OpenAL refuses with an error; the holder keeps one resource alive.
+    std::optional<TSoundDevice> m_device;
+    // Whether CheckDevice has seen the device.
+    bool m_deviceChecked = false;
     // The thread that opens the device ahead; it touches only the holder.
     std::thread m_deviceOpener;
 };

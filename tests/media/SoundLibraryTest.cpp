@@ -1,7 +1,7 @@
 // SFML's error stream in the player's log, set up as the player sets it up (the log file's
 // target chained in front of standard error's, here a recorder in the file's place): a
 // streaming thread's flood reaches the log folded and bounded at the next flush, the main
-// thread's lines at once behind those waiting.
+// thread's lines at once behind those waiting, and a capture keeps its thread's words out.
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -104,6 +104,20 @@ TEST(SoundLibraryTest, MainThreadLinesAreLoggedAtOnceBehindTheStreamingThreadsLi
     sf::err() << "Failed to open sound file" << std::endl;
     EXPECT_EQ(lines, (std::vector<std::string>{"Audio library: Failed to fill the stream",
                                                "Audio library: Failed to open sound file"}));
+}
+
+TEST(SoundLibraryTest, CaptureKeepsItsThreadsWordsOutOfTheLogOnly)
+{
+    std::vector<std::string> lines;
+    TPlayerLogSetUp setUp(lines);
+    const std::string captured = CaptureSoundLibraryMessages([] {
+        sf::err() << "Failed to open the audio device" << std::endl;
+        std::thread stream([] { sf::err() << "Failed to fill the stream" << std::endl; });
+        stream.join();
+    });
+    EXPECT_EQ(captured, "Failed to open the audio device\n");
+    wxLog::FlushActive();
+    EXPECT_EQ(lines, std::vector<std::string>{"Audio library: Failed to fill the stream"});
 }
 
 } // namespace

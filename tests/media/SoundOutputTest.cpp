@@ -1,6 +1,8 @@
 // What reaches the speakers, written by OpenAL Soft's wave writer in a probe program of its own
 // (the driver is chosen once per process): a mono tone with balance -100 sounds in the left
-// channel only, and a muted one is silent.
+// channel only, and a muted one is silent. Without a device (a driver that does not exist) the
+// sound object says so in one warning and plays nothing.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -82,6 +84,25 @@ TEST(SoundOutputTest, BalancePansAMonoToneAndMutingSilencesIt)
         }
         EXPECT_LT(levels.right, 0.001);
     }
+}
+
+TEST(SoundOutputTest, WithoutADeviceOneWarningAndNothingPlays)
+{
+    TScratchDirectory scratch;
+    const std::string tone = scratch.File("tone.wav");
+    ASSERT_TRUE(WriteToneFile(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 300));
+    const int status = RunProgram(BesideProgram(SOUND_OUTPUT_PROBE), {tone, "0", "0"},
+                                  {"ALSOFT_DRIVERS=nosuch"}, scratch.File("probe.txt"), 60.0);
+    const TBytes bytes = ReadWholeFile(scratch.File("probe.txt"));
+    const std::string said(bytes.begin(), bytes.end());
+    // 2: the sound could not be played.
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    // One line, the warning, whose cause is SFML's own words.
+    EXPECT_NE(said.find(": Warning: No audio device could be opened (the audio library says: "
+                        "Failed to open the audio device); the game plays without sound.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+// The player on a machine without a usable audio device, which OpenAL Soft shows when it is told
+// to use a backend that does not exist: one warning names the cause and the game plays on as with
+// the no-sound switch, with a small log, the memory of a run with a device, and a termination
+// signal ending it at once. Each run is watched: a player whose log runs away is killed at once,
+// before it fills the disk or the memory.
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "support/ProgramRun.h"
+
+namespace {
+// A namespace of its own: the tests are built in unity files.
+namespace noaudio {
+
+// A log or output past this size means the player logs per call, not once.
+constexpr std::uintmax_t kRunawayBytes = 8u << 20;
+constexpr int64_t kRunawayKilobytes = int64_t{4} << 20;
+
+// The user's environment with the audio drivers replaced: OpenAL Soft's backend for the sound
+// object, SDL's driver for a video's sound.
+std::vector<std::string> WithAudioDrivers(std::vector<std::string> environment,
+                                          const std::string& openAL, const std::string& sdl)
+{
+    for (std::string& setting : environment) {
+        if (setting.rfind("ALSOFT_DRIVERS=", 0) == 0) {
+            setting = "ALSOFT_DRIVERS=" + openAL;
+        } else if (setting.rfind("SDL_AUDIODRIVER=", 0) == 0) {
+            setting = "SDL_AUDIODRIVER=" + sdl;
+        }
+    }
+    return environment;
+}
+
+std::uintmax_t FileSize(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The resident memory of a running process in kilobytes; 0 when it cannot be read.
+int64_t ResidentKilobytes(pid_t process)
+{
+    const std::string status = ReadText("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::atoll(status.c_str() + at + 6);
+}
+
+// A player started with the environment, its output in the user's output file, watched while it
+// runs: when its log or output grows past kRunawayBytes or its memory past kRunawayKilobytes it
+// is killed and the reason kept.
+class TWatchedPlayer
+{
+public:
+    TWatchedPlayer(const TPlayerUser& user, const TDemoFacts& demo,
+                   const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment)
+        : m_log(user.UserDirectory(demo) + "messages.log"), m_output(user.OutputPath())
+    {
+        m_child = StartProgram(kPlayer, arguments, environment, m_output);
+    }
+
+    ~TWatchedPlayer()
+    {
+        if (!m_ended && m_child > 0) {
+            Kill("the test ended first");
+        }
+    }
+
+    // Waits until the player has ended or the condition holds, up to the time limit (after which
+    // the player is killed). True when the condition held with the player still running.
+    bool WaitUntil(const std::function<bool()>& condition, double seconds)
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!m_ended && m_child > 0) {
+            if (Reap(WNOHANG)) {
+                return false;
+            }
+            if (condition()) {
+                return true;
+            }
+            if (FileSize(m_log) > kRunawayBytes || FileSize(m_output) > kRunawayBytes) {
+                Kill("its log ran away");
+            } else if (ResidentKilobytes(m_child) > kRunawayKilobytes) {
+                Kill("its memory ran away");
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                Kill("it ran past the time limit");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Waits for the player's end.
+    void WaitForEnd(double seconds)
+    {
+        WaitUntil([] { return false; }, seconds);
+    }
+
+    void Signal(int signal) const { ::kill(m_child, signal); }
+
+    bool Ended() const { return m_ended; }
+    // The raw wait status; -1 while running or when the watch killed it.
+    int Status() const { return m_killedWhy.empty() ? m_status : -1; }
+    // Why the watch killed the player; empty when it did not.
+    const std::string& KilledWhy() const { return m_killedWhy; }
+    // The player's peak resident memory in kilobytes, once it has ended.
+    int64_t PeakKilobytes() const { return m_peakKilobytes; }
+
+private:
+    bool Reap(int options)
+    {
+        int status = 0;
+        rusage usage{};
+        const pid_t ended = ::wait4(m_child, &status, options, &usage);
+        if (ended != m_child) {
+            return false;
+        }
+        m_ended = true;
+        m_status = status;
+        m_peakKilobytes = usage.ru_maxrss;
+        return true;
+    }
+
+    void Kill(const std::string& why)
+    {
+        m_killedWhy = why;
+        ::kill(m_child, SIGKILL);
+        Reap(0);
+    }
+
+    std::string m_log;
+    std::string m_output;
+    pid_t m_child = -1;
+    bool m_ended = false;
+    int m_status = -1;
+    int64_t m_peakKilobytes = 0;
+    std::string m_killedWhy;
+};
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+using PlayerWithoutAudioDeviceTest = PlayerRunTest;
+
+TEST_F(PlayerWithoutAudioDeviceTest, OneWarningAndTheGamePlaysAsWithoutSoundInLittleMemory)
+{
+    // The intro plays first, its sound on no device either; the scripted sound asks for the
+    // device once more after the warning.
+    const std::string list = m_user.File("sounds.txt");
+    const std::string items = "sound=sounds/theme.ogg@2;soundlist=" + list + "@30;frames=300";
+    const std::vector<std::string> arguments = {"-w", kPlainDemo};
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+
+    TWatchedPlayer withDevice(m_user, m_demo, arguments, m_user.Environment(items));
+    withDevice.WaitForEnd(kTimeLimit);
+    ASSERT_TRUE(ExitedWith(withDevice.Status(), 0)) << withDevice.KilledWhy() << "\n"
+                                                    << m_user.Output();
+    std::filesystem::remove(log);
+
+    TWatchedPlayer without(m_user, m_demo, arguments,
+                           WithAudioDrivers(m_user.Environment(items), "nosuch", "nosuch"));
+    without.WaitForEnd(kTimeLimit);
+    const std::string text = ReadText(log);
+    // Quitting after frame 300 exits normally: every frame was played.
+    ASSERT_TRUE(ExitedWith(without.Status(), 0)) << without.KilledWhy() << "\n"
+                                                 << text.substr(0, 4000);
+    EXPECT_LT(FileSize(log), 100u * 1024u);
+    EXPECT_EQ(CountOf(text, "No audio device could be opened"), 1u) << text;
+    EXPECT_FALSE(Contains(text, "Audio library")) << text;
+    EXPECT_EQ(ReadText(list), "No Loaded Sounds\n");
+    EXPECT_LE(without.PeakKilobytes(), withDevice.PeakKilobytes() + 100 * 1024)
+        << "without a device " << without.PeakKilobytes() << " KB, with one "
+        << withDevice.PeakKilobytes() << " KB";
+}
+
+TEST_F(PlayerWithoutAudioDeviceTest, TerminationSignalEndsItWithinTwoSeconds)
+{
+    const std::string report = m_user.File("report.txt");
+    std::vector<std::string> environment =
+        WithAudioDrivers(m_user.Environment("report=" + report + "@30"), "nosuch", "nosuch");
+    // The time is the player's: the leak checker's search of the memory at exit, which takes
+    // about half a second under the sanitizers, is left to the other runs.
+    for (std::string& setting : environment) {
+        if (setting.rfind("ASAN_OPTIONS=", 0) == 0) {
+            setting += ":detect_leaks=0";
+        }
+    }
+    TWatchedPlayer player(m_user, m_demo, {"-w", "-nv", kPlainDemo}, environment);
+    ASSERT_TRUE(player.WaitUntil([&] { return std::filesystem::exists(report); }, kTimeLimit))
+        << player.KilledWhy() << "\n"
+        << ReadText(m_user.UserDirectory(m_demo) + "messages.log").substr(0, 4000);
+
+    player.Signal(SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+    player.WaitForEnd(kTimeLimit);
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - signalled;
+    EXPECT_TRUE(ExitedWith(player.Status(), 0)) << player.KilledWhy() << "\n" << m_user.Output();
+    EXPECT_LT(taken.count(), 2.0) << "seconds from the signal to the end";
+}
+
+} // namespace noaudio
+} // namespace

@@ -57,7 +57,11 @@ bool TMainLoop::RunPass()
     }
 
     m_frameStopwatch.Restart();
-    Dispatch(eEvtMouseMove);
+    // Before its first motion the pointer is not in the window: moving it to a made-up point
+    // would hover whatever lies there and scroll at that edge.
+    if (m_pointerKnown) {
+        Dispatch(eEvtMouseMove);
+    }
     if (m_holding && m_holdStopwatch.Elapsed() >= g_holdThreshold) {
         m_holding = false;
         Dispatch(eEvtMouseLeftButtonHolding);
@@ -257,6 +261,7 @@ void TMainLoop::HandleMotion(int32_t windowX, int32_t windowY)
     }
     m_mousePosition.x = GameCoordinate(x, g_drawSize.width, m_gameWidth);
     m_mousePosition.y = GameCoordinate(y, g_drawSize.height, m_gameHeight);
+    m_pointerKnown = true;
 }
 
 int32_t TMainLoop::GameCoordinate(int32_t picturePixel, int32_t pictureSize, int32_t gameSize)

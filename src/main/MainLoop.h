@@ -2,9 +2,10 @@
 // events into calls on the game control (mouse codes 1 to 13 with the hold and double-click
 // timing, focus and visibility, the pointer kept inside the game picture, the picture refitted
 // when the window changes size), runs one update and paints one frame per pass, and paces the
-// passes. Time comes from the platform clock (through TStopwatch), so tests drive it by hand;
-// the sleep between passes, the wait of a hidden window and the pointer warp are replaceable for
-// the same reason. The loop does not own the game control. Main thread only.
+// passes. The pointer is moved in every pass once it has entered the window, never before. Time
+// comes from the platform clock (through TStopwatch), so tests drive it by hand; the sleep between
+// passes, the wait of a hidden window and the pointer warp are replaceable for the same reason. The
+// loop does not own the game control. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -90,7 +91,8 @@ public:
 
     // Frames painted so far.
     int64_t GetFrameCount() const { return m_frameCount; }
-    // The mouse position in game coordinates from the last motion event.
+    // The mouse position in game coordinates from the last motion event; (-1, -1) before the
+    // first one, while the pointer has not been in the window.
     const TPoint& GetMousePosition() const { return m_mousePosition; }
     int32_t GetPendingCode() const { return m_pendingCode; }
 
@@ -106,7 +108,10 @@ private:
     TGameControl& m_control;
     bool m_running = true;
     int32_t m_pendingCode = 0;
-    TPoint m_mousePosition;
+    // Unknown until the first motion event, as the scripts' cursor position is: a pointer that
+    // has not entered the window is at no point of the game.
+    TPoint m_mousePosition{-1, -1};
+    bool m_pointerKnown = false;
     bool m_holding = false;
     TStopwatch m_holdStopwatch;
     TStopwatch m_doubleClickStopwatch;

@@ -537,19 +537,15 @@ TEST_F(AutoRunWindowTest, AHoldReleasesAfterItsTimeAndARightClickGivesItsCodes)
     ASSERT_NO_FATAL_FAILURE(Start({640, 480}, "hold=100,200,750@1;rclick=3,4@11"));
     ASSERT_NO_FATAL_FAILURE(RunPasses(12, 100));
     const std::string move = AtCode(eEvtMouseMove, {100, 200});
+    // The pointer has not entered the window before the hold's motion: the first pass moves it
+    // nowhere.
     const std::vector<std::string> expected = {
-        AtCode(eEvtMouseMove, {0, 0}),
-        move + " " + AtCode(eEvtMouseLeftButtonDown, {100, 200}),
-        move,
-        move,
-        move,
-        move,
-        move,
-        move + " " + AtCode(eEvtMouseLeftButtonHolding, {100, 200}),
-        move,
-        move + " " + AtCode(eEvtMouseLeftButtonHold, {100, 200}),
-        move,
-        AtCode(eEvtMouseMove, {3, 4}) + " " + AtCode(eEvtMouseRightButtonUp, {3, 4}),
+        "",   move + " " + AtCode(eEvtMouseLeftButtonDown, {100, 200}),
+        move, move,
+        move, move,
+        move, move + " " + AtCode(eEvtMouseLeftButtonHolding, {100, 200}),
+        move, move + " " + AtCode(eEvtMouseLeftButtonHold, {100, 200}),
+        move, AtCode(eEvtMouseMove, {3, 4}) + " " + AtCode(eEvtMouseRightButtonUp, {3, 4}),
     };
     EXPECT_EQ(m_recorder.passes, expected);
     ExpectWindowIdsAndNoWarp();

@@ -261,6 +261,41 @@ TEST_F(MainLoopTest, PointerIsKeptInThePictureWarpedBackAndScaledToTheGame)
     }
 }
 
+// Until the pointer first moves in the window the game does not know where it is: the loop
+// reports (-1, -1), as the scripts have it from the start, and dispatches no move, so that
+// nothing at the picture's top left corner is hovered and no edge of the picture scrolls. From
+// its first motion on, every pass moves the pointer to its last position.
+TEST_F(MainLoopTest, ThePointerIsUnknownAndNotMovedUntilItsFirstMotion)
+{
+    const auto moves = [this] {
+        TCallLog found;
+        for (const std::string& entry : m_log) {
+            if (entry.rfind("move", 0) == 0) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    };
+    const auto gamePointer = [this] {
+        TPoint position;
+        m_holder.control->GetMousePosition(position.x, position.y);
+        return position;
+    };
+    ASSERT_TRUE(Pass(10));
+    ASSERT_TRUE(Pass(10, {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Key(SDL_KEYDOWN, SDLK_a, 0)}));
+    EXPECT_EQ(m_loop.GetMousePosition(), (TPoint{-1, -1}));
+    EXPECT_EQ(gamePointer(), (TPoint{-1, -1}));
+    EXPECT_EQ(moves(), TCallLog{});
+    EXPECT_EQ(m_loop.GetFrameCount(), 2);
+
+    m_log.clear();
+    ASSERT_TRUE(Pass(10, {Motion(320, 240)}));
+    ASSERT_TRUE(Pass(10));
+    EXPECT_EQ(m_loop.GetMousePosition(), (TPoint{320, 240}));
+    EXPECT_EQ(gamePointer(), (TPoint{320, 240}));
+    EXPECT_EQ(moves(), (TCallLog{"move 320,240", "move 320,240"}));
+}
+
 TEST_F(MainLoopTest, ASizeChangeRefitsThePictureAndThePointerFollowsIt)
 {
     // The window was made at the game's size and gets the screen's later, as when a window
@@ -296,9 +331,10 @@ TEST_F(MainLoopTest, DiscardDropsOnlyThePendingCode)
     m_holder.control->DiscardPendingMouseEvent();
     m_log.clear();
     ASSERT_TRUE(Pass(600, {Press(SDL_BUTTON_RIGHT)}));
-    // The right press is dropped; the move and the holding code of the left press still come.
+    // The right press is dropped; the holding code of the left press still comes, at the
+    // pointer that has not entered the window.
     EXPECT_EQ(m_recorder.codes, "3,6");
-    EXPECT_EQ(m_log, (TCallLog{"move 0,0", "holding 0,0", "update", "console", "sleep 5"}));
+    EXPECT_EQ(m_log, (TCallLog{"holding -1,-1", "update", "console", "sleep 5"}));
     // The flag is taken once.
     ASSERT_TRUE(Pass(0, {Release(SDL_BUTTON_RIGHT)}));
     EXPECT_EQ(m_recorder.codes, "3,6,9");
@@ -357,7 +393,7 @@ TEST_F(MainLoopTest, HiddenWindowWaitsForTheNextEventWithoutUpdateOrFrame)
 TEST_F(MainLoopTest, QuitEventFinishesThePassWhileRequestQuitSkipsTheSleep)
 {
     ASSERT_FALSE(Pass(0, {Quit(), Press()}));
-    EXPECT_EQ(m_log, (TCallLog{"move 0,0", "down 0 0,0", "update", "console", "sleep 5"}));
+    EXPECT_EQ(m_log, (TCallLog{"down 0 -1,-1", "update", "console", "sleep 5"}));
 
     TCallLog log;
     TGameControlHolder holder(log);
@@ -365,7 +401,7 @@ TEST_F(MainLoopTest, QuitEventFinishesThePassWhileRequestQuitSkipsTheSleep)
     loop.SetSleepFunction([&log](uint32_t) { log.push_back("sleep"); });
     holder.control->onUpdate = [&holder] { holder.control->RequestQuit(); };
     EXPECT_FALSE(loop.RunPass());
-    EXPECT_EQ(log, (TCallLog{"move 0,0", "update", "console"}));
+    EXPECT_EQ(log, (TCallLog{"update", "console"}));
 }
 
 TEST_F(MainLoopTest, QuitWhileHiddenEndsWithoutWaiting)

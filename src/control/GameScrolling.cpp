@@ -154,7 +154,9 @@ void TGameControl::ScrollAtScreenEdges()
     }
     m_mouseAtScreenEdge = false;
     THScene& scene = m_runtimeScene;
-    if (!scene.IsEdgeScrolling()) {
+    // Until the pointer first enters the window its position is unknown, (-1, -1), and it is at
+    // no edge: the view stays where the start or a savegame put it.
+    if (!scene.IsEdgeScrolling() || m_lastMousePosition == TPoint{-1, -1}) {
         m_edgeScrollStopwatch.Restart();
         return;
     }

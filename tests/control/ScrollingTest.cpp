@@ -341,6 +341,13 @@ TEST_F(ScrollingTest, TheMouseAtTheScreenEdgesScrolls)
         {{512, 0}, 100, true, 100},
         {{512, 767}, 100, true, 100},
     };
+    // Before the pointer first enters the window its position is unknown, (-1, -1), which is no
+    // edge, though it lies left of the left margin.
+    Scene().SetScrollX(100);
+    m_clock.Advance(20);
+    Control().ScrollAtScreenEdges();
+    EXPECT_FALSE(Control().IsEdgeScrolling());
+    EXPECT_EQ(Scene().GetExactScrollPosition().x, 100.0);
     for (const TCase& c : cases) {
         Scene().SetScrollX(c.scrollX);
         Control().DispatchMouseEvent(eEvtMouseMove, c.mouse);

@@ -1,0 +1,53 @@
+// The player program started from a savegame with "-s N" shows the part of the scene that the
+// savegame holds, as a load in play does, and keeps it there while the pointer has not entered
+// the window. The savegame is made in the same test: the keeper walks along the beach until the
+// view has followed him, and the game is saved there.
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "PlayerRun.h"
+
+namespace {
+
+class PlayerSavegameStartTest : public PlayerRunTest
+{
+};
+
+// The keeper walks from his place at the left to the beach's point (1000, 700), about 840 pixels
+// at no less than 70 percent of 300 pixels a second, so the 990 frames after the click (5 ms or
+// more each) leave him standing; the view follows him and stops scrolled.
+TEST_F(PlayerSavegameStartTest, AStartFromASavegameShowsTheSavegamesViewAndKeepsIt)
+{
+    const std::string saved = m_user.File("saved.png");
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", kDemo}, kQuietStart + "click=1000,700@10;shot=" + saved +
+                                             "@1000;save=savegame2@1000;frames=1000"),
+        0))
+        << m_user.Output();
+    const TKeeperAtRest before = FindKeeperAtRest(saved);
+    ASSERT_GT(before.scale, 0) << saved << ": the keeper does not stand anywhere";
+    // The view has scrolled: he stands well left of the point that was clicked.
+    ASSERT_LT(before.feet.x, 1000 - 200) << saved << ": the view did not follow the keeper";
+
+    // The run's one pointer item comes with its end: it only makes the run own the pointer, so
+    // that the real pointer never enters the window while the frames are shot. Sixty passes
+    // take 300 ms or more, time for the view to have scrolled across the beach.
+    const std::string first = m_user.File("first.png");
+    const std::string later = m_user.File("later.png");
+    ASSERT_TRUE(ExitedWith(
+        m_user.Run({"-w", "-nv", "-s", "2", kDemo},
+                   "shot=" + first + "@1;shot=" + later + "@60;move=512,384@60;frames=60"),
+        0))
+        << m_user.Output();
+    for (const std::string& shot : {first, later}) {
+        SCOPED_TRACE(shot);
+        const TKeeperAtRest keeper = FindKeeperAtRest(shot);
+        ASSERT_GT(keeper.scale, 0) << "the keeper is not on the screen";
+        EXPECT_NEAR(keeper.feet.x, before.feet.x, 2);
+        EXPECT_NEAR(keeper.feet.y, before.feet.y, 2);
+        EXPECT_EQ(keeper.scale, before.scale);
+    }
+}
+
+} // namespace

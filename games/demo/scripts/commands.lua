@@ -5,7 +5,11 @@ demoCommandFrame = 20
 
 function runDemoCommands()
   setWindowTitle("Der Leuchtturmwärter")
-  local soundId = startSound("sounds/click.wav", {flags = 1, volume = 80})
+  -- The click is the loading screen's sound, named by the path its record holds: the packed game
+  -- holds a reference into its container there, where a path written here would name a file
+  -- beside the game that the packed game does not ship.
+  local click = game:getLink(T358):getPath(T357)
+  local soundId = startSound(click, {flags = 1, volume = 80})
   createScreenshot((localAppDir or "") .. "script-shot.png")
   setCursorPos({x = 512, y = 384})
   local visits = getSteamStat("demo_visits")

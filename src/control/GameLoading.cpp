@@ -21,6 +21,7 @@
 #include "platform/StartupSteps.h"
 #include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
+#include "storage/File.h"
 #include "storage/FileReference.h"
 #include "storage/ProjectFileReader.h"
 
@@ -99,7 +100,15 @@ bool TGameControl::OpenGameFile(wxString& name, wxString& passPhrase, bool local
         name = m_gameFile.GetFullPath();
     }
 
-    if (!m_gameFile.FileExists() || !wxSetWorkingDirectory(m_gameFile.GetPath())) {
+    // A plain game file has not been opened yet; when it cannot be, the system says why.
+    TFile gameFile;
+    if (!gameFile.OpenRead(m_gameFile)) {
+        wxLogError("The game file '%s' cannot be opened: %s.", m_gameFile.GetFullPath(),
+                   gameFile.GetOpenFailure());
+        return false;
+    }
+    gameFile.Close();
+    if (!wxSetWorkingDirectory(m_gameFile.GetPath())) {
         return false;
     }
     if (!m_project->LoadFile(wxFileName(name), passPhrase, kFileKindProject, eReadStartup, nullptr,

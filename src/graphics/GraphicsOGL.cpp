@@ -6,6 +6,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <wx/log.h>
 
@@ -116,6 +118,19 @@ bool TGraphicsOGL::InitGlew(bool report)
         if (report) {
             wxLogError("GLEW initialization error: %s",
                        reinterpret_cast<const char*>(glewGetErrorString(result)));
+            // GLEW reaches the driver through the X display of the current context. A context
+            // without one comes from a video driver other than X's: SDL falls back to its
+            // off-screen one when no X display opens.
+            if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
+                const char* display = std::getenv("DISPLAY");
+                if (display == nullptr || display[0] == '\0') {
+                    wxLogError("No display could be opened: is DISPLAY set?");
+                } else {
+                    wxLogError("No display could be opened: is DISPLAY set? It names the display "
+                               "'%s', which could not be opened.",
+                               display);
+                }
+            }
         }
         return false;
     }
@@ -129,6 +144,23 @@ bool TGraphicsOGL::InitGlew(bool report)
         wxLogDebug("Presenting does not wait for the vertical retrace: %s", SDL_GetError());
     }
     return true;
+}
+
+bool TGraphicsOGL::ReadContextVersion(int32_t& major, int32_t& minor, std::string& text)
+{
+    major = 0;
+    minor = 0;
+    text.clear();
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr) {
+        return false;
+    }
+    text = version;
+    // The version string starts with "major.minor", whatever the vendor adds after it.
+    return std::sscanf(version, "%d.%d", &major, &minor) == 2;
 }
 
 void TGraphicsOGL::InitExtensions()

@@ -56,6 +56,10 @@ class TGraphicsOGL : public TGraphicsInterface
 public:
     static constexpr int32_t kStagingSlotCount = 20;
     static constexpr int32_t kPageSide = 256;
+    // The OpenGL the renderer needs: the models' shaders are written in GLSL 1.20, which came
+    // with OpenGL 2.1.
+    static constexpr int32_t kNeededGLMajor = 2;
+    static constexpr int32_t kNeededGLMinor = 1;
 
     // colourReduction: 0 none, 1 five bits a channel, 2 sixteen levels a channel (the settings
     // "32", "20" and "16"). compressionQuality: 0 Low, 1 Medium, 2 High. The last four go to the
@@ -124,6 +128,9 @@ public:
     // SDL_QUIT.
     bool IsCloseRequested() override;
 
+    // The version of the current context, "major.minor" as the start of GL_VERSION says, and
+    // the whole GL_VERSION text; false without a current context or a version that reads.
+    static bool ReadContextVersion(int32_t& major, int32_t& minor, std::string& text);
     // Initialises GLEW once per renderer and asks for presenting at the vertical retrace; with
     // report, a failure is logged. False when GLEW cannot initialise.
     bool InitGlew(bool report);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <optional>
+#include <string>
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -55,6 +56,47 @@ TLogLevel ToLogLevel(int32_t level)
 bool IsValidSize(int32_t width, int32_t height)
 {
     return width > 0 && height > 0 && width <= kMaxWindowDimension && height <= kMaxWindowDimension;
+}
+
+// The driver refused the context the renderer asks for. A context of the driver's own choosing,
+// made only to read its version, tells the player whether the OpenGL is too old, and which one
+// the display has.
+void ReportOfferedOpenGL()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GLContext probe = SDL_GL_CreateContext(g_window);
+    RequestGameWindowAttributes();
+    if (probe == nullptr) {
+        wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers no OpenGL "
+                   "context at all: %s",
+                   TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor,
+                   wxString::FromUTF8(SDL_GetError()));
+        return;
+    }
+    int32_t major = 0;
+    int32_t minor = 0;
+    std::string version;
+    const bool read = TGraphicsOGL::ReadContextVersion(major, minor, version);
+    SDL_GL_MakeCurrent(g_window, nullptr);
+    SDL_GL_DeleteContext(probe);
+    if (!read) {
+        wxLogError("The renderer needs OpenGL %d.%d or newer; the display's version could not be "
+                   "read.",
+                   TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor);
+    } else if (major < TGraphicsOGL::kNeededGLMajor ||
+               (major == TGraphicsOGL::kNeededGLMajor && minor < TGraphicsOGL::kNeededGLMinor)) {
+        wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers OpenGL %d.%d "
+                   "only ('%s'). A newer graphics driver may bring it.",
+                   TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor, major, minor,
+                   wxString::FromUTF8(version));
+    } else {
+        wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers '%s', which "
+                   "is new enough: the context failed for another reason.",
+                   TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor,
+                   wxString::FromUTF8(version));
+    }
 }
 
 } // namespace
@@ -243,8 +285,11 @@ TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettin
 
 void RequestGameWindowAttributes()
 {
-    // The renderer draws with the fixed-function pipeline.
+    // The renderer draws with the fixed-function pipeline, and its models with shaders of the
+    // version it needs.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, TGraphicsOGL::kNeededGLMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, TGraphicsOGL::kNeededGLMinor);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -274,6 +319,7 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     if (g_glContext == nullptr) {
         wxLogError("Could not create the OpenGL context of the window: %s",
                    wxString::FromUTF8(SDL_GetError()));
+        ReportOfferedOpenGL();
         return false;
     }
     if (SDL_GL_SetSwapInterval(1) != 0) {

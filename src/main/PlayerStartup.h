@@ -39,12 +39,14 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
 // texture, texture compression and its quality, colour reduction, full screen). Its preloader
 // threads start at once. The caller owns it; the start-up keeps it in g_graphics.
 TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettings& settings);
-// Asks SDL for the game window's OpenGL attributes: a compatibility context, 8 bits for red,
+// Asks SDL for the game window's OpenGL attributes: a compatibility context of the version the
+// renderer needs (TGraphicsOGL::kNeededGLMajor and kNeededGLMinor), 8 bits for red,
 // green, blue and alpha, a 16-bit depth buffer, double buffering and an accelerated visual.
 void RequestGameWindowAttributes();
 // Creates the window with the player's icon and its OpenGL context and initialises the renderer
 // for them; the renderer reports where the game picture lies in the window (g_drawOffset,
-// g_drawSize).
+// g_drawSize). When the driver refuses the context, the version the display offers is logged
+// beside the one the renderer needs.
 bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);
 // Deletes the renderer in g_graphics (its sprite cache first) while its GL context is current,
 // then the context and the window; whatever does not exist is skipped.

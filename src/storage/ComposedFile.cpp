@@ -194,7 +194,8 @@ bool TComposedFile::ReadIndexLocked()
 
     TFile file;
     if (!file.OpenRead(m_path)) {
-        wxLogError("Failed to initialize the composed file '%s'.", fullPath);
+        wxLogError("Failed to initialize the composed file '%s'. It cannot be opened: %s.",
+                   fullPath, file.GetOpenFailure());
         return false;
     }
     const int64_t fileSize = file.GetWindowLength();

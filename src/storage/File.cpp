@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/log.h>
 
 #include "storage/MemoryBuffer.h"
 #include "storage/PassPhraseKey.h"
@@ -45,23 +46,33 @@ std::string NativePath(const wxFileName& path)
 }
 
 // Opens a regular file for binary reading and reports its size. Directories, devices and pipes
-// are refused: their sizes mean nothing, and opening a pipe could block.
-FILE* OpenRegularFileForReading(const wxFileName& path, int64_t& size)
+// are refused: their sizes mean nothing, and opening a pipe could block. A failure says why in
+// the system's words, which a player can act on.
+FILE* OpenRegularFileForReading(const wxFileName& path, int64_t& size, wxString& failure)
 {
+    failure.clear();
     const int descriptor = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
+        failure = wxSysErrorMsgStr(errno);
         return nullptr;
     }
     struct stat info
     {
     };
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(descriptor, &info) != 0) {
+        failure = wxSysErrorMsgStr(errno);
+        ::close(descriptor);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure = S_ISDIR(info.st_mode) ? wxSysErrorMsgStr(EISDIR) : wxString("Not a regular file");
         ::close(descriptor);
         return nullptr;
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     FILE* stream = ::fdopen(descriptor, "rb");
     if (stream == nullptr) {
+        failure = wxSysErrorMsgStr(errno);
         ::close(descriptor);
         return nullptr;
     }
@@ -100,7 +111,7 @@ bool TFile::OpenRead(const wxFileName& path)
     Close();
     m_path = path;
     int64_t size = 0;
-    m_stream = OpenRegularFileForReading(path, size);
+    m_stream = OpenRegularFileForReading(path, size, m_openFailure);
     if (m_stream == nullptr) {
         return false;
     }
@@ -117,12 +128,13 @@ bool TFile::OpenWindow(const wxFileName& path, const wxString& passPhrase, int64
 {
     Close();
     if (offset < 0 || length < 0 || offset > std::numeric_limits<int64_t>::max() - length) {
+        m_openFailure = wxSysErrorMsgStr(EINVAL);
         return false;
     }
     m_path = path;
     m_passPhrase = passPhrase;
     int64_t size = 0;
-    m_stream = OpenRegularFileForReading(path, size);
+    m_stream = OpenRegularFileForReading(path, size, m_openFailure);
     if (m_stream == nullptr) {
         return false;
     }
@@ -132,6 +144,7 @@ bool TFile::OpenWindow(const wxFileName& path, const wxString& passPhrase, int64
     m_windowLength = length;
     m_streamPlace = -1;
     if (!PlaceStream()) {
+        m_openFailure = wxSysErrorMsgStr(errno);
         Close();
         return false;
     }
@@ -156,8 +169,10 @@ bool TFile::OpenForWriting(const wxFileName& path, int extraFlags)
     m_path.MakeAbsolute(); // resolves "." and "..", a leading "~" and relative paths
     m_stream = CreateFileForWriting(NativePath(m_path), extraFlags);
     if (m_stream == nullptr) {
+        m_openFailure = wxSysErrorMsgStr(errno);
         return false;
     }
+    m_openFailure.clear();
     m_mode = TFileMode::Write;
     m_windowOffset = 0;
     m_position = 0;

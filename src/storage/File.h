@@ -29,7 +29,7 @@ public:
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
 
-    // Opens a whole file for reading; the window is the whole file.
+    // Opens a whole file for reading; the window is the whole file. Only regular files open.
     bool OpenRead(const wxFileName& path);
     // Opens `length` bytes from `offset` of a file for reading. Negative offsets and lengths, and
     // windows reaching past what 64-bit offsets can address, are refused.
@@ -93,6 +93,10 @@ public:
     void SetPassPhrase(const wxString& passPhrase) { m_passPhrase = passPhrase; }
     const wxString& GetPassPhrase() const { return m_passPhrase; }
 
+    // Why the last open failed, in the system's words ("No such file or directory", "Is a
+    // directory", "Permission denied", "File name too long"); empty after an open that succeeded.
+    const wxString& GetOpenFailure() const { return m_openFailure; }
+
     TFileMode GetMode() const { return m_mode; }
     int64_t GetPosition() const { return m_position; }
     int64_t GetWindowOffset() const { return m_windowOffset; }
@@ -125,4 +129,5 @@ private:
     wxString m_passPhrase;
     // Absolute offset the stream is known to be at, or -1 when unknown.
     int64_t m_streamPlace = -1;
+    wxString m_openFailure;
 };

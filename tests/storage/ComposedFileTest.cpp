@@ -714,8 +714,9 @@ TEST_F(ComposedFileTest, CorruptContainersAreRefusedWithNoEntriesLeft)
     TLogCapture log;
     TComposedFile container;
     EXPECT_FALSE(container.Open(PathOf(File("missing.bin")), "", -1));
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to initialize the composed file '" +
-                                              File("missing.bin") + "'."));
+    EXPECT_TRUE(
+        log.Contains(wxLOG_Error, "Failed to initialize the composed file '" + File("missing.bin") +
+                                      "'. It cannot be opened: No such file or directory."));
 }
 
 TEST_F(ComposedFileTest, WrongPassPhrasesAndUnscrambledIndexes)

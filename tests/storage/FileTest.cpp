@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -178,6 +179,35 @@ TEST_F(FileTest, OpeningFailsForMissingFilesAndDirectories)
     EXPECT_FALSE(file.OpenWindow(PathOf(m_scratch.Path()), "", 0, 10));
     EXPECT_FALSE(file.OpenWrite(PathOf(m_scratch.File("no-such-folder/out.bin"))));
     EXPECT_EQ(file.GetMode(), TFileMode::Closed);
+}
+
+TEST_F(FileTest, AFailedOpenSaysWhyInTheSystemsWords)
+{
+    const std::string pipe = m_scratch.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct TCase
+    {
+        std::string path;
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {m_scratch.File("missing.bin"), "No such file or directory"},
+        {m_scratch.File("missing/data.bin"), "No such file or directory"},
+        {m_path + "/data.bin", "Not a directory"},
+        {m_scratch.Path(), "Is a directory"},
+        {pipe, "Not a regular file"},
+        {m_scratch.File(std::string(NAME_MAX + 1, 'n')), "File name too long"},
+    };
+    for (const TCase& c : cases) {
+        TFile file;
+        EXPECT_FALSE(file.OpenRead(PathOf(c.path))) << c.path;
+        EXPECT_EQ(file.GetOpenFailure(), c.reason) << c.path;
+        EXPECT_FALSE(file.OpenWindow(PathOf(c.path), "", 0, 10)) << c.path;
+        EXPECT_EQ(file.GetOpenFailure(), c.reason) << c.path;
+        // The next open that succeeds has nothing to tell.
+        EXPECT_TRUE(file.OpenRead(PathOf(m_path)));
+        EXPECT_EQ(file.GetOpenFailure(), "");
+    }
 }
 
 TEST_F(FileTest, OpenReadCoversTheWholeFileAndReadsBigEndianWords)

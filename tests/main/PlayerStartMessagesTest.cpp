@@ -1,0 +1,150 @@
+// The player program's messages when it cannot start: each one keeps its first line and is
+// followed by what the player can act on, read from the player's standard error. The cases are
+// a display that cannot be opened, an OpenGL older than the renderer needs, and a game file that
+// cannot be opened for the system's reasons.
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+using PlayerStartMessagesTest = PlayerRunTest;
+
+// The user's environment with each "NAME=VALUE" of the list set over it.
+std::vector<std::string> SetOver(std::vector<std::string> environment,
+                                 const std::vector<std::string>& settings)
+{
+    for (const std::string& setting : settings) {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(environment,
+                      [&name](const std::string& item) { return item.starts_with(name); });
+        environment.push_back(setting);
+    }
+    return environment;
+}
+
+// The display number of no X server on this machine.
+std::string MissingDisplay()
+{
+    for (int number = 4711;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (!std::filesystem::exists(socket)) {
+            return ":" + std::to_string(number);
+        }
+    }
+}
+
+TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> environment;
+        const char* first;
+        const char* hint;
+    };
+    // SDL picks its off-screen driver when no X display opens, so the driver is not forced here.
+    const TCase cases[] = {
+        {"no display",
+         {"DISPLAY=", "SDL_VIDEODRIVER="},
+         "GLEW initialization error: ",
+         "No display could be opened: is DISPLAY set?"},
+        {"a display that does not exist",
+         {"DISPLAY=" + MissingDisplay(), "SDL_VIDEODRIVER="},
+         "GLEW initialization error: ",
+         "No display could be opened: is DISPLAY set?"},
+        {"OpenGL 2.0",
+         {"MESA_GL_VERSION_OVERRIDE=2.0"},
+         "Could not create the OpenGL context of the window: ",
+         "The renderer needs OpenGL 2.1 or newer, and the display offers OpenGL 2.0 only"},
+    };
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        EXPECT_TRUE(ExitedWith(RunProgram(kPlayer, {"-w", "-nv", kDemo},
+                                          SetOver(m_user.Environment("frames=3"), run.environment),
+                                          m_user.OutputPath(), kTimeLimit),
+                               1));
+        const std::string output = m_user.Output();
+        const size_t first = output.find(run.first);
+        EXPECT_NE(first, std::string::npos) << output;
+        // The hint follows the message it explains.
+        EXPECT_NE(output.find(run.hint, first == std::string::npos ? 0 : first), std::string::npos)
+            << output;
+    }
+}
+
+TEST_F(PlayerStartMessagesTest, AGameFileThatCannotBeOpenedIsToldWithTheSystemsReason)
+{
+    const std::string directory = m_user.File("folder.orv");
+    std::filesystem::create_directory(directory);
+    const std::string unreadable = m_user.File("locked.orv");
+    std::filesystem::copy_file(kDemo, unreadable);
+    ::chmod(unreadable.c_str(), 0);
+    const std::string longName = m_user.File(std::string(NAME_MAX + 1, 'n') + ".orv");
+
+    // Permissions do not stop root: it runs the player without the powers that pass over them.
+    std::vector<std::string> withoutOverride;
+    if (::geteuid() == 0) {
+        withoutOverride = {"--inh-caps=-dac_override,-dac_read_search",
+                           "--bounding-set=-dac_override,-dac_read_search", "--", kPlayer};
+    }
+    const std::string container = "Failed to initialize the composed file '";
+    const std::string plain = "The game file '";
+    struct TCase
+    {
+        const char* what;
+        std::string path;
+        // The message, which names the file, and the system's reason after it.
+        std::string message;
+        const char* reason;
+        bool asUser;
+    };
+    const TCase cases[] = {
+        {"missing", m_user.File("nowhere/lost.orv"), container, "No such file or directory", false},
+        {"a directory", directory, container, "Is a directory", false},
+        {"unreadable", unreadable, container, "Permission denied", true},
+        {"a name longer than the system allows", longName, container, "File name too long", false},
+        {"a plain game file missing", m_user.File("nowhere/lost.gpf"), plain,
+         "No such file or directory", false},
+    };
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        std::vector<std::string> arguments = {"-w", "-nv", run.path};
+        std::string program = kPlayer;
+        if (run.asUser && !withoutOverride.empty()) {
+            program = "/usr/bin/setpriv";
+            arguments.insert(arguments.begin(), withoutOverride.begin(), withoutOverride.end());
+            // Where the powers cannot be dropped, the file stays readable: the case is left out
+            // and says so.
+            if (!ExitedWith(RunProgram(program,
+                                       {withoutOverride[0], withoutOverride[1], "--",
+                                        "/usr/bin/test", "-r", unreadable},
+                                       {}, "", kTimeLimit),
+                            1)) {
+                std::printf("The case of an unreadable game file is left out: root keeps its "
+                            "power to read any file here.\n");
+                continue;
+            }
+        }
+        EXPECT_TRUE(ExitedWith(RunProgram(program, arguments, m_user.Environment("frames=3"),
+                                          m_user.OutputPath(), kTimeLimit),
+                               1));
+        const std::string output = m_user.Output();
+        const std::string explained =
+            run.message == container ? "'. It cannot be opened: " : "' cannot be opened: ";
+        EXPECT_TRUE(Contains(output, run.message + run.path + explained + run.reason + ".\n"))
+            << output;
+        EXPECT_TRUE(Contains(output, "Loading game from file '" + run.path + "' failed!"))
+            << output;
+    }
+}
+
+} // namespace

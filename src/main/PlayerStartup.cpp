@@ -245,6 +245,8 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
         wxLogError("Unable to open screen surface.");
         return false;
     }
+    // A full-screen window has the desktop's size rather than the one asked for.
+    SDL_GetWindowSize(g_window, &windowSize.width, &windowSize.height);
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
 
@@ -306,13 +308,23 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
                    windowSize.height, "the window size is not valid");
         return false;
     }
+    // A full-screen window covers the desktop whatever size was asked for, and SDL reports the
+    // desktop's size for it at once. Only a window manager makes the window that large, though:
+    // without one (a kiosk, a bare X session) the window would keep the size asked for. So it is
+    // made at the desktop's size, which it has with or without a manager.
+    TWindowSize size = windowSize;
+    if ((g_windowFlags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && IsValidSize(desktop.w, desktop.h)) {
+            size = TWindowSize{desktop.w, desktop.h};
+        }
+    }
     RequestGameWindowAttributes();
     g_window = SDL_CreateWindow(g_windowTitle.utf8_string().c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, windowSize.width, windowSize.height,
-                                g_windowFlags);
+                                SDL_WINDOWPOS_CENTERED, size.width, size.height, g_windowFlags);
     if (g_window == nullptr) {
-        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", windowSize.width,
-                   windowSize.height, wxString::FromUTF8(SDL_GetError()));
+        wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", size.width, size.height,
+                   wxString::FromUTF8(SDL_GetError()));
         return false;
     }
     g_glContext = SDL_GL_CreateContext(g_window);
@@ -329,12 +341,11 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     // A window without its icon still plays; the failure is logged.
     SetPlayerWindowIcon(g_window);
 
-    // A full-screen window covers the desktop whatever size was asked for; the picture is fitted
-    // into what the window really has.
-    TWindowSize drawable = windowSize;
+    // The picture is fitted into what the window really has.
+    TWindowSize drawable = size;
     SDL_GL_GetDrawableSize(g_window, &drawable.width, &drawable.height);
     if (!IsValidSize(drawable.width, drawable.height)) {
-        drawable = windowSize;
+        drawable = size;
     }
     TRect letterbox;
     if (g_graphics == nullptr || !g_graphics->Init(drawable.width, drawable.height, gameSize.width,

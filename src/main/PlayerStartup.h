@@ -45,7 +45,9 @@ TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettin
 void RequestGameWindowAttributes();
 // Creates the window with the player's icon and its OpenGL context and initialises the renderer
 // for them; the renderer reports where the game picture lies in the window (g_drawOffset,
-// g_drawSize). When the driver refuses the context, the version the display offers is logged
+// g_drawSize). A full-screen window (SDL_WINDOW_FULLSCREEN_DESKTOP in g_windowFlags) is made at
+// the desktop's size, whatever size is asked for, so that it has that size with or without a
+// window manager. When the driver refuses the context, the version the display offers is logged
 // beside the one the renderer needs.
 bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize);
 // Deletes the renderer in g_graphics (its sprite cache first) while its GL context is current,

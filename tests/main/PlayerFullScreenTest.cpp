@@ -1,0 +1,374 @@
+// The player in full screen on the tests' X server, which runs no window manager (as a kiosk or a
+// bare X session does), seen as the user sees it: the player's window read through Xlib, the
+// screen read back from the X server, and a click the X server delivers to the window at the
+// place where a button is drawn on the screen.
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "demo/DemoInterfaces.h"
+#include "support/ProgramRun.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The connection of the test to the X server the player runs on.
+class TXConnection
+{
+public:
+    TXConnection() : m_display(XOpenDisplay(nullptr)) {}
+    ~TXConnection()
+    {
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    TXConnection(const TXConnection&) = delete;
+    TXConnection& operator=(const TXConnection&) = delete;
+
+    Display* Get() const { return m_display; }
+
+private:
+    Display* m_display;
+};
+
+// A rectangle of the screen, in screen pixels.
+struct TScreenRect
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The viewable top-level window of the process, which SDL names in its _NET_WM_PID; 0 when there
+// is none.
+Window FindWindowOf(Display* display, pid_t process)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XWindowAttributes attributes{};
+        if (XGetWindowProperty(display, children[i], property, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data != nullptr) {
+            // Items of format 32 arrive as longs, whatever the size of a long.
+            if (format == 32 && items == 1 &&
+                *reinterpret_cast<const unsigned long*>(data) ==
+                    static_cast<unsigned long>(process) &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(data);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+// Where the window really lies on the screen, as the X server has it.
+TScreenRect WindowOnScreen(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    TScreenRect rect;
+    Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.x, &rect.y,
+                              &child) == 0) {
+        return rect;
+    }
+    rect.width = attributes.width;
+    rect.height = attributes.height;
+    return rect;
+}
+
+// The screen's pixels as the X server holds them.
+class TScreenShot
+{
+public:
+    explicit TScreenShot(Display* display)
+        : m_image(XGetImage(display, DefaultRootWindow(display), 0, 0,
+                            static_cast<unsigned>(DisplayWidth(display, DefaultScreen(display))),
+                            static_cast<unsigned>(DisplayHeight(display, DefaultScreen(display))),
+                            AllPlanes, ZPixmap))
+    {}
+    ~TScreenShot()
+    {
+        if (m_image != nullptr) {
+            XDestroyImage(m_image);
+        }
+    }
+    TScreenShot(const TScreenShot&) = delete;
+    TScreenShot& operator=(const TScreenShot&) = delete;
+
+    bool IsRead() const { return m_image != nullptr; }
+
+    TDemoColor At(int32_t x, int32_t y) const
+    {
+        if (m_image == nullptr || x < 0 || y < 0 || x >= m_image->width || y >= m_image->height) {
+            return TDemoColor{};
+        }
+        const unsigned long pixel = XGetPixel(m_image, x, y);
+        return TDemoColor{Channel(pixel, m_image->red_mask), Channel(pixel, m_image->green_mask),
+                          Channel(pixel, m_image->blue_mask)};
+    }
+
+    // Whether every pixel of the rectangle is within a few steps of the colour.
+    bool Shows(const TScreenRect& rect, const TDemoColor& colour) const
+    {
+        for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+            for (int32_t x = rect.x; x < rect.x + rect.width; ++x) {
+                const TDemoColor actual = At(x, y);
+                if (std::abs(actual.r - colour.r) > 6 || std::abs(actual.g - colour.g) > 6 ||
+                    std::abs(actual.b - colour.b) > 6) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Where a flat rectangle of the colour at least `length` pixels wide is drawn: the leftmost
+    // one of the topmost row that has such a run, down as far as its left column keeps the
+    // colour. Width 0 when the screen shows none.
+    TScreenRect FindRectangle(const TDemoColor& colour, int32_t length) const
+    {
+        TScreenRect rect;
+        const int32_t width = m_image != nullptr ? m_image->width : 0;
+        const int32_t height = m_image != nullptr ? m_image->height : 0;
+        for (int32_t y = 0; y < height && rect.width == 0; ++y) {
+            int32_t run = 0;
+            for (int32_t x = 0; x <= width; ++x) {
+                if (x < width && Shows(TScreenRect{x, y, 1, 1}, colour)) {
+                    ++run;
+                    continue;
+                }
+                if (run >= length) {
+                    rect = TScreenRect{x - run, y, run, 0};
+                    break;
+                }
+                run = 0;
+            }
+        }
+        while (rect.width > 0 && Shows(TScreenRect{rect.x, rect.y + rect.height, 1, 1}, colour)) {
+            ++rect.height;
+        }
+        return rect;
+    }
+
+private:
+    static uint8_t Channel(unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0) {
+            return 0;
+        }
+        unsigned long value = pixel & mask;
+        while ((mask & 1) == 0) {
+            mask >>= 1;
+            value >>= 1;
+        }
+        return static_cast<uint8_t>(value * 255 / mask);
+    }
+
+    XImage* m_image;
+};
+
+// Ends the player when the test is done with it, whichever way the test ends.
+class TRunningPlayer
+{
+public:
+    explicit TRunningPlayer(pid_t player) : m_player(player) {}
+    ~TRunningPlayer()
+    {
+        if (m_player > 0) {
+            ::kill(m_player, SIGTERM);
+            WaitForProgram(m_player, kTimeLimit);
+        }
+    }
+    TRunningPlayer(const TRunningPlayer&) = delete;
+    TRunningPlayer& operator=(const TRunningPlayer&) = delete;
+
+    pid_t Get() const { return m_player; }
+
+    // Asks the player to quit as a desktop would and returns its wait status.
+    int Quit()
+    {
+        ::kill(m_player, SIGTERM);
+        const int status = WaitForProgram(m_player, kTimeLimit);
+        m_player = 0;
+        return status;
+    }
+
+private:
+    pid_t m_player;
+};
+
+// Waits until the test holds; false after the limit.
+template <typename TCheck> bool WaitUntil(TCheck check, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A left click at the point of the screen, as the user's would be: the pointer moves there (the
+// X server tells the window under it of the motion), and the press and release go to the window
+// the X server has at that point, at that point of it.
+void ClickAt(Display* display, int32_t x, int32_t y)
+{
+    const Window root = DefaultRootWindow(display);
+    XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y);
+    Window pointerRoot = 0;
+    Window target = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, root, &pointerRoot, &target, &rootX, &rootY, &windowX, &windowY, &mask);
+    if (target == 0) {
+        target = root;
+    }
+    Window child = 0;
+    XTranslateCoordinates(display, root, target, x, y, &windowX, &windowY, &child);
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = target;
+        event.xbutton.root = root;
+        event.xbutton.x = windowX;
+        event.xbutton.y = windowY;
+        event.xbutton.x_root = x;
+        event.xbutton.y_root = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        event.xbutton.time = CurrentTime;
+        XSendEvent(display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                   &event);
+    }
+    XFlush(display);
+}
+
+using PlayerFullScreenTest = PlayerRunTest;
+
+TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndClicksHitWhatIsDrawn)
+{
+    TXConnection x;
+    ASSERT_NE(x.Get(), nullptr) << "The test needs the X server the player runs on.";
+    const int32_t screenWidth = DisplayWidth(x.Get(), DefaultScreen(x.Get()));
+    const int32_t screenHeight = DisplayHeight(x.Get(), DefaultScreen(x.Get()));
+    // The game's size is asked for; the full-screen window covers the screen all the same.
+    ASSERT_NE(screenWidth * 3, screenHeight * 4) << "The screen should not have the game's shape.";
+
+    // The picture as large as fits the screen, centred: the letterbox computed here from the
+    // screen alone.
+    const bool wide = screenWidth * m_demo.height >= screenHeight * m_demo.width;
+    const int32_t pictureWidth = wide ? screenHeight * m_demo.width / m_demo.height : screenWidth;
+    const int32_t pictureHeight = wide ? screenHeight : screenWidth * m_demo.height / m_demo.width;
+    const int32_t left = (screenWidth - pictureWidth) / 2;
+    const int32_t top = (screenHeight - pictureHeight) / 2;
+    const auto onScreen = [&](int32_t gameX, int32_t gameY) {
+        return TPoint{left + gameX * pictureWidth / m_demo.width,
+                      top + gameY * pictureHeight / m_demo.height};
+    };
+    // A few screen pixels of a button's own colour, left of its label, well inside its edges.
+    const auto plainPartOf = [&](int32_t button) {
+        const TPoint from =
+            onScreen(CommandButtonLeft(button) + 4, kCommandBarTop + kButtonTop + 4);
+        const TPoint to = onScreen(CommandButtonLeft(button) + 12,
+                                   kCommandBarTop + kButtonTop + kButtonHeight - 4);
+        return TScreenRect{from.x, from.y, to.x - from.x, to.y - from.y};
+    };
+
+    const std::string report = m_user.File("report.txt");
+    TRunningPlayer player(StartProgram(kPlayer, {"-nv", "-r", "game", kDemo},
+                                       m_user.Environment(kQuietStart + "report=" + report + "@20"),
+                                       m_user.OutputPath()));
+    ASSERT_TRUE(WaitUntil([&] { return Contains(ReadText(report), "title "); },
+                          std::chrono::seconds(static_cast<int>(kTimeLimit))))
+        << m_user.Output();
+
+    const Window window = FindWindowOf(x.Get(), player.Get());
+    ASSERT_NE(window, 0u) << "The player's window is not on the screen.";
+    const TScreenRect real = WindowOnScreen(x.Get(), window);
+    EXPECT_EQ(real.x, 0);
+    EXPECT_EQ(real.y, 0);
+    EXPECT_EQ(real.width, screenWidth);
+    EXPECT_EQ(real.height, screenHeight);
+    // What the player takes for its window is what the X server gave it.
+    EXPECT_TRUE(Contains(ReadText(report), "window " + std::to_string(real.width) + " " +
+                                               std::to_string(real.height) + "\n"))
+        << ReadText(report);
+
+    // The bottom bar is drawn whole at the foot of the picture, its right end included, with
+    // the black border below it; Look is the command chosen, Use is not, and Use is drawn where
+    // the picture has it.
+    TScreenRect use;
+    {
+        const TScreenShot shot(x.Get());
+        ASSERT_TRUE(shot.IsRead());
+        const TPoint barLeft = onScreen(2, kCommandBarTop + kCommandBarHeight / 2);
+        const TPoint barRight = onScreen(m_demo.width - 3, kCommandBarTop + kCommandBarHeight / 2);
+        EXPECT_TRUE(shot.Shows(TScreenRect{barLeft.x, barLeft.y, 2, 2}, kCommandBarColor));
+        EXPECT_TRUE(shot.Shows(TScreenRect{barRight.x, barRight.y, 2, 2}, kCommandBarColor));
+        if (top + pictureHeight < screenHeight) {
+            EXPECT_TRUE(shot.Shows(TScreenRect{0, top + pictureHeight, screenWidth, 1},
+                                   TDemoColor{0, 0, 0}));
+        }
+        EXPECT_TRUE(shot.Shows(plainPartOf(0), kButtonHighlightedColor));
+        EXPECT_TRUE(shot.Shows(plainPartOf(1), kButtonNormalColor));
+        // The first button in its normal colour, found on the screen by its pixels alone.
+        use = shot.FindRectangle(kButtonNormalColor, kButtonWidth / 2);
+        ASSERT_GT(use.width, 0) << "No button in its normal colour is on the screen.";
+        const TPoint expected = onScreen(CommandButtonLeft(1), kCommandBarTop + kButtonTop);
+        EXPECT_LE(std::abs(use.x - expected.x), 2) << use.x;
+        EXPECT_LE(std::abs(use.y - expected.y), 2) << use.y;
+    }
+
+    // A click at the middle of the Use button as it is drawn on the screen chooses Use.
+    const TPoint middle{use.x + use.width / 2, use.y + use.height / 2};
+    ClickAt(x.Get(), middle.x, middle.y);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const TScreenShot shot(x.Get());
+            return shot.Shows(TScreenRect{use.x + 4, use.y + 4, 8, use.height - 8},
+                              kButtonHighlightedColor) &&
+                   shot.Shows(plainPartOf(0), kButtonNormalColor);
+        },
+        std::chrono::seconds(60)))
+        << "The click on the Use button drawn at (" << middle.x << ", " << middle.y
+        << ") of the screen did not choose it.";
+    EXPECT_TRUE(ExitedWith(player.Quit(), 0)) << m_user.Output();
+}
+
+} // namespace

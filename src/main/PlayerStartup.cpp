@@ -69,8 +69,8 @@ void ReportOfferedOpenGL()
     SDL_GLContext probe = SDL_GL_CreateContext(g_window);
     RequestGameWindowAttributes();
     if (probe == nullptr) {
-        wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers no OpenGL "
-                   "context at all: %s",
+        wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers no context "
+                   "of any version: %s",
                    TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor,
                    wxString::FromUTF8(SDL_GetError()));
         return;
@@ -325,6 +325,15 @@ bool CreateGameWindow(const TWindowSize& windowSize, const TWindowSize& gameSize
     if (g_window == nullptr) {
         wxLogError("problem with SDL_SetVideoMode (%d, %d): %s", size.width, size.height,
                    wxString::FromUTF8(SDL_GetError()));
+        // An OpenGL window fails when the display has no OpenGL for it; loading OpenGL alone
+        // tells whether that was the reason.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            wxLogError("The renderer needs OpenGL %d.%d or newer, and the display offers none: %s",
+                       TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor,
+                       wxString::FromUTF8(SDL_GetError()));
+        } else {
+            SDL_GL_UnloadLibrary();
+        }
         return false;
     }
     g_glContext = SDL_GL_CreateContext(g_window);

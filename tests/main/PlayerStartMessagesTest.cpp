@@ -1,8 +1,9 @@
 // The player program's messages when it cannot start: each one keeps its first line and is
 // followed by what the player can act on, read from the player's standard error. The cases are
-// a display that cannot be opened, an OpenGL older than the renderer needs, and a game file that
-// cannot be opened for the system's reasons.
+// a display that cannot be opened, an OpenGL older than the renderer needs or none at all, and a
+// game file that cannot be opened for the system's reasons.
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -42,8 +43,56 @@ std::string MissingDisplay()
     }
 }
 
+// An X server of the test's own without the OpenGL extension (GLX), which the test's display
+// has; it stops with the object.
+class TServerWithoutOpenGL
+{
+public:
+    explicit TServerWithoutOpenGL(const std::string& log)
+    {
+        // The server picks a free display and writes its number into the pipe, which it
+        // inherits; it closes its end when it ends, so the read never waits for nothing.
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0) {
+            return;
+        }
+        m_server = StartProgram("/usr/bin/Xvfb",
+                                {"-displayfd", std::to_string(ends[1]), "-extension", "GLX",
+                                 "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                {}, log);
+        ::close(ends[1]);
+        std::string number;
+        char character = 0;
+        while (m_server > 0 && ::read(ends[0], &character, 1) == 1 && character != '\n') {
+            number += character;
+        }
+        ::close(ends[0]);
+        if (!number.empty()) {
+            m_display = ":" + number;
+        }
+    }
+    ~TServerWithoutOpenGL()
+    {
+        if (m_server > 0) {
+            ::kill(m_server, SIGTERM);
+            WaitForProgram(m_server, kTimeLimit);
+        }
+    }
+    TServerWithoutOpenGL(const TServerWithoutOpenGL&) = delete;
+    TServerWithoutOpenGL& operator=(const TServerWithoutOpenGL&) = delete;
+
+    // ":N"; empty when the server did not start.
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_display;
+};
+
 TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
 {
+    const TServerWithoutOpenGL withoutOpenGL(m_user.File("xvfb.txt"));
+    ASSERT_FALSE(withoutOpenGL.Display().empty()) << ReadText(m_user.File("xvfb.txt"));
     struct TCase
     {
         const char* what;
@@ -65,6 +114,10 @@ TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
          {"MESA_GL_VERSION_OVERRIDE=2.0"},
          "Could not create the OpenGL context of the window: ",
          "The renderer needs OpenGL 2.1 or newer, and the display offers OpenGL 2.0 only"},
+        {"a display without OpenGL",
+         {"DISPLAY=" + withoutOpenGL.Display()},
+         "problem with SDL_SetVideoMode (",
+         "The renderer needs OpenGL 2.1 or newer, and the display offers none: "},
     };
     for (const TCase& run : cases) {
         SCOPED_TRACE(run.what);

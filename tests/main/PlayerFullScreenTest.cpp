@@ -151,32 +151,35 @@ public:
         return true;
     }
 
-    // Where a flat rectangle of the colour at least `length` pixels wide is drawn: the leftmost
-    // one of the topmost row that has such a run, down as far as its left column keeps the
-    // colour. Width 0 when the screen shows none.
-    TScreenRect FindRectangle(const TDemoColor& colour, int32_t length) const
+    // Where a flat rectangle of the colour, at least the width and the height, is drawn with the
+    // border's colour left of it: the leftmost of the topmost row where one starts, as deep as
+    // its left column keeps the colour. Width 0 when the screen shows none.
+    TScreenRect FindRectangle(const TDemoColor& colour, const TDemoColor& border, int32_t width,
+                              int32_t height) const
     {
-        TScreenRect rect;
-        const int32_t width = m_image != nullptr ? m_image->width : 0;
-        const int32_t height = m_image != nullptr ? m_image->height : 0;
-        for (int32_t y = 0; y < height && rect.width == 0; ++y) {
+        const int32_t screenWidth = m_image != nullptr ? m_image->width : 0;
+        const int32_t screenHeight = m_image != nullptr ? m_image->height : 0;
+        for (int32_t y = 0; y < screenHeight; ++y) {
             int32_t run = 0;
-            for (int32_t x = 0; x <= width; ++x) {
-                if (x < width && Shows(TScreenRect{x, y, 1, 1}, colour)) {
+            for (int32_t x = 0; x <= screenWidth; ++x) {
+                if (x < screenWidth && Shows(TScreenRect{x, y, 1, 1}, colour)) {
                     ++run;
                     continue;
                 }
-                if (run >= length) {
-                    rect = TScreenRect{x - run, y, run, 0};
-                    break;
+                if (run >= width) {
+                    TScreenRect rect{x - run, y, run, 0};
+                    while (Shows(TScreenRect{rect.x, rect.y + rect.height, 1, 1}, colour)) {
+                        ++rect.height;
+                    }
+                    if (rect.height >= height &&
+                        Shows(TScreenRect{rect.x - 4, rect.y + rect.height / 2, 1, 1}, border)) {
+                        return rect;
+                    }
                 }
                 run = 0;
             }
         }
-        while (rect.width > 0 && Shows(TScreenRect{rect.x, rect.y + rect.height, 1, 1}, colour)) {
-            ++rect.height;
-        }
-        return rect;
+        return TScreenRect{};
     }
 
 private:
@@ -331,29 +334,38 @@ TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndCli
         << ReadText(report);
 
     // The bottom bar is drawn whole at the foot of the picture, its right end included, with
-    // the black border below it; Look is the command chosen, Use is not, and Use is drawn where
-    // the picture has it.
-    TScreenRect use;
-    {
-        const TScreenShot shot(x.Get());
-        ASSERT_TRUE(shot.IsRead());
+    // the black border below it; Look is the command chosen, Use is not. The screen is read
+    // until it shows them: on a busy machine it may still hold an earlier frame for a while.
+    const auto showsTheBar = [&](const TScreenShot& shot) {
         const TPoint barLeft = onScreen(2, kCommandBarTop + kCommandBarHeight / 2);
         const TPoint barRight = onScreen(m_demo.width - 3, kCommandBarTop + kCommandBarHeight / 2);
-        EXPECT_TRUE(shot.Shows(TScreenRect{barLeft.x, barLeft.y, 2, 2}, kCommandBarColor));
-        EXPECT_TRUE(shot.Shows(TScreenRect{barRight.x, barRight.y, 2, 2}, kCommandBarColor));
-        if (top + pictureHeight < screenHeight) {
-            EXPECT_TRUE(shot.Shows(TScreenRect{0, top + pictureHeight, screenWidth, 1},
-                                   TDemoColor{0, 0, 0}));
-        }
-        EXPECT_TRUE(shot.Shows(plainPartOf(0), kButtonHighlightedColor));
-        EXPECT_TRUE(shot.Shows(plainPartOf(1), kButtonNormalColor));
-        // The first button in its normal colour, found on the screen by its pixels alone.
-        use = shot.FindRectangle(kButtonNormalColor, kButtonWidth / 2);
-        ASSERT_GT(use.width, 0) << "No button in its normal colour is on the screen.";
-        const TPoint expected = onScreen(CommandButtonLeft(1), kCommandBarTop + kButtonTop);
-        EXPECT_LE(std::abs(use.x - expected.x), 2) << use.x;
-        EXPECT_LE(std::abs(use.y - expected.y), 2) << use.y;
-    }
+        return shot.Shows(TScreenRect{barLeft.x, barLeft.y, 2, 2}, kCommandBarColor) &&
+               shot.Shows(TScreenRect{barRight.x, barRight.y, 2, 2}, kCommandBarColor) &&
+               (top + pictureHeight >= screenHeight ||
+                shot.Shows(TScreenRect{0, top + pictureHeight, screenWidth, 1},
+                           TDemoColor{0, 0, 0})) &&
+               shot.Shows(plainPartOf(0), kButtonHighlightedColor) &&
+               shot.Shows(plainPartOf(1), kButtonNormalColor);
+    };
+    EXPECT_TRUE(
+        WaitUntil([&] { return showsTheBar(TScreenShot(x.Get())); }, std::chrono::seconds(60)))
+        << "The screen does not show the bottom bar whole where the picture has it.";
+
+    // Use, the first button in its normal colour with the bar's colour left of it, found on the
+    // screen by its pixels alone, is drawn where the picture has it. A wide patch of a similar
+    // colour elsewhere on the screen is no button.
+    TScreenRect use;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            use = TScreenShot(x.Get()).FindRectangle(kButtonNormalColor, kCommandBarColor,
+                                                     kButtonWidth / 2, kButtonHeight / 2);
+            return use.width > 0;
+        },
+        std::chrono::seconds(60)))
+        << "No button in its normal colour is on the screen.";
+    const TPoint expected = onScreen(CommandButtonLeft(1), kCommandBarTop + kButtonTop);
+    EXPECT_LE(std::abs(use.x - expected.x), 2) << use.x;
+    EXPECT_LE(std::abs(use.y - expected.y), 2) << use.y;
 
     // A click at the middle of the Use button as it is drawn on the screen chooses Use.
     const TPoint middle{use.x + use.width / 2, use.y + use.height / 2};

@@ -97,6 +97,7 @@ TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
     {
         const char* what;
         std::vector<std::string> environment;
+        // The message the player gave before, and the hint that now follows it.
         const char* first;
         const char* hint;
     };
@@ -158,7 +159,8 @@ TEST_F(PlayerStartMessagesTest, AGameFileThatCannotBeOpenedIsToldWithTheSystemsR
         // The message, which names the file, and the system's reason after it.
         std::string message;
         const char* reason;
-        bool asUser;
+        // Root reads the file only with its power over permissions, which the run drops.
+        bool dropsOverride;
     };
     const TCase cases[] = {
         {"missing", m_user.File("nowhere/lost.orv"), container, "No such file or directory", false},
@@ -172,7 +174,7 @@ TEST_F(PlayerStartMessagesTest, AGameFileThatCannotBeOpenedIsToldWithTheSystemsR
         SCOPED_TRACE(run.what);
         std::vector<std::string> arguments = {"-w", "-nv", run.path};
         std::string program = kPlayer;
-        if (run.asUser && !withoutOverride.empty()) {
+        if (run.dropsOverride && !withoutOverride.empty()) {
             program = "/usr/bin/setpriv";
             arguments.insert(arguments.begin(), withoutOverride.begin(), withoutOverride.end());
             // Where the powers cannot be dropped, the file stays readable: the case is left out

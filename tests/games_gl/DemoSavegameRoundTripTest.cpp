@@ -27,10 +27,15 @@ constexpr const char* kCaption = "The beach 5.3.2013, 14:07h";
 constexpr int32_t kSceneSavegameStep = 323;
 
 // The savegame XML without what showing the saved scene derives again: its begin actions start
-// anew (the running actions and animations get new records) and the scroll and the walking
-// keeper take up their direction and animation at the change.
+// anew (the running actions and animations get new records), the scroll and the walking
+// keeper take up their direction and animation at the change, and a speaking character's text
+// is placed again above the frame he shows, inside the view (its position, T523, is where the
+// last paint put it: a frame of the walk and a view that followed him since).
 std::string WithoutRederived(std::string xml)
 {
+    for (size_t at = xml.find("<T523 "); at != std::string::npos; at = xml.find("<T523 ", at)) {
+        xml.erase(at, xml.find("/>", at) + 2 - at);
+    }
     for (const char* table : {"T534", "T536"}) {
         const size_t begin = xml.find(std::string("<") + table + " ");
         const size_t end = xml.find(std::string("</") + table + ">");

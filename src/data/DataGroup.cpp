@@ -9,6 +9,7 @@
 #include "data/ObjectLink.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
+#include "data/Table.h"
 #include "data/TypeGroup.h"
 #include "data/ValueSlot.h"
 #include "storage/ProjectFileWriter.h"
@@ -748,11 +749,29 @@ bool TDataGroup::Write(TProjectFileWriter& writer) const
     }
     writer.CloseStartTag(true);
     for (const TFieldDefinition* definition : m_typeGroup->GetCollectedElements()) {
-        WriteListValue(writer, definition->GetValueType(), definition->GetFieldId(),
-                       GetValueSlot(*definition));
+        const int32_t type = definition->GetValueType();
+        const int32_t fieldId = definition->GetFieldId();
+        const uint8_t* slot = GetValueSlot(*definition);
+        if (type == eValueLink && IsUnheldChild(LinkValue(slot), *definition, writer)) {
+            WriteLink(TLink(), writer, fieldId);
+        } else {
+            WriteListValue(writer, type, fieldId, slot);
+        }
     }
     writer.EndElement(elementId);
     return true;
+}
+
+bool TDataGroup::IsUnheldChild(const TLink& link, const TFieldDefinition& definition,
+                               const TProjectFileWriter& writer) const
+{
+    if (!writer.IsSavegame() || !link.HasFlagBit0() || IsNullLink(link.GetObjectLink()) ||
+        definition.AppliesToProject() || m_project == nullptr) {
+        return false;
+    }
+    TTable* table = nullptr;
+    return m_project->GetTable(link.GetTableId(), table) && table->GetTypeGroup() != nullptr &&
+           !table->GetTypeGroup()->AppliesToFile(writer);
 }
 
 void TDataGroup::AddListener(TEventHandlerInterface* handler, int32_t kind)

@@ -146,7 +146,9 @@ public:
     // listeners.
     void Reset();
     // Writes the record as one element: T12 name, T13 object id, T14 sort index, T55, the scalar
-    // fields of the collected list as attributes, then its structured fields as children.
+    // fields of the collected list as attributes, then its structured fields as children. A
+    // savegame names no child record it does not hold (see IsUnheldChild): such a link is
+    // written as the null link.
     bool Write(TProjectFileWriter& writer) const;
 
     // Registers the handler at the end of the list, dropping an earlier registration.
@@ -173,6 +175,13 @@ public:
     TOrvane* GetProject() const { return m_project; }
 
 private:
+    // Whether the link names, as its child, a record that the savegame being written does not
+    // hold: one owned through a field kept in savegames only (so made during play, never read
+    // from the project file) in a table the savegame does not store. Read back, such a link
+    // could only name a missing record, or another record that has its id by then.
+    bool IsUnheldChild(const TLink& link, const TFieldDefinition& definition,
+                       const TProjectFileWriter& writer) const;
+
     static constexpr uint8_t kFlagModified = 0x01;
     static constexpr uint8_t kFlagTransient = 0x02;
 

@@ -35,7 +35,9 @@ constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kGameItems = 349;
 constexpr int32_t kGameActions = 318;
-constexpr int32_t kGameDescription = 537; // savegame only
+constexpr int32_t kGameDescription = 537;  // savegame only
+constexpr int32_t kGameCurrentScene = 469; // savegame only, a plain link
+constexpr int32_t kGameDialogAction = 481; // savegame only, a child made during play
 constexpr int32_t kSceneValues = 332;
 constexpr int32_t kSpritePicture = 237;
 constexpr int32_t kObjectAnimation = 171;
@@ -408,6 +410,33 @@ TEST_F(OrvaneGameTest, SavegameSaveRestoreSaveIsByteIdentical)
     EXPECT_EQ(m_project->GetObjectCount(eActiveTexts), activeTexts);
     EXPECT_EQ(m_project->GetObjectCount(eScriptVariables), 1) << "the loose one of Populate";
     EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));
+}
+
+// A record made during play as the child of a savegame field, in a table that savegames do not
+// store, cannot be read back from the savegame: a new start's project has no such record, or
+// another one of that id. The savegame does not name it, and so reads without a warning.
+TEST_F(OrvaneGameTest, ASavegameNamesNoChildItDoesNotHold)
+{
+    Populate(*m_project);
+    TOrvaneObject game;
+    m_project->GetGameObject(game);
+    TOrvaneObject hall;
+    ASSERT_TRUE(m_project->FindObjectByName("Hall", eScenes, hall));
+    game.SetLink(kGameCurrentScene, hall, false);
+    const TOrvaneObject made = Create(*m_project, eActions, game, kGameDialogAction, "Chosen");
+    ASSERT_TRUE(game.GetLink(kGameDialogAction).Equals(made));
+    const std::string saved = SaveText(*m_project, true);
+    const wxFileName file = Write("slot1.sav", saved);
+
+    // As in a new start, the project has no such record.
+    ASSERT_TRUE(m_project->DeleteObject(made));
+    TLogCapture log;
+    ASSERT_TRUE(m_project->LoadSavegame(file, ""));
+    EXPECT_FALSE(log.ContainsPart(wxLOG_Warning, "no such record")) << saved;
+    EXPECT_TRUE(game.GetLink(kGameDialogAction).IsNull());
+    EXPECT_TRUE(game.GetLink(kGameCurrentScene).Equals(hall)) << "a plain link stays";
+    // Saved again, the savegame is the same.
+    EXPECT_EQ(FirstDifferentLine(saved, SaveText(*m_project, true)), "");
 }
 
 TEST_F(OrvaneGameTest, FailedSavegameLoadLeavesTheProjectAsItWas)

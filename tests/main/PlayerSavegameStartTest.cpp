@@ -1,12 +1,16 @@
 // The player program started from a savegame with "-s N" shows the part of the scene that the
 // savegame holds, as a load in play does, and keeps it there while the pointer has not entered
 // the window. The savegame is made in the same test: the keeper walks along the beach until the
-// view has followed him, and the game is saved there.
+// view has followed him, and the game is saved there. A savegame made after a line of a dialog
+// was chosen names nothing it does not hold, so that a later start reads it without a warning.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "PlayerRun.h"
+#include "demo/DemoFont.h"
+#include "demo/DemoPictures.h"
+#include "demo/DemoTexts.h"
 
 namespace {
 
@@ -48,6 +52,38 @@ TEST_F(PlayerSavegameStartTest, AStartFromASavegameShowsTheSavegamesViewAndKeeps
         EXPECT_NEAR(keeper.feet.y, before.feet.y, 2);
         EXPECT_EQ(keeper.scale, before.scale);
     }
+}
+
+// The keeper talks to the gull (a walk of about 650 pixels round the boat, a pixel a frame or
+// more), chooses its second line and reads the answer with the space key; the chosen line has
+// left the action built for it with the game, and the game is saved once the talk is over. The
+// start from that savegame, in a new process, reads it as the player wrote it.
+TEST_F(PlayerSavegameStartTest, ASavegameMadeAfterAChosenLineStartsWithoutAWarning)
+{
+    // The dialog's lines start at the top of its panel, a glyph and 6 pixels apart.
+    const TPoint storm{kDialogPanelRect.x + 88,
+                       kDialogPanelRect.y + kDemoGlyphHeight + 6 + kDemoGlyphHeight / 2};
+    std::string items = kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
+                        "@10;click=" + PointItem({kGullLegBandX, kGullLegBandY}) +
+                        "@12;click=" + PointItem(storm) + "@700;";
+    for (int32_t frame = 710; frame <= 800; frame += 10) {
+        items += "tap=Space@" + std::to_string(frame) + ";";
+    }
+    // The action trace shows the gull's answer run by the action built for the chosen line.
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo},
+                                      items + "trace=action@1;save=savegame3@820;frames=820"),
+                           0))
+        << m_user.Output();
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    ASSERT_TRUE(Contains(ReadText(log), "Action \"Gull answers\""))
+        << "the line was not chosen: " << ReadText(log);
+
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo}, "frames=10"), 0))
+        << m_user.Output();
+    const std::string started = ReadText(log);
+    EXPECT_FALSE(Contains(started, "but the project has no such record")) << started;
+    EXPECT_FALSE(Contains(m_user.Output(), "but the project has no such record"))
+        << m_user.Output();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
+#include "demo/DemoTexts.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& comm
         walk.SetLink(kButtonCursor, commands.front()->GetLink(kButtonCursor), false);
     }
     OwnedPointerVectorClear(commands);
-    SetDemoWording(walk.GetLink(kButtonNameText), {"Walk to", "Gehe zu"}, german);
+    SetDemoWording(walk.GetLink(kButtonNameText), kCommandLabels[3], german);
     // In the bar's coordinates, as the other commands.
     walk.SetPointList(kButtonPolygons, DemoOutline(kWalkButtonRect), kWriteSilently);
     const TPoint corner{kWalkButtonRect.x, kWalkButtonRect.y};

@@ -393,9 +393,9 @@ private:
             const char* name;
             TWording wording;
         };
-        const TCommand commands[] = {{&m_look, "Look", {"Look at", "Betrachte"}},
-                                     {&m_use, "Use", {"Use", "Benutze"}},
-                                     {&m_talk, "Talk", {"Talk to", "Rede mit"}}};
+        const TCommand commands[] = {{&m_look, "Look", kCommandLabels[0]},
+                                     {&m_use, "Use", kCommandLabels[1]},
+                                     {&m_talk, "Talk", kCommandLabels[2]}};
         int32_t left = 16;
         for (const TCommand& command : commands) {
             TOrvaneObject button = Add(eButtons, bar, kInterfaceButtons, command.name);

@@ -18,10 +18,12 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
-// The labels of the command buttons 0 (Look), 1 (Use), 2 (Talk) and 3 (Walk), painted in the
-// label ink with a shadow one dot down and right, centred on the button.
+// The words of the command buttons 0 (Look), 1 (Use), 2 (Talk) and 3 (Walk): their labels,
+// painted in the label ink with a shadow one dot down and right, centred on the button, and their
+// names in the status line. Each is the shortest clear word that fits its button, so that a player
+// reads the same word on the button and in the status line.
 inline constexpr TDemoWording kCommandLabels[] = {
-    {"Look at", "Ansehen"}, {"Use", "Benutzen"}, {"Talk to", "Reden mit"}, {"Walk to", "Gehe zu"}};
+    {"Look at", "Ansehen"}, {"Use", "Benutze"}, {"Talk to", "Rede mit"}, {"Walk to", "Gehe zu"}};
 // F6 switches the game between English and German while it runs (an SDL key code).
 inline constexpr int32_t kLanguageKey = 0x4000003F;
 inline constexpr TDemoColor kLabelInk{255, 240, 120};

@@ -1,7 +1,9 @@
 // The demo's wording as the builder makes it: every text speaks both languages, German where the
-// English is translatable, and each of the keeper's items has a spoken line for looking at it and
-// for using it.
+// English is translatable, each of the keeper's items has a spoken line for looking at it and
+// for using it, and each command has one word per language, the same on its button's label and
+// in the status line.
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -103,6 +105,23 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
             const bool usedWithOthers = std::string(itemName) == kItemUsedWithOthers;
             EXPECT_EQ(lines, usedWithOthers && std::string(command) == "Use" ? 0 : 1);
         }
+    }
+}
+
+// The status line names a command by its button's name text, while the button shows a label
+// painted from the command's wording: a player reads the same word in both places.
+TEST_F(DemoWordingTest, EveryCommandHasOneWordOnItsLabelAndInTheStatusLine)
+{
+    TOrvaneObject bar;
+    ASSERT_TRUE(m_project.FindObjectByName("Command bar", eInterfaces, bar));
+    const char* const commands[] = {"Look", "Use", "Talk", "Walk"};
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(commands[i]);
+        TOrvaneObject button;
+        ASSERT_TRUE(bar.FindInLinkList(commands[i], kInterfaceButtons, button));
+        const TOrvaneObject name = button.GetLink(kButtonNameText);
+        EXPECT_EQ(Entry(name, "English"), kCommandLabels[i].english);
+        EXPECT_EQ(Entry(name, "Deutsch"), kCommandLabels[i].german);
     }
 }
 

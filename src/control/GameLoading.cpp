@@ -188,6 +188,10 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
     }
     if (chosen != nullptr) {
         SetCurrentLanguage(*chosen);
+        // The game record names the language the texts are shown in: the scripts read it there,
+        // and a savegame keeps it, so that a game started in another language than the project's
+        // comes back in that language. No handler is registered yet to hear the write.
+        game.SetLink(kGameCurrentLanguage, *chosen, false);
     }
     OwnedPointerVectorClear(languages);
 

@@ -6,8 +6,9 @@
 //   decoded, resampled for a 44.1 kHz device, the mute asked of the sound object, mixed) against
 //   swr_convert of the same pieces and SDL_MixAudioFormat alone, its time reported in
 //   microseconds;
-// - the demo's intro played to its end on a hidden window (an X server is needed) against its
-//   duration, and the share of its pictures that were shown.
+// - the test pattern, a clip of 3 s with two sound and two subtitle tracks (called the intro
+//   here), played to its end on a hidden window (an X server is needed) against its duration,
+//   and the share of its pictures that were shown.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <algorithm>
@@ -71,7 +72,7 @@ const TBenchClips& Clips()
             return path.GetFullPath().utf8_string();
         };
         made.hd = write(EncodeVideoClip(hd), "hd");
-        made.intro = write(EncodeVideoClip(MakeIntroDescription()), "intro");
+        made.intro = write(EncodeVideoClip(MakePatternClipDescription()), "intro");
         return made;
     }();
     return clips;

@@ -5,10 +5,10 @@
 // character with an outfit, a command bar, a pixel font, a cursor, a dialog with the gull, and
 // actions whose parts show texts, count, test and set values and conditions, change the scene and
 // start the dialog; the scenes crossfade, the space key skips texts, a definition script runs at
-// the start, and an intro video with German sound and subtitles plays before it all. On the beach
-// the keeper watches the sea until he leaves it; entering the dark lighthouse is a short
-// cutscene; the logbook is a menu. Every text exists in English and German. The cursors, the
-// command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's; the
+// the start, and an intro video with sound and subtitles in the game's language plays before it
+// all. On the beach the keeper watches the sea until he leaves it; entering the dark lighthouse is
+// a short cutscene; the logbook is a menu. Every text exists in English and German. The cursors,
+// the command bar's pictures, the inventory and the loading screen are DemoInterfaces.h's; the
 // command labels, the dialog panel, the gull's answers and the items' lines are DemoTexts.h's; the
 // beach's walkable ground DemoGround.h's; the game menu and the logbook's page DemoMenus.h's; the
 // lighthouse's floor and the story that ends the game (oil can, lamp, lit window) DemoStory.h's.
@@ -365,16 +365,17 @@ private:
 
     void AddCursor() { m_cursor = Add(eCursors, m_game, kGameCursors, "Pointer"); }
 
-    // The intro plays before the start scene with its German sound and subtitles, in the main
-    // font. The packed game ships it as the separate video file 0 of kDemoVideoBasePath, its header
-    // scrambled.
+    // The intro plays before the start scene with its sound and subtitles in the game's language,
+    // in the main font: the project names English, its first language, and the demo's scripts
+    // name the language the game plays in. The packed game ships it as the separate video file 0
+    // of kDemoVideoBasePath, its header scrambled.
     void AddIntroVideo()
     {
         m_game.SetPath(kGameIntroVideo, wxFileName(kIntroVideo, wxPATH_UNIX), kWriteSilently);
         m_game.SetBool(kGameVideoHeaderScrambled, true, kWriteSilently);
         m_game.SetLink(kGameVideoSubtitleFont, m_font, false);
-        m_game.SetString(kGameVideoSubtitleLanguage, "deu", kWriteSilently);
-        m_game.SetString(kGameVideoAudioLanguage, "German", kWriteSilently);
+        m_game.SetString(kGameVideoSubtitleLanguage, "eng", kWriteSilently);
+        m_game.SetString(kGameVideoAudioLanguage, "eng", kWriteSilently);
         m_game.SetInt(kGameVideoFileCount, 1, kWriteSilently);
         m_game.SetPath(kGameVideoFilePath, wxFileName(kDemoVideoBasePath, wxPATH_UNIX),
                        kWriteSilently);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <wx/log.h>
@@ -251,6 +252,9 @@ void TClipWriter::PaintFrame(int index, AVFrame& frame) const
     const TClipColour white{235, 235, 235};
     const TClipColour black{0, 0, 0};
     const auto colourAt = [&](int x, int y) {
+        if (m_clip.painter) {
+            return m_clip.painter(index, x, y);
+        }
         if (y >= blackTop) {
             return black;
         }
@@ -406,6 +410,65 @@ bool TClipWriter::Write(TBytes& bytes)
     return true;
 }
 
+// The intro's pictures, ten a second: the light fades over the beach until 2 s, the lamp lights
+// at 1 s and throws its beam out over the sea from 1.5 s, and from 2 s on the view closes in on
+// the lighthouse, to half the beach's width at the end.
+constexpr int kIntroPicturesPerSecond = 10;
+constexpr int kIntroPictures = 30;
+constexpr int kIntroCloseInPicture = 20;
+// The lamp room at the top of the tower and the height of its beam, in the beach's pixels.
+constexpr int kLampLeft = 896;
+constexpr int kLampTop = 80;
+constexpr int kLampWidth = 64;
+constexpr int kLampHeight = 48;
+constexpr int kBeamY = kLampTop + kLampHeight / 2;
+constexpr TClipColour kLampLight{255, 220, 90};
+
+TClipColour PaintIntro(int picture, int x, int y)
+{
+    const double seconds = static_cast<double>(picture) / kIntroPicturesPerSecond;
+    // The part of the beach in view, twice as wide as high.
+    double viewWidth = kBeachWidth;
+    double viewLeft = 0.0;
+    double viewTop = 0.0;
+    if (picture >= kIntroCloseInPicture) {
+        const double closeIn = static_cast<double>(picture - kIntroCloseInPicture + 1) /
+                               static_cast<double>(kIntroPictures - kIntroCloseInPicture);
+        viewWidth = kBeachWidth * (1.0 - closeIn / 2.0);
+        const double beachHeight = kBeachWidth / 2.0;
+        viewLeft = std::clamp(kBeachWidth / 2.0 + 160.0 * closeIn - viewWidth / 2.0, 0.0,
+                              kBeachWidth - viewWidth);
+        viewTop = std::clamp(beachHeight / 2.0 - 150.0 * closeIn - viewWidth / 4.0, 0.0,
+                             beachHeight - viewWidth / 2.0);
+    }
+    const double scale = viewWidth / kIntroWidth;
+    const int beachX = static_cast<int>(viewLeft + (x + 0.5) * scale);
+    const int beachY = static_cast<int>(viewTop + (y + 0.5) * scale);
+    if (seconds >= 1.0 && beachX >= kLampLeft && beachX < kLampLeft + kLampWidth &&
+        beachY >= kLampTop && beachY < kLampTop + kLampHeight) {
+        return kLampLight;
+    }
+    // Dusk: the light turns warmer and dimmer.
+    const TDemoColor ground = GetBeachGroundColor(TPoint{beachX, beachY});
+    const double dusk = std::min(1.0, 0.25 + seconds / 2.0);
+    double red = ground.r * (1.0 - 0.35 * dusk) + 40.0 * dusk;
+    double green = ground.g * (1.0 - 0.5 * dusk);
+    double blue = ground.b * (1.0 - 0.45 * dusk) + 10.0 * dusk;
+    // The beam widens away from the lamp and reaches further every picture.
+    const double reach = (seconds - 1.4) * 900.0;
+    const int distance = kLampLeft - beachX;
+    if (seconds >= 1.5 && distance > 0 && distance < reach &&
+        std::abs(beachY - kBeamY) < distance / 6 + 6) {
+        red += (kLampLight.red - red) * 0.4;
+        green += (kLampLight.green - green) * 0.4;
+        blue += (kLampLight.blue - blue) * 0.4;
+    }
+    const auto channel = [](double value) {
+        return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
+    };
+    return TClipColour{channel(red), channel(green), channel(blue)};
+}
+
 } // namespace
 
 TClipColour GetClipLeftColour(int second)
@@ -434,11 +497,25 @@ TBytes EncodeVideoClip(const TClipDescription& clip)
     return bytes;
 }
 
-TClipDescription MakeIntroDescription()
+TClipDescription MakePatternClipDescription()
 {
     TClipDescription clip;
     clip.audio = {{"eng", 440.0, 1, 22050}, {"ger", 880.0, 1, 22050}};
     clip.subtitles = {{"eng", "Hello\nworld", 500, 2000}, {"ger", "Hallo\nWelt", 500, 2000}};
+    return clip;
+}
+
+TClipDescription MakeIntroDescription()
+{
+    TClipDescription clip;
+    clip.width = kIntroWidth;
+    clip.height = kIntroHeight;
+    clip.framesPerSecond = kIntroPicturesPerSecond;
+    clip.frames = kIntroPictures;
+    clip.audio = {{"eng", 440.0, 1, 22050}, {"ger", 880.0, 1, 22050}};
+    clip.subtitles = {{"eng", kIntroTitleEnglish, kIntroTitleStartMs, kIntroTitleMs},
+                      {"ger", kIntroTitleGerman, kIntroTitleStartMs, kIntroTitleMs}};
+    clip.painter = &PaintIntro;
     return clip;
 }
 

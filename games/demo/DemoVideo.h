@@ -1,11 +1,14 @@
-// The demo game's intro video and the clips the tests and benchmarks make alike, encoded in memory
-// with libavformat and libavcodec: pictures of a colour pair left and right that changes every
-// second, a bar moving along the top and a black lower third; one PCM sine track per audio
-// language; SubRip subtitle tracks written as packets of UTF-8 text. The same build gives the same
-// bytes every time. Main thread or any single thread; nothing is shared.
+// The demo game's intro film and the test-pattern clips the tests and benchmarks make, encoded in
+// memory with libavformat and libavcodec; one PCM sine track per audio language; SubRip subtitle
+// tracks written as packets of UTF-8 text. The intro shows the demo's beach darkening to dusk
+// while the lighthouse's lamp lights, then closes in on the lighthouse under its title. The
+// pattern shows a colour pair left and right that changes every second, a bar moving along the
+// top and a black lower third. The same build gives the same bytes every time. Main thread or any
+// single thread; nothing is shared.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,16 @@ struct TClipSubtitleTrack
     int64_t durationMs = 0;
 };
 
+struct TClipColour
+{
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+// The colour of the clip's picture (from 0) at the pixel.
+using TClipPainter = std::function<TClipColour(int picture, int x, int y)>;
+
 struct TClipDescription
 {
     int width = 160;
@@ -47,26 +60,36 @@ struct TClipDescription
     std::string videoCodec = "mpeg4";
     std::vector<TClipAudioTrack> audio;
     std::vector<TClipSubtitleTrack> subtitles;
+    // Paints the pictures; the test pattern when empty.
+    TClipPainter painter;
 };
 
-struct TClipColour
-{
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-};
-
-// The colours of the left and right halves during the second (from 0).
+// The colours of the pattern's left and right halves during the second (from 0).
 TClipColour GetClipLeftColour(int second);
 TClipColour GetClipRightColour(int second);
-// The lower third of every picture is black; the bar moves through the top sixth.
+// The pattern's lower third is black; the bar moves through the top sixth.
 inline constexpr int kClipBarWidth = 8;
 
 // The encoded clip; empty when an encoder or the muxer failed (logged).
 TBytes EncodeVideoClip(const TClipDescription& clip);
 
-// The intro: 160 x 120, 10 pictures a second for 3 s, "eng" at 440 Hz and "ger" at 880 Hz,
-// "Hello" / "world" and "Hallo" / "Welt" from 0.5 s to 2.5 s.
+// The test pattern: 160 x 120, 10 pictures a second for 3 s, "eng" at 440 Hz and "ger" at
+// 880 Hz, "Hello" / "world" and "Hallo" / "Welt" from 0.5 s to 2.5 s.
+TClipDescription MakePatternClipDescription();
+
+// The intro's frame: the whole beach, twice as wide as high, scaled down by kIntroScale.
+inline constexpr int kIntroScale = 4;
+inline constexpr int kIntroWidth = kBeachWidth / kIntroScale;
+inline constexpr int kIntroHeight = 768 / kIntroScale;
+// Its title, shown as the subtitle of each language from kIntroTitleStartMs on for
+// kIntroTitleMs; the lamp lights at 1 s and the film closes in on the lighthouse from 2 s.
+inline constexpr const char* kIntroTitleEnglish = "The Lighthouse";
+inline constexpr const char* kIntroTitleGerman = "Der Leuchtturm";
+inline constexpr int64_t kIntroTitleStartMs = 500;
+inline constexpr int64_t kIntroTitleMs = 2300;
+
+// The intro: kIntroWidth x kIntroHeight, 10 pictures a second for 3 s, "eng" at 440 Hz and
+// "ger" at 880 Hz, the title in English and in German.
 TClipDescription MakeIntroDescription();
 
 // Every video the demo ships, in the form of its pictures' files; empty when encoding failed.

@@ -497,18 +497,6 @@ void ReadShot(const std::string& path, TPictureMEM& picture)
     EXPECT_TRUE(DecodePicture(picture)) << path;
 }
 
-bool ShotPixelIs(const TPictureMEM& picture, int32_t x, int32_t y, const TClipColour& colour)
-{
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    uint8_t a = 0;
-    picture.ReadPixel(picture.GetRow(y) + static_cast<size_t>(x) * picture.GetBytesPerPixel(), r, g,
-                      b, a);
-    return std::abs(r - colour.red) <= 8 && std::abs(g - colour.green) <= 8 &&
-           std::abs(b - colour.blue) <= 8;
-}
-
 // The lit columns of each text line in the rows from `top` down: first and last column.
 std::vector<std::pair<int32_t, int32_t>> TextLineExtents(const TPictureMEM& picture, int32_t top)
 {
@@ -544,7 +532,8 @@ std::vector<std::pair<int32_t, int32_t>> TextLineExtents(const TPictureMEM& pict
 }
 
 // The packed demo's intro plays before the game from its separate video file with the scrambled
-// header, which stays as it was, also where it cannot be written; its sound is the German track.
+// header, which stays as it was, also where it cannot be written; in a game played in German its
+// sound is the German track.
 TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItWas)
 {
     const std::string game = m_user.File("game");
@@ -559,7 +548,7 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     const std::string sound = m_user.File("intro.raw");
     const auto start = std::chrono::steady_clock::now();
     const int status =
-        RunProgram(kPlayer, {"-w", game + "/demo.orv"},
+        RunProgram(kPlayer, {"-w", "-l", "Deutsch", game + "/demo.orv"},
                    WithDiskAudio(m_user.Environment("videoshot=" + shot + "@400;frames=2"), sound),
                    m_user.OutputPath(), kTimeLimit);
     const double seconds =
@@ -571,15 +560,18 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     ReadShot(shot, picture);
     ASSERT_EQ(picture.GetWidth(), m_demo.width);
     ASSERT_EQ(picture.GetHeight(), m_demo.height);
-    // The colour pair of the first second; a busy machine may have dropped pictures, so that the
-    // first one shown from 0.4 s on is of the next second.
-    const auto pairOf = [&](int32_t second) {
-        return ShotPixelIs(picture, m_demo.width / 4, m_demo.height / 3,
-                           GetClipLeftColour(second)) &&
-               ShotPixelIs(picture, m_demo.width * 3 / 4, m_demo.height / 3,
-                           GetClipRightColour(second));
+    // The film's sand below the sea and its sea above the sand, as the beach has them, however
+    // far into the dusk the first picture shown from 0.4 s on is.
+    const auto colourAt = [&](int32_t x, int32_t y) {
+        uint8_t rgba[4] = {};
+        picture.ReadPixel(picture.GetRow(y) + static_cast<size_t>(x) * picture.GetBytesPerPixel(),
+                          rgba[0], rgba[1], rgba[2], rgba[3]);
+        return TClipColour{rgba[0], rgba[1], rgba[2]};
     };
-    EXPECT_TRUE(pairOf(0) || pairOf(1));
+    const TClipColour sand = colourAt(m_demo.width / 4, m_demo.height * 13 / 16);
+    EXPECT_GT(sand.red, sand.blue + 60);
+    const TClipColour sea = colourAt(m_demo.width / 4, m_demo.height * 9 / 16);
+    EXPECT_GT(sea.blue, sea.red + 40);
     // The mono 22050 Hz track as the device played it.
     const TDiskAudio audio = AnalyseDiskAudio(sound, 1, 22050);
     EXPECT_NEAR(audio.frequency, 880.0, 15.0);
@@ -588,15 +580,15 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
     EXPECT_EQ(video, ReadWholeFile(BesideProgram(DEMO_GAME_DIR) + "/demo.vv000"));
 }
 
-// The first picture shown of the intro from 0.7 s on lies between 0.5 s and 2.5 s, even when a
-// busy machine drops some: the German lines "Hallo" and "Welt" are shown, the second narrower
-// than the first. Escape skips the rest.
+// The first picture shown of the intro from 0.7 s on lies within the title's time, even when a
+// busy machine drops some: in a game played in German the German title is shown, one line
+// centred below the picture. Escape skips the rest.
 TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
 {
     const std::string shot = m_user.File("subtitles.png");
     const std::string sound = m_user.File("subtitles.raw");
     ASSERT_TRUE(
-        ExitedWith(RunProgram(kPlayer, {"-w", kDemo},
+        ExitedWith(RunProgram(kPlayer, {"-w", "-l", "Deutsch", kDemo},
                               WithDiskAudio(m_user.Environment("videoshot=" + shot +
                                                                "@700;videokey=Escape@700;frames=1"),
                                             sound),
@@ -606,13 +598,16 @@ TEST_F(PlayerProgramTest, IntroShowsTheGermanSubtitlesAndEscapeEndsIt)
     TPictureMEM picture;
     ReadShot(shot, picture);
     ASSERT_EQ(picture.GetHeight(), m_demo.height);
-    // Below the picture's bright upper part: the black lower third holds only the subtitles.
+    // The black band below the film, twice as wide as high, holds only the subtitles.
+    const int32_t pictureBottom = (m_demo.height + m_demo.width * kIntroHeight / kIntroWidth) / 2;
     const std::vector<std::pair<int32_t, int32_t>> lines =
-        TextLineExtents(picture, m_demo.height * 2 / 3 + 8);
-    ASSERT_EQ(lines.size(), 2u);
-    const int32_t firstWidth = lines[0].second - lines[0].first;
-    const int32_t secondWidth = lines[1].second - lines[1].first;
-    EXPECT_LT(secondWidth, firstWidth - 6);
+        TextLineExtents(picture, pictureBottom + 4);
+    ASSERT_EQ(lines.size(), 1u);
+    int32_t titleWidth = 0;
+    for (const TPoint& ink : DemoLineInk(kIntroTitleGerman)) {
+        titleWidth = std::max(titleWidth, ink.x);
+    }
+    EXPECT_NEAR(lines[0].second - lines[0].first, titleWidth, 2);
     EXPECT_LE(std::abs(lines[0].first + lines[0].second - m_demo.width), 12);
 
     ASSERT_TRUE(ExitedWith(
@@ -675,11 +670,12 @@ TEST_F(PlayerProgramTest, DemoScriptsRunTheirCommandsAtTheirFrame)
 {
     const std::string report = m_user.File("report.txt");
     const std::string shot = m_user.File("frame19.png");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo},
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", "-l", "Deutsch", kDemo},
                                       "shot=" + shot + "@19;report=" + report + "@21;frames=21"),
                            0))
         << m_user.Output();
-    EXPECT_TRUE(Contains(ReadText(report), "\ntitle Der Leuchtturmwärter\n")) << ReadText(report);
+    // The title in the game's language, which is not the game's name.
+    EXPECT_TRUE(Contains(ReadText(report), "\ntitle Der Leuchtturm\n")) << ReadText(report);
     int32_t width = 0;
     int32_t height = 0;
     const std::vector<uint8_t> frame = PngPixels(shot, width, height);

@@ -11,7 +11,7 @@
 
 TClipDescription MakeShortClip(int frames)
 {
-    TClipDescription clip = MakeIntroDescription();
+    TClipDescription clip = MakePatternClipDescription();
     clip.frames = frames;
     for (TClipSubtitleTrack& subtitle : clip.subtitles) {
         subtitle.startMs = 100;

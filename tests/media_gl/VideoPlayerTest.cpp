@@ -105,7 +105,7 @@ protected:
         m_manager->SelectFontByIndex(index);
         setenv("SDL_DISKAUDIOFILE", m_scratch.File("sound.raw").c_str(), 1);
         m_intro = m_scratch.File("intro.mkv");
-        m_introBytes = WriteClip(m_intro, MakeIntroDescription());
+        m_introBytes = WriteClip(m_intro, MakePatternClipDescription());
     }
 
     void TearDown() override

@@ -1,10 +1,10 @@
 -- The demo's script commands, run once by the main-loop handler (events.lua) at a fixed frame:
--- the window gets a title of its own, a click sounds, the last frame is kept as a picture in the
+-- the window gets its title in the game's language (language.lua) again, a click sounds, the last frame is kept as a picture in the
 -- player's directory, the pointer goes to the middle of the game, and one line sums it up.
 demoCommandFrame = 20
 
 function runDemoCommands()
-  setWindowTitle("Der Leuchtturmwärter")
+  setWindowTitle(demoLanguage().title)
   -- The click is the loading screen's sound, named by the path its record holds: the packed game
   -- holds a reference into its container there, where a path written here would name a file
   -- beside the game that the packed game does not ship.

@@ -21,9 +21,9 @@ function onDemoMouse(code, position) count("mouse") end
 local germanLabels = nil
 local lastLanguage = nil
 
--- The start action sets the labels for the language the player starts in, which the command line
--- may choose without the game record naming it. From then on every change of the language goes
--- through the game record's current language (an action, a script, the console), and the labels
+-- The start action sets the labels for the language the player starts in. From then on every
+-- change of the language goes through the game record's current language (an action, a script,
+-- the console), and the labels, the window's title and the videos' language (language.lua)
 -- follow it at the next frame.
 local function followLanguage()
   local language = game:getLink(T306)
@@ -33,6 +33,7 @@ local function followLanguage()
       germanLabels = getObject("Scenes[Beach].T330[German labels]")
     end
     germanLabels:setValue(T194, language:getName() == "Deutsch")
+    applyDemoLanguage()
   end
   lastLanguage = id
 end

@@ -152,8 +152,8 @@ public:
         key.SetInt(kActionKeyCode, kLanguageKey, kWriteSilently);
         AddPart(m_project, key, IF_LANGUAGE, "If German")
             .SetLink(kPartLinkA, *m_records.german, false);
-        // A player started in German leaves the game record naming English: naming German first
-        // makes English a change of the record, which the game control follows.
+        // Naming German first makes English a change of the record, which the game control
+        // follows, whichever language the record named before.
         AddPart(m_project, key, SET_LANGUAGE, "Still German")
             .SetLink(kPartLinkA, *m_records.german, false);
         AddPart(m_project, key, SET_LANGUAGE, "English").SetLink(kPartLinkA, english, false);

@@ -406,10 +406,14 @@ private:
         AddShowLogbook(AddMenuButton(menu, kLogbookButton));
         TOrvaneObject quit = AddMenuButton(menu, kQuitButton);
         TOrvaneObject question = AddPart(quit, DISPLAY_TEXT, "Ask");
-        TOrvaneObject text = Add(eTexts, question, kPartLinkA, "Question");
-        SetWording(text, {"Really leave the lighthouse?", "Wirklich den Leuchtturm verlassen?"});
+        // The scripts (menus.lua) know the question by its name and place it above the answers.
+        TOrvaneObject text = Add(eTexts, question, kPartLinkA, "Quit question");
+        // The pause at its end has no time, so the question stays until the keeper answers: his
+        // answer, a line of his own, takes its place.
+        SetWording(text,
+                   {"Really leave the lighthouse?<p>", "Wirklich den Leuchtturm verlassen?<p>"});
         question.SetLink(kPartLinkB, m_keeper, false);
-        // In the background, so that it stays while the answers are offered.
+        // In the background, so that the answers are offered beneath it.
         question.SetInt(kPartIntegerA, 1, kWriteSilently);
         AddPart(quit, START_DIALOG, "Answer").SetLink(kPartLinkA, m_leaving, false);
         m_keeper.SetLink(kCharacterInterfaces, menu, false);

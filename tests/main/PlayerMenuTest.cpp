@@ -1,7 +1,8 @@
 // The demo's menus played in the real player with clicks and keys only: F5 opens the logbook,
 // where a savegame is selected, saved with its caption inside its area, and loaded again after
 // the keeper walked away; Escape and Back return to the beach; the Quit button asks first and
-// ends the game only when the answer is yes; the signpost is read, not a way out.
+// ends the game only when the answer is yes, with the question whole above the answers; the
+// signpost is read, not a way out.
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -203,6 +205,75 @@ TEST_P(QuitTest, OnlyTheQuitButtonAnsweredYesOrF10EndTheGameBeforeTheLateShot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitTest, testing::Range<size_t>(0, kQuitCaseCount));
+
+// The question before quitting, in either language, wherever the keeper stands: whole in the
+// font's ink just above the panel of the answers, long after the click, while the answers are
+// still offered.
+struct TQuestionCase
+{
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* question;
+    // Items before the click on Quit.
+    std::string before;
+};
+
+std::vector<TQuestionCase> QuestionCases()
+{
+    const std::string walkDown = "click=" + At(kBeachWalkTarget.x, kBeachWalkTarget.y) + "@6;";
+    return {
+        {"English, the keeper at the start", {}, "Really leave the lighthouse?", ""},
+        {"German, the keeper at the start",
+         {"-l", "Deutsch"},
+         "Wirklich den Leuchtturm verlassen?",
+         ""},
+        {"English, the keeper low on the beach", {}, "Really leave the lighthouse?", walkDown},
+        {"German, the keeper low on the beach",
+         {"-l", "Deutsch"},
+         "Wirklich den Leuchtturm verlassen?",
+         walkDown},
+    };
+}
+
+class QuestionTest : public testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(QuestionTest, TheQuitQuestionStaysWholeAboveTheAnswersPanel)
+{
+    const TQuestionCase test = QuestionCases()[GetParam()];
+    SCOPED_TRACE(test.what);
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject keeper;
+    ASSERT_TRUE(project.FindObjectByName("Keeper", eCharacters, keeper));
+    // The keeper's dialog area, where the answers' panel lies.
+    constexpr int32_t kCharacterDialogArea = 458;
+    const TRect panel = keeper.GetRect(kCharacterDialogArea);
+    ASSERT_GT(panel.y, 2 * kDemoGlyphHeight);
+
+    TPlayerUser user;
+    const std::string shot = user.File("question.png");
+    std::vector<std::string> arguments = test.arguments;
+    arguments.insert(arguments.begin(), {"-w", "-nv"});
+    arguments.push_back(kDemo);
+    // The click comes once the walk has ended; the shot long after a line of its length would
+    // have gone.
+    const std::string items = kQuietStart + test.before +
+                              "click=" + Centre(kQuitButtonRect, kGameMenuPosition) +
+                              "@500;shot=" + shot + "@800;frames=800";
+    ASSERT_TRUE(ExitedWith(user.Run(arguments, items), 0)) << user.Output();
+    // The line's top left corner where the whole line ends above the panel's top.
+    const TRect corners{0, panel.y - 3 * kDemoGlyphHeight, 1024, 2 * kDemoGlyphHeight + 1};
+    EXPECT_TRUE(ShowsDemoLine(shot, test.question, corners));
+    // The answers are still offered: the panel is there, darker than the sand it covers.
+    const TShotPixels pixels(shot);
+    ASSERT_TRUE(pixels.IsRead());
+    const TDemoColor inPanel = pixels.At(panel.x + panel.width - 8, panel.y + panel.height - 8);
+    EXPECT_LT(inPanel.r + inPanel.g + inPanel.b, 3 * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionTest, testing::Range<size_t>(0, QuestionCases().size()));
 
 } // namespace
 } // namespace player_menu

@@ -69,6 +69,34 @@ const TMenuButton kEarlierButton{
 const TMenuButton kLaterButton{
     "Later", "pictures/logbook-later.png", nullptr, kLaterButtonRect, {"Later", "Später"}};
 
+// An answer of the page: a notice, or a question with its Yes and No buttons.
+struct TPageAnswer
+{
+    const char* name;
+    const char* picture;
+    TWording wording;
+};
+
+const TPageAnswer kChooseSlotNotice{
+    "Choose a slot",
+    "pictures/logbook-choose-slot.png",
+    {"Choose a place to save in first.", "Erst einen Platz zum Speichern wählen."}};
+const TPageAnswer kChooseSavegameNotice{
+    "Choose a savegame",
+    "pictures/logbook-choose-savegame.png",
+    {"Choose a saved game first.", "Erst einen gespeicherten Spielstand wählen."}};
+const TPageAnswer kDeleteQuestion{"Delete?",
+                                  "pictures/logbook-ask-delete.png",
+                                  {"Delete this saved game?", "Diesen Spielstand löschen?"}};
+const TPageAnswer kOverwriteQuestion{
+    "Save over?",
+    "pictures/logbook-ask-overwrite.png",
+    {"Save over this saved game?", "Diesen Spielstand überschreiben?"}};
+const TMenuButton kYesButton{
+    "Yes", "pictures/logbook-yes.png", nullptr, kYesButtonRect, {"Yes", "Ja"}};
+const TMenuButton kNoButton{
+    "No", "pictures/logbook-no.png", nullptr, kNoButtonRect, {"No", "Nein"}};
+
 // The characters of a UTF-8 text.
 std::u32string Characters(const char* text)
 {
@@ -149,6 +177,16 @@ TDemoCanvas PaintArrow(int32_t width, int32_t height, bool left)
     return canvas;
 }
 
+// An answer's picture: its two lines in the demo font and the page's ink on clear paper.
+TDemoCanvas PaintAnswer(const TWording& wording)
+{
+    TDemoCanvas canvas(kAnswerRect.width, kAnswerRect.height, kClear);
+    PaintText(canvas, wording.english, kAnswerRect.width / 2, 2, true, kPageInk);
+    PaintText(canvas, wording.german, kAnswerRect.width / 2, kAnswerRect.height / 2 + 2, true,
+              kPageInk);
+    return canvas;
+}
+
 // The logbook's page: paper inside a border, ruled faintly, with its title.
 TDemoCanvas PaintPage()
 {
@@ -159,6 +197,15 @@ TDemoCanvas PaintPage()
         page.Fill(24, y, 976, 1, rule);
     }
     page.Fill(510, 12, 4, 744, rule);
+    // Every savegame area shows where a savegame goes; a savegame's thumbnail covers it.
+    for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+        const int32_t left = kLogbookSlotLeft + k * kLogbookSlotPitch;
+        page.Fill(left, kLogbookSlotTop, kLogbookSlotWidth, kLogbookSlotHeight,
+                  kEmptySlotFrameColor);
+        page.Fill(left + kEmptySlotFrameWidth, kLogbookSlotTop + kEmptySlotFrameWidth,
+                  kLogbookSlotWidth - 2 * kEmptySlotFrameWidth,
+                  kLogbookSlotHeight - 2 * kEmptySlotFrameWidth, kEmptySlotColor);
+    }
     PaintText(page, "Logbook", 512, 40, true, kPageInk);
     PaintText(page, "Logbuch", 512, 62, false, kPageInk);
     return page;
@@ -467,7 +514,8 @@ private:
 public:
     // A frame behind each savegame area, shown while its condition holds, and over each area an
     // object without a picture that takes the click and sets the conditions: the engine selects
-    // the slot under a click on a menu and runs the click actions of the object there.
+    // the slot under a click on a menu and runs the click actions of the object there. A further
+    // condition holds while no area is selected, which the Save button asks.
     void AddSelection()
     {
         std::vector<TOrvaneObject> selected;
@@ -477,6 +525,7 @@ public:
             condition.SetBool(kConditionValue, false, kWriteSilently);
             selected.push_back(condition);
         }
+        std::vector<TOrvaneObject> selectActions;
         for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
             const TRect area = SlotArea(k);
             const std::string frameName = "Slot " + std::to_string(k + 1) + " frame";
@@ -506,50 +555,235 @@ public:
             for (int32_t other = 0; other < kLogbookSlotCount; ++other) {
                 AddSetCondition(select, selected[static_cast<size_t>(other)], other == k);
             }
+            selectActions.push_back(select);
+        }
+        TOrvaneObject none = Add(eConditions, m_logbook, kSceneConditions, "Nothing selected");
+        none.SetBool(kConditionValue, true, kWriteSilently);
+        for (const TOrvaneObject& select : selectActions) {
+            AddSetCondition(select, none, false);
         }
 
         // No frame when the logbook is shown (the engine forgets the selection), after a
         // deletion of the selected savegame and when the page turns.
         const auto clearAll = [&](const TOrvaneObject& action) {
+            std::vector<TOrvaneObject> parts;
             for (const TOrvaneObject& condition : selected) {
-                AddSetCondition(action, condition, false);
+                parts.push_back(AddSetCondition(action, condition, false));
             }
+            parts.push_back(AddSetCondition(action, none, true));
+            return parts;
         };
-        TObjectVector actions;
-        m_logbook.GetLinkList(kSceneActions, 1, actions);
-        for (TOrvaneObject* action : actions) {
-            if (action->GetName() == "Logbook shown") {
-                clearAll(*action);
-            }
-        }
-        OwnedPointerVectorClear(actions);
+        clearAll(LogbookAction("Logbook shown"));
         for (const char* name : {"Earlier", "Later"}) {
-            TOrvaneObject button;
-            m_logbook.FindInLinkList(name, kSceneObjects, button);
-            TOrvaneObject action;
-            button.FindInLinkList(name, kObjectActions, action);
-            clearAll(action);
+            clearAll(ButtonAction(name));
         }
         // The deletion succeeds, and the engine forgets the selection, only when the selected
         // savegame's file exists: the test comes before the deletion.
-        TOrvaneObject remove;
-        m_logbook.FindInLinkList("Delete", kSceneObjects, remove);
-        TOrvaneObject action;
-        remove.FindInLinkList("Delete", kObjectActions, action);
+        TOrvaneObject remove = ButtonAction("Delete");
         std::vector<TOrvaneObject> first;
-        TOrvaneObject exists = AddPart(action, IF_SAVEGAME_EXISTS, "If the selected one exists");
+        TOrvaneObject exists = AddPart(remove, IF_SAVEGAME_EXISTS, "If the selected one exists");
         exists.SetInt(kPartIntegerA, 0, kWriteSilently);
         first.push_back(exists);
-        for (const TOrvaneObject& condition : selected) {
-            first.push_back(AddSetCondition(action, condition, false));
+        for (const TOrvaneObject& condition : clearAll(remove)) {
+            first.push_back(condition);
         }
-        first.push_back(AddPart(action, END_IF, "End exists"));
-        for (auto part = first.rbegin(); part != first.rend(); ++part) {
+        first.push_back(AddPart(remove, END_IF, "End exists"));
+        MoveFirst(first);
+
+        AddAnswers(none, selectActions);
+    }
+
+private:
+    // The action of the logbook's scene of the name; null for none.
+    TOrvaneObject LogbookAction(const char* name)
+    {
+        TOrvaneObject found;
+        TObjectVector actions;
+        m_logbook.GetLinkList(kSceneActions, 1, actions);
+        for (TOrvaneObject* action : actions) {
+            if (action->GetName() == name) {
+                found = *action;
+            }
+        }
+        OwnedPointerVectorClear(actions);
+        return found;
+    }
+
+    // The click action of the page's button of the name.
+    TOrvaneObject ButtonAction(const char* name)
+    {
+        TOrvaneObject button;
+        m_logbook.FindInLinkList(name, kSceneObjects, button);
+        TOrvaneObject action;
+        button.FindInLinkList(name, kObjectActions, action);
+        return action;
+    }
+
+    // Moves the parts, made in their order, before the other parts of their action.
+    static void MoveFirst(std::vector<TOrvaneObject>& parts)
+    {
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
             part->Move(kMoveFirst);
         }
     }
 
-private:
+    TOrvaneObject AddIf(const TOrvaneObject& action, const TOrvaneObject& condition, bool value)
+    {
+        TOrvaneObject test = AddPart(action, IF_CONDITION, value ? "If" : "If not");
+        test.SetLink(kPartLinkA, condition, false);
+        test.SetInt(kPartIntegerA, value ? 0 : 1, kWriteSilently);
+        return test;
+    }
+
+    TOrvaneObject AddIfSelectedExists(const TOrvaneObject& action)
+    {
+        TOrvaneObject test = AddPart(action, IF_SAVEGAME_EXISTS, "If the selected one exists");
+        test.SetInt(kPartIntegerA, 0, kWriteSilently);
+        return test;
+    }
+
+    // A picture of the page shown while the condition holds.
+    TOrvaneObject AddShownWhile(const char* name, const char* picture, const TPoint& place,
+                                const TOrvaneObject& condition)
+    {
+        TOrvaneObject object = Add(eObjects, m_logbook, kSceneObjects, name);
+        object.GetLink(kObjectPicture)
+            .SetSprite(kSpritePicture, Picture(picture, place, eTransparencyAlpha), kWriteSilently);
+        object.SetInt(kObjectOpacity, 100, kWriteSilently);
+        object.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+        object.SetLink(kObjectVisibilityCondition, condition, false);
+        return object;
+    }
+
+    // A button of the page shown while the condition holds, with its click action.
+    TOrvaneObject AddButtonShownWhile(const TMenuButton& button, const TOrvaneObject& condition)
+    {
+        TOrvaneObject object =
+            AddShownWhile(button.name, button.picture, {button.rect.x, button.rect.y}, condition);
+        SetWording(object.GetLink(kObjectNameText), button.label);
+        object.SetPointList(kObjectPolygons, DemoOutline(button.rect), kWriteSilently);
+        TOrvaneObject action = Add(eActions, object, kObjectActions, button.name);
+        action.SetInt(kActionExecutionType, eExecutionTypeLeftMouseClickIm, kWriteSilently);
+        return action;
+    }
+
+    // The answers of the page's buttons. Each answer is a picture shown while its condition
+    // holds; every click on the page clears them all first, so that an answer stays only until
+    // the player does something else, and a question cannot be answered for a slot chosen after
+    // it was asked. Yes sets the question's consent and runs the button's action again, which
+    // then does its work without asking.
+    void AddAnswers(const TOrvaneObject& none, const std::vector<TOrvaneObject>& selectActions)
+    {
+        std::vector<TOrvaneObject> answers;
+        const auto addAnswer = [&](const TPageAnswer& answer) {
+            TOrvaneObject condition = Add(eConditions, m_logbook, kSceneConditions, answer.name);
+            condition.SetBool(kConditionValue, false, kWriteSilently);
+            AddShownWhile(answer.name, answer.picture, {kAnswerRect.x, kAnswerRect.y}, condition);
+            answers.push_back(condition);
+            return condition;
+        };
+        const TOrvaneObject chooseSlot = addAnswer(kChooseSlotNotice);
+        const TOrvaneObject chooseSavegame = addAnswer(kChooseSavegameNotice);
+        const TOrvaneObject askDelete = addAnswer(kDeleteQuestion);
+        const TOrvaneObject askOverwrite = addAnswer(kOverwriteQuestion);
+        const auto addConsent = [&](const char* name) {
+            TOrvaneObject condition = Add(eConditions, m_logbook, kSceneConditions, name);
+            condition.SetBool(kConditionValue, false, kWriteSilently);
+            return condition;
+        };
+        const TOrvaneObject deleteAgreed = addConsent("Delete agreed");
+        const TOrvaneObject overwriteAgreed = addConsent("Save over agreed");
+        const auto clearAnswers = [&](const TOrvaneObject& action) {
+            std::vector<TOrvaneObject> parts;
+            for (const TOrvaneObject& answer : answers) {
+                parts.push_back(AddSetCondition(action, answer, false));
+            }
+            return parts;
+        };
+
+        // Yes and No under each question; either takes the question away.
+        const TOrvaneObject save = ButtonAction("Save");
+        const TOrvaneObject remove = ButtonAction("Delete");
+        const struct
+        {
+            TOrvaneObject asking;
+            TOrvaneObject agreed;
+            TOrvaneObject action;
+        } questions[] = {{askDelete, deleteAgreed, remove}, {askOverwrite, overwriteAgreed, save}};
+        for (const auto& question : questions) {
+            TOrvaneObject yes = AddButtonShownWhile(kYesButton, question.asking);
+            clearAnswers(yes);
+            AddSetCondition(yes, question.agreed, true);
+            TOrvaneObject again = AddPart(yes, START_STOP_ACTION, "Again");
+            again.SetLink(kPartLinkA, question.action, false);
+            again.SetInt(kPartIntegerA, 0, kWriteSilently);
+            clearAnswers(AddButtonShownWhile(kNoButton, question.asking));
+        }
+
+        // Save: nothing selected says so, a savegame selected asks, and only an empty area or
+        // the consent saves.
+        {
+            std::vector<TOrvaneObject> first;
+            first.push_back(AddIf(save, overwriteAgreed, false));
+            for (const TOrvaneObject& part : clearAnswers(save)) {
+                first.push_back(part);
+            }
+            first.push_back(AddIf(save, none, true));
+            first.push_back(AddSetCondition(save, chooseSlot, true));
+            first.push_back(AddPart(save, STOP_CURRENT_ACTION, "Nothing to save in"));
+            first.push_back(AddPart(save, END_IF, "End nothing selected"));
+            first.push_back(AddIfSelectedExists(save));
+            first.push_back(AddSetCondition(save, askOverwrite, true));
+            first.push_back(AddPart(save, STOP_CURRENT_ACTION, "Asked"));
+            first.push_back(AddPart(save, END_IF, "End exists"));
+            first.push_back(AddPart(save, END_IF, "End not agreed"));
+            first.push_back(AddSetCondition(save, overwriteAgreed, false));
+            MoveFirst(first);
+        }
+        // Load: without a savegame selected it says so.
+        {
+            const TOrvaneObject load = ButtonAction("Load");
+            std::vector<TOrvaneObject> first = clearAnswers(load);
+            first.push_back(AddIfSelectedExists(load));
+            first.push_back(AddPart(load, ELSE, "Else"));
+            first.push_back(AddSetCondition(load, chooseSavegame, true));
+            first.push_back(AddPart(load, STOP_CURRENT_ACTION, "Nothing to load"));
+            first.push_back(AddPart(load, END_IF, "End exists"));
+            MoveFirst(first);
+        }
+        // Delete: without a savegame selected it says so, with one it asks; only the consent
+        // deletes.
+        {
+            std::vector<TOrvaneObject> first;
+            first.push_back(AddIf(remove, deleteAgreed, false));
+            for (const TOrvaneObject& part : clearAnswers(remove)) {
+                first.push_back(part);
+            }
+            first.push_back(AddIfSelectedExists(remove));
+            first.push_back(AddSetCondition(remove, askDelete, true));
+            first.push_back(AddPart(remove, ELSE, "Else"));
+            first.push_back(AddSetCondition(remove, chooseSavegame, true));
+            first.push_back(AddPart(remove, END_IF, "End exists"));
+            first.push_back(AddPart(remove, STOP_CURRENT_ACTION, "Asked"));
+            first.push_back(AddPart(remove, END_IF, "End not agreed"));
+            first.push_back(AddSetCondition(remove, deleteAgreed, false));
+            MoveFirst(first);
+        }
+        // Every other click of the page, and the page shown, take the answers away.
+        for (const TOrvaneObject& select : selectActions) {
+            std::vector<TOrvaneObject> first = clearAnswers(select);
+            MoveFirst(first);
+        }
+        for (const char* name : {"Earlier", "Later", "Back"}) {
+            std::vector<TOrvaneObject> first = clearAnswers(ButtonAction(name));
+            MoveFirst(first);
+        }
+        const TOrvaneObject shown = LogbookAction("Logbook shown");
+        clearAnswers(shown);
+        AddSetCondition(shown, deleteAgreed, false);
+        AddSetCondition(shown, overwriteAgreed, false);
+    }
+
     static TRect SlotArea(int32_t k)
     {
         return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop, kLogbookSlotWidth,
@@ -610,6 +844,15 @@ std::vector<TDemoPictureFile> MakePictures()
     pictures.push_back(TDemoPictureFile{kSlotFramePicture, EncodePng(frame.ToPng(true)), 0});
     pictures.push_back(
         TDemoPictureFile{kClearDotPicture, EncodePng(TDemoCanvas(1, 1, kClear).ToPng(true)), 0});
+    for (const TPageAnswer* answer :
+         {&kChooseSlotNotice, &kChooseSavegameNotice, &kDeleteQuestion, &kOverwriteQuestion}) {
+        pictures.push_back(TDemoPictureFile{
+            answer->picture, EncodePng(PaintAnswer(answer->wording).ToPng(true)), 0});
+    }
+    for (const TMenuButton* button : {&kYesButton, &kNoButton}) {
+        add(button->picture,
+            PaintButton(button->rect.width, button->rect.height, kMenuButtonColor, button->label));
+    }
     return pictures;
 }
 

@@ -48,6 +48,18 @@ inline constexpr TRect kLaterButtonRect{920, 336, 64, 40};
 inline constexpr int32_t kSlotFrameWidth = 4;
 inline constexpr TDemoColor kSlotFrameColor{200, 60, 40};
 
+// The frame that marks a savegame area of the page where no savegame is yet: a band of this width
+// just inside the area round a darker paper, both covered by a savegame's thumbnail.
+inline constexpr int32_t kEmptySlotFrameWidth = 2;
+inline constexpr TDemoColor kEmptySlotFrameColor{164, 128, 84};
+inline constexpr TDemoColor kEmptySlotColor{222, 204, 158};
+
+// The page's answers: a notice or a question in two lines (English above German) in the page's
+// ink, across the page below the savegames, and under a question its Yes and No buttons.
+inline constexpr TRect kAnswerRect{192, 400, 640, 48};
+inline constexpr TRect kYesButtonRect{336, 464, 160, 48};
+inline constexpr TRect kNoButtonRect{528, 464, 160, 48};
+
 // The caption font: the demo font's dots one pixel wide and two high, in cells of 6 x 18.
 inline constexpr int32_t kCaptionGlyphWidth = 6;
 inline constexpr int32_t kCaptionSpaceWidth = 4;
@@ -74,5 +86,8 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
 // delete: a click on an area selects its slot (the engine's own selection) and shows the frame
 // round that area only; the frames go when the logbook is shown, when the selected savegame is
 // deleted and when the page turns, since a page of other slots no longer shows the selected one.
+// Answers the page's buttons: Save with no area selected, and Load or Delete without a savegame
+// selected, say what to choose first; Delete, and Save over a savegame, ask first and do their
+// work only after Yes. Any other click on the page takes the answer away.
 // Made after every other record of the demo, so that those keep their ids.
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);

@@ -108,7 +108,10 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     // Deleting the selected savegame leaves nothing selected.
     Click(AreaCentre(0));
     EXPECT_EQ(FramedAreas(), TAreas{0});
+    // Delete asks first: the frame stays until the answer Yes deleted the savegame.
     Click(ButtonCentre(kDeleteButtonRect));
+    EXPECT_EQ(FramedAreas(), TAreas{0});
+    Click(ButtonCentre(kYesButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1);
     EXPECT_EQ(FramedAreas(), TAreas{});

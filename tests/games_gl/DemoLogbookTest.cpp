@@ -2,7 +2,7 @@
 // the game menu's button open it over the scene the keeper is in, Back and Escape return there;
 // its Save button writes the selected savegame through the real writer with a caption that stays
 // inside its area, even a long one next to another; Load returns to the saved scene; Delete
-// removes the file; the scroll buttons page.
+// removes the file once the player agreed; the scroll buttons page.
 #include <ctime>
 #include <filesystem>
 
@@ -232,6 +232,9 @@ TEST_F(DemoLogbookTest, LoadReturnsToTheSavedSceneAndDeleteRemovesTheFile)
     ASSERT_EQ(Control().GetScene().GetSavegames().size(), 2u);
     Click(SlotCentre(0));
     Click(Centre(kDeleteButtonRect));
+    // Delete asks first; Yes deletes.
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));
+    Click(Centre(kYesButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSavegames().size(), 1u);
     EXPECT_TRUE(Shows("Logbook"));

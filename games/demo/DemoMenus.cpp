@@ -646,6 +646,16 @@ private:
         return test;
     }
 
+    // Parts that show the notice and end the action while nothing is selected.
+    std::vector<TOrvaneObject> AddNothingSelected(const TOrvaneObject& action,
+                                                  const TOrvaneObject& none,
+                                                  const TOrvaneObject& notice)
+    {
+        return {AddIf(action, none, true), AddSetCondition(action, notice, true),
+                AddPart(action, STOP_CURRENT_ACTION, "Nothing selected"),
+                AddPart(action, END_IF, "End nothing selected")};
+    }
+
     TOrvaneObject AddIfSelectedExists(const TOrvaneObject& action)
     {
         TOrvaneObject test = AddPart(action, IF_SAVEGAME_EXISTS, "If the selected one exists");
@@ -734,17 +744,17 @@ private:
         }
 
         // Save: nothing selected says so, a savegame selected asks, and only an empty area or
-        // the consent saves.
+        // the consent saves. Nothing is selected, for the player, once the page has turned,
+        // although the engine keeps the slot it selected on the page before.
         {
             std::vector<TOrvaneObject> first;
             first.push_back(AddIf(save, overwriteAgreed, false));
             for (const TOrvaneObject& part : clearAnswers(save)) {
                 first.push_back(part);
             }
-            first.push_back(AddIf(save, none, true));
-            first.push_back(AddSetCondition(save, chooseSlot, true));
-            first.push_back(AddPart(save, STOP_CURRENT_ACTION, "Nothing to save in"));
-            first.push_back(AddPart(save, END_IF, "End nothing selected"));
+            for (const TOrvaneObject& part : AddNothingSelected(save, none, chooseSlot)) {
+                first.push_back(part);
+            }
             first.push_back(AddIfSelectedExists(save));
             first.push_back(AddSetCondition(save, askOverwrite, true));
             first.push_back(AddPart(save, STOP_CURRENT_ACTION, "Asked"));
@@ -757,6 +767,9 @@ private:
         {
             const TOrvaneObject load = ButtonAction("Load");
             std::vector<TOrvaneObject> first = clearAnswers(load);
+            for (const TOrvaneObject& part : AddNothingSelected(load, none, chooseSavegame)) {
+                first.push_back(part);
+            }
             first.push_back(AddIfSelectedExists(load));
             first.push_back(AddPart(load, ELSE, "Else"));
             first.push_back(AddSetCondition(load, chooseSavegame, true));
@@ -770,6 +783,9 @@ private:
             std::vector<TOrvaneObject> first;
             first.push_back(AddIf(remove, deleteAgreed, false));
             for (const TOrvaneObject& part : clearAnswers(remove)) {
+                first.push_back(part);
+            }
+            for (const TOrvaneObject& part : AddNothingSelected(remove, none, chooseSavegame)) {
                 first.push_back(part);
             }
             first.push_back(AddIfSelectedExists(remove));

@@ -214,6 +214,9 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
     const std::vector<std::string> none;
     const std::vector<std::string> both{"savegame00.dat", "savegame01.dat"};
     const std::vector<std::string> second{"savegame01.dat"};
+    const std::vector<std::string> five{"savegame00.dat", "savegame01.dat", "savegame02.dat",
+                                        "savegame03.dat", "savegame04.dat"};
+    const TPoint earlier = ButtonCentre(kEarlierButtonRect);
     const TAnswerCase cases[] = {
         {"Save with nothing selected", {}, {save}, kChooseSlot, false, none},
         {"Load with nothing selected", {0}, {load}, kChooseSavegame, false, {"savegame00.dat"}},
@@ -246,6 +249,25 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
          both},
         {"Delete, then Yes", {0, 1}, {AreaCentre(0), remove, yes}, nullptr, false, second},
         {"Yes where it was, with no question", {0, 1}, {AreaCentre(0), yes}, nullptr, false, both},
+        // Turning the page takes the selection away for the player, whose frame goes.
+        {"Load after the page turned",
+         {0, 1, 2, 3, 4},
+         {AreaCentre(0), earlier, load},
+         kChooseSavegame,
+         false,
+         five},
+        {"Delete after the page turned",
+         {0, 1, 2, 3, 4},
+         {AreaCentre(0), earlier, remove},
+         kChooseSavegame,
+         false,
+         five},
+        {"Save after the page turned",
+         {0, 1, 2, 3, 4},
+         {AreaCentre(0), earlier, save},
+         kChooseSlot,
+         false,
+         five},
         {"Save over a savegame",
          {0},
          {AreaCentre(0), save},

@@ -243,8 +243,8 @@ TEST_F(LuaSavegameTest, EntriesListedMoreThanOnceAreRestoredOnceWithOneWarning)
         {"each entry three times", TShape::Repeated, 3, 9},
         {"three shared entries per level", TShape::Shared, 3, 1 + 3 * 8},
         {"tables listing themselves and the global", TShape::Cyclic, 1, 9},
-        // A savegame of about 20 KB; read once per listing, its deepest table would be made 30^8
-        // times.
+        // A savegame of 20 to 30 KB, the demo's own records a few of them; read once per
+        // listing, its deepest table would be made 30^8 times.
         {"each entry thirty times", TShape::Repeated, 30, 9},
     };
     Do("function countTables(t) local n = 1 for _, v in pairs(t) do "
@@ -281,7 +281,7 @@ TEST_F(LuaSavegameTest, EntriesListedMoreThanOnceAreRestoredOnceWithOneWarning)
         const size_t size = SaveAndLoadSavegame();
         if (test.perLevel == 30) { // the file is as big as the label says
             EXPECT_GT(size, 18000u);
-            EXPECT_LT(size, 24000u);
+            EXPECT_LT(size, 30000u);
         }
         // The repeats are still there after the file was read.
         TObjectVector entries;

@@ -29,6 +29,8 @@ constexpr int32_t kOutfitModelPath = 708;
 constexpr int32_t kOutfitModelScale = 718;
 constexpr int32_t kOutfitShadow = 719;
 constexpr int32_t kOutfitContour = 723;
+constexpr int32_t kOutfitDiffuse = 716;
+constexpr int32_t kOutfitAmbient = 729;
 
 // The four directions every kind but the idles has.
 constexpr int32_t kDirections[] = {0, 90, 180, 270};
@@ -155,6 +157,8 @@ void FillRoverOutfit(const TOrvaneObject& outfit)
     model.SetInt(kOutfitModelScale, kRoverModelScale, kWriteSilently);
     model.SetBool(kOutfitShadow, false, kWriteSilently);
     model.SetBool(kOutfitContour, false, kWriteSilently);
+    model.SetInt(kOutfitDiffuse, kRoverDiffuse, kWriteSilently);
+    model.SetInt(kOutfitAmbient, kRoverAmbient, kWriteSilently);
     for (const int32_t list : {kOutfitStandingAnimations, kOutfitWalkAnimations}) {
         TObjectVector animations;
         outfit.GetLinkList(list, 0, animations);

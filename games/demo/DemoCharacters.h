@@ -41,6 +41,10 @@ inline constexpr int32_t kKeeperStartDirection = 270;
 // Where Rover starts on the beach: clear of the pixels the tests probe, in the start view and
 // scrolled to the beach's end, whichever way his sway leans.
 inline constexpr TPoint kRoverStart{760, 730};
+// The light on Rover's model (0xRRGGBB), which gives his coat its brown: the faces turned to it
+// get the diffuse colour on top of the ambient one.
+inline constexpr int32_t kRoverDiffuse = 0x804420;
+inline constexpr int32_t kRoverAmbient = 0xFF8840;
 // The beach's first way points: by the keeper's place, in front of the boat's keel, past the
 // boat and before the door (DemoGround.h adds the rest). A click past the boat walks the keeper
 // left to the first, down in front of the boat to the second, which the first sees past the

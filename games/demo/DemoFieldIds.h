@@ -69,6 +69,8 @@ inline constexpr int32_t kObjectArrivalDirection = 222;
 inline constexpr int32_t kObjectPolygons = 341;
 inline constexpr int32_t kObjectStandPosition = 339;
 inline constexpr int32_t kObjectVisibilityCondition = 169;
+// The row at which a character's feet pass from behind the object to in front of it.
+inline constexpr int32_t kObjectDrawOrder = 329;
 inline constexpr int32_t kConditionValue = 194;
 
 // Actions, their parts and text entries. Field 159 is a key action's key code, any other

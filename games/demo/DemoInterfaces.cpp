@@ -1,5 +1,6 @@
 #include "demo/DemoInterfaces.h"
 
+#include <string>
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
@@ -31,6 +32,7 @@ constexpr const char* kScrollUpPicture = "pictures/scroll-up.png";
 constexpr const char* kScrollDownPicture = "pictures/scroll-down.png";
 constexpr const char* kSlotPicture = "pictures/slot.png";
 constexpr const char* kLampButtonPicture = "pictures/lamp-button.png";
+constexpr const char* kChosenMarkPicture = "pictures/chosen.png";
 constexpr const char* kLoadingPicture = "pictures/loading.png";
 constexpr const char* kLoadingBarPicture = "pictures/loading-bar.png";
 constexpr const char* kHoverFontPicture = "pictures/font-hover.png";
@@ -104,6 +106,19 @@ TOrvaneObject AddButton(TOrvaneGame& project, const TOrvaneObject& interface, co
 
 } // namespace
 
+bool IsScrollArrowAt(const TRect& button, bool up, int32_t x, int32_t y)
+{
+    const int32_t top = (button.height - kArrowHeight) / 2;
+    const int32_t row = up ? y - top : top + kArrowHeight - 1 - y;
+    if (row < 0 || row >= kArrowHeight) {
+        return false;
+    }
+    // Row 0 is the tip, two pixels wide; each row below is two wider.
+    const int32_t half = (row + 1) * kArrowWidth / kArrowHeight / 2;
+    const int32_t centre = button.width / 2;
+    return x >= centre - half && x < centre + half;
+}
+
 std::vector<TDemoPictureFile> MakeInterfacePictures()
 {
     std::vector<TDemoPictureFile> pictures;
@@ -122,10 +137,27 @@ std::vector<TDemoPictureFile> MakeInterfacePictures()
     add(kWalkButtonPicture, kWalkButtonWidth, kButtonHeight, kButtonNormalColor);
     add(kWalkButtonHighlightedPicture, kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor);
     add(kPocketsPicture, kPocketsWidth, kPocketsHeight, kPocketsColor);
-    add(kScrollUpPicture, kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor);
-    add(kScrollDownPicture, kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor);
+    const auto addScroll = [&pictures](const wxString& path, const TRect& button, bool up,
+                                       TDemoColor color) {
+        TDemoCanvas canvas(button.width, button.height, color);
+        for (int32_t y = 0; y < button.height; ++y) {
+            for (int32_t x = 0; x < button.width; ++x) {
+                if (IsScrollArrowAt(button, up, x, y)) {
+                    canvas.Fill(x, y, 1, 1, kScrollArrowColor);
+                }
+            }
+        }
+        pictures.push_back(TDemoPictureFile{path, EncodePng(canvas.ToPng(false)), 0});
+    };
+    addScroll(kScrollUpPicture, kScrollUpRect, true, kScrollUpColor);
+    addScroll(kScrollDownPicture, kScrollDownRect, false, kScrollDownColor);
     add(kSlotPicture, kSlotRects[0].width, kSlotRects[0].height, kSlotColor);
     add(kLampButtonPicture, kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor);
+    TDemoCanvas mark(kSlotRects[0].width + 2 * kChosenMarkWidth,
+                     kSlotRects[0].height + 2 * kChosenMarkWidth, kChosenMarkColor);
+    mark.Fill(kChosenMarkWidth, kChosenMarkWidth, mark.GetWidth() - 2 * kChosenMarkWidth,
+              mark.GetHeight() - 2 * kChosenMarkWidth, kClear);
+    pictures.push_back(TDemoPictureFile{kChosenMarkPicture, EncodePng(mark.ToPng(true)), 0});
     for (int32_t i = 0; i < kItemCount; ++i) {
         add(ItemPicturePath(i), kItemSize, kItemSize, kItemColors[i]);
     }
@@ -168,7 +200,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
             .SetRect(kSceneScrollArea, TRect{0, 0, widths[i], kCommandBarTop}, kWriteSilently);
     }
 
-    // The inventory, fixed over the sea, pages the keeper's items one by one.
+    // The inventory, fixed in the top left corner, pages the keeper's items three at a time.
     TOrvaneObject pockets = AddDemoRecord(project, eInterfaces, game, kGameInterfaces, "Pockets");
     pockets.SetSprite(kInterfaceBackground, Picture(kPocketsPicture), kWriteSilently);
     pockets.SetInt(kInterfaceMode, 4, kWriteSilently);
@@ -235,6 +267,36 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
                       kWriteSilently);
     loading.SetBool(kLoadingSliding, false, kWriteSilently);
     loading.SetPath(kLoadingSound, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
+}
+
+void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game, const TOrvaneObject& beach)
+{
+    TOrvaneObject pockets;
+    if (!game.FindInLinkList("Pockets", kGameInterfaces, pockets)) {
+        return;
+    }
+    for (size_t i = 0; i < std::size(kSlotRects); ++i) {
+        const std::string number = std::to_string(i + 1);
+        TOrvaneObject chosen = AddDemoRecord(project, eConditions, beach, kSceneConditions,
+                                             ("Chosen in slot " + number).c_str());
+        chosen.SetBool(kConditionValue, false, kWriteSilently);
+        // An action area without an action, over one pixel of its own frame, so that the slot
+        // still takes the clicks. The pockets draw their buttons from the last to the first, so
+        // the frame, drawn before the slot, lies round it in the gap between the slots.
+        const TRect& slot = kSlotRects[i];
+        const TPoint corner{slot.x - kChosenMarkWidth, slot.y - kChosenMarkWidth};
+        TOrvaneObject mark = AddDemoRecord(project, eButtons, pockets, kInterfaceButtons,
+                                           ("Chosen mark " + number).c_str());
+        mark.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
+        mark.SetPointList(kButtonPolygons, DemoOutline(TRect{corner.x, corner.y, 1, 1}),
+                          kWriteSilently);
+        for (const int32_t field : {kButtonNormalSprite, kButtonHighlightedSprite}) {
+            mark.GetLink(field).SetSprite(
+                kSpritePicture, DemoSprite(kChosenMarkPicture, corner, eTransparencyAlpha),
+                kWriteSilently);
+        }
+        mark.SetLink(kButtonCondition, chosen, false);
+    }
 }
 
 TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& commandBar,

@@ -47,8 +47,9 @@ inline constexpr TRect kBarActionTextRect{672, 3, 336, 18};
 
 // The inventory, fixed at its position: scroll-up, three item slots, scroll-down and the lamp's
 // button (shown while the lamp is lit), each 4 pixels from its top. A scroll moves by a page of
-// three items.
-inline constexpr TPoint kPocketsPosition{640, 240};
+// three items. It sits in the game's top left corner, clear of the scenes' objects, of the
+// floor and the sand that clicks walk to, and of the dialog's lines over the command bar.
+inline constexpr TPoint kPocketsPosition{8, 8};
 inline constexpr int32_t kPocketsWidth = 256;
 inline constexpr int32_t kPocketsHeight = 56;
 inline constexpr TDemoColor kPocketsColor{70, 50, 30};
@@ -58,8 +59,19 @@ inline constexpr TRect kScrollDownRect{208, 4, 20, 48};
 inline constexpr TRect kLampButtonRect{232, 4, 20, 48};
 inline constexpr TDemoColor kScrollUpColor{160, 160, 200};
 inline constexpr TDemoColor kScrollDownColor{200, 160, 160};
+// The arrow on each scroll button, pointing up on the scroll-up button and down on the other: a
+// triangle of kArrowHeight rows whose widest row is kArrowWidth, centred on the button.
+inline constexpr TDemoColor kScrollArrowColor{40, 30, 20};
+inline constexpr int32_t kArrowWidth = 16;
+inline constexpr int32_t kArrowHeight = 8;
+// Whether the scroll button's arrow covers the pixel (x, y) of its picture.
+bool IsScrollArrowAt(const TRect& button, bool up, int32_t x, int32_t y);
 inline constexpr TDemoColor kSlotColor{100, 80, 60};
 inline constexpr TDemoColor kLampButtonColor{250, 250, 100};
+// The frame round the slot of the item chosen for "Use": kChosenMarkWidth pixels wide, in the
+// gap that the pockets leave round each slot.
+inline constexpr TDemoColor kChosenMarkColor{255, 150, 0};
+inline constexpr int32_t kChosenMarkWidth = 4;
 // The keeper's five items, 32 x 32 each.
 inline constexpr int32_t kItemCount = 5;
 inline constexpr int32_t kItemSize = 32;
@@ -100,6 +112,13 @@ struct TDemoInterfaceRecords
 // inventory with its items, the keeper's dialog settings and the loading screen. The scenes keep
 // their scrolling to the rows above the command bar.
 void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& records);
+
+// Gives each item slot of the pockets a frame that shows while the slot holds the item chosen for
+// "Use": the frame of slot N shows while the beach's condition "Chosen in slot N" holds, which
+// the scripts (events.lua) keep true for that slot alone. Made after every other record of the
+// demo, so that those keep their ids.
+void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game,
+                        const TOrvaneObject& beach);
 
 // Adds the "Walk to" command to the command bar, with the pointer the other commands show, and
 // returns it: with it a click on an object walks the keeper there and starts none of the object's

@@ -4,6 +4,7 @@
 
 #include "demo/DemoPictures.h"
 
+#include <algorithm>
 #include <wx/log.h>
 
 #include "demo/DemoCanvas.h"
@@ -31,7 +32,7 @@ constexpr TDemoColor kJetty{100, 80, 60};
 // Clouds, fog and the lit window.
 constexpr TDemoColor kCloud{250, 250, 255};
 constexpr TDemoColor kCloudShade{215, 220, 235};
-constexpr TDemoColor kFog{200, 200, 200};
+constexpr TDemoColor kFog{236, 238, 242};
 constexpr TDemoColor kLitWindow{255, 220, 90};
 constexpr TDemoColor kWindowFrame{60, 50, 40};
 // The boat.
@@ -102,10 +103,17 @@ TDemoCanvas PaintClouds()
     return canvas;
 }
 
-// An even grey bank; the game draws it half opaque.
+// A bank of mist lying on the sand: densest in its middle and thinning out to nothing at its
+// edges, in streaks a few rows high, so that the sand shows through it everywhere.
 TDemoCanvas PaintFog()
 {
-    return TDemoCanvas(256, 96, kFog);
+    TDemoCanvas canvas(kFogWidth, kFogHeight, kClear);
+    for (int32_t y = 0; y < kFogHeight; ++y) {
+        for (int32_t x = 0; x < kFogWidth; ++x) {
+            canvas.Fill(x, y, 1, 1, GetFogColor(x, y));
+        }
+    }
+    return canvas;
 }
 
 // The lamp room's window in its frame.
@@ -276,6 +284,27 @@ TDemoColor GetBeachGroundColor(const TPoint& point)
     return beach.GetPixel(point.x, point.y);
 }
 
+TDemoColor GetFogColor(int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x >= kFogWidth || y >= kFogHeight) {
+        return kClear;
+    }
+    // Full density from a fifth of the width and a third of the height in from the edges.
+    const int32_t across = std::min({x, kFogWidth - 1 - x, kFogWidth / 5}) * 256 / (kFogWidth / 5);
+    const int32_t down = std::min({y, kFogHeight - 1 - y, kFogHeight / 3}) * 256 / (kFogHeight / 3);
+    // Every other streak of four rows is a little thinner.
+    const int32_t streak = (y / 4) % 2 == 0 ? kFogDensity : kFogDensity * 3 / 4;
+    TDemoColor color = kFog;
+    color.a = static_cast<uint8_t>(streak * across / 256 * down / 256);
+    return color.a == 0 ? kClear : color;
+}
+
+bool IsBoatSailAt(const TPoint& point)
+{
+    static const TDemoCanvas boat = PaintBoat();
+    return boat.GetPixel(point.x - kBoatLeft, point.y - kBoatTop) == kSail;
+}
+
 std::vector<TDemoPictureFile> MakeDemoPictures()
 {
     std::vector<TDemoPictureFile> pictures;
@@ -289,7 +318,7 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
         0);
     add(kBoatPicture, EncodePng(PaintBoat().ToPng(true)), 0);
     add(kCloudsPicture, EncodePng(PaintClouds().ToPng(true)), 0);
-    add(kFogPicture, EncodePng(PaintFog().ToPng(false)), 0);
+    add(kFogPicture, EncodePng(PaintFog().ToPng(true)), 0);
     add(kWindowPicture, EncodePng(PaintWindow().ToPng(false)), 0);
     // The door's width and height are scrambled in the packed game.
     add(kDoorPicture, EncodePng(PaintDoor().ToPng(false)), eStoragePngSizeScrambled);

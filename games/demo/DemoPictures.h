@@ -20,6 +20,10 @@ inline constexpr const char* kDoorPicture = "pictures/door.png";
 // Clouds that drift slower than the beach, a bank of fog, and the lighthouse's lit window.
 inline constexpr const char* kCloudsPicture = "pictures/clouds.png";
 inline constexpr const char* kFogPicture = "pictures/fog.png";
+// The fog's picture, and the alpha of its densest streaks.
+inline constexpr int32_t kFogWidth = 256;
+inline constexpr int32_t kFogHeight = 96;
+inline constexpr int32_t kFogDensity = 176;
 inline constexpr const char* kWindowPicture = "pictures/window.png";
 inline constexpr const char* kLighthousePicture = "pictures/lighthouse.gif";
 inline constexpr const char* kLampPicture = "pictures/lamp.png";
@@ -39,6 +43,9 @@ inline constexpr int32_t kBeachWidth = 1536;
 // The boat's picture has its top-left corner here on the beach.
 inline constexpr int32_t kBoatLeft = 192;
 inline constexpr int32_t kBoatTop = 480;
+// The hull meets the sand at the back from this row on: a character whose feet stand higher up
+// the beach is behind the boat and drawn behind its sail, one standing lower is in front of it.
+inline constexpr int32_t kBoatDrawOrder = 608;
 // The colour of the sand in front of the sea.
 inline constexpr TDemoColor kBeachSand{230, 200, 120};
 // The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
@@ -57,6 +64,10 @@ void GetGullLegBandColor(int32_t frame, uint8_t& red, uint8_t& green, uint8_t& b
 // the sail rise from the hull into the air, so the sand behind them is still ground. Clear
 // outside the beach. Paints the pictures on the first call; any thread.
 TDemoColor GetBeachGroundColor(const TPoint& point);
+// The fog's pixel at (x, y) of its picture, with its alpha; clear outside it.
+TDemoColor GetFogColor(int32_t x, int32_t y);
+// Whether the boat's half-transparent sail covers the point, in the beach's pixels.
+bool IsBoatSailAt(const TPoint& point);
 
 struct TDemoPictureFile
 {

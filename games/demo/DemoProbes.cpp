@@ -29,7 +29,8 @@ const std::vector<TDemoProbe>& GetScrolledBeachProbes()
         {"sky", 100, 100, 110, 170, 230, 6},
         {"sea", 700, 400, 20, 80, 160, 6},
         {"sand", 700, 700, 230, 200, 120, 6},
-        {"fog", 100, 650, 200, 200, 200, 0},
+        // The fog's alpha 176 over the sand.
+        {"fog", 100, 650, 234, 226, 204, 3},
         {"red band of the tower", 416, 192, 200, 40, 40, 6},
         {"door", 394, 410, 150, 90, 40, 0},
         {"door knob", 447, 491, 220, 180, 60, 0},

@@ -247,6 +247,7 @@ public:
         AddDemoLogbookSelection(m_project, TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook,
                                                             &m_beach, &m_lighthouse});
         AddTourChain();
+        AddChosenItemMarks(m_project, m_game, m_beach);
     }
 
 private:
@@ -488,6 +489,7 @@ private:
                            JoinPolygons({{{192, 608}, {480, 608}, {432, 672}, {240, 672}},
                                          Rectangle(328, 480, 339, 606)}),
                            TPoint{336, 704}, 90);
+        m_boat.SetInt(kObjectDrawOrder, kBoatDrawOrder, kWriteSilently);
         // The gull has no picture of its own: it is shown by its animation.
         m_gull = AddObject(m_beach, "Gull", {"gull", "Möwe"}, TSprite(),
                            Rectangle(672, 320, 736, 368), TPoint{704, 688}, 0);
@@ -511,7 +513,7 @@ private:
         // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
         // read from its files starts the fog opaque.
         TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
-                                      DemoSprite(kFogPicture, {512, 608}, eTransparencyNone),
+                                      DemoSprite(kFogPicture, {512, 608}, eTransparencyAlpha),
                                       Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);
         fog.SetInt(kObjectOpacity, 50, kWriteSilently);
         fog.SetInt(kObjectFadeTarget, 50, kWriteSilently);

@@ -178,8 +178,16 @@ std::vector<TExpectedPicture> ExpectedPictures()
          64,
          0,
          {{40, 24, {250, 250, 255, 255}}, {40, 52, {215, 220, 235, 255}}, {128, 30, kClear}}},
-        // The fog, an even grey without alpha.
-        {"fog.png", 256, 96, 0, {{0, 0, {200, 200, 200, 255}}, {255, 95, {200, 200, 200, 255}}}},
+        // The fog, a pale grey whose alpha thins out in every other streak and to nothing at its
+        // edges.
+        {"fog.png",
+         256,
+         96,
+         0,
+         {{128, 40, {236, 238, 242, 176}},
+          {128, 44, {236, 238, 242, 132}},
+          {0, 0, kClear},
+          {255, 95, kClear}}},
         // The lit window in its frame.
         {"window.png", 32, 48, 0, {{1, 1, {60, 50, 40, 255}}, {16, 24, {255, 220, 90, 255}}}},
         // The boat: hull, mast, a sail of alpha 192 and transparent black around them.
@@ -315,8 +323,6 @@ std::vector<TExpectedPicture> ExpectedPictures()
         {"button-walk.png", kWalkButtonWidth, kButtonHeight, kButtonNormalColor},
         {"button-walk-lit.png", kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor},
         {"pockets.png", kPocketsWidth, kPocketsHeight, kPocketsColor},
-        {"scroll-up.png", kScrollUpRect.width, kScrollUpRect.height, kScrollUpColor},
-        {"scroll-down.png", kScrollDownRect.width, kScrollDownRect.height, kScrollDownColor},
         {"slot.png", kSlotRects[0].width, kSlotRects[0].height, kSlotColor},
         {"lamp-button.png", kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor},
         {"loading.png", kLoadingWidth, kLoadingHeight, kLoadingColor},
@@ -333,6 +339,35 @@ std::vector<TExpectedPicture> ExpectedPictures()
     for (int32_t i = 0; i < kItemCount; ++i) {
         flat("item-" + std::to_string(i + 1) + ".png", kItemSize, kItemSize, kItemColors[i]);
     }
+    // The scroll buttons with their arrows, the widest row of each 8 rows from its tip; the frame
+    // round the chosen item's slot, clear inside.
+    const auto rgba = [](const TDemoColor& color) { return TRgba{color.r, color.g, color.b, 255}; };
+    const TRgba arrow = rgba(kScrollArrowColor);
+    const TRgba up = rgba(kScrollUpColor);
+    const TRgba down = rgba(kScrollDownColor);
+    pictures.push_back(
+        {"scroll-up.png",
+         kScrollUpRect.width,
+         kScrollUpRect.height,
+         0,
+         {{0, 0, up}, {kScrollUpRect.width / 2, 20, arrow}, {4, 27, arrow}, {3, 27, up}}});
+    pictures.push_back(
+        {"scroll-down.png",
+         kScrollDownRect.width,
+         kScrollDownRect.height,
+         0,
+         {{0, 0, down}, {kScrollDownRect.width / 2, 27, arrow}, {2, 20, arrow}, {1, 20, down}}});
+    const TRgba mark = rgba(kChosenMarkColor);
+    const int32_t markWidth = kSlotRects[0].width + 2 * kChosenMarkWidth;
+    const int32_t markHeight = kSlotRects[0].height + 2 * kChosenMarkWidth;
+    pictures.push_back({"chosen.png",
+                        markWidth,
+                        markHeight,
+                        0,
+                        {{0, 0, mark},
+                         {markWidth - 1, markHeight - 1, mark},
+                         {kChosenMarkWidth, kChosenMarkWidth, kClear},
+                         {markWidth / 2, markHeight / 2, kClear}}});
     // The readable texts: the labels, clear round their letters (the top of the "L" of "Look
     // at", which starts 40 pixels in, and its shadow a dot down and right), the clear band that
     // holds them, the dialog's translucent panel and the gull's letters.

@@ -83,10 +83,10 @@ TEST_F(DemoSceneTest, ObjectsBlendHideShowWithTheirConditionAndMoveWithTheirPara
 {
     ShowStartScene();
     // The fog's opacity is a savegame field: full when the game is read, half as the game
-    // writes it.
-    ExpectProbes(PaintGameFrame(), {{"opaque fog", 600, 650, {200, 200, 200}, 0}}, false);
+    // writes it. Its picture's alpha, 176 there, lets the sand through even at full opacity.
+    ExpectProbes(PaintGameFrame(), {{"fog over the sand", 600, 650, {234, 226, 204}, 3}}, false);
     Find(eObjects, "Fog").SetInt(kObjectOpacity, 50, kWriteAlways);
-    ExpectProbes(PaintGameFrame(), {{"half fog over the sand", 600, 650, {215, 200, 160}, 4}},
+    ExpectProbes(PaintGameFrame(), {{"half fog over the sand", 600, 650, {232, 213, 162}, 4}},
                  false);
 
     TManagedObject* boat = Control().GetScene().FindObject(Find(eObjects, "Boat"));

@@ -38,9 +38,36 @@ local function followLanguage()
   lastLanguage = id
 end
 
+-- The pockets' frames round the item chosen for "Use" (game field 686): slot k shows the keeper's
+-- item at the pockets' scroll offset (field 609) plus k, and its frame shows while the beach's
+-- condition "Chosen in slot k" holds. A condition is written only when it changes.
+local chosenMarks = nil
+local pockets = nil
+
+local function markChosenItem()
+  if chosenMarks == nil then
+    chosenMarks = {}
+    for k = 1, 3 do
+      chosenMarks[k] = getObject("Scenes[Beach].T330[Chosen in slot " .. k .. "]")
+    end
+    pockets = getObject("Interfaces[Pockets]")
+  end
+  local used = game:getLink(686)
+  local items = getObject("Characters[Keeper]"):getLinks(663)
+  local offset = pockets:getInt(609)
+  for k = 1, 3 do
+    local item = items[offset + k]
+    local chosen = not used:isEmpty() and item ~= nil and item:getId().id == used:getId().id
+    if chosenMarks[k]:getBool(T194) ~= chosen then
+      chosenMarks[k]:setValue(T194, chosen)
+    end
+  end
+end
+
 function onDemoMainLoop()
   count("frames")
   followLanguage()
+  markChosenItem()
   if demoEvents.frames == demoCommandFrame then
     runDemoCommands()
   end

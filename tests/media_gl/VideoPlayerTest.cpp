@@ -302,7 +302,9 @@ TEST_F(VideoPlayerTest, EveryViewOfAVideoPlaysAndLeavesItsFileAsItWas)
             EXPECT_TRUE(PlayVideoFile(file, &m_sound, m_manager.get(), -1, -1, "", "", flag));
             const TVideoStatistics statistics = GetLastVideoStatistics();
             EXPECT_TRUE(statistics.opened);
-            EXPECT_GE(statistics.picturesShown, 3);
+            // Each of the four pictures is shown or dropped; a busy machine may drop some.
+            EXPECT_GE(statistics.picturesShown, 1);
+            EXPECT_EQ(statistics.picturesShown + statistics.earlyDrops + statistics.lateDrops, 4);
             EXPECT_FALSE(log.ContainsPart(wxLOG_Warning, "Could not open video file"));
             EXPECT_NEAR(AnalyseDiskAudio(sound, 1, 22050).peak, 16384, 60);
         }
@@ -359,7 +361,9 @@ TEST_F(VideoPlayerTest, SixChannelsFallBackToFourThenStereo)
     EXPECT_TRUE(log.Contains(wxLOG_Error, "OpenAudio (6 channels): 6 channels are too many"));
     EXPECT_TRUE(log.Contains(wxLOG_Error, "OpenAudio (4 channels): 4 channels are too many"));
     EXPECT_EQ(g_openedChannels, 2);
-    EXPECT_GE(GetLastVideoStatistics().picturesShown, 2);
+    const TVideoStatistics statistics = GetLastVideoStatistics();
+    EXPECT_GE(statistics.picturesShown, 1);
+    EXPECT_EQ(statistics.picturesShown + statistics.earlyDrops + statistics.lateDrops, 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A small game made from bytes, played as a player plays it: two scenes with objects and a way
-// system each, the keeper (with an outfit, an interface of two buttons and a dialog) and another
-// character, an object animation, texts with pause and value tags said by parts, Lua definition
+// system each and a scene shown as a menu, the keeper (with an outfit of talk animations, an
+// interface of two buttons and a dialog) and another character in talking outfit, an object
+// animation, texts with pause and value tags said by parts, Lua definition
 // scripts with event handlers, and up to four actions of up to 32 parts (any command id up to
 // 160, links to the game's records or to a text of their own) as the start action and the scenes'
 // begin, end and other actions, beside four actions that say a line, save, load and open the
@@ -8,14 +9,16 @@
 // the real per-frame update and paint through a renderer that keeps the bookkeeping of textures
 // and captures without pixels (one for the process, emptied for every input), with pointer moves,
 // clicks, holds, keys, scene changes with every fade kind, cutscene and text skips and, at a
-// chosen frame, a save followed by a load of that savegame and of a damaged copy of it. Time
+// chosen frame, a save followed by a load of that savegame and of a damaged copy of it. After
+// every frame a speaker with two lines at once is a finding, as the sanitizers' are. Time
 // moves only as the bytes say: by an operation, and by the chosen step per frame of a transition.
 // Savegames go to a scratch directory emptied for every input; every input gets a new game
 // control, project and Lua state.
 // Layout, little-endian, missing bytes read as 0: the frame count (modulo 201), the save frame,
 // the transition step (20 ms plus 4 ms times the byte), the start action (0 to 3, other values
 // none), the game's fade kind, per scene its value as a signed byte, two way point positions and
-// an object's position, the keeper's direction, the first definition script's Lua text; per
+// an object's position, the keeper's direction (bits 0-1; bit 2 releases the graphics of the
+// characters left behind at once), the first definition script's Lua text; per
 // action a kind byte (bits 0-1: 0 begin, 1 end, other called by actions; bit 2: the second
 // scene's); the keeper's walk speed (modulo 64, 0 no outfit worn), per animation frame a position
 // and a pause, per button a kind and a position; the damage (see TGame) and where as 16 bits; per
@@ -26,6 +29,7 @@
 // Lua text), links A and B as selectors (modulo the number of records plus one: the actions, the
 // other records, nothing) and the three integers; then per frame an operation byte and two
 // argument bytes (see Operate). GAME_SESSION_COUNTS=1 prints at exit what the inputs reached.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +53,7 @@
 #include "control/HGameControl.h"
 #include "control/MouseCodes.h"
 #include "control/Savegame.h"
+#include "control/TGText.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
@@ -153,10 +158,14 @@ const char* const kWordings[] = {"Ahoy!",
 const char* const kEventNames[kHandlerEvents] = {
     "textStarted", "textStopped", "mainLoop", "animationStarted", "animationStopped", "mouseEvent"};
 
-// What a handler does after counting its run: {n} is the argument byte. The names are the
-// globals the definition script sets: fzS the scenes, fzA the four actions, fzTalk, fzSave,
-// fzLoad and fzDialog the actions that say a text, save, load and open the dialog, fzV the first
-// scene's value, fzAnim the object animation, fzOther the second character.
+// What a handler does after counting its run: {n} is the argument byte, fzRun the number of the
+// handler's runs so far, this one included. The names are the globals the definition script
+// sets: fzS the scenes, fzMenu the menu scene, fzA the four actions, fzTalk, fzSave, fzLoad and
+// fzDialog the actions that say a text, save, load and open the dialog, fzAside and fzReply the
+// actions in which the keeper says a background line and the other character a blocking one,
+// fzV the first scene's value, fzAnim the object animation, fzKeeper and fzOther the characters.
+// The bodies that act on chosen runs only let a talk animation start once unharmed and change
+// the scene or open the menu as it starts again.
 const char* const kHandlerBodies[] = {
     "",
     "game:setValue(T469, fzS[{n} % 2 + 1])",
@@ -174,6 +183,12 @@ const char* const kHandlerBodies[] = {
     "startAnimation(fzAnim)",
     "stopAnimation(fzAnim)",
     "if obj ~= nil and type(obj) ~= 'number' and not obj:isEmpty() then obj:setValue(T{n}, 0) end",
+    "game:setValue(T469, fzMenu)",
+    "startAction(fzAside)",
+    "startAction(fzReply)",
+    "if fzRun % 4 == {n} % 4 then game:setValue(T469, fzS[math.floor({n} / 4) % 2 + 1]) end",
+    "if fzRun % 4 == {n} % 4 then game:setValue(T469, fzMenu) end",
+    "game:setValue(T468, fzKeeper)",
 };
 
 // The savegames of one run of the target, emptied for every input.
@@ -332,6 +347,12 @@ struct TGame
     TOrvaneObject save;
     TOrvaneObject load;
     TOrvaneObject startDialog;
+    // The records that only the operations and the handlers reach, kept out of the parts' links
+    // so that the selectors of older inputs name what they named: a scene shown as a menu (as a
+    // logbook is), the keeper's background line and the other character's blocking one.
+    TOrvaneObject menu;
+    TOrvaneObject aside;
+    TOrvaneObject reply;
     // How the savegame is damaged before the second load: the kind (0 none, 1 the file cut short,
     // 2 a file byte changed, 3 the savegame XML cut short, 4 an XML byte changed, 5 a run of the
     // XML repeated) and where, as a fraction of 65536 of the length.
@@ -373,14 +394,22 @@ void SetWording(const TOrvaneObject& text, const wxString& wording)
     OwnedPointerVectorClear(entries);
 }
 
-// An action of the first scene that other actions and scripts call, with one part.
-TOrvaneObject AddCalledAction(TOrvaneGame& project, TGame& game, const char* name, int32_t command)
+// An action of the first scene that scripts call, with one part, which is returned.
+TOrvaneObject MakeCalledAction(TOrvaneGame& project, const TGame& game, const char* name,
+                               int32_t command)
 {
     TOrvaneObject action = Create(project, eActions, game.scenes[0], kSceneActions, name);
     action.SetInt(kActionExecutionType, eExecutionTypeCalledByOtherAction, kWriteSilently);
     TOrvaneObject part = Create(project, eActionParts, action, kActionParts, "Part");
     part.SetInt(kPartCommand, command, kWriteSilently);
-    game.others.push_back(action);
+    return part;
+}
+
+// As MakeCalledAction, for an action that the parts may name too.
+TOrvaneObject AddCalledAction(TOrvaneGame& project, TGame& game, const char* name, int32_t command)
+{
+    TOrvaneObject part = MakeCalledAction(project, game, name, command);
+    game.others.push_back(part.GetParent());
     return part;
 }
 
@@ -403,6 +432,28 @@ void AddCalledActions(TOrvaneGame& project, TGame& game)
     TOrvaneObject start = AddCalledAction(project, game, "Dialog", START_DIALOG);
     start.SetLink(kPartLinkA, game.dialog, false);
     game.startDialog = start.GetParent();
+    TOrvaneObject aside = MakeCalledAction(project, game, "Aside", DISPLAY_TEXT);
+    SetWording(Create(project, eTexts, aside, kPartLinkA, "Line"), "Aside<p>");
+    aside.SetLink(kPartLinkB, game.keeper, false);
+    aside.SetInt(kPartIntegerA, 1, kWriteSilently);
+    game.aside = aside.GetParent();
+    TOrvaneObject reply = MakeCalledAction(project, game, "Reply", DISPLAY_TEXT);
+    SetWording(Create(project, eTexts, reply, kPartLinkA, "Line"), "Reply<p>more");
+    reply.SetLink(kPartLinkB, game.other, false);
+    game.reply = reply.GetParent();
+}
+
+// Talk animations for the four directions in the outfit, which the character preloads on the
+// shown scene and restarts whenever he speaks again.
+void AddTalkAnimations(TOrvaneGame& project, const TOrvaneObject& outfit)
+{
+    for (const int32_t angle : {0, 90, 180, 270}) {
+        TOrvaneObject talk = Create(project, eAnimations, outfit, kOutfitTalkAnimations, "Talk");
+        TSpriteList frames(2);
+        frames[1].SetPosition(TPoint{1, 0}, 100);
+        talk.SetSpriteList(kAnimationFrames, frames, kWriteSilently);
+        talk.SetInt(kAnimationDirection, angle, kWriteSilently);
+    }
 }
 
 // The keeper's outfit with the walk speed the byte gives (none at 0), an animation of three
@@ -413,6 +464,7 @@ void AddOutfitAnimationAndInterface(TOrvaneGame& project, TGame& game, TOrvaneOb
     const uint8_t speed = input.Byte();
     TOrvaneObject outfit = Create(project, eOutfits, game.keeper, kCharacterOutfits, "Outfit");
     outfit.SetInt(kOutfitWalkSpeed, speed % 64, kWriteSilently);
+    AddTalkAnimations(project, outfit);
     if (speed != 0) {
         game.keeper.SetLink(kCharacterOutfit, outfit, false);
     }
@@ -467,7 +519,9 @@ void AddHandlers(TOrvaneGame& project, TGame& game, TFuzzFieldReader& input)
     code += "}\nfzTalk = " + Tuple(game.talk) + "\nfzSave = " + Tuple(game.save) +
             "\nfzLoad = " + Tuple(game.load) + "\nfzDialog = " + Tuple(game.startDialog) +
             "\nfzV = " + Tuple(game.value) + "\nfzAnim = " + Tuple(game.animation) +
-            "\nfzOther = " + Tuple(game.other) + "\n";
+            "\nfzOther = " + Tuple(game.other) + "\nfzKeeper = " + Tuple(game.keeper) +
+            "\nfzMenu = " + Tuple(game.menu) + "\nfzAside = " + Tuple(game.aside) +
+            "\nfzReply = " + Tuple(game.reply) + "\n";
     for (int32_t event = 0; event < kHandlerEvents; ++event) {
         const uint8_t choice = input.Byte();
         const std::string argument = std::to_string(input.Byte());
@@ -481,7 +535,8 @@ void AddHandlers(TOrvaneGame& project, TGame& game, TFuzzFieldReader& input)
         const std::string name = "fzOn" + std::to_string(event);
         code += "function " + name + "(obj, position)\n  local fzEvent = '" + kEventNames[event] +
                 "'\n  fzRuns[" + std::to_string(event + 1) + "] = fzRuns[" +
-                std::to_string(event + 1) + "] + 1\n  " + body + "\nend\nregisterEventHandler('" +
+                std::to_string(event + 1) + "] + 1\n  local fzRun = fzRuns[" +
+                std::to_string(event + 1) + "]\n  " + body + "\nend\nregisterEventHandler('" +
                 kEventNames[event] + "', '" + name + "')\n";
     }
     TOrvaneObject record;
@@ -523,7 +578,11 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     TOrvaneObject keeper = Create(project, eCharacters, game, kGameCharacters, "Keeper");
     keeper.SetLink(kCharacterScene, made.scenes[0], false);
     keeper.SetLink(kCharacterPositionObject, places[0], false);
-    places[0].SetInt(kObjectDirection, input.Byte() % 4 * 90, kWriteSilently);
+    const uint8_t bearing = input.Byte();
+    places[0].SetInt(kObjectDirection, bearing % 4 * 90, kWriteSilently);
+    // Bit 2 of the same byte: the graphics of the characters a scene change leaves behind go at
+    // once, and those a menu hides after a few scene changes.
+    game.SetBool(kGameReleaseCharacterGraphics, (bearing & 4) != 0, kWriteSilently);
     game.SetLink(kGameStartCharacter, keeper, false);
     game.SetLink(kGameCurrentCharacter, keeper, false);
     made.others.push_back(keeper);
@@ -533,6 +592,9 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     other.SetLink(kCharacterPositionObject, places[1], false);
     made.others.push_back(other);
     made.other = other;
+    TOrvaneObject attire = Create(project, eOutfits, other, kCharacterOutfits, "Outfit");
+    AddTalkAnimations(project, attire);
+    other.SetLink(kCharacterOutfit, attire, false);
     made.value = made.others[0];
     made.mark = Create(project, eValues, made.scenes[1], kSceneValues, "Mark");
     made.others.insert(made.others.end(), made.scenes.begin(), made.scenes.end());
@@ -565,6 +627,9 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     }
     AddOutfitAnimationAndInterface(project, made, places[0], input);
     AddCalledActions(project, made);
+    made.menu = Create(project, eScenes, game, kGameScenes, "Menu");
+    made.menu.SetBool(kSceneIsMenu, true, kWriteSilently);
+    made.menu.SetInt(kSceneBrightness, 100, kWriteSilently);
     made.damage = input.Byte() % 6;
     const uint8_t low = input.Byte();
     made.damageAt = static_cast<uint16_t>(low | input.Byte() << 8);
@@ -618,7 +683,8 @@ int32_t KeyCode(uint8_t selector)
 // through the dispatch the window's events take: 0 a pointer move, 1 a click (a's bits 0-1: the
 // left, right or middle button, or a double click), 2 a held left button, held only or released
 // as a hold (a's bit 0), or the wheel (a's bit 1, up or down by bit 2), 3 a key, 4 a text
-// character, 5 a scene shown with fade kind a modulo 9 (scene and fade from b), 6 the current scene
+// character, 5 a scene shown with fade kind a modulo 9 (from b: bit 0 the scene, bit 1 the fade,
+// bit 2 the menu scene instead), 6 the current scene
 // written as a part would, 7 a cutscene or the current text skipped, 8 a running action stopped, 9
 // the clock moved by 10 ms times a, 10 the game's fade duration set to 50 ms times a (at 255 to
 // 2,000,000,000 ms).
@@ -660,7 +726,7 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
         break;
     case 5:
         record.SetInt(kGameFadeKind, a % 9, kWriteSilently);
-        control.GetScene().ShowScene(game.scenes[b & 1], (b & 2) != 0);
+        control.GetScene().ShowScene((b & 4) != 0 ? game.menu : game.scenes[b & 1], (b & 2) != 0);
         break;
     case 6:
         record.SetLink(kGameCurrentScene, game.scenes[b & 1], true);
@@ -774,6 +840,29 @@ void SaveAndLoad(TSessionControl& control, const TGame& game)
         value.SetInt(kValueInteger, kMark, kWriteSilently);
         control.LoadSavegameFromAction(kDamagedSlot);
         s_counts.damagedLoadsApplied += value.GetInt(kValueInteger) != kMark ? 1 : 0;
+    }
+}
+
+// A speaker says one line at a time: a blocking line of his replaces his background line, and
+// a line given to him while he speaks is not shown. Two lines of one speaker are a finding.
+void CheckOneLinePerSpeaker(const TSessionControl& control, int32_t frame)
+{
+    std::vector<const TGCharacter*> speakers;
+    const THText* blocking = control.GetBlockingText();
+    if (blocking != nullptr && blocking->IsRunning() && blocking->GetOwnerCharacter() != nullptr) {
+        speakers.push_back(blocking->GetOwnerCharacter());
+    }
+    for (const THText* text : control.GetBackgroundTexts()) {
+        const TGCharacter* speaker = text->GetOwnerCharacter();
+        if (speaker == nullptr) {
+            continue;
+        }
+        if (std::find(speakers.begin(), speakers.end(), speaker) != speakers.end()) {
+            std::fprintf(stderr, "game_session: after frame %d a character says two lines\n",
+                         frame);
+            std::abort();
+        }
+        speakers.push_back(speaker);
     }
 }
 
@@ -911,6 +1000,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
                     std::abort();
                 }
+                CheckOneLinePerSpeaker(*control, frame);
                 ++s_counts.frames;
                 loads += mark.GetInt(kValueInteger) != frame + 1 || frame == saveFrame ? 1 : 0;
                 s_counts.dialogFrames += control->GetDialog().IsNull() ? 0 : 1;

@@ -19,16 +19,20 @@ NONE = ACT + len(O)
 # Handler bodies by name, as the target lists them (the byte is the index plus one).
 BODY = dict(count=0, scene=1, fade_scene=2, start=3, stop=4, talk=5, save=6, load=7, dialog=8,
             fail=9, unregister=10, value=11, character=12, start_animation=13,
-            stop_animation=14, touch=15)
+            stop_animation=14, touch=15, menu=16, aside=17, reply=18, scene_on_run=19,
+            menu_on_run=20, keeper=21)
 EVENTS = ['textStarted', 'textStopped', 'mainLoop', 'animationStarted', 'animationStopped',
           'mouseEvent']
 
+# The keeper's direction byte: bit 2 releases the graphics of the characters left behind.
+RELEASE = 4
+
 def header(frames, save, step, start, fade, script=0, kinds=(2, 2, 0, 1), speed=8, damage=0,
-           damage_at=0x8000, handlers=None):
+           damage_at=0x8000, handlers=None, bearing=1):
     b = bytes([frames, save, step, start, fade])
     for v in (5, 9):
         b += bytes([v & 0xff, 40, 150, 220, 160, 100, 120])
-    b += bytes([1, script]) + bytes(kinds)
+    b += bytes([bearing, script]) + bytes(kinds)
     # The keeper's walk speed, the animation's three frames, the two buttons.
     b += bytes([speed]) + bytes([60, 100, 10, 80, 100, 10, 100, 100, 10])
     b += bytes([0, 10, 10, 1, 200, 10])
@@ -132,6 +136,46 @@ seeds['character_scene_change'] = header(40, 20, 10, 0, 2) + actions(
     [part(12, 0, other('other')), part(115, 0, other('scene2'), a=40),
      part(59, 0, other('scene2'), widths=1 << 3), part(12, 0, other('keeper'))],
     [], [], []) + frames([(9, 40, 0), (0, 100, 100)] * 20)
+
+# Handlers that change the game inside the walks that run them, one seed each.
+# The keeper's preloaded talk animation starts as he speaks, and its started handler changes the
+# scene, which unloads the animations of the keeper it leaves behind.
+seeds['talk_start_leaves_the_speaker_behind'] = header(10, 200, 10, 0, 0, handlers={
+    'animationStarted': ('scene', 1)}) + actions(
+    [part(23, say(1), linkB=other('keeper'))], [], [], []) + frames([(9, 10, 0)] * 10)
+# The keeper, in no outfit, speaks and the menu opens; a pointer move on the menu has him put his
+# outfit on. As the menu closes his talk animation starts, and its handler changes to the second
+# scene, whose beginning gives him a new line in place of the one the menu suspended.
+seeds['menu_closes_into_a_new_line'] = header(12, 200, 10, 0, 0, kinds=(0, 4, 2, 2), speed=0,
+    handlers={'animationStarted': ('scene', 1), 'mouseEvent': ('start', 2)}) + actions(
+    [part(23, say(4), linkB=other('keeper'))], [part(23, say(1), linkB=other('keeper'))],
+    [part(51, 0, other('outfit'))], []) + frames(
+    [(9, 10, 0), (5, 0, 4), (0, 10, 10), (9, 10, 0), (5, 0, 0)] + [(9, 10, 0)] * 7)
+# The keeper's background line starts; its handler changes to the second scene with a fade, and
+# the second scene's beginning gives him another background line before the first is listed.
+seeds['background_line_while_another_is_made'] = header(10, 200, 10, 0, 1, kinds=(0, 4, 2, 2),
+    handlers={'textStarted': ('fade_scene', 1)}) + actions(
+    [part(23, say(1), linkB=other('keeper'), a=1)],
+    [part(23, say(4), linkB=other('keeper'), a=1)], [], []) + frames([(9, 10, 0)] * 10)
+# Both characters speak while the handlers open the menu, change the character and the scene.
+seeds['speakers_menus_and_scenes'] = header(60, 200, 10, 0, 1, bearing=2 | RELEASE, handlers={
+    'textStarted': ('reply', 0), 'animationStarted': ('menu_on_run', 3),
+    'animationStopped': ('character', 0), 'mouseEvent': ('scene_on_run', 5),
+    'textStopped': ('keeper', 0)}) + actions(
+    [part(23, say(1), linkB=other('keeper')), part(23, say(2), linkB=other('other'))],
+    [], [], []) + frames([(9, 40, 0), (5, 0, 4), (1, 20, 20), (5, 1, 1), (7, 0, 0)] * 12)
+# Every handler body on the animations' events: the keeper speaks (his talk animation starts and
+# stops), the object animation plays, the menu opens and closes and the scenes change.
+names = sorted(BODY, key=BODY.get)
+for index, body in enumerate(names):
+    seeds['animation_handlers_%s' % body] = header(30, 200, 10, 0, 0, kinds=(0, 4, 2, 2),
+        bearing=1 | RELEASE, handlers={
+            'animationStarted': (body, 5 + index), 'animationStopped': (
+                names[(index + len(names) // 2) % len(names)], 6 + index)}) + actions(
+        [part(23, say(1), linkB=other('keeper')), part(19, 0, other('animation')),
+         part(23, say(2), linkB=other('other'))],
+        [part(23, say(4), linkB=other('keeper'))], [], []) + frames(
+        [(9, 30, 0), (5, 0, 4), (9, 30, 0), (5, 0, index & 1), (7, 0, 0), (9, 60, 0)] * 5)
 
 
 # The demo's actions: table 7 holds them (field 162 lists their parts, 159 is the kind), table 8

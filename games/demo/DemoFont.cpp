@@ -1,6 +1,7 @@
-// The demo font's glyphs: five dots wide and seven high, each row a number whose bit 4 is the
-// left dot. A glyph cell has nine dot rows; the letter takes the lower seven, so that the two
-// dots of an umlaut fit above a capital.
+// The demo font's glyphs: five dots wide, each row a number whose bit 4 is the left dot. A glyph
+// cell has eleven dot rows inside a pixel of outline on every side: two above the letter, so that
+// the two dots of an umlaut fit above a capital, the seven of the letter down to the baseline,
+// and two below it for the tails of g, j, p, q and y.
 
 #include "demo/DemoFont.h"
 
@@ -13,7 +14,8 @@ namespace {
 struct TGlyphDots
 {
     char32_t code;
-    std::array<uint8_t, 7> rows;
+    // The seven rows down to the baseline, then the two below it (none for most characters).
+    std::array<uint8_t, 9> rows;
 };
 
 constexpr TGlyphDots kGlyphs[] = {
@@ -23,17 +25,17 @@ constexpr TGlyphDots kGlyphs[] = {
     {U'd', {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F}},
     {U'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
     {U'f', {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08}},
-    {U'g', {0x00, 0x00, 0x0F, 0x11, 0x0F, 0x01, 0x0E}},
+    {U'g', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
     {U'h', {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11}},
     {U'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}},
-    {U'j', {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C}},
+    {U'j', {0x02, 0x00, 0x06, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
     {U'k', {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12}},
     {U'l', {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
     {U'm', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11}},
     {U'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}},
     {U'o', {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E}},
-    {U'p', {0x00, 0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10}},
-    {U'q', {0x00, 0x00, 0x0D, 0x13, 0x0F, 0x01, 0x01}},
+    {U'p', {0x00, 0x00, 0x1E, 0x11, 0x11, 0x11, 0x1E, 0x10, 0x10}},
+    {U'q', {0x00, 0x00, 0x0F, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x01}},
     {U'r', {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10}},
     {U's', {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E}},
     {U't', {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06}},
@@ -41,7 +43,7 @@ constexpr TGlyphDots kGlyphs[] = {
     {U'v', {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04}},
     {U'w', {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A}},
     {U'x', {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11}},
-    {U'y', {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
+    {U'y', {0x00, 0x00, 0x11, 0x11, 0x11, 0x11, 0x0F, 0x01, 0x0E}},
     {U'z', {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F}},
     {U'A', {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11}},
     {U'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
@@ -126,12 +128,14 @@ struct TUmlaut
 constexpr TUmlaut kUmlauts[] = {{U'ä', U'a', 2}, {U'ö', U'o', 2}, {U'ü', U'u', 2},
                                 {U'Ä', U'A', 0}, {U'Ö', U'O', 0}, {U'Ü', U'U', 0}};
 constexpr uint8_t kUmlautDots = 0x0A;
-// The dot rows above the letter.
+// The dot rows above the letter, and all dot rows of a cell.
 constexpr int32_t kRowsAbove = 2;
+constexpr int32_t kDotRows = 11;
 constexpr int32_t kDotsPerRow = 5;
 constexpr int32_t kDotSize = 2;
-// The glyph's ink starts one pixel into its cell, leaving a pixel on either side.
+// The glyph's ink starts one pixel into its cell, leaving a pixel on every side for the outline.
 constexpr int32_t kInkLeft = 1;
+constexpr int32_t kInkTop = 1;
 
 const TGlyphDots* FindGlyph(char32_t code)
 {
@@ -143,7 +147,7 @@ const TGlyphDots* FindGlyph(char32_t code)
     return nullptr;
 }
 
-// The dots of one of the nine rows of the character's cell; -1 for a character without glyph.
+// The dots of one of the eleven rows of the character's cell; -1 for a character without glyph.
 int32_t DotRow(char32_t code, int32_t row)
 {
     for (const TUmlaut& umlaut : kUmlauts) {
@@ -187,25 +191,44 @@ TRect GetDemoGlyphRect(size_t index)
 bool IsDemoGlyphInk(char32_t code, int32_t x, int32_t y)
 {
     const int32_t dotX = x - kInkLeft;
-    if (dotX < 0 || dotX >= kDotsPerRow * kDotSize || y < 0 || y >= kDemoGlyphHeight) {
+    const int32_t dotY = y - kInkTop;
+    if (dotX < 0 || dotX >= kDotsPerRow * kDotSize || dotY < 0 || dotY >= kDotRows * kDotSize) {
         return false;
     }
-    const int32_t dots = DotRow(code, y / kDotSize);
+    const int32_t dots = DotRow(code, dotY / kDotSize);
     const int32_t bit = kDotsPerRow - 1 - dotX / kDotSize;
     return dots > 0 && ((dots >> bit) & 1) != 0;
 }
 
-TDemoCanvas PaintDemoFont(const TDemoColor& ink)
+bool IsDemoGlyphOutline(char32_t code, int32_t x, int32_t y)
+{
+    if (x < 0 || x >= kDemoGlyphWidth || y < 0 || y >= kDemoGlyphHeight ||
+        IsDemoGlyphInk(code, x, y)) {
+        return false;
+    }
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            if (IsDemoGlyphInk(code, x + dx, y + dy)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TDemoCanvas PaintDemoFont(const TDemoColor& ink, const TDemoColor& outline)
 {
     const size_t count = GetDemoGlyphCount();
     const auto rows = static_cast<int32_t>((count + kDemoGlyphsPerRow - 1) / kDemoGlyphsPerRow);
     TDemoCanvas canvas(kDemoGlyphsPerRow * kDemoGlyphWidth, rows * kDemoGlyphHeight, kClear);
     for (size_t i = 0; i < count; ++i) {
         const TRect cell = GetDemoGlyphRect(i);
-        for (int32_t y = 0; y < kDemoGlyphHeight; y += kDotSize) {
-            for (int32_t x = kInkLeft; x < kInkLeft + kDotsPerRow * kDotSize; x += kDotSize) {
+        for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+            for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
                 if (IsDemoGlyphInk(Alphabet()[i], x, y)) {
-                    canvas.Fill(cell.x + x, cell.y + y, kDotSize, kDotSize, ink);
+                    canvas.Fill(cell.x + x, cell.y + y, 1, 1, ink);
+                } else if (IsDemoGlyphOutline(Alphabet()[i], x, y)) {
+                    canvas.Fill(cell.x + x, cell.y + y, 1, 1, outline);
                 }
             }
         }

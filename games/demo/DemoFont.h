@@ -1,7 +1,8 @@
-// The demo game's font: a pixel font of five by nine dots, each dot two by two pixels, in glyph
-// cells of 12 x 18 pixels laid out sixteen to a row in the font picture, with the alphabet, the
-// glyph rectangles and the kerning pairs that its Fonts record holds. The tests ask it which
-// pixels of a glyph are ink. Constants and pure functions; any thread.
+// The demo game's font: a pixel font of five by eleven dots, each dot two by two pixels, with a
+// dark outline of one pixel round the ink so that a line reads over light and dark pictures
+// alike, in glyph cells of 12 x 24 pixels laid out sixteen to a row in the font picture, with the
+// alphabet, the glyph rectangles and the kerning pairs that its Fonts record holds. The tests ask
+// it which pixels of a glyph are ink and which outline. Constants and pure functions; any thread.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +12,19 @@
 #include "demo/DemoCanvas.h"
 
 inline constexpr int32_t kDemoGlyphWidth = 12;
-inline constexpr int32_t kDemoGlyphHeight = 18;
+inline constexpr int32_t kDemoGlyphHeight = 24;
+// The first pixel row of a glyph cell below the baseline: only the tails of g, j, p, q and y
+// reach into the rows from here on.
+inline constexpr int32_t kDemoFontBaseline = 19;
+// The height of a capital, which ends on the baseline.
+inline constexpr int32_t kDemoFontCapHeight = 14;
 inline constexpr int32_t kDemoGlyphsPerRow = 16;
 // The width of the space, which has no glyph of its own.
 inline constexpr int32_t kDemoFontSpaceWidth = 8;
-inline constexpr int32_t kDemoFontLineSpacing = 4;
+// The cells hold the room above the capitals and below the tails, so lines need no extra space.
+inline constexpr int32_t kDemoFontLineSpacing = 0;
 inline constexpr TDemoColor kDemoFontInk{250, 250, 240};
+inline constexpr TDemoColor kDemoFontOutline{16, 16, 32};
 
 // The characters of the font in the order of their glyphs (UTF-8): letters, digits, punctuation,
 // the umlauts and the sharp s of the German texts, and the rest of printable ASCII that a player
@@ -26,8 +34,9 @@ inline constexpr const char* kDemoFontAlphabet =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?'-:äöüÄÖÜ"
     "ß\"#$%&()*+/;<=>@[\\]^_`{|}~";
 // The kerning pairs as the Fonts record stores them: between the two characters of a pair the
-// pen moves this many pixels less.
-inline constexpr const char* kDemoFontKerning = "Ta=2|Te=2|To=2|Wa=2|We=2|Yo=2|l.=2|r.=2|t.=2|y.=2";
+// pen moves this many pixels less. One pixel at most, so that the second glyph's outline covers
+// only the first one's outline, never its ink.
+inline constexpr const char* kDemoFontKerning = "Ta=1|Te=1|To=1|Wa=1|We=1|Yo=1|l.=1|r.=1|t.=1|y.=1";
 
 // The number of glyphs, one per character of the alphabet.
 size_t GetDemoGlyphCount();
@@ -36,5 +45,10 @@ TRect GetDemoGlyphRect(size_t index);
 // Whether the pixel (x, y) of the character's glyph cell is ink; false outside the cell and for
 // characters without a glyph.
 bool IsDemoGlyphInk(char32_t code, int32_t x, int32_t y);
-// The font picture: the glyphs' ink (kDemoFontInk unless given) on transparent black.
-TDemoCanvas PaintDemoFont(const TDemoColor& ink = kDemoFontInk);
+// Whether the pixel (x, y) of the character's glyph cell is outline: no ink itself, but beside
+// or diagonally next to ink.
+bool IsDemoGlyphOutline(char32_t code, int32_t x, int32_t y);
+// The font picture: the glyphs' ink (kDemoFontInk unless given) in their outline, on transparent
+// black.
+TDemoCanvas PaintDemoFont(const TDemoColor& ink = kDemoFontInk,
+                          const TDemoColor& outline = kDemoFontOutline);

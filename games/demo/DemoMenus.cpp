@@ -165,8 +165,12 @@ TDemoCanvas PaintButton(int32_t width, int32_t height, TDemoColor plate, const T
     canvas.Fill(0, height - 2, width, 2, edge);
     canvas.Fill(0, 0, 2, height, edge);
     canvas.Fill(width - 2, 0, 2, height, edge);
-    PaintText(canvas, label.english, width / 2, 1, true, kMenuLabelInk);
-    PaintText(canvas, label.german, width / 2, height - kDemoGlyphHeight - 3, false, kMenuLabelInk);
+    // The English capitals start right below the edge and the German tails end right above it,
+    // so that the English tails stay above the German capitals.
+    PaintText(canvas, label.english, width / 2, 2 - (kDemoFontBaseline - kDemoFontCapHeight), true,
+              kMenuLabelInk);
+    PaintText(canvas, label.german, width / 2, height - 2 - (kDemoFontBaseline + 4), false,
+              kMenuLabelInk);
     return canvas;
 }
 

@@ -49,9 +49,11 @@ wxString LabelPicturePath(int32_t command, bool german)
 }
 
 // The text in the demo font's glyphs, centred on a transparent picture of the button's size,
-// with its shadow first.
+// with its shadow first. The capitals start two rows below the button's top, which leaves the
+// shadow two rows above its bottom.
 TDemoCanvas PaintLabel(const char* text, int32_t buttonWidth)
 {
+    constexpr int32_t kGlyphTop = 2 - (kDemoFontBaseline - kDemoFontCapHeight);
     TDemoCanvas canvas(buttonWidth, kButtonHeight, kClear);
     std::u32string characters;
     for (const wxUniChar character : wxString::FromUTF8(text)) {
@@ -67,7 +69,7 @@ TDemoCanvas PaintLabel(const char* text, int32_t buttonWidth)
             for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
                 for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
                     if (IsDemoGlyphInk(character, x, y)) {
-                        canvas.Fill(pen + x + offset, y + offset, 1, 1, ink);
+                        canvas.Fill(pen + x + offset, kGlyphTop + y + offset, 1, 1, ink);
                     }
                 }
             }

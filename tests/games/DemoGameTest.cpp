@@ -241,14 +241,15 @@ std::vector<TExpectedPicture> ExpectedPictures()
     };
     // The font: the top of its "a" (the second dot row of its letter) and the empty corner.
     // Seven rows of sixteen glyph cells hold the hundred and one characters.
-    pictures.push_back({"font.png", 192, 126, 0, {{5, 8, {250, 250, 240, 255}}, {0, 0, kClear}}});
+    pictures.push_back(
+        {"font.png", 192, 7 * kDemoGlyphHeight, 0, {{5, 9, {250, 250, 240, 255}}, {0, 0, kClear}}});
     // The same letters in the ink of the keeper's hovered dialog lines.
     pictures.push_back(
         {"font-hover.png",
          192,
-         126,
+         7 * kDemoGlyphHeight,
          0,
-         {{5, 8, {kHoverFontInk.r, kHoverFontInk.g, kHoverFontInk.b, 255}}, {0, 0, kClear}}});
+         {{5, 9, {kHoverFontInk.r, kHoverFontInk.g, kHoverFontInk.b, 255}}, {0, 0, kClear}}});
     // The particle textures: the spark on black without alpha, two puffs of mist side by side.
     pictures.push_back(
         {"spark.png",
@@ -377,7 +378,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
                         kButtonWidth,
                         kButtonHeight,
                         0,
-                        {{0, 0, kClear}, {41, 4, ink}, {43, 6, shadow}}});
+                        {{0, 0, kClear}, {41, 2, ink}, {43, 4, shadow}}});
     pictures.push_back({"label-0-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-1-en.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-1-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
@@ -385,8 +386,11 @@ std::vector<TExpectedPicture> ExpectedPictures()
     pictures.push_back({"label-2-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-3-en.png", kWalkButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-3-de.png", kWalkButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
-    pictures.push_back(
-        {"label-band.png", 1024, kCommandBarHeight, 0, {{0, 0, kClear}, {1023, 23, kClear}}});
+    pictures.push_back({"label-band.png",
+                        1024,
+                        kCommandBarHeight,
+                        0,
+                        {{0, 0, kClear}, {1023, kCommandBarHeight - 1, kClear}}});
     const TRgba panel{kDialogPanelColor.r, kDialogPanelColor.g, kDialogPanelColor.b,
                       kDialogPanelColor.a};
     pictures.push_back(
@@ -398,9 +402,9 @@ std::vector<TExpectedPicture> ExpectedPictures()
     pictures.push_back(
         {"font-gull.png",
          192,
-         126,
+         7 * kDemoGlyphHeight,
          0,
-         {{5, 8, {kGullFontInk.r, kGullFontInk.g, kGullFontInk.b, 255}}, {0, 0, kClear}}});
+         {{5, 9, {kGullFontInk.r, kGullFontInk.g, kGullFontInk.b, 255}}, {0, 0, kClear}}});
     // The menus: the game menu's plate, the logbook's page with its border and paper, the
     // caption font's narrow "a", and the buttons, each a plate in a dark edge.
     flat("game-menu.png", kGameMenuWidth, kGameMenuHeight, kPageBorderColor);
@@ -412,9 +416,9 @@ std::vector<TExpectedPicture> ExpectedPictures()
                         {{0, 0, rgba(kPageBorderColor)}, {300, 400, rgba(kPageColor)}}});
     pictures.push_back({"font-caption.png",
                         kDemoGlyphsPerRow * kCaptionGlyphWidth,
-                        126,
+                        7 * kDemoGlyphHeight,
                         0,
-                        {{0, 0, kClear}, {1, 8, rgba(kPageInk)}}});
+                        {{0, 0, kClear}, {1, 9, rgba(kPageInk)}}});
     const struct
     {
         const char* name;

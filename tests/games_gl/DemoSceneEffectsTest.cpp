@@ -53,24 +53,35 @@ private:
     int32_t m_steps = 0;
 };
 
-// Where the line's glyphs are ink, in game pixels, as the font's metrics place them: glyphs 12
-// pixels apart, spaces 8, and the full stop after "t" 2 pixels closer. The box receives the
+// What the line's glyphs paint, in game pixels, as the font's metrics place them: glyphs 12
+// pixels apart, spaces 8, and the full stop after "t" a pixel closer; each glyph's ink in its
+// outline, the ink kept where a later glyph's outline would fall on it. The box receives the
 // rectangle of the whole line.
-std::vector<bool> LineInk(int32_t width, TRect& box)
+enum TLinePixel : uint8_t
 {
-    std::vector<bool> ink(static_cast<size_t>(width) * 768, false);
+    eSceneShows,
+    eLineInk,
+    eLineOutline
+};
+std::vector<TLinePixel> LinePixels(int32_t width, TRect& box)
+{
+    std::vector<TLinePixel> pixels(static_cast<size_t>(width) * 768, eSceneShows);
     int32_t x = kLinePlace.x;
     char32_t previous = 0;
     for (const wxUniChar character : kLine) {
         const auto code = static_cast<char32_t>(character.GetValue());
         if (previous == U't' && code == U'.') {
-            x -= 2;
+            x -= 1;
         }
         if (code != U' ') {
             for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
                 for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
+                    TLinePixel& pixel =
+                        pixels[static_cast<size_t>(kLinePlace.y + y) * width + x + column];
                     if (IsDemoGlyphInk(code, column, y)) {
-                        ink[static_cast<size_t>(kLinePlace.y + y) * width + x + column] = true;
+                        pixel = eLineInk;
+                    } else if (IsDemoGlyphOutline(code, column, y) && pixel != eLineInk) {
+                        pixel = eLineOutline;
                     }
                 }
             }
@@ -79,7 +90,7 @@ std::vector<bool> LineInk(int32_t width, TRect& box)
         previous = code;
     }
     box = {kLinePlace.x, kLinePlace.y, x - kLinePlace.x, kDemoGlyphHeight};
-    return ink;
+    return pixels;
 }
 
 bool Contains(const TRect& rect, int32_t x, int32_t y)
@@ -149,15 +160,19 @@ TEST_F(DemoSceneEffectsTest, SceneWithParticlesAndTextCrossfadesToTheSecondScene
     ExpectProbes(withParticles, BeachProbes(), false);
     ExpectProbes(lighthouse, ToProbes(GetLighthouseProbes()), false);
 
-    // The glyphs' ink over the sky; elsewhere in the line the sky shows through.
+    // The glyphs' ink in their outline over the sky; elsewhere in the line the sky shows
+    // through.
     TRect line;
-    const std::vector<bool> ink = LineInk(withParticles.width, line);
+    const std::vector<TLinePixel> painted = LinePixels(withParticles.width, line);
     const TRgb inkColour = {kDemoFontInk.r, kDemoFontInk.g, kDemoFontInk.b};
+    const TRgb outlineColour = {kDemoFontOutline.r, kDemoFontOutline.g, kDemoFontOutline.b};
     int64_t lineMismatches = 0;
     for (int32_t y = line.y; y < line.y + line.height; ++y) {
         for (int32_t x = line.x; x < line.x + line.width; ++x) {
-            const bool isInk = ink[static_cast<size_t>(y) * withParticles.width + x];
-            const TRgb expected = isInk ? inkColour : plain.At(x, y);
+            const TLinePixel pixel = painted[static_cast<size_t>(y) * withParticles.width + x];
+            const TRgb expected = pixel == eLineInk       ? inkColour
+                                  : pixel == eLineOutline ? outlineColour
+                                                          : plain.At(x, y);
             if (withParticles.At(x, y) != expected && lineMismatches++ == 0) {
                 ADD_FAILURE() << "text pixel (" << x << ", " << y << ") is "
                               << Describe(withParticles.At(x, y)) << ", expected "

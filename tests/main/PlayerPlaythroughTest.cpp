@@ -27,6 +27,7 @@
 #include "demo/DemoProbes.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoStory.h"
+#include "demo/DemoTexts.h"
 
 namespace player_playthrough {
 namespace {
@@ -163,6 +164,9 @@ constexpr int32_t kStormChosen = 800;
 constexpr int32_t kSpaceStep = 10;
 constexpr int32_t kSpacesPerChoice = 5;
 constexpr int32_t kChoiceTime = (kSpacesPerChoice + 1) * kSpaceStep;
+// A choice shows two lines, the keeper's and the gull's answer (none for goodbye), each in the
+// frame of its key.
+constexpr int32_t kLinesPerChoice = 2;
 constexpr int32_t kSeaTalkShown = kStormChosen + kChoiceTime;
 constexpr int32_t kUpperTalkShown = kSeaTalkShown + kChoiceTime;
 constexpr int32_t kTalkOver = kUpperTalkShown + kChoiceTime + 2 * kSpaceStep;
@@ -192,6 +196,33 @@ constexpr int32_t kOilLineRead = kOilTheLamp + 400;
 // six seconds; a game that does not end is still running at the late frame.
 constexpr int32_t kLightTheLamp = kOilLineRead + 10;
 constexpr int32_t kLate = kLightTheLamp + 1800;
+
+// The lines that the playthrough shows, in their speakers' ink: the keeper's in the main font's,
+// the gull's answers in its own. Most are moved on with a key a few frames after they begin and
+// are in the shot of that frame; a line that comes in the very frame of the key, or that ends by
+// its own time while the keeper walks on a slow machine, may be in no shot, and is checked
+// wherever one shows it.
+struct TShownLine
+{
+    const char* line;
+    TDemoColor ink;
+    bool alwaysShot;
+};
+const TShownLine kShownLines[] = {
+    {"What a night for a storm.", kDemoFontInk, true},
+    {"Ahoy!", kDemoFontInk, false},
+    {"The lamp needs oil.", kDemoFontInk, false},
+    {"Back to work.", kDemoFontInk, false},
+    {"Lamp oil, washed ashore. Just what I need.", kDemoFontInk, false},
+    {"Is a storm coming?", kDemoFontInk, true},
+    {"Squawk!", kGullFontInk, true},
+    {"Enough about the sea.", kDemoFontInk, true},
+    {"Squawk.", kGullFontInk, true},
+    {"Goodbye.", kDemoFontInk, true},
+    {"The lamp is full of oil.", kDemoFontInk, false},
+    {"The lamp shines again.", kDemoFontInk, false},
+    {"The light burns again.", kDemoFontInk, true},
+    {"The ships find their way home.", kDemoFontInk, true}};
 
 // The lit window's colour, as the demo paints it.
 constexpr TDemoColor kLitWindow{255, 220, 90};
@@ -394,11 +425,19 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     script.Raw("videoshot=" + Shot("intro") + "@100");
     script.Raw("videokey=Escape@200");
     script.Add("trace=action", 1);
+    // The frame in which a line is moved on with a key shows it, for the check of its contrast.
+    std::vector<std::string> lineShots;
+    const auto lineShot = [&](int32_t frame) {
+        lineShots.push_back(Shot(("line-" + std::to_string(frame)).c_str()));
+        script.Shot(lineShots.back(), frame);
+    };
     for (const int32_t frame : kOpeningLines) {
+        lineShot(frame);
         script.Tap("Space", frame);
     }
     script.Click(use, kTakeCan);
     script.Click(oilCan, kTakeCan + 2);
+    lineShot(kCanLineRead);
     script.Tap("Space", kCanLineRead);
     script.Shot(Shot("can"), kCanTaken);
 
@@ -407,16 +446,25 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     script.Shot(Shot("gull"), kStormChosen);
     script.Click(DialogLine(1), kStormChosen);
     for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        if (step <= kLinesPerChoice) {
+            lineShot(kStormChosen + step * kSpaceStep);
+        }
         script.Tap("Space", kStormChosen + step * kSpaceStep);
     }
     script.Shot(Shot("sea"), kSeaTalkShown);
     script.Click(DialogLine(0), kSeaTalkShown);
     for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        if (step <= kLinesPerChoice) {
+            lineShot(kSeaTalkShown + step * kSpaceStep);
+        }
         script.Tap("Space", kSeaTalkShown + step * kSpaceStep);
     }
     script.Shot(Shot("upper"), kUpperTalkShown);
     script.Click(DialogLine(2), kUpperTalkShown);
     for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
+        if (step <= kLinesPerChoice) {
+            lineShot(kUpperTalkShown + step * kSpaceStep);
+        }
         script.Tap("Space", kUpperTalkShown + step * kSpaceStep);
     }
     script.Shot(Shot("bye"), kTalkOver);
@@ -457,9 +505,11 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     script.Click(use, kOilTheLamp);
     script.Click(pocketedCan, kOilTheLamp + 2);
     script.Click(lamp, kOilTheLamp + 4);
+    lineShot(kOilLineRead);
     script.Tap("Space", kOilLineRead);
     script.Click(use, kLightTheLamp);
     script.Click(lamp, kLightTheLamp + 2);
+    lineShot(kLightTheLamp + 10);
     script.Tap("Space", kLightTheLamp + 10);
     script.Raw("shot=" + Shot("ending") + "@last");
     script.Shot(Shot("late"), kLate);
@@ -535,6 +585,33 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     const TRect whole{0, 0, m_demo.width, m_demo.height};
     EXPECT_TRUE(ShowsDemoLine(ending, "The light burns again.", whole));
     EXPECT_TRUE(ShowsDemoLine(ending, "The ships find their way home.", whole));
+
+    // Every line reads against whatever lies behind it, the white lighthouse and the sky as
+    // well as the sand: its ink, in its speaker's colour, stands apart from the pixels right
+    // round its letters.
+    lineShots.push_back(ending);
+    std::set<std::string> found;
+    for (const std::string& path : lineShots) {
+        const TShotPixels shot(path);
+        for (const TShownLine& shown : kShownLines) {
+            TPoint at;
+            if (!FindDemoLine(shot, shown.line, whole, shown.ink, at)) {
+                continue;
+            }
+            found.insert(shown.line);
+            const TLineContrast contrast = MeasureDemoLineContrast(shot, shown.line, at);
+            EXPECT_GE(std::abs(contrast.ink - contrast.surroundings), 0.5)
+                << shown.line << " at (" << at.x << ", " << at.y << ") in " << path << ": ink "
+                << contrast.ink << ", surroundings " << contrast.surroundings;
+            EXPECT_LE(contrast.closeShare, 0.02)
+                << shown.line << " at (" << at.x << ", " << at.y << ") in " << path;
+        }
+    }
+    for (const TShownLine& shown : kShownLines) {
+        if (shown.alwaysShot) {
+            EXPECT_EQ(found.count(shown.line), 1u) << shown.line << " was not shown";
+        }
+    }
 
     // The storm tour, until it ends the game by itself.
     const TPlayerUser tourUser;

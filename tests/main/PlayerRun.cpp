@@ -1,10 +1,13 @@
 #include "PlayerRun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -170,8 +173,13 @@ std::vector<TPoint> DemoLineInk(const std::string& utf8)
     int32_t x = 0;
     wxUniChar previous = 0;
     for (const wxUniChar character : wxString::FromUTF8(utf8)) {
-        if (previous != 0 && kerning.Contains(wxString(previous) + character + "=2")) {
-            x -= 2;
+        // A pair "ab=N" at the start of the list or after a "|" moves b N pixels closer.
+        const wxString pair = wxString(previous) + character + "=";
+        const size_t found = previous != 0 ? ("|" + kerning).find("|" + pair) : wxString::npos;
+        if (found != wxString::npos) {
+            long closer = 0;
+            kerning.Mid(found + pair.length()).BeforeFirst('|').ToLong(&closer);
+            x -= static_cast<int32_t>(closer);
         }
         const auto code = static_cast<char32_t>(character.GetValue());
         for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
@@ -219,6 +227,134 @@ bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect
         }
     }
     return false;
+}
+
+bool FindDemoLine(const TShotPixels& shot, const std::string& line, const TRect& area,
+                  const TDemoColor& inkColour, TPoint& at)
+{
+    const std::vector<TPoint> ink = DemoLineInk(line);
+    // The pixels right round the letters: a patch of the ink's colour as large as the line shows
+    // no line, so most of them must differ from the ink.
+    std::set<std::pair<int32_t, int32_t>> inked;
+    for (const TPoint& point : ink) {
+        inked.emplace(point.x, point.y);
+    }
+    std::set<std::pair<int32_t, int32_t>> ring;
+    for (const TPoint& point : ink) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                if (inked.count({point.x + dx, point.y + dy}) == 0) {
+                    ring.emplace(point.x + dx, point.y + dy);
+                }
+            }
+        }
+    }
+    const int32_t width = shot.GetWidth();
+    const int32_t height = shot.GetHeight();
+    const std::vector<uint8_t>& inkAt = shot.ColourMask(inkColour, 12);
+    const auto isInk = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inkAt[static_cast<size_t>(y) * width + x] != 0;
+    };
+    // A few pixels of the ring spread along the line: inside a patch of the ink's colour all of
+    // them are ink, which passes the place over before all its letters are compared.
+    std::vector<std::pair<int32_t, int32_t>> samples;
+    const size_t sampleStep = std::max<size_t>(1, ring.size() / 8);
+    size_t index = 0;
+    for (const auto& point : ring) {
+        if (index++ % sampleStep == 0) {
+            samples.push_back(point);
+        }
+    }
+    for (int32_t top = area.y; top < area.y + area.height; ++top) {
+        for (int32_t left = area.x; left < area.x + area.width; ++left) {
+            if (std::all_of(samples.begin(), samples.end(), [&](const auto& point) {
+                    return isInk(left + point.first, top + point.second);
+                })) {
+                continue;
+            }
+            if (!std::all_of(ink.begin(), ink.end(), [&](const TPoint& point) {
+                    return isInk(left + point.x, top + point.y);
+                })) {
+                continue;
+            }
+            size_t alike = 0;
+            for (const auto& [x, y] : ring) {
+                alike += isInk(left + x, top + y) ? 1 : 0;
+            }
+            if (2 * alike < ring.size()) {
+                at = TPoint{left, top};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+double Luminance(const TDemoColor& colour)
+{
+    return (0.2126 * colour.r + 0.7152 * colour.g + 0.0722 * colour.b) / 255.0;
+}
+
+} // namespace
+
+TLineContrast MeasureDemoLineContrast(const TShotPixels& shot, const std::string& line,
+                                      const TPoint& at)
+{
+    std::set<std::pair<int32_t, int32_t>> ink;
+    for (const TPoint& point : DemoLineInk(line)) {
+        ink.emplace(at.x + point.x, at.y + point.y);
+    }
+    std::set<std::pair<int32_t, int32_t>> around;
+    for (const auto& [x, y] : ink) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const std::pair<int32_t, int32_t> next{x + dx, y + dy};
+                if (ink.count(next) == 0 && next.first >= 0 && next.second >= 0 &&
+                    next.first < shot.GetWidth() && next.second < shot.GetHeight()) {
+                    around.insert(next);
+                }
+            }
+        }
+    }
+    TLineContrast contrast;
+    if (ink.empty() || around.empty()) {
+        return contrast;
+    }
+    for (const auto& [x, y] : ink) {
+        contrast.ink += Luminance(shot.At(x, y));
+    }
+    contrast.ink /= static_cast<double>(ink.size());
+    int64_t close = 0;
+    for (const auto& [x, y] : around) {
+        const double luminance = Luminance(shot.At(x, y));
+        contrast.surroundings += luminance;
+        close += std::abs(luminance - contrast.ink) < 0.25 ? 1 : 0;
+    }
+    contrast.surroundings /= static_cast<double>(around.size());
+    contrast.closeShare = static_cast<double>(close) / static_cast<double>(around.size());
+    return contrast;
+}
+
+const std::vector<uint8_t>& TShotPixels::ColourMask(const TDemoColor& colour,
+                                                    int32_t tolerance) const
+{
+    const auto key = std::make_tuple(colour.r, colour.g, colour.b, tolerance);
+    const auto found = m_masks.find(key);
+    if (found != m_masks.end()) {
+        return found->second;
+    }
+    const int32_t width = GetWidth();
+    const int32_t height = GetHeight();
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            mask[static_cast<size_t>(y) * width + x] = Near(x, y, colour, tolerance) ? 1 : 0;
+        }
+    }
+    return m_masks.emplace(key, std::move(mask)).first->second;
 }
 
 std::string PointItem(const TPoint& point)

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/ValueTypes.h"
@@ -91,7 +93,7 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b);
 bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex);
 
 // Where the demo font puts the line's ink, relative to the line's top left corner: glyphs 12
-// pixels apart, spaces 8, each kerning pair 2 pixels closer.
+// pixels apart, spaces 8, each kerning pair closer by its value.
 std::vector<TPoint> DemoLineInk(const std::string& utf8);
 // Whether the shot shows the line in the demo font's ink with its top left corner inside the
 // area: every ink pixel of the line has the ink's colour there.
@@ -121,11 +123,34 @@ public:
     // The left end of the first run of the length in the colour (exactly) along the row; -1 for
     // none.
     int32_t FindRun(int32_t y, const TDemoColor& colour, int32_t length) const;
+    // For each pixel, row by row, 1 when it is within the tolerance of the colour, else 0; made
+    // on the first call for the colour and tolerance and kept with the shot.
+    const std::vector<uint8_t>& ColourMask(const TDemoColor& colour, int32_t tolerance) const;
 
 private:
     TPictureMEM m_picture;
     bool m_read = false;
+    mutable std::map<std::tuple<uint8_t, uint8_t, uint8_t, int32_t>, std::vector<uint8_t>> m_masks;
 };
+
+// Where the shot shows the line in the ink (each channel within 12 of it) with its top left
+// corner inside the area, as ShowsDemoLine looks for it, but with most of the pixels right round
+// its letters in other colours, so that a patch of the ink's colour is no line; false when it
+// shows it nowhere.
+bool FindDemoLine(const TShotPixels& shot, const std::string& line, const TRect& area,
+                  const TDemoColor& inkColour, TPoint& at);
+// The line's ink where the shot shows it at the point against the pixels right round its glyphs:
+// the mean luminance (0 black, 1 white) of its ink pixels and of the pixels beside or diagonally
+// next to them that are no ink, and the share of those surrounding pixels whose luminance is
+// within a quarter of the ink's.
+struct TLineContrast
+{
+    double ink = 0.0;
+    double surroundings = 0.0;
+    double closeShare = 0.0;
+};
+TLineContrast MeasureDemoLineContrast(const TShotPixels& shot, const std::string& line,
+                                      const TPoint& at);
 
 // Where the keeper's feet are in a shot, found by the marker square of his frames at rest (lying
 // centred across the frame, a quarter of its height below its top), and his scale in percent,

@@ -1,8 +1,11 @@
 // The demo's readable texts in the real player, driven by ORPLAYER_AUTORUN and read from its
 // screenshots: the command buttons carry their labels in the language the player is started in
 // and in the language the game switches to while it runs, the action text names the object under
-// the pointer in the current language, and using an item makes the keeper say its line over his
-// head.
+// the pointer in the current language, whole with the tails of its letters and the bar's last rows
+// below it, and using an item makes the keeper say its line over his head; the opening line
+// reads over the sail in German as in English.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoPictures.h"
 #include "demo/DemoStory.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
@@ -170,6 +174,65 @@ TEST_F(PlayerTextsTest, TheActionTextJoinsTheUsedItemAndTheObjectInTheCurrentLan
                             "@8;skip=text@120;skip=text@121;click=" + use + "@130;click=" + slot +
                             "@133;move=336,640@136;shot=" + shot + "@140;frames=140"));
         EXPECT_TRUE(ShowsDemoLine(shot, run.sentence, text));
+    }
+}
+
+TEST_F(PlayerTextsTest, NothingOfTheCommandBarIsCutAtTheWindowsBottomEdge)
+{
+    // The pointer on the gull names it in the action text, whose "g" reaches below the line.
+    const std::string shot = File("bar.png");
+    ASSERT_TRUE(Run({}, kQuietStart + "move=" + PointItem({kGullLegBandX, kGullLegBandY}) +
+                            "@6;shot=" + shot + "@10;frames=10"));
+    const TShotPixels bar(shot);
+    ASSERT_EQ(bar.GetHeight(), m_demo.height);
+    const TRect textArea{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
+    TPoint at;
+    ASSERT_TRUE(FindDemoLine(bar, "Look at gull", textArea, kDemoFontInk, at))
+        << "the action text is not shown whole";
+    // Its tails and their outline end above the bar's last two rows, which, below the buttons
+    // with their labels' shadows, are the bar's own colour across the window.
+    int32_t lowest = 0;
+    for (const TPoint& ink : DemoLineInk("Look at gull")) {
+        lowest = std::max(lowest, at.y + ink.y);
+    }
+    EXPECT_GE(lowest, at.y + kDemoFontBaseline) << "no tail";
+    EXPECT_LE(lowest + 1, m_demo.height - 3);
+    const TRect lastRows{0, m_demo.height - 2, m_demo.width, 2};
+    EXPECT_EQ(bar.Count(lastRows, kCommandBarColor, 2), int64_t{lastRows.width} * lastRows.height);
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kCommandLabels)); ++i) {
+        const TRect button = CommandButton(i);
+        EXPECT_LE(button.y + button.height, m_demo.height - 2);
+        // The label and its shadow lie wholly on the button, clear of its bottom row.
+        const TRect bottomRow{button.x, button.y + button.height - 1, button.width, 1};
+        EXPECT_EQ(bar.Count(bottomRow, kButtonNormalColor, 2) +
+                      bar.Count(bottomRow, kButtonHighlightedColor, 2),
+                  button.width)
+            << kCommandLabels[i].english;
+    }
+}
+
+TEST_F(PlayerTextsTest, TheOpeningLineReadsOverTheSailInEitherLanguage)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* line;
+    };
+    const TCase cases[] = {{"English", {}, "What a night for a storm."},
+                           {"German", {"-l", "Deutsch"}, "Was für eine Nacht für einen Sturm."}};
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        const std::string shot = File(std::string("opening-") + run.what + ".png");
+        ASSERT_TRUE(Run(run.arguments, "shot=" + shot + "@2;frames=2"));
+        const TShotPixels opening(shot);
+        TPoint at;
+        ASSERT_TRUE(
+            FindDemoLine(opening, run.line, {0, 0, m_demo.width, m_demo.height}, kDemoFontInk, at));
+        const TLineContrast contrast = MeasureDemoLineContrast(opening, run.line, at);
+        EXPECT_GE(std::abs(contrast.ink - contrast.surroundings), 0.5)
+            << "ink " << contrast.ink << ", surroundings " << contrast.surroundings;
+        EXPECT_LE(contrast.closeShare, 0.02);
     }
 }
 

@@ -963,7 +963,7 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
     const std::time_t before = std::time(nullptr);
     ASSERT_TRUE(ExitedWith(
         m_user.Run({"-w", "-nv", kDemo}, "say=" + std::string(kKeeperGreeting) + "@5;shot=" + shot +
-                                             "@20;save=savegame3@20;save=bookmark2@10;frames=22"),
+                                             "@6;save=savegame3@6;save=bookmark2@10;frames=22"),
         0))
         << m_user.Output();
     const std::time_t after = std::time(nullptr);
@@ -1002,7 +1002,8 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
     EXPECT_EQ(bookmark.GetEntryCount(), 1);
 
     // Started from the savegame, the keeper says his line again, and saving at once gives the
-    // same game.
+    // same game. The savegame was made a frame after the line began: its second and a half of
+    // reading time is far from over when the restarted game has shown three frames.
     const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
     const std::string again = m_user.File("again.png");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo},

@@ -408,7 +408,6 @@ std::vector<TExpectedPicture> ExpectedPictures()
     // The menus: the game menu's plate, the logbook's page with its border and paper, the
     // caption font's narrow "a", and the buttons, each a plate in a dark edge.
     flat("game-menu.png", kGameMenuWidth, kGameMenuHeight, kPageBorderColor);
-    const auto rgba = [](const TDemoColor& color) { return TRgba{color.r, color.g, color.b, 255}; };
     pictures.push_back({"logbook-page.png",
                         1024,
                         768,

@@ -342,10 +342,12 @@ std::vector<TExpectedPicture> ExpectedPictures()
     }
     // The scroll buttons with their arrows, the widest row of each 8 rows from its tip; the frame
     // round the chosen item's slot, clear inside.
-    const auto rgba = [](const TDemoColor& color) { return TRgba{color.r, color.g, color.b, 255}; };
-    const TRgba arrow = rgba(kScrollArrowColor);
-    const TRgba up = rgba(kScrollUpColor);
-    const TRgba down = rgba(kScrollDownColor);
+    const auto opaque = [](const TDemoColor& color) {
+        return TRgba{color.r, color.g, color.b, 255};
+    };
+    const TRgba arrow = opaque(kScrollArrowColor);
+    const TRgba up = opaque(kScrollUpColor);
+    const TRgba down = opaque(kScrollDownColor);
     pictures.push_back(
         {"scroll-up.png",
          kScrollUpRect.width,
@@ -358,7 +360,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
          kScrollDownRect.height,
          0,
          {{0, 0, down}, {kScrollDownRect.width / 2, 27, arrow}, {2, 20, arrow}, {1, 20, down}}});
-    const TRgba mark = rgba(kChosenMarkColor);
+    const TRgba mark = opaque(kChosenMarkColor);
     const int32_t markWidth = kSlotRects[0].width + 2 * kChosenMarkWidth;
     const int32_t markHeight = kSlotRects[0].height + 2 * kChosenMarkWidth;
     pictures.push_back({"chosen.png",
@@ -579,8 +581,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // its six parts that loop, quieten, stop and wait for sounds and give the lighthouse
             // its music; and the character tour's forty: the keeper's thirty-six frames again in
             // his storm coat, the lantern's glow, the light map and the two parts that set his
-            // step sound.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 207);
+            // step sound; and the six pictures of the frames round the pockets' three slots, two
+            // for each.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 213);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -112,12 +112,15 @@ TEST_F(PlayerBeachTest, ThePocketsSitInTheCornerWithAnArrowOnEachScrollButton)
         ShotAfter("second-page.png", "shot=" + first + "@10;" + ClickAt(down, 10), 30);
     {
         const TShotPixels picture(first);
-        EXPECT_TRUE(picture.Near(kPocketsPosition.x + 2, kPocketsPosition.y + 2, kPocketsColor, 2));
+        // Their bottom corners: the pointer, unknown before it first moves, is drawn at the top
+        // left.
+        EXPECT_TRUE(picture.Near(kPocketsPosition.x + 2, kPocketsPosition.y + kPocketsHeight - 3,
+                                 kPocketsColor, 2));
         EXPECT_TRUE(picture.Near(kPocketsPosition.x + kPocketsWidth - 3,
                                  kPocketsPosition.y + kPocketsHeight - 3, kPocketsColor, 2));
         // The sky round them.
-        EXPECT_TRUE(picture.Near(kPocketsPosition.x + kPocketsWidth + 2, kPocketsPosition.y + 2,
-                                 {110, 170, 230}, 6));
+        EXPECT_TRUE(picture.Near(kPocketsPosition.x + kPocketsWidth + 2,
+                                 kPocketsPosition.y + kPocketsHeight / 2, {110, 170, 230}, 6));
         EXPECT_TRUE(picture.Near(kPocketsPosition.x + 2, kPocketsPosition.y + kPocketsHeight + 2,
                                  {110, 170, 230}, 6));
     }

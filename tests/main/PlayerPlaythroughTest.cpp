@@ -1,9 +1,10 @@
 // The demo played from its intro to its ending by the real player, as a person plays it, with
 // clicks and keys only: the keeper takes the oil can, talks to the gull and into its talk about
-// the sea and out again, goes into the lighthouse and skips its cutscene with Escape, saves twice
-// through the logbook, loads the first savegame and deletes the second, oils and lights the lamp,
-// and the game ends by itself under the lit window. With the action trace on, that run and a run
-// of the storm tour together execute every command an action part can hold.
+// the sea and out again, goes into the lighthouse and skips its cutscene with Escape, saves four
+// times through the logbook, turns to its empty next page and back, loads the first savegame and
+// deletes the second, oils and lights the lamp, and the game ends by itself under the lit window.
+// With the action trace on, that run and a run of the storm tour together execute every command
+// an action part can hold.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -181,13 +182,13 @@ constexpr int32_t kLastEscape = kFirstEscape + 600;
 constexpr int32_t kInside = kLastEscape + 8;
 // The logbook from its button: the first savegame, back to the game.
 constexpr int32_t kFirstSave = kInside + 2;
-// A walk of about 200 pixels along the floor, then F5 and the second savegame, a page of later
-// savegames and back, and the first savegame loaded, which shows its scene again.
+// A walk of about 200 pixels along the floor, then F5 and three savegames more, the empty page
+// after them and back, and the first savegame loaded, which shows its scene again.
 constexpr int32_t kWalkOnTheFloor = kFirstSave + 16;
 constexpr int32_t kWalked = kWalkOnTheFloor + 300;
 constexpr int32_t kSecondSave = kWalked + 2;
 constexpr int32_t kLoaded = kSecondSave + 108;
-// F5 again: the second savegame deleted, and Escape back to the game.
+// F5 again: the second savegame deleted after the answer Yes, and Escape back to the game.
 constexpr int32_t kDelete = kLoaded + 2;
 // Use the oil can with the lamp: a walk of about 300 pixels, then its line is read.
 constexpr int32_t kOilTheLamp = kDelete + 18;
@@ -486,21 +487,27 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     script.Shot(Shot("walked"), kWalked);
 
     script.Tap("F5", kSecondSave);
-    script.Click(slot(1), kSecondSave + 4);
-    script.Click(RectCentre(kSaveButtonRect), kSecondSave + 6);
-    script.Shot(Shot("saved-second"), kSecondSave + 10);
-    script.Click(RectCentre(kLaterButtonRect), kSecondSave + 12);
-    script.Shot(Shot("later"), kSecondSave + 16);
-    script.Click(RectCentre(kEarlierButtonRect), kSecondSave + 18);
-    script.Click(slot(0), kSecondSave + 22);
-    script.Click(RectCentre(kLoadButtonRect), kSecondSave + 24);
+    // The second savegame and two more, which fill the page, so that the page after it holds
+    // the next one.
+    for (int32_t k = 1; k < kLogbookSlotCount; ++k) {
+        script.Click(slot(k), kSecondSave + 4 * k);
+        script.Click(RectCentre(kSaveButtonRect), kSecondSave + 4 * k + 2);
+    }
+    script.Shot(Shot("saved-second"), kSecondSave + 20);
+    script.Click(RectCentre(kLaterButtonRect), kSecondSave + 22);
+    script.Shot(Shot("later"), kSecondSave + 26);
+    script.Click(RectCentre(kEarlierButtonRect), kSecondSave + 28);
+    script.Click(slot(0), kSecondSave + 32);
+    script.Click(RectCentre(kLoadButtonRect), kSecondSave + 34);
     script.Shot(Shot("loaded"), kLoaded);
 
+    // Delete asks first; Yes deletes.
     script.Tap("F5", kDelete);
     script.Click(slot(1), kDelete + 4);
     script.Click(RectCentre(kDeleteButtonRect), kDelete + 6);
-    script.Shot(Shot("deleted"), kDelete + 10);
-    script.Tap("Escape", kDelete + 12);
+    script.Click(RectCentre(kYesButtonRect), kDelete + 8);
+    script.Shot(Shot("deleted"), kDelete + 12);
+    script.Tap("Escape", kDelete + 14);
 
     script.Click(use, kOilTheLamp);
     script.Click(pocketedCan, kOilTheLamp + 2);
@@ -557,21 +564,21 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
                             kCommandBarColor, 2));
     const TPoint entered = ExpectOnTheFloor("inside");
 
-    // The first savegame, then a walk along the floor and the second one; there are no later
-    // savegames, so the page stays where it is.
+    // The first savegame, then a walk along the floor and three more, which fill the page; the
+    // page after it is empty.
     ExpectSavegamesShown("saved-first", {0});
     const TPoint walked = ExpectOnTheFloor("walked");
     EXPECT_NEAR(walked.x, kFloorWayPoints[1].x, 4);
     EXPECT_NEAR(walked.y, kFloorWayPoints[1].y, 4);
-    ExpectSavegamesShown("saved-second", {0, 1});
-    ExpectSavegamesShown("later", {0, 1});
+    ExpectSavegamesShown("saved-second", {0, 1, 2, 3});
+    ExpectSavegamesShown("later", {});
     // Loaded, the first savegame has the keeper back where he entered, with the oil can.
     const TPoint loaded = ExpectOnTheFloor("loaded");
     EXPECT_NEAR(loaded.x, entered.x, 4);
     EXPECT_NEAR(loaded.y, entered.y, 4);
     EXPECT_TRUE(TShotPixels(Shot("loaded")).Near(pocketedCan.x, pocketedCan.y, kItemColors[1], 2));
-    // Deleted, the second savegame's file is gone and its area empty.
-    ExpectSavegamesShown("deleted", {0});
+    // Deleted, the second savegame's file is gone and the two after it have moved up.
+    ExpectSavegamesShown("deleted", {0, 1, 2});
     EXPECT_TRUE(std::filesystem::exists(Savegame(0)));
     EXPECT_FALSE(std::filesystem::exists(Savegame(1)));
 

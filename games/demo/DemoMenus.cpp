@@ -866,8 +866,8 @@ private:
                 .SetString(kPartLuaText, "readLogbookPage()", kWriteSilently);
             TOrvaneObject number = AddPart(action, DISPLAY_OBJECT_TEXT, "Page number");
             TOrvaneObject text = Add(eTexts, number, kPartLinkA, "Page number");
-            SetWording(
-                text, {"<v=Logbook page>/<v=Logbook pages>", "<v=Logbook page>/<v=Logbook pages>"});
+            SetWording(text, {"Page <v=Logbook page>/<v=Logbook pages>",
+                              "Seite <v=Logbook page>/<v=Logbook pages>"});
             number.SetLink(kPartLinkB, plate, false);
             number.SetInt(kPartIntegerA, kPageNumberRect.x + kPageNumberRect.width / 2,
                           kWriteSilently);

@@ -60,7 +60,7 @@ inline constexpr TRect kAnswerRect{192, 400, 640, 48};
 inline constexpr TRect kYesButtonRect{336, 464, 160, 48};
 inline constexpr TRect kNoButtonRect{528, 464, 160, 48};
 
-// The page's number and the number of pages ("2/3"), in the demo font on a plate between the
+// The page's number and the number of pages ("Page 2/3"), in the demo font on a plate between the
 // scroll buttons.
 inline constexpr TRect kPageNumberRect{448, 336, 128, 40};
 

@@ -432,7 +432,9 @@ std::vector<TExpectedPicture> ExpectedPictures()
                    {"logbook-save.png", kSaveButtonRect, kMenuButtonColor},
                    {"logbook-load.png", kLoadButtonRect, kMenuButtonColor},
                    {"logbook-delete.png", kDeleteButtonRect, kMenuButtonColor},
-                   {"logbook-back.png", kBackButtonRect, kMenuButtonColor}};
+                   {"logbook-back.png", kBackButtonRect, kMenuButtonColor},
+                   {"logbook-yes.png", kYesButtonRect, kMenuButtonColor},
+                   {"logbook-no.png", kNoButtonRect, kMenuButtonColor}};
     const TRgba edge{40, 26, 12, 255};
     for (const auto& button : buttons) {
         const int32_t width = button.rect.width;
@@ -465,6 +467,17 @@ std::vector<TExpectedPicture> ExpectedPictures()
                          {frameWidth / 2, frameHeight / 2, kClear},
                          {frameWidth - 1, frameHeight - 1, rgba(kSlotFrameColor)}}});
     pictures.push_back({"clear-dot.png", 1, 1, 0, {{0, 0, kClear}}});
+    // The logbook's answers: two lines in the page's ink on clear paper, clear at the corners.
+    for (const char* name :
+         {"logbook-choose-slot.png", "logbook-choose-savegame.png", "logbook-ask-delete.png",
+          "logbook-ask-overwrite.png", "logbook-first-page.png", "logbook-last-page.png"}) {
+        pictures.push_back(
+            {name,
+             kAnswerRect.width,
+             kAnswerRect.height,
+             0,
+             {{0, 0, kClear}, {kAnswerRect.width - 1, kAnswerRect.height - 1, kClear}}});
+    }
     return pictures;
 }
 
@@ -581,9 +594,10 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // its six parts that loop, quieten, stop and wait for sounds and give the lighthouse
             // its music; and the character tour's forty: the keeper's thirty-six frames again in
             // his storm coat, the lantern's glow, the light map and the two parts that set his
-            // step sound; and the six pictures of the frames round the pockets' three slots, two
-            // for each.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 213);
+            // step sound; the six pictures of the frames round the pockets' three slots, two
+            // for each; and the logbook's eleven answers: six notices and questions, the two
+            // questions' Yes and No buttons, and the clear dot of its page number's object.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 224);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

@@ -337,13 +337,13 @@ struct TOpeningCase
 TEST_F(DemoLogbookAnswersTest, ItOpensOnThePageOfTheNewestSavegameAndShowsItsNumber)
 {
     const TOpeningCase cases[] = {
-        {"no savegame", 0, -1, "1/1", 0},
-        {"three", 3, 2, "1/1", 0},
+        {"no savegame", 0, -1, "Page 1/1", 0},
+        {"three", 3, 2, "Page 1/1", 0},
         // A full page: the next one, empty, takes a new savegame.
-        {"four", 4, 3, "1/2", 0},
-        {"nine, the last written last", 9, 8, "3/3", 8},
-        {"nine, the second written last", 9, 1, "1/3", 0},
-        {"nine, the sixth written last", 9, 5, "2/3", 4},
+        {"four", 4, 3, "Page 1/2", 0},
+        {"nine, the last written last", 9, 8, "Page 3/3", 8},
+        {"nine, the second written last", 9, 1, "Page 1/3", 0},
+        {"nine, the sixth written last", 9, 5, "Page 2/3", 4},
     };
     for (const TOpeningCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -380,12 +380,12 @@ TEST_F(DemoLogbookAnswersTest, TheScrollButtonsAtTheEndsSaySoAndTurnNoPage)
         Save(number);
     }
     OpenLogbook();
-    ASSERT_TRUE(ShowsPageNumber(Frame(), "2/2"));
+    ASSERT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
     const TScrollStep steps[] = {
-        {true, "2/2", "This is the last page."},
-        {false, "1/2", nullptr},
-        {false, "1/2", "This is the first page."},
-        {true, "2/2", nullptr},
+        {true, "Page 2/2", "This is the last page."},
+        {false, "Page 1/2", nullptr},
+        {false, "Page 1/2", "This is the first page."},
+        {true, "Page 2/2", nullptr},
     };
     for (const TScrollStep& step : steps) {
         SCOPED_TRACE(std::string(step.later ? "Later" : "Earlier") + " to " + step.number);
@@ -402,10 +402,10 @@ TEST_F(DemoLogbookAnswersTest, TheScrollButtonsAtTheEndsSaySoAndTurnNoPage)
     Click(ButtonCentre(kLaterButtonRect));
     Click(AreaCentre(2));
     Click(ButtonCentre(kSaveButtonRect));
-    EXPECT_TRUE(ShowsPageNumber(Frame(), "2/2"));
+    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
     Click(AreaCentre(3));
     Click(ButtonCentre(kSaveButtonRect));
-    EXPECT_TRUE(ShowsPageNumber(Frame(), "2/3"));
+    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/3"));
 }
 
 } // namespace answers

@@ -1002,12 +1002,12 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
     EXPECT_EQ(bookmark.GetEntryCount(), 1);
 
     // Started from the savegame, the keeper says his line again, and saving at once gives the
-    // same game. The savegame was made a frame after the line began: its second and a half of
-    // reading time is far from over when the restarted game has shown three frames.
+    // same game. The line goes on by itself after a second and a half, so both savegames are
+    // made in the first frame that shows it: the texts move on only as the next frame begins.
     const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
     const std::string again = m_user.File("again.png");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo},
-                                      "shot=" + again + "@3;save=savegame4@3;frames=4"),
+                                      "shot=" + again + "@1;save=savegame4@1;frames=2"),
                            0))
         << m_user.Output();
     EXPECT_TRUE(ShowsDemoLine(again, "Ahoy!", above));

@@ -414,12 +414,12 @@ std::vector<TExpectedPicture> ExpectedPictures()
                         1024,
                         768,
                         0,
-                        {{0, 0, rgba(kPageBorderColor)}, {300, 400, rgba(kPageColor)}}});
+                        {{0, 0, opaque(kPageBorderColor)}, {300, 400, opaque(kPageColor)}}});
     pictures.push_back({"font-caption.png",
                         kDemoGlyphsPerRow * kCaptionGlyphWidth,
                         7 * kDemoGlyphHeight,
                         0,
-                        {{0, 0, kClear}, {1, 9, rgba(kPageInk)}}});
+                        {{0, 0, kClear}, {1, 9, opaque(kPageInk)}}});
     const struct
     {
         const char* name;
@@ -444,17 +444,17 @@ std::vector<TExpectedPicture> ExpectedPictures()
              width,
              height,
              0,
-             {{0, 0, edge}, {3, height / 2, rgba(button.plate)}, {width - 1, height - 1, edge}}});
+             {{0, 0, edge}, {3, height / 2, opaque(button.plate)}, {width - 1, height - 1, edge}}});
     }
     // The scroll buttons: a plate with a triangle through its middle.
     for (const char* name : {"logbook-earlier.png", "logbook-later.png"}) {
-        pictures.push_back(
-            {name,
-             kEarlierButtonRect.width,
-             kEarlierButtonRect.height,
-             0,
-             {{0, 0, rgba(kMenuButtonColor)},
-              {kEarlierButtonRect.width / 2, kEarlierButtonRect.height / 2, rgba(kMenuLabelInk)}}});
+        pictures.push_back({name,
+                            kEarlierButtonRect.width,
+                            kEarlierButtonRect.height,
+                            0,
+                            {{0, 0, opaque(kMenuButtonColor)},
+                             {kEarlierButtonRect.width / 2, kEarlierButtonRect.height / 2,
+                              opaque(kMenuLabelInk)}}});
     }
     // The selected savegame's frame: a band round a clear middle.
     const int32_t frameWidth = kLogbookSlotWidth + 2 * kSlotFrameWidth;
@@ -463,9 +463,9 @@ std::vector<TExpectedPicture> ExpectedPictures()
                         frameWidth,
                         frameHeight,
                         0,
-                        {{0, 0, rgba(kSlotFrameColor)},
+                        {{0, 0, opaque(kSlotFrameColor)},
                          {frameWidth / 2, frameHeight / 2, kClear},
-                         {frameWidth - 1, frameHeight - 1, rgba(kSlotFrameColor)}}});
+                         {frameWidth - 1, frameHeight - 1, opaque(kSlotFrameColor)}}});
     pictures.push_back({"clear-dot.png", 1, 1, 0, {{0, 0, kClear}}});
     // The logbook's answers: two lines in the page's ink on clear paper, clear at the corners.
     for (const char* name :

@@ -71,13 +71,19 @@ TEST_F(DemoWordingTest, EveryTextSpeaksBothLanguages)
     OwnedPointerVectorClear(texts);
 }
 
+// The game record's list of the items.
+constexpr int32_t kGameItemList = 349;
+
 TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
 {
     TOrvaneObject keeper;
     ASSERT_TRUE(m_project.FindObjectByName("Keeper", eCharacters, keeper));
+    TOrvaneObject game;
+    m_project.GetGameObject(game);
     for (const char* itemName : kItemNames) {
+        // The game's item, not the scene object of the same name that is picked up.
         TOrvaneObject item;
-        ASSERT_TRUE(m_project.FindObjectByName(itemName, eObjects, item)) << itemName;
+        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItemList, item)) << itemName;
         for (const char* command : {"Look", "Use"}) {
             SCOPED_TRACE(std::string(itemName) + " / " + command);
             TObjectVector actions;

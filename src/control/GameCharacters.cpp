@@ -56,7 +56,11 @@ void TGameControl::CompleteAllWalks()
 
 void TGameControl::UpdateIdleAnimations()
 {
-    for (TGCharacter* character : m_runtimeScene.GetCharacterList()) {
+    // An idle animation that starts runs the started handler: the scene's characters may be
+    // listed again meanwhile, and a scene change waits for the end of the walk.
+    TGScene::TWorkScope work(m_runtimeScene);
+    const std::vector<TGCharacter*> characters = m_runtimeScene.GetCharacterList();
+    for (TGCharacter* character : characters) {
         character->UpdateRandomAnimation();
     }
 }

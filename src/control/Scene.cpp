@@ -33,6 +33,10 @@ constexpr int32_t kMusicChangeFadeMs = 3000;
 // inside it for days. Five seconds is more than eight times the 600 ms a new game starts with,
 // and still short enough not to look like a hang.
 constexpr int32_t kLongestFadeMs = 5000;
+// The most scene changes that handlers may ask for one after another, each while the one before
+// runs, before the next is dropped. A handler that asks for a change as every scene begins would
+// otherwise keep the player changing scenes for ever.
+constexpr int32_t kLongestChangeChain = 16;
 
 TPaintControl* CursorControl()
 {
@@ -106,15 +110,64 @@ TGScene::~TGScene()
     m_characters.clear();
 }
 
+TGScene::TWorkScope::TWorkScope(TGScene& scene) : m_scene(scene)
+{
+    ++m_scene.m_workDepth;
+}
+
+TGScene::TWorkScope::~TWorkScope()
+{
+    m_scene.EndWork();
+}
+
+void TGScene::EndWork()
+{
+    if (--m_workDepth > 0 || m_runningPendingChanges) {
+        return;
+    }
+    // Each change runs inside a scope of its own, whose end comes back here: the changes that
+    // its handlers ask for run from this loop, not nested in it.
+    m_runningPendingChanges = true;
+    int32_t chained = 0;
+    while (m_pendingChange.has_value()) {
+        const TChangeRequest request = *m_pendingChange;
+        m_pendingChange.reset();
+        if (++chained > kLongestChangeChain) {
+            wxLogWarning("The scene change to '%s' is dropped: the scripts asked for %d scene "
+                         "changes in a row, each while the one before ran.",
+                         request.scene.GetName(), kLongestChangeChain);
+            break;
+        }
+        RunChange(request);
+    }
+    m_runningPendingChanges = false;
+}
+
+void TGScene::RequestChange(const TChangeRequest& request)
+{
+    if (m_workDepth > 0) {
+        m_pendingChange = request;
+        return;
+    }
+    RunChange(request);
+}
+
+void TGScene::RunChange(const TChangeRequest& request)
+{
+    TWorkScope work(*this);
+    ChangeSceneNow(request.fade, request.scene, request.character, request.point,
+                   request.direction);
+    if (request.checkScrollBorders && g_gameControl != nullptr) {
+        g_gameControl->CheckScrollBorders(CurrentGameRecord().GetLink(kGameFollowedCharacter));
+    }
+}
+
 void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
 {
     if (scene.IsNull()) {
         return;
     }
-    ChangeScene(fade, scene, nullptr, TPoint{0, 0}, -1);
-    if (g_gameControl != nullptr) {
-        g_gameControl->CheckScrollBorders(CurrentGameRecord().GetLink(kGameFollowedCharacter));
-    }
+    RequestChange(TChangeRequest{fade, scene, nullptr, TPoint{0, 0}, -1, true});
 }
 
 void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,
@@ -171,6 +224,12 @@ void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
 void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
                           const TPoint& point, int32_t direction)
 {
+    RequestChange(TChangeRequest{fade, scene, character, point, direction, false});
+}
+
+void TGScene::ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter* character,
+                             const TPoint& point, int32_t direction)
+{
     TOrvaneObject game = CurrentGameRecord();
     int32_t fadeKind = game.GetInt(kGameFadeKind);
     // A kind the game cannot set changes the scene without fading.
@@ -191,7 +250,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     const TTScene newScene(scene);
     TSoundInterface* sound = CurrentSound();
 
-    m_changingScene = true;
+    ++m_changeDepth;
     if (TPaintControl* cursor = CursorControl()) {
         cursor->SetVisible(false);
     }
@@ -363,7 +422,7 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     if (TPaintControl* cursor = CursorControl()) {
         cursor->SetVisible(!game.GetBool(kGameCursorHidden));
     }
-    m_changingScene = false;
+    --m_changeDepth;
     if (g_gameControl != nullptr) {
         g_gameControl->DiscardPendingMouseEvent();
     }
@@ -525,7 +584,11 @@ void TGScene::Paint()
     }
     MakeCurrent();
     m_background.Draw(1.0f, BrightnessTint(m_brightness));
-    for (TManagedObject* object : m_drawList) {
+    // Drawing an object advances its text and places it, which runs script handlers: the draw
+    // list may be rebuilt meanwhile, and a scene change waits for the end of the walk.
+    TWorkScope work(*this);
+    const std::vector<TManagedObject*> drawList = m_drawList;
+    for (TManagedObject* object : drawList) {
         object->Draw();
     }
     PaintSavegames();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "control/InteractionTypes.h"
@@ -41,6 +42,23 @@ enum TOverlayFadeState : int32_t
 class TGScene : public TPaintControl, public TTScene
 {
 public:
+    // Marks a piece of the scene's own work: a scene change, or a walk over the scene's objects,
+    // characters or draw list, or over the interfaces, whose steps may run script handlers. A
+    // scene change asked for meanwhile (a handler writing the game's current scene) is not run
+    // inside the work, which would delete or move what it walks: it is kept, and run as soon as
+    // the outermost such work has ended, the last one asked for winning.
+    class TWorkScope
+    {
+    public:
+        explicit TWorkScope(TGScene& scene);
+        ~TWorkScope();
+        TWorkScope(const TWorkScope&) = delete;
+        TWorkScope& operator=(const TWorkScope&) = delete;
+
+    private:
+        TGScene& m_scene;
+    };
+
     // No scene shown yet, in menu mode, so that a first menu suspends nothing.
     TGScene();
     // Deletes the runtime and the retained objects.
@@ -62,7 +80,8 @@ public:
     virtual void ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& object, bool fade,
                                    int32_t direction);
 
-    // The scene change, all within the call: leaves the old scene with its fade kind (game field
+    // The scene change, all within the call unless it is asked for during the scene's own work
+    // (see TWorkScope), which it then follows: leaves the old scene with its fade kind (game field
     // 547; fade false plays no transition) and end actions, takes the new record and its
     // settings, builds its runtime objects and particles, runs its begin actions, paints a first
     // frame into a frame begun (not presented) and enters it with its music and transition.
@@ -80,7 +99,7 @@ public:
     // Begins a frame and paints the scene, the overlays (unless the fade pushes) and the texts.
     void RenderSceneFrame();
 
-    bool IsChangingScene() const { return m_changingScene; }
+    bool IsChangingScene() const { return m_changeDepth > 0; }
     // True while a menu is shown after a playable scene, and before the first playable scene.
     bool IsMenu() const { return m_menuMode; }
     // Where the next SetScene scrolls to; (-1, -1) centres on the current character.
@@ -174,6 +193,29 @@ public:
     TGParticleSystem& GetParticles() { return m_particles; }
 
 protected:
+    // A scene change as it was asked for.
+    struct TChangeRequest
+    {
+        bool fade = false;
+        TOrvaneObject scene;
+        TGCharacter* character = nullptr;
+        TPoint point;
+        int32_t direction = -1;
+        // Whether the followed character's scroll borders are checked once the scene is shown.
+        bool checkScrollBorders = false;
+    };
+    // Runs the change at once, or keeps it for the end of the scene's work under way.
+    void RequestChange(const TChangeRequest& request);
+    // The change itself, inside a work scope of its own.
+    void RunChange(const TChangeRequest& request);
+    // Ends a piece of work; the outermost end runs the change kept meanwhile.
+    void EndWork();
+    // Shows or hides the overlay animation of each object of the draw list.
+    void ShowOverlayAnimations(bool show);
+    // The change as ChangeScene describes it, run at once.
+    void ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter* character,
+                        const TPoint& point, int32_t direction);
+
     // Called by every scene change once the new record is the shown one, before its settings
     // are taken and its actions run, whatever started the change.
     virtual void OnSceneAssigned() {}
@@ -219,7 +261,14 @@ protected:
     float m_overlayOpacity = 0.0f;
     float m_overlayStart = 0.0f;
     float m_overlayTarget = 0.0f;
-    bool m_changingScene = false;
+    // The scene changes under way: one, or none.
+    int32_t m_changeDepth = 0;
+    // The pieces of the scene's work under way, one inside another (TWorkScope).
+    int32_t m_workDepth = 0;
+    // The last scene change asked for during the work, which runs once the work has ended.
+    std::optional<TChangeRequest> m_pendingChange;
+    // The changes kept are being run, one after another, by the outermost end of the work.
+    bool m_runningPendingChanges = false;
     // A scene was shown since the start scene became the record.
     bool m_sceneShown = false;
 };

@@ -41,20 +41,25 @@ void TGScene::DeleteRuntimeObject(THObject* object)
 
 void TGScene::ClearContent()
 {
-    for (THObject* object : m_runtimeObjects) {
+    // Deleting an object stops its animations, whose stopped handler runs scripts: the lists
+    // hold none of the objects by then, and a scene change waits for the end of this one.
+    TWorkScope work(*this);
+    std::vector<THObject*> objects;
+    objects.swap(m_runtimeObjects);
+    m_drawList.clear();
+    for (THObject* object : objects) {
         // An object whose countdown ran out may still be on the retained list (a countdown of 0
         // was set); it leaves that list as it goes.
         if (object->GetCountdown() <= 0) {
             DeleteRuntimeObject(object);
         }
     }
-    m_runtimeObjects.clear();
-    m_drawList.clear();
     ClearSavegames();
 }
 
 void TGScene::BuildRuntimeObjects()
 {
+    TWorkScope work(*this);
     TObjectVector records;
     GetSortedLinkList(kSceneObjects, records);
     ClearContent();
@@ -76,14 +81,19 @@ void TGScene::BuildRuntimeObjects()
         AttachRunningAnimations(object);
     }
     BuildSavegameAreas();
-    for (auto object = m_retained.begin(); object != m_retained.end();) {
-        (*object)->DecrementCountdown();
-        if ((*object)->GetCountdown() <= 0) {
-            delete *object;
-            object = m_retained.erase(object);
-        } else {
-            ++object;
+    // The objects whose countdown runs out leave the retained list before they are deleted,
+    // which runs the stopped handlers of their animations.
+    std::vector<THObject*> expired;
+    for (THObject* object : m_retained) {
+        object->DecrementCountdown();
+        if (object->GetCountdown() <= 0) {
+            expired.push_back(object);
         }
+    }
+    std::erase_if(m_retained,
+                  [&expired](const THObject* object) { return Holds(expired, object); });
+    for (THObject* object : expired) {
+        delete object;
     }
     RebuildCharacterList();
     UpdateObjects();
@@ -153,6 +163,9 @@ TManagedObject* TGScene::FindObject(const TOrvaneObject& record) const
 
 void TGScene::RebuildCharacterList()
 {
+    // Starting the characters' animations runs the started handler; a scene change waits for
+    // the end of the rebuild.
+    TWorkScope work(*this);
     const std::vector<TGCharacter*> old = m_characters;
     const bool menu = GetBool(kSceneIsMenu);
     m_characters.clear();
@@ -194,7 +207,8 @@ void TGScene::RebuildCharacterList()
             releaseGraphics(character);
         }
     }
-    for (TGCharacter* character : m_characters) {
+    const std::vector<TGCharacter*> listed = m_characters;
+    for (TGCharacter* character : listed) {
         character->PlayStandingAnimation();
     }
 }
@@ -283,7 +297,12 @@ void TGScene::SetObjectCountdowns(int32_t kind, int32_t value)
 
 void TGScene::DiscardRetainedObjects()
 {
-    for (THObject* object : m_retained) {
+    // Deleting an object runs the stopped handlers of its animations: the list is emptied first,
+    // and a scene change waits for the end of the walk.
+    TWorkScope work(*this);
+    std::vector<THObject*> retained;
+    retained.swap(m_retained);
+    for (THObject* object : retained) {
         if (Holds(m_runtimeObjects, object)) {
             object->SetCountdown(0);
         } else {
@@ -291,7 +310,6 @@ void TGScene::DiscardRetainedObjects()
             delete object;
         }
     }
-    m_retained.clear();
 }
 
 int32_t TGScene::GetCharacterTint(const TPoint& point) const
@@ -348,9 +366,7 @@ void TGScene::StartOverlayFade(bool show, int32_t milliseconds)
         }
         m_overlayState = eOverlayFadingIn;
         m_overlayStopwatch.Restart();
-        for (TManagedObject* object : m_drawList) {
-            object->ShowOverlayAnimation(true);
-        }
+        ShowOverlayAnimations(true);
         return;
     }
     if (m_overlayState != eOverlayFadingIn && m_overlayState != eOverlayShown) {
@@ -384,11 +400,20 @@ void TGScene::UpdateOverlayFade()
         return;
     }
     if (m_overlayState == eOverlayFadingOut) {
-        for (TManagedObject* object : m_drawList) {
-            object->ShowOverlayAnimation(false);
-        }
+        ShowOverlayAnimations(false);
         m_overlayState = eOverlayNone;
     } else if (m_overlayState == eOverlayFadingIn) {
         m_overlayState = eOverlayShown;
+    }
+}
+
+void TGScene::ShowOverlayAnimations(bool show)
+{
+    // The overlay animations' started and stopped handlers run scripts: the draw list may be
+    // rebuilt meanwhile, and a scene change waits for the end of the walk.
+    TWorkScope work(*this);
+    const std::vector<TManagedObject*> drawList = m_drawList;
+    for (TManagedObject* object : drawList) {
+        object->ShowOverlayAnimation(show);
     }
 }

@@ -1,0 +1,189 @@
+// Script handlers that change the scene while the scene works through its own lists: the
+// characters as they are listed or given their idle animations, the draw list as it is painted,
+// the runtime objects as a change deletes them. The change asked for waits until that work is
+// over and then runs in full.
+#include "TextsFixture.h"
+#include "control/GameFields.h"
+#include "control/SceneObject.h"
+#include "game/AnimationFields.h"
+#include "script/LuaHost.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SceneHandlersTest : public TTextsFixture
+{
+protected:
+    SceneHandlersTest()
+    {
+        // Every case begins on a scene of its own, on which nobody stands.
+        Change(m_stage, false);
+        // The beach has a buoy with a text and a moving animation before a rock, and two
+        // characters, the keeper with standing and idle animations; the cliff has more of both,
+        // so that listing it anew moves the scene's lists elsewhere in memory.
+        m_buoy = NewObject(m_beach, "Buoy");
+        m_bob = NewObjectAnimation(m_buoy, "Bob");
+        m_buoy.SetLink(kObjectOwnAnimation, m_bob, false);
+        NewObject(m_beach, "Rock");
+        for (const char* name : {"Boat", "Gull", "Mast"}) {
+            NewObject(m_cliff, name);
+        }
+        m_keeper = Stand("Keeper", m_beach);
+        for (const int32_t angle : {0, 90, 180, 270}) {
+            AddOutfitAnimation(Outfit(*m_keeper), kOutfitStandingAnimations, angle, "Stand");
+        }
+        // Without walk animations he faces no angle: his idle animation is for any.
+        AddOutfitAnimation(Outfit(*m_keeper), kOutfitRandomAnimations, -1, "Yawn");
+        m_keeper->ReloadAppearance();
+        Stand("Rover", m_beach);
+        for (const char* name : {"Fisher", "Diver", "Piper"}) {
+            Stand(name, m_cliff);
+        }
+        EXPECT_TRUE(StartLua(Project(), wxString()));
+        Control().RegisterOnGame();
+        // Every handler goes to the scene named by "target" once "armed" is set, and only once.
+        RunLuaString("armed = false\n"
+                     "target = ''\n"
+                     "function leave()\n"
+                     "  if not armed then return end\n"
+                     "  armed = false\n"
+                     "  for k, scene in ipairs(game:getLinks(117)) do\n"
+                     "    if scene:getName() == target then game:setValue(469, scene) end\n"
+                     "  end\n"
+                     "end\n"
+                     "function onAnimation(a) leave() end\n"
+                     "function onText(t) leave() end\n"
+                     "function onPlace(t) leave() return false end");
+    }
+    ~SceneHandlersTest() override
+    {
+        Control().ClearCurrentText();
+        SetAnimationStartedHandler(wxString());
+        SetAnimationStoppedHandler(wxString());
+        SetTextStoppedHandler(wxString());
+        SetTextPositionHook(wxString());
+        CloseLua();
+    }
+
+    // A runtime character standing on the scene, owned by the game control.
+    TFramedCharacter* Stand(const char* name, const TOrvaneObject& scene)
+    {
+        auto* character = new TFramedCharacter(NewCharacter(name, scene), scene);
+        character->frame = TRect{300, 200, 48, 96};
+        Control().AddCharacterForTest(character);
+        return character;
+    }
+    // The names of what the scene lists, sorted: its draw list, then its characters.
+    std::string Listed()
+    {
+        const auto sorted = [](std::vector<std::string> names) {
+            std::sort(names.begin(), names.end());
+            std::string line;
+            for (const std::string& name : names) {
+                line += (line.empty() ? "" : " ") + name;
+            }
+            return line;
+        };
+        std::vector<std::string> drawn;
+        for (const TManagedObject* object : Scene().GetDrawList()) {
+            drawn.push_back(object->GetName().ToStdString());
+        }
+        std::vector<std::string> characters;
+        for (const TGCharacter* character : Scene().GetCharacterList()) {
+            characters.push_back(character->GetName().ToStdString());
+        }
+        return sorted(drawn) + " / " + sorted(characters);
+    }
+
+    TOrvaneObject m_buoy;
+    TOrvaneObject m_bob;
+    TFramedCharacter* m_keeper = nullptr;
+};
+
+// A handler that goes to the target scene, run inside a piece of the scene's work; what the
+// scene lists once it is over.
+struct THandlerCase
+{
+    const char* name;
+    // Shows what the handler needs before it is armed.
+    std::function<void()> prepare;
+    // Registers the handler.
+    std::function<void()> handle;
+    // The work of the scene inside which the handler runs.
+    std::function<void()> work;
+    const char* target;
+    const char* listed;
+};
+
+TEST_F(SceneHandlersTest, AHandlerThatChangesTheSceneDuringTheScenesWorkWaitsForItsEnd)
+{
+    const auto goTo = [this](const TOrvaneObject& scene) {
+        return [this, scene] { Change(scene, false); };
+    };
+    const auto showBuoyText = [this](const char* line) {
+        return [this, line] {
+            Change(m_beach, false);
+            Control().ShowObjectText(NewText(line), m_buoy, 0, m_font, TPoint{10, 10});
+        };
+    };
+    const char* cliffListed = "Boat Diver Fisher Gull Mast Piper / Diver Fisher Piper";
+    const std::vector<THandlerCase> cases = {
+        // The keeper's idle animation starts as the frame walks the beach's characters. It comes
+        // first, while the character list has room for the beach's two only.
+        {"idle animation as the frame walks the characters", goTo(m_beach),
+         [] { SetAnimationStartedHandler("onAnimation"); },
+         [this] {
+             m_clock.Advance(31000);
+             Frame();
+         },
+         "Cliff", cliffListed},
+        // The keeper's standing animation starts as the beach lists its characters.
+        {"standing animation as the characters are listed", [] {},
+         [] { SetAnimationStartedHandler("onAnimation"); }, goTo(m_beach), "Cliff", cliffListed},
+        // The hook places the buoy's text as the beach paints its draw list.
+        {"text placing hook as the draw list is painted", showBuoyText("ab<p>"),
+         [] { SetTextPositionHook("onPlace"); }, [this] { Scene().Paint(); }, "Cliff", cliffListed},
+        // The buoy's text ends as the beach paints its draw list.
+        {"text stopped as the draw list is painted", showBuoyText("ab<p1>"),
+         [] { SetTextStoppedHandler("onText"); },
+         [this] {
+             m_clock.Advance(100000);
+             Scene().Paint();
+         },
+         "Cliff", cliffListed},
+        // The buoy's animation stops as leaving the beach deletes the buoy.
+        {"object animation stopped as the objects are deleted",
+         [this] {
+             AddAnimation(m_bob, nullptr, false, 100);
+             Change(m_beach, false);
+         },
+         [] { SetAnimationStoppedHandler("onAnimation"); }, goTo(m_cliff), "Beach",
+         "Buoy Keeper Rock Rover / Keeper Rover"},
+    };
+    for (const THandlerCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        entry.prepare();
+        RunLuaString(wxString::FromUTF8(std::string("target = '") + entry.target + "'"));
+        entry.handle();
+        RunLuaString("armed = true");
+        entry.work();
+        EXPECT_EQ(TOrvaneObject(Scene()).GetName().ToStdString(), entry.target);
+        EXPECT_EQ(Game().GetLink(kGameCurrentScene).GetName().ToStdString(), entry.target);
+        EXPECT_EQ(Listed(), entry.listed);
+        EXPECT_FALSE(Scene().IsChangingScene());
+        // Back to where every case begins.
+        RunLuaString("armed = false");
+        SetAnimationStartedHandler(wxString());
+        SetAnimationStoppedHandler(wxString());
+        SetTextStoppedHandler(wxString());
+        SetTextPositionHook(wxString());
+        Control().RemoveObjectText(m_buoy);
+        Change(m_stage, false);
+    }
+}
+
+} // namespace

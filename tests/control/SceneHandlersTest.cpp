@@ -5,6 +5,7 @@
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
+#include "data/SchemaGame.h"
 #include "game/AnimationFields.h"
 #include "script/LuaHost.h"
 
@@ -184,6 +185,34 @@ TEST_F(SceneHandlersTest, AHandlerThatChangesTheSceneDuringTheScenesWorkWaitsFor
         Control().RemoveObjectText(m_buoy);
         Change(m_stage, false);
     }
+}
+
+// The keeper's standing animation asks for the cliff as a faded change to the beach lists its
+// characters: the beach is entered first, then the cliff, and every frame that their
+// transitions update is a frame of a scene change under way, so that none of them removes the
+// stopped actions that a step on the stack may still run.
+TEST_F(SceneHandlersTest, TheFramesOfAChangeThatAHandlerFollowsAreFramesOfAChange)
+{
+    TOrvaneObject game = Game();
+    game.SetInt(kGameFadeKind, eFadeIn, kWriteSilently);
+    game.SetInt(kGameFadeDuration, 100, kWriteSilently);
+    int32_t frames = 0;
+    int32_t framesOutsideAChange = 0;
+    // Each frame moves the clock on, so that every transition ends whatever the frame sees.
+    const std::function<void()> step = Control().onUpdate;
+    Control().onUpdate = [&] {
+        ++frames;
+        framesOutsideAChange += Scene().IsChangingScene() ? 0 : 1;
+        m_clock.Advance(1);
+    };
+    RunLuaString("target = 'Cliff'");
+    SetAnimationStartedHandler("onAnimation");
+    RunLuaString("armed = true");
+    Change(m_beach, true);
+    EXPECT_EQ(TOrvaneObject(Scene()).GetName().ToStdString(), "Cliff");
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(framesOutsideAChange, 0);
+    Control().onUpdate = step;
 }
 
 } // namespace

@@ -30,7 +30,8 @@ protected:
         m_bob = NewObjectAnimation(m_buoy, "Bob");
         m_buoy.SetLink(kObjectOwnAnimation, m_bob, false);
         NewObject(m_beach, "Rock");
-        for (const char* name : {"Boat", "Gull", "Mast"}) {
+        m_boat = NewObject(m_cliff, "Boat");
+        for (const char* name : {"Gull", "Mast"}) {
             NewObject(m_cliff, name);
         }
         m_keeper = Stand("Keeper", m_beach);
@@ -102,6 +103,7 @@ protected:
 
     TOrvaneObject m_buoy;
     TOrvaneObject m_bob;
+    TOrvaneObject m_boat;
     TFramedCharacter* m_keeper = nullptr;
 };
 
@@ -213,6 +215,31 @@ TEST_F(SceneHandlersTest, TheFramesOfAChangeThatAHandlerFollowsAreFramesOfAChang
     EXPECT_GT(frames, 0);
     EXPECT_EQ(framesOutsideAChange, 0);
     Control().onUpdate = step;
+}
+
+// A placing hook that asks for the other scene each time an object's text is drawn would keep
+// the player changing scenes for ever, each change drawing its first frame: the chain of
+// changes ends with a warning.
+TEST_F(SceneHandlersTest, AHandlerThatLeavesEverySceneAsItIsDrawnEndsWithAWarning)
+{
+    RunLuaString("function onFlip(t)\n"
+                 "  local here = game:getLink(469):getName()\n"
+                 "  for k, scene in ipairs(game:getLinks(117)) do\n"
+                 "    if scene:getName() ~= here and scene:getName() ~= 'Stage' then\n"
+                 "      game:setValue(469, scene)\n"
+                 "    end\n"
+                 "  end\n"
+                 "  return false\n"
+                 "end");
+    Control().ShowObjectText(NewText("ab<p>"), m_buoy, 0, m_font, TPoint{10, 10});
+    Control().ShowObjectText(NewText("cd<p>"), m_boat, 0, m_font, TPoint{10, 10});
+    SetTextPositionHook("onFlip");
+    Change(m_beach, false);
+    SetTextPositionHook(wxString());
+    Control().RemoveObjectText(m_buoy);
+    Control().RemoveObjectText(m_boat);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "scene changes in a row"), 1);
+    EXPECT_FALSE(Scene().IsChangingScene());
 }
 
 } // namespace

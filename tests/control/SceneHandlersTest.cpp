@@ -16,6 +16,9 @@
 
 namespace {
 
+// The object field of the animation that shows while the scene's overlays do.
+constexpr int32_t kObjectOverlayAnimation = 665;
+
 class SceneHandlersTest : public TTextsFixture
 {
 protected:
@@ -29,6 +32,7 @@ protected:
         m_buoy = NewObject(m_beach, "Buoy");
         m_bob = NewObjectAnimation(m_buoy, "Bob");
         m_buoy.SetLink(kObjectOwnAnimation, m_bob, false);
+        m_buoy.SetLink(kObjectOverlayAnimation, NewObjectAnimation(m_buoy, "Glow"), false);
         NewObject(m_beach, "Rock");
         m_boat = NewObject(m_cliff, "Boat");
         for (const char* name : {"Gull", "Mast"}) {
@@ -158,6 +162,10 @@ TEST_F(SceneHandlersTest, AHandlerThatChangesTheSceneDuringTheScenesWorkWaitsFor
              Scene().Paint();
          },
          "Cliff", cliffListed},
+        // The buoy's overlay animation starts as the overlays of the beach's objects fade in.
+        {"overlay animation as the overlays fade in", goTo(m_beach),
+         [] { SetAnimationStartedHandler("onAnimation"); },
+         [this] { Scene().StartOverlayFade(true, 100); }, "Cliff", cliffListed},
         // The buoy's animation stops as leaving the beach deletes the buoy.
         {"object animation stopped as the objects are deleted",
          [this] {

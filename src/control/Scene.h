@@ -43,10 +43,10 @@ class TGScene : public TPaintControl, public TTScene
 {
 public:
     // Marks a piece of the scene's own work: a scene change, or a walk over the scene's objects,
-    // characters or draw list, or over the interfaces, whose steps may run script handlers. A
-    // scene change asked for meanwhile (a handler writing the game's current scene) is not run
-    // inside the work, which would delete or move what it walks: it is kept, and run as soon as
-    // the outermost such work has ended, the last one asked for winning.
+    // characters or draw list whose steps may run script handlers. A scene change asked for
+    // meanwhile (a handler writing the game's current scene) is not run inside the work, which
+    // would delete or move what it walks: it is kept, and run as soon as the outermost such work
+    // has ended, the last one asked for winning.
     class TWorkScope
     {
     public:

@@ -14,6 +14,7 @@
 #include "control/Console.h"
 #include "control/DialogChooser.h"
 #include "control/InteractionState.h"
+#include "control/InterfaceWork.h"
 #include "control/KeyAction.h"
 #include "control/MasterControl.h"
 #include "control/Scene.h"
@@ -183,8 +184,12 @@ public:
     // follows the mouse when it is the moved one) and gives the scene what is left; nothing moves
     // on a menu or while game field 479 hides the interfaces. A layout for an interface that is
     // not shown changes nothing.
+    // Asked for while the interfaces are walked, UpdateShownInterfaces waits for the end of the
+    // walk (see TInterfaceWork) and then lays the interfaces out again.
     void UpdateShownInterfaces();
     void LayoutInterfaces(bool followMouse, TGInterface* moved);
+    // The walks over the interfaces and the rebuilds kept meanwhile.
+    TInterfaceWork& GetInterfaceWork() { return m_interfaceWork; }
     // The first shown interface that shows the item in one of its slots, with that slot; null
     // for none.
     TMButton* FindShownItemSlot(const TGItem* item) const;
@@ -224,6 +229,8 @@ public:
     void BuildKeyActions();
 
 protected:
+    // The shown interfaces made the current character's, at once, inside a walk.
+    void UpdateShownInterfacesNow();
     bool CreateRuntimeCharacters();
     void CreateInterfaces();
     // Every Cursors record becomes a cursor entry, and every button with a cursor (field 229)
@@ -250,6 +257,7 @@ protected:
     std::vector<TGCharacter*> m_characters;
     // The character whose items the interfaces were last given; not owned.
     TGCharacter* m_lastLaidOutCharacter = nullptr;
+    TInterfaceWork m_interfaceWork;
     TGDialog m_dialog;
     // The displayed texts. Owned.
     THText* m_blockingText = nullptr;

@@ -30,6 +30,12 @@ int32_t OpacityPercent(float opacity)
     return static_cast<int32_t>(opacity * 100.0f);
 }
 
+// The walks over the running game's interfaces; null while no game runs.
+TInterfaceWork* RunningWork()
+{
+    return g_gameControl != nullptr ? &g_gameControl->GetInterfaceWork() : nullptr;
+}
+
 } // namespace
 
 TGInterface::TGInterface(const TOrvaneObject& record) : TOrvaneObject(record)
@@ -108,6 +114,9 @@ TGInterface::~TGInterface()
     m_scrollDown = nullptr;
     ClearItems();
     DeletePolygonList(m_polygons);
+    if (TInterfaceWork* work = RunningWork()) {
+        work->Forget(this);
+    }
 }
 
 void TGInterface::InitActiveCommand()
@@ -144,6 +153,9 @@ void TGInterface::Update(bool refreshPointer)
     SetSize(width, height);
     m_boundingBox = TRect{0, 0, width, height};
 
+    // Showing buttons and items runs their animations' handlers; the items stay as they are
+    // until the walk ends.
+    TInterfaceWork::TScope walk(RunningWork());
     m_shownSlots = 0;
     for (TMButton* button : m_buttons) {
         if (button->IsNull()) {
@@ -169,6 +181,9 @@ void TGInterface::Update(bool refreshPointer)
 
 void TGInterface::LayoutItemSlots()
 {
+    // Each item shown or hidden runs its animation's handlers, which may ask for other items:
+    // they come once the walk is over, and the items walked stay until then.
+    TInterfaceWork::TScope walk(RunningWork());
     const int64_t offset = GetInt(kInterfaceScrollOffset);
     const int64_t slots = m_shownSlots;
     const int64_t count = static_cast<int64_t>(m_items.size());
@@ -191,6 +206,32 @@ void TGInterface::LayoutItemSlots()
 
 void TGInterface::UpdateItems(const TObjectVector& items)
 {
+    TInterfaceWork* work = RunningWork();
+    if (work != nullptr && work->IsWalking()) {
+        // A walk may still reach the items that this would delete: the update waits for its
+        // end, with the records as they are now.
+        std::vector<TOrvaneObject> records;
+        records.reserve(items.size());
+        for (const TOrvaneObject* record : items) {
+            records.push_back(*record);
+        }
+        work->Keep(this, [this, records]() mutable {
+            TObjectVector handles;
+            for (TOrvaneObject& record : records) {
+                handles.push_back(&record);
+            }
+            UpdateItemsNow(handles);
+        });
+        return;
+    }
+    TInterfaceWork::TScope walk(work);
+    UpdateItemsNow(items);
+}
+
+void TGInterface::UpdateItemsNow(const TObjectVector& items)
+{
+    // New items start their animations and the items that go stop theirs: the handlers may ask
+    // for other items, which wait for the end of this walk.
     std::vector<TGItem*> kept;
     kept.reserve(items.size());
     for (const TOrvaneObject* record : items) {
@@ -265,6 +306,7 @@ void TGInterface::UpdateShown()
         Update(true);
         return;
     }
+    TInterfaceWork::TScope walk(RunningWork());
     for (TMButton* button : m_buttons) {
         button->SetShown(false);
     }
@@ -307,6 +349,7 @@ void TGInterface::UpdateFade()
 
 void TGInterface::RestoreState()
 {
+    TInterfaceWork::TScope walk(RunningWork());
     UpdateShown();
     for (TMButton* button : m_buttons) {
         button->RestartActiveAnimation();
@@ -324,6 +367,7 @@ void TGInterface::RestoreState()
 
 void TGInterface::HideContents()
 {
+    TInterfaceWork::TScope walk(RunningWork());
     for (TMButton* button : m_buttons) {
         button->SetShown(false);
         button->StopAnimations();
@@ -360,6 +404,9 @@ void TGInterface::Paint()
     UpdateFade();
     MakeCurrent();
     m_background.Draw(m_opacity, -1);
+    // Drawing advances the buttons' and items' animations, whose handlers may ask for other
+    // items: the items indexed here stay until the walk ends.
+    TInterfaceWork::TScope walk(RunningWork());
     const std::vector<int64_t> shownItems = ItemIndicesOfButtons();
     for (size_t i = m_buttons.size(); i-- > 0;) {
         TMButton* button = m_buttons[i];

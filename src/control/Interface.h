@@ -39,7 +39,8 @@ public:
     // Follows field 606: showing updates, hiding hides every button and item.
     void UpdateShown();
     // The items of the records in their order: kept ones stay, new ones come, the others go;
-    // the scroll offset is corrected by the scroll step.
+    // the scroll offset is corrected by the scroll step. Asked for while the interfaces are
+    // walked, it waits for the end of the walk (see TInterfaceWork).
     void UpdateItems(const TObjectVector& items);
     // Shows the scroll buttons and the items that fit the shown slots from the scroll offset on.
     void LayoutItemSlots();
@@ -82,6 +83,8 @@ protected:
     // The index in the item list of the item each button shows; -1 for none.
     std::vector<int64_t> ItemIndicesOfButtons() const;
     bool IsSlot(const TMButton* button) const;
+    // UpdateItems at once, inside a walk.
+    void UpdateItemsNow(const TObjectVector& items);
 
 private:
     float m_opacity = 1.0f;

@@ -22,6 +22,23 @@ TGInterface* AsInterface(TPaintControl* control)
 
 void TGameControl::UpdateShownInterfaces()
 {
+    if (m_interfaceWork.IsWalking()) {
+        // The caller lays the interfaces out over the list as it is now; the kept update lays
+        // them out again over the list it makes.
+        m_interfaceWork.Keep(this, [this] {
+            UpdateShownInterfacesNow();
+            LayoutInterfaces(false, nullptr);
+        });
+        return;
+    }
+    TInterfaceWork::TScope walk(&m_interfaceWork);
+    UpdateShownInterfacesNow();
+}
+
+void TGameControl::UpdateShownInterfacesNow()
+{
+    // Hiding an interface's items and laying out the others run handlers, which may ask for
+    // another update: it waits for the end of this walk (see UpdateShownInterfaces).
     const std::vector<TGInterface*> wanted = m_currentCharacter != nullptr
                                                  ? m_currentCharacter->GetInterfaceList()
                                                  : std::vector<TGInterface*>();

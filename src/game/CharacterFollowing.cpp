@@ -184,7 +184,9 @@ void TGCharacter::ShowItemsInInterfaces() const
 {
     TObjectVector items;
     GetLinkList(kCharacterItems, 0, items);
-    for (TGInterface* interface : m_interfaces) {
+    // A copy: the items' handlers may give the character other interfaces meanwhile.
+    const std::vector<TGInterface*> interfaces = m_interfaces;
+    for (TGInterface* interface : interfaces) {
         interface->UpdateItems(items);
     }
     OwnedPointerVectorClear(items);

@@ -136,6 +136,9 @@ public:
         }
     }
 
+    // The runtime interfaces of the game's Interfaces records, as a game's start makes them.
+    void CreateInterfacesForTest() { CreateInterfaces(); }
+
     bool dialogShown = false;
     bool blockingTextShown = false;
     // Runs in every update (after "update" is logged, or after the real update).

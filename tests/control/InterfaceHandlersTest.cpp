@@ -45,8 +45,7 @@ void PrintTo(const TInterfaceHandlerCase& entry, std::ostream* out)
     *out << entry.name;
 }
 
-class InterfaceHandlersTest : public TTextsFixture,
-                              public testing::WithParamInterface<TInterfaceHandlerCase>
+class InterfaceHandlersTest : public TTextsFixture
 {
 public:
     InterfaceHandlersTest()
@@ -185,7 +184,12 @@ private:
     }
 };
 
-TEST_P(InterfaceHandlersTest, ARebuildAHandlerAsksForDuringAWalkWaitsForItsEnd)
+class InterfaceHandlerCasesTest : public InterfaceHandlersTest,
+                                  public testing::WithParamInterface<TInterfaceHandlerCase>
+{
+};
+
+TEST_P(InterfaceHandlerCasesTest, ARebuildAHandlerAsksForDuringAWalkWaitsForItsEnd)
 {
     const TInterfaceHandlerCase& entry = GetParam();
     if (std::string(entry.handler) == "started") {
@@ -232,9 +236,33 @@ const TInterfaceHandlerCase kInterfaceHandlerCases[] = {
      "Bob shows Pouch / Bag: Key Map Coin / Pouch: Gem*"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Walks, InterfaceHandlersTest, testing::ValuesIn(kInterfaceHandlerCases),
+INSTANTIATE_TEST_SUITE_P(Walks, InterfaceHandlerCasesTest,
+                         testing::ValuesIn(kInterfaceHandlerCases),
                          [](const testing::TestParamInfo<TInterfaceHandlerCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A handler that swaps Ann's key for her map, and back, each time an item of hers is shown makes
+// each rebuild of the bag ask for the next one. The chain of rebuilds ends with one warning
+// instead of running on for ever, and the bag shows one item of the two, not the gem given first.
+TEST_F(InterfaceHandlersTest, AHandlerThatSwapsTheItemsAsEachIsShownEndsWithAWarning)
+{
+    RunLuaString("function onSwap(a)\n"
+                 "  local ann = find(game:getLinks(118), 'Ann')\n"
+                 "  local cliff = find(game:getLinks(117), 'Cliff')\n"
+                 "  local other = ann:getLinks(663)[1]:getName() == 'Key' and 'Map' or 'Key'\n"
+                 "  ann:setValue(663, {find(cliff:getLinks(136), other)})\n"
+                 "end");
+    SetAnimationStartedHandler("onSwap");
+    SetItems(*m_ann, {"Gem"}, true);
+    SetAnimationStartedHandler(wxString());
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "rebuilds in a row"), 1);
+    // Every item shown changes Ann's items again, so that the bag cannot follow them: it keeps
+    // the last item it was given.
+    const std::string shows = Shows();
+    EXPECT_TRUE(shows == "Ann shows Bag / Bag: Key* / Pouch:" ||
+                shows == "Ann shows Bag / Bag: Map* / Pouch:")
+        << shows;
+}
 
 } // namespace

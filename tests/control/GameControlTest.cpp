@@ -168,7 +168,7 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_EQ(Control().GetKeyActions()[5].keyCode, 0x4000003F);
     EXPECT_FALSE(Control().GetKeyActions()[5].skip);
     const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
-    ASSERT_EQ(scripts.size(), 5u);
+    ASSERT_EQ(scripts.size(), 6u);
     EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");
     EXPECT_EQ(scripts[1], "print(\"Demo scripts loaded\", keeperName, stormWarnings)");
     // Then the demo's script files in the order of their names, their lines back from "<br/>".
@@ -176,7 +176,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_TRUE(
         scripts[3].EndsWith("\nregisterHookFunction(\"getActionText\", \"demoActionText\")\n"))
         << scripts[3];
-    EXPECT_TRUE(scripts[4].StartsWith("-- The demo's menus in the scripts")) << scripts[4];
+    EXPECT_TRUE(scripts[4].StartsWith("-- The demo's language outside its texts")) << scripts[4];
+    EXPECT_TRUE(scripts[5].StartsWith("-- The demo's menus in the scripts")) << scripts[5];
     // The game's four fonts are loaded: the main one, the one of the keeper's hovered lines,
     // the gull's and the logbook's captions.
     EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 4);

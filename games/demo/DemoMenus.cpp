@@ -34,7 +34,6 @@ constexpr int32_t kGameHideInterfacesOnMenus = 628;
 constexpr int32_t kInterfaceModeAbsolute = 4;
 constexpr int32_t kButtonActions = 455;
 constexpr int32_t kTextEntriesField = kTextEntries;
-constexpr int32_t kGameObjectTextFont = 685;
 
 // A text in the demo's two languages, as UTF-8.
 using TWording = TDemoWording;
@@ -93,12 +92,6 @@ const TPageAnswer kOverwriteQuestion{
     "Save over?",
     "pictures/logbook-ask-overwrite.png",
     {"Save over this saved game?", "Diesen Spielstand überschreiben?"}};
-const TPageAnswer kFirstPageNotice{"First page notice",
-                                   "pictures/logbook-first-page.png",
-                                   {"This is the first page.", "Das ist die erste Seite."}};
-const TPageAnswer kLastPageNotice{"Last page notice",
-                                  "pictures/logbook-last-page.png",
-                                  {"This is the last page.", "Das ist die letzte Seite."}};
 const TMenuButton kYesButton{
     "Yes", "pictures/logbook-yes.png", nullptr, kYesButtonRect, {"Yes", "Ja"}};
 const TMenuButton kNoButton{
@@ -217,10 +210,6 @@ TDemoCanvas PaintPage()
                   kLogbookSlotWidth - 2 * kEmptySlotFrameWidth,
                   kLogbookSlotHeight - 2 * kEmptySlotFrameWidth, kEmptySlotColor);
     }
-    // The plate of the page's number.
-    const TRect& plate = kPageNumberRect;
-    page.Fill(plate.x, plate.y, plate.width, plate.height, TDemoColor{40, 26, 12});
-    page.Fill(plate.x + 2, plate.y + 2, plate.width - 4, plate.height - 4, kMenuButtonColor);
     PaintText(page, "Logbook", 512, 40, true, kPageInk);
     PaintText(page, "Logbuch", 512, 62, false, kPageInk);
     return page;
@@ -716,8 +705,6 @@ private:
             condition.SetBool(kConditionValue, false, kWriteSilently);
             return condition;
         };
-        const TOrvaneObject firstPageNotice = addAnswer(kFirstPageNotice);
-        const TOrvaneObject lastPageNotice = addAnswer(kLastPageNotice);
         const TOrvaneObject deleteAgreed = addConsent("Delete agreed");
         const TOrvaneObject overwriteAgreed = addConsent("Save over agreed");
         const auto clearAnswers = [&](const TOrvaneObject& action) {
@@ -807,76 +794,14 @@ private:
             std::vector<TOrvaneObject> first = clearAnswers(select);
             MoveFirst(first);
         }
-        {
-            std::vector<TOrvaneObject> first = clearAnswers(ButtonAction("Back"));
-            MoveFirst(first);
-        }
-        // The scroll buttons at the ends say so, and turn no page. The scripts (menus.lua) keep
-        // the conditions of the ends.
-        const TOrvaneObject firstPage = addConsent("On the first page");
-        const TOrvaneObject lastPage = addConsent("On the last page");
-        const struct
-        {
-            const char* button;
-            TOrvaneObject atEnd;
-            TOrvaneObject notice;
-        } ends[] = {{"Earlier", firstPage, firstPageNotice}, {"Later", lastPage, lastPageNotice}};
-        for (const auto& end : ends) {
-            const TOrvaneObject action = ButtonAction(end.button);
-            std::vector<TOrvaneObject> first = clearAnswers(action);
-            first.push_back(AddIf(action, end.atEnd, true));
-            first.push_back(AddSetCondition(action, end.notice, true));
-            first.push_back(AddPart(action, STOP_CURRENT_ACTION, "At the end"));
-            first.push_back(AddPart(action, END_IF, "End at the end"));
+        for (const char* name : {"Earlier", "Later", "Back"}) {
+            std::vector<TOrvaneObject> first = clearAnswers(ButtonAction(name));
             MoveFirst(first);
         }
         const TOrvaneObject shown = LogbookAction("Logbook shown");
         clearAnswers(shown);
         AddSetCondition(shown, deleteAgreed, false);
         AddSetCondition(shown, overwriteAgreed, false);
-
-        AddPageNumber({shown, ButtonAction("Earlier"), ButtonAction("Later"), save, remove});
-    }
-
-    // The page's number: the scripts (menus.lua) read the page and the number of pages from the
-    // engine into two values and the conditions of the ends, and an object text of a plate shows
-    // the values. It is shown again wherever the page or the number of pages may change.
-    void AddPageNumber(const std::vector<TOrvaneObject>& actions)
-    {
-        for (const char* name : {"Logbook page", "Logbook pages"}) {
-            Add(eValues, m_logbook, kSceneValues, name).SetInt(kValueInteger, 1, kWriteSilently);
-        }
-        TOrvaneObject plate = Add(eObjects, m_logbook, kSceneObjects, "Page number");
-        plate.GetLink(kObjectPicture)
-            .SetSprite(kSpritePicture,
-                       Picture(kClearDotPicture, {kPageNumberRect.x, kPageNumberRect.y},
-                               eTransparencyAlpha),
-                       kWriteSilently);
-        plate.SetInt(kObjectOpacity, 100, kWriteSilently);
-        plate.SetInt(kObjectFadeTarget, 100, kWriteSilently);
-        // Object texts are in the game's object font, the demo's own.
-        TOrvaneObject game(m_game);
-        if (game.GetLink(kGameObjectTextFont).IsNull()) {
-            TOrvaneObject font;
-            m_game.FindInLinkList("Main font", kGameFonts, font);
-            game.SetLink(kGameObjectTextFont, font, false);
-        }
-        for (const TOrvaneObject& action : actions) {
-            AddPart(action, RUN_LUA_CODE, "Read the page")
-                .SetString(kPartLuaText, "readLogbookPage()", kWriteSilently);
-            TOrvaneObject number = AddPart(action, DISPLAY_OBJECT_TEXT, "Page number");
-            TOrvaneObject text = Add(eTexts, number, kPartLinkA, "Page number");
-            SetWording(text, {"Page <v=Logbook page>/<v=Logbook pages>",
-                              "Seite <v=Logbook page>/<v=Logbook pages>"});
-            number.SetLink(kPartLinkB, plate, false);
-            number.SetInt(kPartIntegerA, kPageNumberRect.x + kPageNumberRect.width / 2,
-                          kWriteSilently);
-            number.SetInt(kPartIntegerB,
-                          kPageNumberRect.y + (kPageNumberRect.height - kDemoGlyphHeight) / 2,
-                          kWriteSilently);
-            // Centred on the point.
-            number.SetInt(kPartIntegerC, 1, kWriteSilently);
-        }
     }
 
     static TRect SlotArea(int32_t k)
@@ -939,8 +864,8 @@ std::vector<TDemoPictureFile> MakePictures()
     pictures.push_back(TDemoPictureFile{kSlotFramePicture, EncodePng(frame.ToPng(true)), 0});
     pictures.push_back(
         TDemoPictureFile{kClearDotPicture, EncodePng(TDemoCanvas(1, 1, kClear).ToPng(true)), 0});
-    for (const TPageAnswer* answer : {&kChooseSlotNotice, &kChooseSavegameNotice, &kDeleteQuestion,
-                                      &kOverwriteQuestion, &kFirstPageNotice, &kLastPageNotice}) {
+    for (const TPageAnswer* answer :
+         {&kChooseSlotNotice, &kChooseSavegameNotice, &kDeleteQuestion, &kOverwriteQuestion}) {
         pictures.push_back(TDemoPictureFile{
             answer->picture, EncodePng(PaintAnswer(answer->wording).ToPng(true)), 0});
     }

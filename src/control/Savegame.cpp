@@ -306,18 +306,6 @@ bool TMSavegame::FileExists() const
     return ::stat(Utf8(savegameFilePath()).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-bool TMSavegame::GetWriteTime(int64_t& nanoseconds) const
-{
-    struct stat status
-    {
-    };
-    if (::stat(Utf8(savegameFilePath()).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
-        return false;
-    }
-    nanoseconds = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
-    return true;
-}
-
 bool TMSavegame::DeleteFile() const
 {
     const wxString path = savegameFilePath();

@@ -98,9 +98,6 @@ public:
     void SetPosition(const TRect& rect);
     // The file exists and is no directory.
     bool FileExists() const;
-    // When the file was last written, in nanoseconds of the system's clock; false when there is
-    // no such file.
-    bool GetWriteTime(int64_t& nanoseconds) const;
     // Removes the file and the hidden copy of the savegame its last save replaced; true when the
     // file was removed.
     bool DeleteFile() const;

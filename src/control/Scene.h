@@ -152,7 +152,6 @@ public:
     // area at the point (null for none); SelectSavegameAt selects the slot position of that
     // area; GetSelectedSavegame is null while nothing is selected, and with create appends a new
     // slot (the last number plus one) when the selection lies past the last slot.
-    // RebuildSavegameList shows the page that holds the savegame written last.
     // DeleteSelectedSavegame leaves nothing selected and shows the page again; ClearSavegames
     // also forgets the selection, the paging and the thumbnail size. All slots and areas are
     // owned here.
@@ -168,10 +167,6 @@ public:
     const std::vector<TMSavegameArea*>& GetSavegameAreas() const { return m_savegameAreas; }
     int32_t GetFirstShownSavegame() const { return m_firstShownSavegame; }
     int32_t GetSelectedSavegameIndex() const { return m_selectedSavegame; }
-    // The page shown (from 1) and the pages that scrolling reaches, a page being a scroll step;
-    // both 0 on a scene without savegame areas or scroll step.
-    int32_t GetSavegamePage() const;
-    int32_t GetSavegamePageCount() const;
 
     // The tint that lights a character at the scene point: the light map's pixel there, darkened
     // by a brightness below 1, or without a light map the brightness tint.

@@ -1,6 +1,5 @@
 // The savegame slots of a menu scene: the areas, the slot list with its paging and selection,
 // and their painting.
-#include <climits>
 #include <cstdlib>
 
 #include "control/GameFields.h"
@@ -86,45 +85,22 @@ void TGScene::RebuildSavegameList()
 {
     std::vector<int32_t> numbers;
     ListSavegameNumbers(numbers);
-    // The page that holds the savegame written last, which the player most likely looks for;
-    // of equal times the higher number. Without savegames, the first page.
-    size_t newest = 0;
-    int64_t newestTime = INT64_MIN;
-    for (const int32_t number : numbers) {
-        auto* slot = new TMSavegame(false, number, m_thumbnailSize.width, m_thumbnailSize.height);
-        int64_t time = INT64_MIN;
-        if (slot->GetWriteTime(time) && time >= newestTime) {
-            newestTime = time;
-            newest = m_savegames.size();
-        }
-        m_savegames.push_back(slot);
-    }
     m_firstShownSavegame = 0;
     const int64_t step = std::llabs(int64_t{GetInt(kSceneSavegameStep)});
     if (step != 0) {
-        m_firstShownSavegame = static_cast<int32_t>(static_cast<int64_t>(newest) / step * step);
+        int64_t remaining = static_cast<int64_t>(numbers.size());
+        int64_t first = 0;
+        while (remaining > static_cast<int64_t>(m_savegameAreas.size())) {
+            first += step;
+            remaining -= step;
+        }
+        m_firstShownSavegame = static_cast<int32_t>(first);
+    }
+    for (const int32_t number : numbers) {
+        m_savegames.push_back(
+            new TMSavegame(false, number, m_thumbnailSize.width, m_thumbnailSize.height));
     }
     UpdateSavegameVisibility();
-}
-
-int32_t TGScene::GetSavegamePage() const
-{
-    const int64_t step = std::llabs(int64_t{GetInt(kSceneSavegameStep)});
-    if (m_savegameAreas.empty() || step == 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(int64_t{m_firstShownSavegame} / step + 1);
-}
-
-int32_t TGScene::GetSavegamePageCount() const
-{
-    const int64_t step = std::llabs(int64_t{GetInt(kSceneSavegameStep)});
-    if (m_savegameAreas.empty() || step == 0) {
-        return 0;
-    }
-    // Scrolling reaches every page that starts at or before the end of the list: the one after
-    // the last savegame, too, where a new one goes when the others fill their pages.
-    return static_cast<int32_t>(static_cast<int64_t>(m_savegames.size()) / step + 1);
 }
 
 void TGScene::UpdateSavegameVisibility()

@@ -214,27 +214,6 @@ public:
     }
 };
 
-// The savegame page of the shown scene and the number of pages, both 0 on a scene without
-// savegame areas: a menu that shows its savegames a page at a time can say where the player is.
-class CmdGetSavegamePage final : public TCommand
-{
-public:
-    bool Run() override { return Execute(); }
-
-    bool Execute() override
-    {
-        int32_t page = 0;
-        int32_t pages = 0;
-        if (g_gameControl != nullptr) {
-            page = g_gameControl->GetScene().GetSavegamePage();
-            pages = g_gameControl->GetScene().GetSavegamePageCount();
-        }
-        ReturnInt(page);
-        ReturnInt(pages);
-        return true;
-    }
-};
-
 // The window coordinate that shows the game coordinate: the picture's offset plus the
 // coordinate scaled from the game's size to the picture's, truncated, within 32 bits.
 int32_t WindowCoordinate(int32_t game, int32_t gameSize, int32_t offset, int32_t pictureSize)
@@ -545,17 +524,6 @@ void BuildGetCursorPos(TArgSyntax& syntax)
                       "some action\nelse\n  -- do some other action\nend");
 }
 
-void BuildGetSavegamePage(TArgSyntax& syntax)
-{
-    syntax.SetDescription("Returns the savegame page that the shown scene shows and the number "
-                          "of pages that scrolling reaches.");
-    syntax.AddReturnDoc("page", "The page shown, from 1; 0 on a scene without savegame areas.");
-    syntax.AddReturnDoc("pages", "The number of pages, the one after the last savegame "
-                                 "included; 0 on a scene without savegame areas.");
-    syntax.AddExample(wxString(), "local page, pages = getSavegamePage()\n"
-                                  "print(page .. \"/\" .. pages)");
-}
-
 void BuildSetCursorPos(TArgSyntax& syntax)
 {
     syntax.SetVersion("3.3");
@@ -673,7 +641,6 @@ const TCommandType kGetVolume{"getVolume", CreateCommand<CmdGetVolume>};
 const TCommandType kSetVolume{"setVolume", CreateCommand<CmdSetVolume>};
 const TCommandType kGetCursorPos{"getCursorPos", CreateCommand<CmdGetCursorPos>};
 const TCommandType kSetCursorPos{"setCursorPos", CreateCommand<CmdSetCursorPos>};
-const TCommandType kGetSavegamePage{"getSavegamePage", CreateCommand<CmdGetSavegamePage>};
 const TCommandType kCreateScreenshot{"createScreenshot", CreateCommand<CmdCreateScreenshot>};
 const TCommandType kRegisterEventHandler{"registerEventHandler",
                                          CreateCommand<CmdRegisterEventHandler>};
@@ -703,7 +670,6 @@ void RegisterGameCommands(lua_State* L)
         {kSetVolume, BuildSetVolume},
         {kGetCursorPos, BuildGetCursorPos},
         {kSetCursorPos, BuildSetCursorPos},
-        {kGetSavegamePage, BuildGetSavegamePage},
         {kCreateScreenshot, BuildCreateScreenshot},
         {kRegisterEventHandler, BuildRegisterEventHandler},
         {kRegisterHookFunction, BuildRegisterHookFunction},

@@ -2,8 +2,8 @@
 // savegame areas are drawn as empty frames until a savegame covers them; Save with no area
 // selected, and Load or Delete without a savegame selected, say what to choose first; Delete and
 // Save over a savegame ask first and do their work only after Yes; any other click takes an
-// answer away. It opens on the page of the savegame written last and shows which page of how
-// many it shows; its scroll buttons at the ends say so.
+// answer away. It opens on the last page, as the engine shows a savegame list, and its scroll
+// buttons turn the pages without an answer.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,8 +17,6 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
-#include "script/LuaHost.h"
-#include "script/Scripting.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
@@ -55,21 +53,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        // The player's commands and the demo's scripts, as the player starts them: the scripts
-        // read the page's number from the engine.
-        ASSERT_TRUE(RegisterPlayerCommands(*Control().GetProject(), ""));
-        for (const wxString& code : TGameControl::CollectDefinitionScripts(Game())) {
-            RunLuaString(code);
-        }
         Control().RemoveAllTexts();
         Game().SetInt(kGameFadeKind, 0, kWriteSilently);
         RunFrames(3);
-    }
-
-    void TearDown() override
-    {
-        ShutdownScripting();
-        TSavegameFixture::TearDown();
     }
 
     void Click(const TPoint& point)
@@ -92,18 +78,17 @@ protected:
         return ReadFrame();
     }
 
-    // Whether the frame shows the line in the demo font and the ink, centred on the point at its
-    // top: every ink pixel of every glyph in that colour.
-    static bool ShowsLine(const TImage& frame, const char* line, const TPoint& topCentre,
-                          const TDemoColor& colour)
+    // Whether the frame shows the line in the demo font and the page's ink, centred on the
+    // answers' area at its top: every ink pixel of every glyph in that colour.
+    static bool ShowsAnswer(const TImage& frame, const char* line)
     {
         const wxString text = wxString::FromUTF8(line);
         int32_t width = 0;
         for (const wxUniChar character : text) {
             width += character == ' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
         }
-        int32_t x = topCentre.x - width / 2;
-        const int32_t top = topCentre.y;
+        int32_t x = kAnswerRect.x + kAnswerRect.width / 2 - width / 2;
+        const int32_t top = kAnswerRect.y + 2;
         int64_t ink = 0;
         for (const wxUniChar character : text) {
             const auto code = static_cast<char32_t>(character.GetValue());
@@ -116,7 +101,7 @@ protected:
                     if (!IsDemoGlyphInk(code, column, row)) {
                         continue;
                     }
-                    if (!IsNear(frame.At(x + column, top + row), Rgb(colour), 8)) {
+                    if (!IsNear(frame.At(x + column, top + row), Rgb(kPageInk), 8)) {
                         return false;
                     }
                     ++ink;
@@ -125,21 +110,6 @@ protected:
             x += kDemoGlyphWidth;
         }
         return ink > 0;
-    }
-    // The answer's English line at the top of the answers' area.
-    static bool ShowsAnswer(const TImage& frame, const char* line)
-    {
-        return ShowsLine(frame, line, {kAnswerRect.x + kAnswerRect.width / 2, kAnswerRect.y + 2},
-                         kPageInk);
-    }
-    // The page's number on its plate, in the demo font's own ink.
-    static bool ShowsPageNumber(const TImage& frame, const char* number)
-    {
-        const TRect& plate = kPageNumberRect;
-        return ShowsLine(
-            frame, number,
-            {plate.x + plate.width / 2, plate.y + (plate.height - kDemoGlyphHeight) / 2},
-            kDemoFontInk);
     }
     // The pixels of the answers' area in the page's ink.
     static int64_t AnswerInk(const TImage& frame)
@@ -324,88 +294,78 @@ TEST_F(DemoLogbookAnswersTest, SavingOverASavegameWritesItOnlyAfterYes)
     EXPECT_TRUE(Control().GetScene().Equals(Find(eScenes, "Logbook")));
 }
 
-// The savegames made before the logbook opens, the one written last, and the page shown.
+// The savegames made before the logbook opens and the first savegame of the page it opens on.
 struct TOpeningCase
 {
     const char* what;
     int32_t savegames;
-    int32_t newest;
-    const char* number;
     int32_t firstShown;
 };
 
-TEST_F(DemoLogbookAnswersTest, ItOpensOnThePageOfTheNewestSavegameAndShowsItsNumber)
+TEST_F(DemoLogbookAnswersTest, ItOpensOnTheLastPageWithoutAnAnswer)
 {
+    // The last page: while more savegames are left than the page has areas, it starts one page
+    // further on. Which savegame was written last does not matter: the first is made a day newer
+    // than the others.
     const TOpeningCase cases[] = {
-        {"no savegame", 0, -1, "Page 1/1", 0},
-        {"three", 3, 2, "Page 1/1", 0},
-        // A full page: the next one, empty, takes a new savegame.
-        {"four", 4, 3, "Page 1/2", 0},
-        {"nine, the last written last", 9, 8, "Page 3/3", 8},
-        {"nine, the second written last", 9, 1, "Page 1/3", 0},
-        {"nine, the sixth written last", 9, 5, "Page 2/3", 4},
+        {"no savegame", 0, 0},
+        {"a full page", kLogbookSlotCount, 0},
+        {"one more than a page", kLogbookSlotCount + 1, kLogbookSlotCount},
+        {"two full pages", 2 * kLogbookSlotCount, kLogbookSlotCount},
+        {"one more than two pages", 2 * kLogbookSlotCount + 1, 2 * kLogbookSlotCount},
     };
     for (const TOpeningCase& test : cases) {
         SCOPED_TRACE(test.what);
         for (const std::string& name : DirectoryNames()) {
             std::filesystem::remove(SavegamePath(name));
         }
-        const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
         for (int32_t number = 0; number < test.savegames; ++number) {
             Save(number);
-            // One minute apart in the order of the numbers, the newest a day later.
-            const std::string name = "savegame0" + std::to_string(number) + ".dat";
-            std::filesystem::last_write_time(
-                SavegamePath(name),
-                start + std::chrono::minutes(number == test.newest ? 24 * 60 : number));
+        }
+        if (test.savegames > 0) {
+            std::filesystem::last_write_time(SavegamePath("savegame00.dat"),
+                                             std::filesystem::file_time_type::clock::now() +
+                                                 std::chrono::hours(24));
         }
         OpenLogbook();
         EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), test.firstShown);
-        EXPECT_TRUE(ShowsPageNumber(Frame(), test.number));
+        EXPECT_EQ(AnswerInk(Frame()), 0);
         Click(ButtonCentre(kBackButtonRect));
+        ASSERT_TRUE(Control().GetScene().Equals(Find(eScenes, "Beach")));
     }
 }
 
-// A click of a scroll button, the page's number then and the answer shown.
+// A click of a scroll button and the first savegame of the page shown after it.
 struct TScrollStep
 {
     bool later;
-    const char* number;
-    const char* answer;
+    int32_t firstShown;
 };
 
-TEST_F(DemoLogbookAnswersTest, TheScrollButtonsAtTheEndsSaySoAndTurnNoPage)
+TEST_F(DemoLogbookAnswersTest, TheScrollButtonsTurnThePagesWithoutAnAnswer)
 {
-    for (int32_t number = 0; number < 6; ++number) {
+    // Two full pages open on the second; Later reaches the empty page after it, where a new
+    // savegame goes, and no further; Earlier stops at the first.
+    for (int32_t number = 0; number < 2 * kLogbookSlotCount; ++number) {
         Save(number);
     }
     OpenLogbook();
-    ASSERT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
+    ASSERT_EQ(Control().GetScene().GetFirstShownSavegame(), kLogbookSlotCount);
     const TScrollStep steps[] = {
-        {true, "Page 2/2", "This is the last page."},
-        {false, "Page 1/2", nullptr},
-        {false, "Page 1/2", "This is the first page."},
-        {true, "Page 2/2", nullptr},
+        {true, 2 * kLogbookSlotCount},
+        {true, 2 * kLogbookSlotCount},
+        {false, kLogbookSlotCount},
+        {false, 0},
+        {false, 0},
+        {true, kLogbookSlotCount},
     };
     for (const TScrollStep& step : steps) {
-        SCOPED_TRACE(std::string(step.later ? "Later" : "Earlier") + " to " + step.number);
+        SCOPED_TRACE(std::string(step.later ? "Later to " : "Earlier to ") +
+                     std::to_string(step.firstShown));
         Click(ButtonCentre(step.later ? kLaterButtonRect : kEarlierButtonRect));
-        const TImage frame = Frame();
-        EXPECT_TRUE(ShowsPageNumber(frame, step.number));
-        if (step.answer != nullptr) {
-            EXPECT_TRUE(ShowsAnswer(frame, step.answer));
-        } else {
-            EXPECT_EQ(AnswerInk(frame), 0);
-        }
+        EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), step.firstShown);
+        EXPECT_EQ(AnswerInk(Frame()), 0);
     }
-    // A savegame that fills the last page adds the empty one after it.
-    Click(ButtonCentre(kLaterButtonRect));
-    Click(AreaCentre(2));
-    Click(ButtonCentre(kSaveButtonRect));
-    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
-    Click(AreaCentre(3));
-    Click(ButtonCentre(kSaveButtonRect));
-    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/3"));
 }
 
 } // namespace answers

@@ -146,9 +146,6 @@ TEST_F(CommandCalls, WithoutGameWindowOrSoundCommandsAnswerTheirFailureValues)
         {"tostring(startAction(emptyObject))", "---Empty---"},
         {"tostring(startAnimation('Scenes[Beach].T136[Gull].T171'))", "---Empty---"},
         {"getCursorPos().x", "-1"},
-        // Page and pages: no scene shows savegames.
-        {"getSavegamePage()", "0"},
-        {"select(2, getSavegamePage())", "0"},
     };
     for (const auto& [call, expected] : cases) {
         SCOPED_TRACE(call);
@@ -218,7 +215,6 @@ TEST_F(CommandCalls, EveryCommandIsAGlobalWithItsDocumentation)
                                  "setVolume",
                                  "getCursorPos",
                                  "setCursorPos",
-                                 "getSavegamePage",
                                  "createScreenshot",
                                  "registerEventHandler",
                                  "registerHookFunction",

@@ -1,8 +1,7 @@
 -- The demo's menus in the scripts: the question before quitting stands centred just above the
 -- keeper's answers, in the view however far the beach is scrolled. Over the keeper's head, where
 -- the engine places his lines, it would lie behind the answers' panel whenever he stands low on
--- the screen, and a long line would be pushed to the scene's edge, out of the view. The logbook
--- shows which of its pages is shown, as the engine reports it.
+-- the screen, and a long line would be pushed to the scene's edge, out of the view.
 
 -- The text placing hook that events.lua registered: this file comes after it, so the hook first
 -- asks here and hands every other text on to it.
@@ -32,15 +31,4 @@ function placeDemoText(text)
   text:setValue(T523, {x = scroll.x + panel.x + math.floor(panel.width / 2),
     y = scroll.y + panel.y - height - questionGap})
   return true
-end
-
--- The logbook's page and number of pages, read from the engine into the values that its page
--- number shows, and the conditions that keep its scroll buttons at the ends from turning.
-function readLogbookPage()
-  local page, pages = getSavegamePage()
-  local logbook = "Scenes[Logbook]"
-  getObject(logbook .. ".T332[Logbook page]"):setValue(T328, page)
-  getObject(logbook .. ".T332[Logbook pages]"):setValue(T328, pages)
-  getObject(logbook .. ".T330[On the first page]"):setValue(T194, page <= 1)
-  getObject(logbook .. ".T330[On the last page]"):setValue(T194, page >= pages)
 end

@@ -27,8 +27,9 @@ inline const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf"
 // game) move them on in the first frames, after which the start action has ended (frame 5).
 inline const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
 // Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
-// busy machine can take a minute; the limit only catches a hang.
-inline constexpr double kTimeLimit = 300.0;
+// busy machine can take a minute, and the demo's whole playthrough four on two busy cores; the
+// limit only catches a hang.
+inline constexpr double kTimeLimit = 600.0;
 
 // The file's bytes as text; empty when it does not exist.
 std::string ReadText(const std::string& path);

@@ -33,16 +33,8 @@ TGameControl::~TGameControl()
 {
     m_loadingSavegame = true;
     // The texts go before the animations: a speaker whose text ends stands again, which starts
-    // an animation.
-    ClearCurrentText();
-    for (THText* text : m_backgroundTexts) {
-        delete text;
-    }
-    m_backgroundTexts.clear();
-    for (THText* text : m_objectTexts) {
-        delete text;
-    }
-    m_objectTexts.clear();
+    // an animation. Their stop handlers still run, and may ask whether a character speaks.
+    RemoveAllTexts();
     DeleteAllAnimations();
     DestroyModelRegistry();
     DeleteAllActions();

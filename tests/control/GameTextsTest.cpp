@@ -7,6 +7,7 @@
 #include "data/ActionPartCommands.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
+#include "data/Table.h"
 #include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 #include "script/LuaHost.h"
@@ -384,6 +385,48 @@ TEST_F(GameTextsTest, ChangingTheCharacter)
     Control().ChangeCharacter(ghost, false, m_beach);
     EXPECT_EQ(Control().GetCurrentCharacter(), rover);
     EXPECT_TRUE(Scene().Equals(m_beach));
+}
+
+// As the game closes, every text it shows goes with its stop handler run. A handler may still
+// write the game's records then: here it gives the keeper another outfit, and the keeper, dressed
+// again, asks whether he speaks. The texts being taken down are never read after they are
+// freed, and none outlives the game.
+TEST_F(GameTextsTest, TextsTakenDownAsTheGameClosesAreNotReadByTheirHandlers)
+{
+    ASSERT_TRUE(StartLua(Project(), wxString()));
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    TFramedCharacter* rover = NewSpeaker("Rover", TRect{400, 200, 48, 96});
+    NewOutfit(*keeper);
+    // Each stopped text dresses the keeper in the other of his outfits.
+    RunLuaString("stops = 0\n"
+                 "function onStopped(text)\n"
+                 "  stops = stops + 1\n"
+                 "  for k, character in ipairs(game:getLinks(118)) do\n"
+                 "    if character:getName() == 'Keeper' then\n"
+                 "      character:setValue(276, character:getLinks(281)[stops % 2 + 1])\n"
+                 "    end\n"
+                 "  end\n"
+                 "end");
+    ShowBackground("keeper<p>", keeper);
+    ShowBackground("rover<p>", rover);
+    Control().ShowObjectText(NewText("buoy<p>"), NewObject(m_beach, "Buoy"), 0, m_font,
+                             TPoint{});
+    ShowBlocking("wait<p>", nullptr);
+    ASSERT_EQ(GetDisplayedTexts().size(), 4u);
+    SetTextStoppedHandler("onStopped");
+    m_holder.control.reset();
+    SetTextStoppedHandler("");
+    lua_getglobal(g_luaState, "stops");
+    EXPECT_EQ(lua_tointeger(g_luaState, -1), 4);
+    lua_pop(g_luaState, 1);
+    EXPECT_EQ(GetDisplayedTexts().size(), 0u);
+    TTable* table = nullptr;
+    TObjectVector records;
+    ASSERT_TRUE(Project().GetTable(eActiveTexts, table));
+    ASSERT_TRUE(table->GetObjects(records, false));
+    EXPECT_EQ(records.size(), 0u);
+    OwnedPointerVectorClear(records);
+    CloseLua();
 }
 
 } // namespace

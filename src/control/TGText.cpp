@@ -231,6 +231,13 @@ void TGText::Update()
     if (m_stopping) {
         return;
     }
+    // A restored text's time runs from the first frame of the game it was loaded into: the
+    // load and the start before that frame are no time to read it in.
+    if (m_timeWaitsForFrame) {
+        m_timeWaitsForFrame = false;
+        m_segmentStopwatch.Restart();
+        m_segmentStopwatch.Shift(-GetInt(kActiveTextElapsed));
+    }
     TBusyScope busy(*this);
     TSText::Update();
 }
@@ -335,6 +342,9 @@ void TGText::UpdatePosition()
 
 void TGText::StoreElapsed()
 {
+    if (m_timeWaitsForFrame) {
+        return;
+    }
     int32_t elapsed = m_segmentStopwatch.Elapsed();
     if (m_suspended) {
         elapsed -= g_textPauseStopwatch.Elapsed();
@@ -346,8 +356,7 @@ void TGText::RestoreAfterLoad()
 {
     m_positioned = false;
     m_suspended = false;
-    m_segmentStopwatch.Restart();
-    m_segmentStopwatch.Shift(-GetInt(kActiveTextElapsed));
+    m_timeWaitsForFrame = true;
     const TOrvaneObject owner = GetLink(kActiveTextOwner);
     m_ownerCharacter = nullptr;
     if (!owner.IsNull() && owner.GetObjectLink().tableId == eCharacters &&

@@ -57,7 +57,11 @@ public:
     // Places the text above its owner character, or beside it when there is no room above,
     // inside the visible scene (the scroll limits for a background text).
     void UpdatePosition();
+    // Writes the segment's time so far (field 525); a restored text not yet updated keeps the
+    // time it was restored with.
     void StoreElapsed();
+    // Finishes a text rebuilt from a savegame. Its segment's time goes on from the saved time at
+    // its first update.
     void RestoreAfterLoad();
     // The lines of the segment in the text's font.
     void LayoutLines();
@@ -70,8 +74,14 @@ public:
     void ForgetOwnerObject(TTextOwner* owner);
     bool IsSuspended() const { return m_suspended; }
     void SetSuspended(bool suspended) { m_suspended = suspended; }
-    // Moves the segment's start on by the milliseconds.
-    void ShiftSegmentTime(int32_t milliseconds) { m_segmentStopwatch.Shift(milliseconds); }
+    // Moves the segment's start on by the milliseconds (nothing before a restored text's first
+    // update: its time does not run yet).
+    void ShiftSegmentTime(int32_t milliseconds)
+    {
+        if (!m_timeWaitsForFrame) {
+            m_segmentStopwatch.Shift(milliseconds);
+        }
+    }
     const TStringList& GetLines() const { return m_lines; }
     const TIntList& GetLineWidths() const { return m_widths; }
 
@@ -85,6 +95,8 @@ private:
     TIntList m_widths;
     bool m_suspended = false;
     bool m_positioned = false;
+    // Set from the restore to the first update.
+    bool m_timeWaitsForFrame = false;
     // Not owned.
     TGCharacter* m_ownerCharacter = nullptr;
     TTextOwner* m_ownerObject = nullptr;

@@ -440,6 +440,8 @@ TEST_F(TextsTest, MenusPauseTheListedTextsOnly)
     EXPECT_EQ(Describe(*text), "cd 260");
 
     // A restored text starts at its first segment with the saved time and stays out of the list.
+    // Its time goes on from its first update: the load and the start meanwhile do not count, nor
+    // does a menu shown before it.
     auto saved = Show(NewText("ef<p1>gh"));
     m_clock.Advance(300);
     saved->StoreElapsed();
@@ -447,9 +449,18 @@ TEST_F(TextsTest, MenusPauseTheListedTextsOnly)
     THText restored(active, saved->GetText());
     restored.RestoreAfterLoad();
     EXPECT_EQ(Describe(restored), "ef 1000");
+    m_clock.Advance(5000);
     SuspendTexts();
     m_clock.Advance(700);
     ResumeTexts();
+    restored.StoreElapsed();
+    EXPECT_EQ(restored.GetInt(kActiveTextElapsed), 300);
+    restored.Update();
+    EXPECT_EQ(Describe(restored), "ef 1000");
+    m_clock.Advance(699);
+    restored.Update();
+    EXPECT_EQ(Describe(restored), "ef 1000");
+    m_clock.Advance(1);
     restored.Update();
     EXPECT_EQ(Describe(restored), "gh 260");
 }

@@ -248,6 +248,8 @@ public:
                                                             &m_beach, &m_lighthouse});
         AddTourChain();
         AddChosenItemMarks(m_project, m_game, m_beach);
+        // Once every line is made: it changes texts only.
+        GiveDemoLinesTimeToRead(m_project);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "demo/DemoTexts.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -42,6 +43,8 @@ constexpr int32_t kWalkCommand = 3;
 constexpr int32_t kInterfaceModeFixed = 4;
 // The centred alignment of the font manager.
 constexpr int32_t kAlignCentered = 2;
+// The speech file of a text's entry.
+constexpr int32_t kEntrySpeech = 257;
 
 wxString LabelPicturePath(int32_t command, bool german)
 {
@@ -359,8 +362,112 @@ private:
     const TDemoTextRecords& m_records;
 };
 
+// The player shows a segment without a timed pause for this long per character, at text speed
+// 100, which the demo keeps.
+constexpr int64_t kReadingMsPerCharacter = 130;
+// The dialog part's line said instead of the chosen one.
+constexpr int32_t kDialogPartOtherLine = 465;
+
+wxString TimedPause(int64_t milliseconds)
+{
+    return wxString::Format("<p%lldms>", static_cast<long long>(milliseconds));
+}
+
+// The pause tag's time in milliseconds ("2", "2s", "250ms"); -1 for a tag that is not timed.
+int64_t TimedPauseMs(const wxString& content)
+{
+    size_t digits = 0;
+    while (digits < content.length() && content[digits] >= '0' && content[digits] <= '9') {
+        ++digits;
+    }
+    long long value = 0;
+    if (digits == 0 || !content.Left(digits).ToLongLong(&value)) {
+        return -1;
+    }
+    const wxString unit = content.Mid(digits);
+    return unit == "ms" ? value : unit.empty() || unit == "s" ? value * 1000 : -1;
+}
+
+// The line with every segment held for at least the minimum and none waiting for a click. A
+// segment that waits for the speech keeps waiting; the last one, which without a tag lasts its
+// reading time or, with speech, as long as the speech, gets a timed pause when that could be
+// short. The demo's speech is shorter than the minimum.
+wxString WithTimeToRead(const wxString& line, bool hasSpeech)
+{
+    wxString result;
+    size_t start = 0;
+    for (;;) {
+        const size_t tag = line.find("<p", start);
+        const size_t close = tag == wxString::npos ? wxString::npos : line.find('>', tag);
+        if (close == wxString::npos) {
+            const int64_t reading =
+                kReadingMsPerCharacter * static_cast<int64_t>(line.length() - start);
+            result += line.Mid(start);
+            if (start < line.length() && (hasSpeech || reading < kDemoLineMinimumMs)) {
+                result += TimedPause(std::max<int64_t>(reading, kDemoLineMinimumMs));
+            }
+            return result;
+        }
+        const int64_t reading = kReadingMsPerCharacter * static_cast<int64_t>(tag - start);
+        const wxString content = line.Mid(tag + 2, close - tag - 2);
+        result += line.Mid(start, tag - start);
+        const int64_t timed = content == "t" ? reading : TimedPauseMs(content);
+        if (content.empty()) {
+            result += TimedPause(std::max<int64_t>(reading, kDemoLineMinimumMs));
+        } else if (timed >= 0 && timed < kDemoLineMinimumMs) {
+            result += TimedPause(kDemoLineMinimumMs);
+        } else {
+            result += line.Mid(tag, close + 1 - tag);
+        }
+        start = close + 1;
+    }
+}
+
+// Whether the text is a line that someone says: shown by a part that displays it until it is
+// read, or a line or answer of a dialog.
+bool IsSpokenLine(const TOrvaneObject& text)
+{
+    const TOrvaneObject parent = text.GetParent();
+    if (parent.IsNull()) {
+        return false;
+    }
+    const int32_t field = text.GetParentField();
+    if (parent.GetObjectLink().tableId == eActionParts) {
+        const int32_t command = parent.GetInt(kPartCommand);
+        return field == kPartLinkA &&
+               (command == DISPLAY_TEXT || command == DISPLAY_TEXT_AT_POSITION);
+    }
+    return parent.GetObjectLink().tableId == eDialogParts &&
+           (field == kDialogPartLine || field == kDialogPartAnswer ||
+            field == kDialogPartOtherLine);
+}
+
 } // namespace texts
 } // namespace
+
+void GiveDemoLinesTimeToRead(TOrvaneGame& project)
+{
+    using namespace texts;
+    TObjectVector textRecords;
+    project.GetTableObjects(eTexts, textRecords, false);
+    for (const TOrvaneObject* text : textRecords) {
+        if (!IsSpokenLine(*text)) {
+            continue;
+        }
+        TObjectVector entries;
+        text->GetLinkList(kTextEntries, 1, entries);
+        for (TOrvaneObject* entry : entries) {
+            const wxString& line = entry->GetString(kEntryText);
+            const bool hasSpeech = !entry->GetPath(kEntrySpeech).GetFullPath().empty();
+            const wxString timed = WithTimeToRead(line, hasSpeech);
+            if (timed != line) {
+                entry->SetString(kEntryText, timed, kWriteSilently);
+            }
+        }
+        OwnedPointerVectorClear(entries);
+    }
+    OwnedPointerVectorClear(textRecords);
+}
 
 std::vector<TDemoPictureFile> MakeTextPictures()
 {

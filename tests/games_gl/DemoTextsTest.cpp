@@ -2,11 +2,19 @@
 // text is the same picture as its lines drawn by the font manager at the text's position, above
 // his frame or beside it at the top edge, kept inside the view or the scroll limits, scrolled
 // with the scene, at his opacity, in German with its umlauts; an object's text is drawn by its
-// object.
+// object; and every spoken line of the demo stays long enough to be read and then goes on by
+// itself, by the game's own clock.
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "DemoGameWindow.h"
 #include "control/GameFields.h"
 #include "control/TGText.h"
+#include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoProject.h"
@@ -190,6 +198,75 @@ TEST_F(DemoTextsTest, AnObjectDrawsItsText)
     runtime->SetOwnedText(nullptr);
     EXPECT_TRUE(Same(drawn, SceneWithLines(text, 1.0f)));
     runtime->SetOwnedText(Control().GetObjectTexts()[0]);
+}
+
+// Every line that an action part shows until it is read, and every line and answer of the dialogs,
+// in each language: each of its segments stays at least about a second and a half by the game's
+// clock, and the next one follows, or the text ends, without a click.
+TEST_F(DemoTextsTest, EverySpokenLineStaysLongEnoughToReadAndGoesOnByItself)
+{
+    constexpr int32_t kPartCommand = 179;
+    constexpr int32_t kPartLinkA = 180;
+    constexpr int32_t kDialogLineFields[] = {205, 286, 465};
+    constexpr int32_t kLeastMs = 1400;
+    constexpr int32_t kStepMs = 50;
+    // Far longer than any line's reading time: a segment still shown then waits for a click.
+    constexpr int32_t kForeverMs = 20000;
+    const auto spoken = [&](const TOrvaneObject& text) {
+        const TOrvaneObject parent = text.GetParent();
+        const int32_t field = text.GetParentField();
+        if (parent.IsNull()) {
+            return false;
+        }
+        if (parent.GetObjectLink().tableId == eActionParts) {
+            const int32_t command = parent.GetInt(kPartCommand);
+            return field == kPartLinkA &&
+                   (command == DISPLAY_TEXT || command == DISPLAY_TEXT_AT_POSITION);
+        }
+        return parent.GetObjectLink().tableId == eDialogParts &&
+               std::find(std::begin(kDialogLineFields), std::end(kDialogLineFields), field) !=
+                   std::end(kDialogLineFields);
+    };
+    TObjectVector texts;
+    m_project->GetTableObjects(eTexts, texts, false);
+    std::set<std::string> seen;
+    for (const char* language : {"English", "Deutsch"}) {
+        SetCurrentLanguage(Find(eLanguages, language));
+        for (const TOrvaneObject* text : texts) {
+            if (!spoken(*text)) {
+                continue;
+            }
+            Control().ShowText(*text, m_keeper, eAlignCentered, TOrvaneObject(), TPoint{});
+            const THText* shown = Control().GetBlockingText();
+            // A line that says nothing does not run.
+            while (shown != nullptr && Control().GetBlockingText() == shown && shown->IsRunning()) {
+                const wxString segment = shown->GetString(kActiveTextSegment);
+                SCOPED_TRACE(std::string(language) + ": \"" + segment.utf8_string() + "\" of " +
+                             text->GetQualifiedName(3).utf8_string());
+                m_clock.Advance(kLeastMs);
+                Control().UpdateTexts();
+                ASSERT_EQ(Control().GetBlockingText(), shown) << "the text has gone";
+                ASSERT_TRUE(shown->IsRunning());
+                EXPECT_EQ(shown->GetString(kActiveTextSegment), segment) << "the segment has gone";
+                int32_t waited = kLeastMs;
+                while (waited < kForeverMs && Control().GetBlockingText() == shown &&
+                       shown->IsRunning() && shown->GetString(kActiveTextSegment) == segment) {
+                    m_clock.Advance(kStepMs);
+                    Control().UpdateTexts();
+                    waited += kStepMs;
+                }
+                ASSERT_LT(waited, kForeverMs) << "the segment waits for a click";
+                seen.insert(segment.utf8_string());
+            }
+            Control().ClearCurrentText();
+        }
+    }
+    OwnedPointerVectorClear(texts);
+    SetCurrentLanguage(Find(eLanguages, "English"));
+    // The shortest lines of the story and of its dialogs were among them.
+    for (const char* line : {"Ahoy!", "Huge!", "Squawk.", "Goodbye.", "Riesig!"}) {
+        EXPECT_EQ(seen.count(line), 1u) << line;
+    }
 }
 
 } // namespace

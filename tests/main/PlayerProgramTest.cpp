@@ -963,7 +963,7 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
     const std::time_t before = std::time(nullptr);
     ASSERT_TRUE(ExitedWith(
         m_user.Run({"-w", "-nv", kDemo}, "say=" + std::string(kKeeperGreeting) + "@5;shot=" + shot +
-                                             "@20;save=savegame3@20;save=bookmark2@10;frames=22"),
+                                             "@6;save=savegame3@6;save=bookmark2@10;frames=22"),
         0))
         << m_user.Output();
     const std::time_t after = std::time(nullptr);
@@ -1002,11 +1002,12 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
     EXPECT_EQ(bookmark.GetEntryCount(), 1);
 
     // Started from the savegame, the keeper says his line again, and saving at once gives the
-    // same game.
+    // same game. The line goes on by itself after a second and a half, so both savegames are
+    // made in the first frame that shows it: the texts move on only as the next frame begins.
     const TRect above{kKeeperStart.x - 200, 0, 400, kKeeperStart.y - kKeeperHeight};
     const std::string again = m_user.File("again.png");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-s", "3", kDemo},
-                                      "shot=" + again + "@3;save=savegame4@3;frames=4"),
+                                      "shot=" + again + "@1;save=savegame4@1;frames=2"),
                            0))
         << m_user.Output();
     EXPECT_TRUE(ShowsDemoLine(again, "Ahoy!", above));

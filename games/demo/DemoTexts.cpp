@@ -442,6 +442,32 @@ bool IsSpokenLine(const TOrvaneObject& text)
             field == kDialogPartOtherLine);
 }
 
+// Whether the text is a line shown in the background that ends waiting for a click in every
+// language. A click never moves a background line on, so such a line stays until another takes
+// its place: the Quit question, which the keeper's answer replaces.
+bool StaysUntilReplaced(const TOrvaneObject& text)
+{
+    const TOrvaneObject part = text.GetParent();
+    if (part.IsNull() || part.GetObjectLink().tableId != eActionParts) {
+        return false;
+    }
+    const int32_t command = part.GetInt(kPartCommand);
+    const bool background =
+        (command == DISPLAY_TEXT && part.GetInt(kPartIntegerA) == 1) ||
+        (command == DISPLAY_TEXT_AT_POSITION && part.GetInt(kPartIntegerC) == 1);
+    if (!background) {
+        return false;
+    }
+    TObjectVector entries;
+    text.GetLinkList(kTextEntries, 1, entries);
+    const bool waits = !entries.empty() &&
+                       std::all_of(entries.begin(), entries.end(), [](const TOrvaneObject* entry) {
+                           return entry->GetString(kEntryText).EndsWith("<p>");
+                       });
+    OwnedPointerVectorClear(entries);
+    return waits;
+}
+
 } // namespace texts
 } // namespace
 
@@ -451,7 +477,7 @@ void GiveDemoLinesTimeToRead(TOrvaneGame& project)
     TObjectVector textRecords;
     project.GetTableObjects(eTexts, textRecords, false);
     for (const TOrvaneObject* text : textRecords) {
-        if (!IsSpokenLine(*text)) {
+        if (!IsSpokenLine(*text) || StaysUntilReplaced(*text)) {
             continue;
         }
         TObjectVector entries;

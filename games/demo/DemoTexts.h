@@ -92,8 +92,9 @@ inline constexpr int32_t kDemoLineMinimumMs = 1500;
 // Gives every spoken line (a text that an action part displays, and the lines and answers of the
 // dialogs) at least kDemoLineMinimumMs through timed pauses of its own, also a line that would
 // wait for a click or end with its short speech, so that each line goes on by itself once read.
-// Object texts, which stay until removed, are left as they are. Changes texts only, no record,
-// after every text of the demo has been made.
+// Object texts, which stay until removed, and background lines that end waiting for a click,
+// which stay until another line takes their place (the Quit question), are left as they are.
+// Changes texts only, no record, after every text of the demo has been made.
 void GiveDemoLinesTimeToRead(TOrvaneGame& project);
 // Adds the labels of the "Walk to" command over it, the word that joins the item and the object
 // of "Use" ("with", "mit"), and the key that switches the language between English and German.

@@ -202,7 +202,8 @@ TEST_F(DemoTextsTest, AnObjectDrawsItsText)
 
 // Every line that an action part shows until it is read, and every line and answer of the dialogs,
 // in each language: each of its segments stays at least about a second and a half by the game's
-// clock, and the next one follows, or the text ends, without a click.
+// clock, and the next one follows, or the text ends, without a click. The Quit question alone
+// waits: the keeper's answer takes its place.
 TEST_F(DemoTextsTest, EverySpokenLineStaysLongEnoughToReadAndGoesOnByItself)
 {
     constexpr int32_t kPartCommand = 179;
@@ -238,6 +239,15 @@ TEST_F(DemoTextsTest, EverySpokenLineStaysLongEnoughToReadAndGoesOnByItself)
             }
             Control().ShowText(*text, m_keeper, eAlignCentered, TOrvaneObject(), TPoint{});
             const THText* shown = Control().GetBlockingText();
+            if (text->GetName() == "Quit question") {
+                SCOPED_TRACE(language);
+                m_clock.Advance(kForeverMs);
+                Control().UpdateTexts();
+                EXPECT_EQ(Control().GetBlockingText(), shown);
+                EXPECT_TRUE(shown != nullptr && shown->IsRunning());
+                Control().ClearCurrentText();
+                continue;
+            }
             // A line that says nothing does not run.
             while (shown != nullptr && Control().GetBlockingText() == shown && shown->IsRunning()) {
                 const wxString segment = shown->GetString(kActiveTextSegment);

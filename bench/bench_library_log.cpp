@@ -28,6 +28,10 @@ using TClock = std::chrono::steady_clock;
 
 constexpr int kLinesPerMillisecond = 10;
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+constexpr int kFrames = 120;
+// The lines of the frames' two seconds. The thread writes no more: on a busy machine a side whose
+// flush cannot keep up with the lines would otherwise chase a growing buffer without end.
+constexpr uint64_t kLineBudget = uint64_t{kLinesPerMillisecond} * 2000;
 constexpr double kLongestFrameGoalMs = 50.0;
 
 double g_longestFrameMs = 0.0;
@@ -92,12 +96,15 @@ template <typename TWriter> double RunFrames(benchmark::State& state, TWriter wr
     std::atomic<bool> stop{false};
     std::thread library([&] {
         uint64_t number = 0;
+        uint64_t written = 0;
         auto next = TClock::now();
-        while (!stop.load()) {
+        while (!stop.load() && written < kLineBudget) {
             for (int i = 0; i < kLinesPerMillisecond;) {
                 const std::string lines = MakeLines(kind, number++);
                 write(lines);
-                i += static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+                const auto count = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+                i += count;
+                written += static_cast<uint64_t>(count);
             }
             next += std::chrono::milliseconds(1);
             std::this_thread::sleep_until(next);
@@ -140,17 +147,17 @@ void BM_FrameWhileThreadLogsThroughWx(benchmark::State& state)
     });
 }
 
-// Two seconds of frames each.
+// Two seconds of frames each (kFrames of kFramePeriod).
 BENCHMARK(BM_FrameWhileAudioLibraryLogs)
     ->Arg(eFailedCall)
     ->Arg(eDistinct)
-    ->Iterations(120)
+    ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWhileThreadLogsThroughWx)
     ->Arg(eFailedCall)
     ->Arg(eDistinct)
-    ->Iterations(120)
+    ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -10,48 +10,19 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
-#include "data/OrvaneGame.h"
-#include "data/OrvaneObject.h"
-#include "data/TableIds.h"
 #include "demo/DemoCharacterTour.h"
-#include "demo/DemoFiles.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProbes.h"
-#include "demo/DemoProject.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
-#include "storage/XMLNames.h"
 
 namespace {
 
 class PlayerCharacterTourTest : public PlayerRunTest
 {
 protected:
-    // The demo written to the folder with a definition script that asks the tour for its
-    // screenshots in the folder.
-    void WriteDemoWithTourShots(const std::string& game, const std::string& shots)
-    {
-        std::filesystem::create_directory(game);
-        std::filesystem::create_directory(shots);
-        const bool sorting = IsTableSortingEnabled();
-        SetTableSortingEnabled(true);
-        TOrvaneGame project;
-        BuildDemoProject(project);
-        TOrvaneObject record;
-        project.GetGameObject(record);
-        TOrvaneObject script;
-        project.CreateObject(script, eScripts, record, kGameScripts);
-        script.SetString(kScriptCode,
-                         wxString::FromUTF8(std::string(kTourShotsGlobal) + " = '" + shots + "'"),
-                         kWriteSilently);
-        script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
-        EXPECT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
-        SetTableSortingEnabled(sorting);
-    }
-
     // How many pixels of the area of the shot have the colour, within a few steps per channel.
     static int32_t CountColour(const std::string& path, const TRect& area, const TDemoColor& colour)
     {
@@ -79,7 +50,9 @@ TEST_F(PlayerCharacterTourTest, TheCharacterTourPlaysAfterTheStormTourAndEndsInT
 {
     const std::string game = m_user.File("game");
     const std::string shots = m_user.File("shots");
-    WriteDemoWithTourShots(game, shots);
+    std::filesystem::create_directory(shots);
+    // The tour takes its screenshots into the folder that the global names.
+    WriteDemoWithScripts(game, {std::string(kTourShotsGlobal) + " = '" + shots + "'"});
     const std::string last = m_user.File("last.png");
     // The pointer rests in the middle of the game, away from the edges that scroll the beach.
     ASSERT_TRUE(

@@ -25,12 +25,7 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
-#include "data/OrvaneGame.h"
-#include "data/OrvaneObject.h"
-#include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
-#include "demo/DemoFiles.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
@@ -42,7 +37,6 @@
 #include "graphics/PictureMEM.h"
 #include "storage/ComposedFile.h"
 #include "storage/MemoryBuffer.h"
-#include "storage/XMLNames.h"
 #include "support/DiskAudio.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
@@ -724,31 +718,10 @@ TEST_F(PlayerProgramTest, DemoScriptsReachSteamThroughTheLibraryOfTheStartDirect
         << called;
 }
 
-// The demo game written to the folder with more definition scripts after its own, run in order.
-void WriteDemoWithDefinitionScripts(const std::string& game, const std::vector<const char*>& codes)
-{
-    std::filesystem::create_directory(game);
-    const bool sorting = IsTableSortingEnabled();
-    SetTableSortingEnabled(true);
-    TOrvaneGame project;
-    BuildDemoProject(project);
-    TOrvaneObject record;
-    project.GetGameObject(record);
-    for (const char* code : codes) {
-        TOrvaneObject script;
-        project.CreateObject(script, eScripts, record, kGameScripts);
-        script.SetString(kScriptCode, code, kWriteSilently);
-        script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
-    }
-    EXPECT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
-    SetTableSortingEnabled(sorting);
-}
-
 TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
 {
     const std::string game = m_user.File("game");
-    WriteDemoWithDefinitionScripts(game,
-                                   {"this is not Lua", "while true do end", "afterwards = 1"});
+    WriteDemoWithScripts(game, {"this is not Lua", "while true do end", "afterwards = 1"});
     const std::string report = m_user.File("report.txt");
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", game + "/demo.orv"},
                                       "scriptlimit=500;frames=3;report=" + report + "@3"),
@@ -769,7 +742,7 @@ TEST_F(PlayerProgramTest, BrokenAndEndlessScriptsAreLoggedAndTheGamePlaysOn)
 TEST_F(PlayerProgramTest, ScriptPartsRunWhereTheGameGuardsItsGlobals)
 {
     const std::string game = m_user.File("game");
-    WriteDemoWithDefinitionScripts(
+    WriteDemoWithScripts(
         game, {"setmetatable(_G, {__newindex = function(t, k) error(\"undeclared \" .. k, 2) "
                "end})"});
     // The storm tour on F8 starts with script parts.
@@ -809,7 +782,7 @@ TEST_F(PlayerProgramTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndThe
             "  end\n"
             "end\n"
             "registerEventHandler('textStopped', 'onTextStopped')\n";
-        WriteDemoWithDefinitionScripts(game, {script.c_str()});
+        WriteDemoWithScripts(game, {script});
         // The first skip ends the start action's first line, which has no speech: its end
         // leaves a segment of no time, which every later update would end again.
         EXPECT_TRUE(ExitedWith(
@@ -845,7 +818,7 @@ TEST_F(PlayerProgramTest, ChangingToTheLighthouseRunsItsCutsceneAndEndsTheBeachs
 TEST_F(PlayerProgramTest, AHugeSceneChangeFadeIsCutShortAndTheRunEnds)
 {
     const std::string game = m_user.File("game");
-    WriteDemoWithDefinitionScripts(game, {"game:setValue(234, 2000000000)"});
+    WriteDemoWithScripts(game, {"game:setValue(234, 2000000000)"});
     // Well below the test program's own limit, so that a player held in the transition fails
     // here by name.
     const double limitSeconds = 60.0;

@@ -14,11 +14,14 @@
 #include "control/GameFields.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "storage/XMLNames.h"
 #include "support/ProgramRun.h"
 
 std::string ReadText(const std::string& path)
@@ -45,6 +48,30 @@ TDemoFacts ReadDemoFacts()
     const TPoint resolution = record.GetPoint(kGameResolution);
     return {record.GetString(kGameCompanyName).utf8_string(),
             record.GetString(kGameName).utf8_string(), resolution.x, resolution.y};
+}
+
+void WriteDemoWithScripts(const std::string& game, const std::vector<std::string>& codes,
+                          void (*addRecords)(TOrvaneGame& project))
+{
+    std::filesystem::create_directory(game);
+    // Written with its tables sorted, as the demo's build writes it and the player saves.
+    const bool sorting = IsTableSortingEnabled();
+    SetTableSortingEnabled(true);
+    TOrvaneGame project;
+    BuildDemoProject(project);
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    for (const std::string& code : codes) {
+        TOrvaneObject script;
+        project.CreateObject(script, eScripts, record, kGameScripts);
+        script.SetString(kScriptCode, wxString::FromUTF8(code), kWriteSilently);
+        script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
+    }
+    if (addRecords != nullptr) {
+        addRecords(project);
+    }
+    EXPECT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
+    SetTableSortingEnabled(sorting);
 }
 
 TPlayerUser::TPlayerUser()

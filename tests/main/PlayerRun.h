@@ -46,6 +46,13 @@ struct TDemoFacts
 
 TDemoFacts ReadDemoFacts();
 
+class TOrvaneGame;
+// Writes the demo game into the folder, which it makes, with more definition scripts after its
+// own, run in their order, and then the records that addRecords adds (none when it is null); a
+// write that fails is a failure of the test.
+void WriteDemoWithScripts(const std::string& game, const std::vector<std::string>& codes,
+                          void (*addRecords)(TOrvaneGame& project) = nullptr);
+
 // The directories of one user of the player.
 class TPlayerUser
 {

@@ -4,7 +4,6 @@
 // once as his greeting begins and once as the logbook closes over a line of his, where the
 // lighthouse has him say another line as it begins. The player takes the scene change, reports
 // nothing to the sanitizers and plays on.
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -16,11 +15,8 @@
 #include "data/OrvaneObject.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
-#include "demo/DemoFiles.h"
 #include "demo/DemoProbes.h"
-#include "demo/DemoProject.h"
 #include "demo/DemoRecords.h"
-#include "storage/XMLNames.h"
 #include "support/FieldIds.h"
 
 namespace script_handler {
@@ -117,32 +113,7 @@ struct THandlerCase
     std::vector<std::string> logLines;
 };
 
-class PlayerScriptHandlerTest : public PlayerRunTest
-{
-protected:
-    // The demo written to the folder with the definition script after its own and the case's
-    // records.
-    static void WriteDemo(const std::string& game, const std::string& code,
-                          void (*addRecords)(TOrvaneGame& project))
-    {
-        std::filesystem::create_directory(game);
-        const bool sorting = IsTableSortingEnabled();
-        SetTableSortingEnabled(true);
-        TOrvaneGame project;
-        BuildDemoProject(project);
-        TOrvaneObject record;
-        project.GetGameObject(record);
-        TOrvaneObject script;
-        project.CreateObject(script, eScripts, record, kGameScripts);
-        script.SetString(kScriptCode, wxString::FromUTF8(code), kWriteSilently);
-        script.SetInt(kScriptType, kScriptTypeDefinition, kWriteSilently);
-        if (addRecords != nullptr) {
-            addRecords(project);
-        }
-        EXPECT_TRUE(WriteDemoFiles(project, wxString::FromUTF8(game)));
-        SetTableSortingEnabled(sorting);
-    }
-};
+using PlayerScriptHandlerTest = PlayerRunTest;
 
 TEST_F(PlayerScriptHandlerTest, AStartedHandlerThatLeavesTheSpeakersSceneIsTakenAndTheGameGoesOn)
 {
@@ -176,7 +147,8 @@ TEST_F(PlayerScriptHandlerTest, AStartedHandlerThatLeavesTheSpeakersSceneIsTaken
         SCOPED_TRACE(test.what);
         TPlayerUser user;
         const std::string game = user.File("game");
-        WriteDemo(game, test.extraScript + HandlerScript(test.condition), test.addRecords);
+        WriteDemoWithScripts(game, {test.extraScript + HandlerScript(test.condition)},
+                             test.addRecords);
         const std::string shot = user.File("after.png");
         const std::string items = test.items + "shot=" + shot + "@" + std::to_string(kShotFrame) +
                                   ";frames=" + std::to_string(kLastFrame);

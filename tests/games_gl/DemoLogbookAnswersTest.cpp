@@ -10,10 +10,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "SavegameFixture.h"
-#include "control/GameFields.h"
-#include "control/MouseCodes.h"
-#include "data/TableIds.h"
+#include "LogbookFixture.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
@@ -22,62 +19,15 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace answers {
 
-TPoint AreaCentre(int32_t k)
-{
-    return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth / 2,
-                  kLogbookSlotTop + kLogbookSlotHeight / 2};
-}
-
-TPoint ButtonCentre(const TRect& rect)
-{
-    return TPoint{rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
-
-TRgb Rgb(const TDemoColor& colour)
-{
-    return TRgb{colour.r, colour.g, colour.b};
-}
-
 // The notices' and questions' English lines as the page shows them.
 constexpr const char* kChooseSlot = "Choose a place to save in first.";
 constexpr const char* kChooseSavegame = "Choose a saved game first.";
 constexpr const char* kAskDelete = "Delete this saved game?";
 constexpr const char* kAskOverwrite = "Save over this saved game?";
 
-class DemoLogbookAnswersTest : public TSavegameFixture
+class DemoLogbookAnswersTest : public TLogbookFixture
 {
 protected:
-    void SetUp() override
-    {
-        TSavegameFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        Control().RemoveAllTexts();
-        Game().SetInt(kGameFadeKind, 0, kWriteSilently);
-        RunFrames(3);
-    }
-
-    void Click(const TPoint& point)
-    {
-        Control().OnMouseMove(point);
-        Control().OnMouseUp(point, eReleaseLeft);
-        RunFrames(3);
-    }
-    void OpenLogbook()
-    {
-        Control().OnKeyDown(wxString(), kLogbookKey, 0);
-        Control().OnKeyUp(wxString(), kLogbookKey, 0);
-        RunFrames(3);
-        ASSERT_TRUE(Control().GetScene().Equals(Find(eScenes, "Logbook")));
-    }
-    TImage Frame()
-    {
-        Renderer().BeginFrame();
-        Control().PaintFrame(false);
-        return ReadFrame();
-    }
-
     // Whether the frame shows the line in the demo font and the page's ink, centred on the
     // answers' area at its top: every ink pixel of every glyph in that colour.
     static bool ShowsAnswer(const TImage& frame, const char* line)
@@ -137,7 +87,7 @@ TEST_F(DemoLogbookAnswersTest, AreasWithoutASavegameShowAnEmptyFrame)
     // Saved from the logbook, whose savegames have thumbnails of their areas' size.
     OpenLogbook();
     Click(AreaCentre(0));
-    Click(ButtonCentre(kSaveButtonRect));
+    Click(Centre(kSaveButtonRect));
     ASSERT_EQ(DirectoryNames(), std::vector<std::string>{"savegame00.dat"});
     const TImage frame = Frame();
     for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
@@ -176,17 +126,17 @@ struct TAnswerCase
 
 TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
 {
-    const TPoint save = ButtonCentre(kSaveButtonRect);
-    const TPoint load = ButtonCentre(kLoadButtonRect);
-    const TPoint remove = ButtonCentre(kDeleteButtonRect);
-    const TPoint yes = ButtonCentre(kYesButtonRect);
-    const TPoint no = ButtonCentre(kNoButtonRect);
+    const TPoint save = Centre(kSaveButtonRect);
+    const TPoint load = Centre(kLoadButtonRect);
+    const TPoint remove = Centre(kDeleteButtonRect);
+    const TPoint yes = Centre(kYesButtonRect);
+    const TPoint no = Centre(kNoButtonRect);
     const std::vector<std::string> none;
     const std::vector<std::string> both{"savegame00.dat", "savegame01.dat"};
     const std::vector<std::string> second{"savegame01.dat"};
     const std::vector<std::string> five{"savegame00.dat", "savegame01.dat", "savegame02.dat",
                                         "savegame03.dat", "savegame04.dat"};
-    const TPoint earlier = ButtonCentre(kEarlierButtonRect);
+    const TPoint earlier = Centre(kEarlierButtonRect);
     const TAnswerCase cases[] = {
         {"Save with nothing selected", {}, {save}, kChooseSlot, false, none},
         {"Load with nothing selected", {0}, {load}, kChooseSavegame, false, {"savegame00.dat"}},
@@ -248,9 +198,7 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
     };
     for (const TAnswerCase& test : cases) {
         SCOPED_TRACE(test.what);
-        for (const std::string& name : DirectoryNames()) {
-            std::filesystem::remove(SavegamePath(name));
-        }
+        DeleteSavegames();
         for (const int32_t number : test.savegames) {
             Save(number);
         }
@@ -267,8 +215,8 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
         EXPECT_EQ(ShowsYesAndNo(frame), test.asks);
         EXPECT_EQ(DirectoryNames(), test.files);
         // Back to the beach for the next case.
-        Click(ButtonCentre(kBackButtonRect));
-        ASSERT_TRUE(Control().GetScene().Equals(Find(eScenes, "Beach")));
+        Click(Centre(kBackButtonRect));
+        ASSERT_TRUE(Shows("Beach"));
     }
 }
 
@@ -282,16 +230,16 @@ TEST_F(DemoLogbookAnswersTest, SavingOverASavegameWritesItOnlyAfterYes)
     Click(AreaCentre(0));
     for (const char* answer : {"No", "Yes"}) {
         SCOPED_TRACE(answer);
-        Click(ButtonCentre(kSaveButtonRect));
+        Click(Centre(kSaveButtonRect));
         EXPECT_TRUE(ShowsAnswer(Frame(), kAskOverwrite));
         EXPECT_EQ(std::filesystem::last_write_time(path), old);
-        Click(ButtonCentre(answer[0] == 'Y' ? kYesButtonRect : kNoButtonRect));
+        Click(Centre(answer[0] == 'Y' ? kYesButtonRect : kNoButtonRect));
         EXPECT_EQ(AnswerInk(Frame()), 0);
         EXPECT_EQ(std::filesystem::last_write_time(path) != old, answer[0] == 'Y');
     }
     // It was written over, not beside.
     EXPECT_FALSE(std::filesystem::exists(SavegamePath("savegame01.dat")));
-    EXPECT_TRUE(Control().GetScene().Equals(Find(eScenes, "Logbook")));
+    EXPECT_TRUE(Shows("Logbook"));
 }
 
 // The savegames made before the logbook opens and the first savegame of the page it opens on.
@@ -316,9 +264,7 @@ TEST_F(DemoLogbookAnswersTest, ItOpensOnTheLastPageWithoutAnAnswer)
     };
     for (const TOpeningCase& test : cases) {
         SCOPED_TRACE(test.what);
-        for (const std::string& name : DirectoryNames()) {
-            std::filesystem::remove(SavegamePath(name));
-        }
+        DeleteSavegames();
         for (int32_t number = 0; number < test.savegames; ++number) {
             Save(number);
         }
@@ -330,8 +276,8 @@ TEST_F(DemoLogbookAnswersTest, ItOpensOnTheLastPageWithoutAnAnswer)
         OpenLogbook();
         EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), test.firstShown);
         EXPECT_EQ(AnswerInk(Frame()), 0);
-        Click(ButtonCentre(kBackButtonRect));
-        ASSERT_TRUE(Control().GetScene().Equals(Find(eScenes, "Beach")));
+        Click(Centre(kBackButtonRect));
+        ASSERT_TRUE(Shows("Beach"));
     }
 }
 
@@ -362,7 +308,7 @@ TEST_F(DemoLogbookAnswersTest, TheScrollButtonsTurnThePagesWithoutAnAnswer)
     for (const TScrollStep& step : steps) {
         SCOPED_TRACE(std::string(step.later ? "Later to " : "Earlier to ") +
                      std::to_string(step.firstShown));
-        Click(ButtonCentre(step.later ? kLaterButtonRect : kEarlierButtonRect));
+        Click(Centre(step.later ? kLaterButtonRect : kEarlierButtonRect));
         EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), step.firstShown);
         EXPECT_EQ(AnswerInk(Frame()), 0);
     }

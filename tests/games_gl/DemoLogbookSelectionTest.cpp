@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SavegameFixture.h"
-#include "control/GameFields.h"
-#include "control/MouseCodes.h"
-#include "data/TableIds.h"
+#include "LogbookFixture.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
 
@@ -15,50 +12,14 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace selection {
 
-TPoint AreaCentre(int32_t k)
-{
-    return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth / 2,
-                  kLogbookSlotTop + kLogbookSlotHeight / 2};
-}
-
-TPoint ButtonCentre(const TRect& rect)
-{
-    return TPoint{rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
-
-class DemoLogbookSelectionTest : public TSavegameFixture
+class DemoLogbookSelectionTest : public TLogbookFixture
 {
 protected:
-    void SetUp() override
-    {
-        TSavegameFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        Control().RemoveAllTexts();
-        Game().SetInt(kGameFadeKind, 0, kWriteSilently);
-        RunFrames(3);
-    }
-
-    void Click(const TPoint& point)
-    {
-        Control().OnMouseMove(point);
-        Control().OnMouseUp(point, eReleaseLeft);
-        RunFrames(3);
-    }
-    void Press(int32_t key)
-    {
-        Control().OnKeyDown(wxString(), key, 0);
-        Control().OnKeyUp(wxString(), key, 0);
-        RunFrames(3);
-    }
     // The areas whose frame shows in the painted frame: its band on all four sides of the area.
     std::vector<int32_t> FramedAreas()
     {
-        Renderer().BeginFrame();
-        Control().PaintFrame(false);
-        const TImage frame = ReadFrame();
-        const TRgb band{kSlotFrameColor.r, kSlotFrameColor.g, kSlotFrameColor.b};
+        const TImage frame = Frame();
+        const TRgb band = Rgb(kSlotFrameColor);
         std::vector<int32_t> framed;
         for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
             const int32_t left = kLogbookSlotLeft + k * kLogbookSlotPitch;
@@ -88,7 +49,7 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     Save(0);
     Save(1);
     Press(kLogbookKey);
-    ASSERT_TRUE(Control().GetScene().Equals(Find(eScenes, "Logbook")));
+    ASSERT_TRUE(Shows("Logbook"));
     ASSERT_EQ(Control().GetScene().GetSavegames().size(), 2u);
     // Nothing is selected when the logbook opens.
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1);
@@ -109,20 +70,20 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     Click(AreaCentre(0));
     EXPECT_EQ(FramedAreas(), TAreas{0});
     // Delete asks first: the frame stays until the answer Yes deleted the savegame.
-    Click(ButtonCentre(kDeleteButtonRect));
+    Click(Centre(kDeleteButtonRect));
     EXPECT_EQ(FramedAreas(), TAreas{0});
-    Click(ButtonCentre(kYesButtonRect));
+    Click(Centre(kYesButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1);
     EXPECT_EQ(FramedAreas(), TAreas{});
     // Delete with an empty area selected deletes nothing, and the selection stays.
     Click(AreaCentre(2));
-    Click(ButtonCentre(kDeleteButtonRect));
+    Click(Centre(kDeleteButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), 2);
     EXPECT_EQ(FramedAreas(), TAreas{2});
     // A turned page shows other slots: no frame.
-    Click(ButtonCentre(kLaterButtonRect));
+    Click(Centre(kLaterButtonRect));
     EXPECT_EQ(FramedAreas(), TAreas{});
 }
 

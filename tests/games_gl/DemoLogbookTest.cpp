@@ -6,9 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "SavegameFixture.h"
+#include "LogbookFixture.h"
 #include "control/GameFields.h"
-#include "control/MouseCodes.h"
 #include "control/Savegame.h"
 #include "data/TableIds.h"
 #include "demo/DemoFont.h"
@@ -32,57 +31,9 @@ bool LongDateTime(std::tm& time)
 
 constexpr const char* kLongCaption = "The beach 13.12.2026, 22:03h";
 
-TPoint Centre(const TRect& rect, const TPoint& offset = TPoint{})
-{
-    return TPoint{offset.x + rect.x + rect.width / 2, offset.y + rect.y + rect.height / 2};
-}
-
-TPoint SlotCentre(int32_t k)
-{
-    return TPoint{kLogbookSlotLeft + k * kLogbookSlotPitch + kLogbookSlotWidth / 2,
-                  kLogbookSlotTop + kLogbookSlotHeight / 2};
-}
-
-TRgb PageRgb(const TDemoColor& colour)
-{
-    return TRgb{colour.r, colour.g, colour.b};
-}
-
-class DemoLogbookTest : public TSavegameFixture
+class DemoLogbookTest : public TLogbookFixture
 {
 protected:
-    void SetUp() override
-    {
-        TSavegameFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        // The start action's texts would hold the keys back; scene changes do not fade, since
-        // the clock stands still while a fade plays.
-        Control().RemoveAllTexts();
-        Game().SetInt(kGameFadeKind, 0, kWriteSilently);
-        RunFrames(3);
-    }
-
-    bool Shows(const char* scene) { return Control().GetScene().Equals(Find(eScenes, scene)); }
-    void Click(const TPoint& point)
-    {
-        Control().OnMouseMove(point);
-        Control().OnMouseUp(point, eReleaseLeft);
-        RunFrames(3);
-    }
-    void Press(int32_t key)
-    {
-        Control().OnKeyDown(wxString(), key, 0);
-        Control().OnKeyUp(wxString(), key, 0);
-        RunFrames(3);
-    }
-    TImage Frame()
-    {
-        Renderer().BeginFrame();
-        Control().PaintFrame(false);
-        return ReadFrame();
-    }
     bool LogbookOpen()
     {
         TOrvaneObject open;
@@ -96,7 +47,7 @@ protected:
         const int32_t top = kLogbookSlotTop + kLogbookSlotHeight - 1;
         for (int32_t x = 0; x < 1024; ++x) {
             for (int32_t y = top; y < top + kDemoGlyphHeight + 2; ++y) {
-                if (IsNear(frame.At(x, y), PageRgb(kPageInk), 24)) {
+                if (IsNear(frame.At(x, y), Rgb(kPageInk), 24)) {
                     xs.push_back(x);
                     break;
                 }
@@ -139,12 +90,11 @@ TEST_F(DemoLogbookTest, TheKeyAndTheButtonOpenItAndBackAndEscapeReturnToTheKeepe
         EXPECT_TRUE(LogbookOpen());
         // The page without the interfaces; F5 again keeps it.
         const TImage page = Frame();
-        EXPECT_TRUE(IsNear(page.At(300, 400), PageRgb(kPageColor), 2))
-            << Describe(page.At(300, 400));
+        EXPECT_TRUE(IsNear(page.At(300, 400), Rgb(kPageColor), 2)) << Describe(page.At(300, 400));
         // Left of the pointer, which rests where the button was clicked.
-        EXPECT_TRUE(IsNear(page.At(logbookButton.x - 8, logbookButton.y), PageRgb(kPageColor), 2))
+        EXPECT_TRUE(IsNear(page.At(logbookButton.x - 8, logbookButton.y), Rgb(kPageColor), 2))
             << Describe(page.At(logbookButton.x - 8, logbookButton.y));
-        EXPECT_TRUE(IsNear(page.At(300, kCommandBarTop + 8), PageRgb(kPageColor), 2))
+        EXPECT_TRUE(IsNear(page.At(300, kCommandBarTop + 8), Rgb(kPageColor), 2))
             << Describe(page.At(300, kCommandBarTop + 8));
         Press(kLogbookKey);
         EXPECT_TRUE(Shows("Logbook"));
@@ -158,7 +108,7 @@ TEST_F(DemoLogbookTest, TheKeyAndTheButtonOpenItAndBackAndEscapeReturnToTheKeepe
         // The game menu's plate left of the button's label.
         const TImage game = Frame();
         const int32_t plateX = kGameMenuPosition.x + kLogbookButtonRect.x + 4;
-        EXPECT_TRUE(IsNear(game.At(plateX, logbookButton.y), PageRgb(kMenuButtonColor), 2))
+        EXPECT_TRUE(IsNear(game.At(plateX, logbookButton.y), Rgb(kMenuButtonColor), 2))
             << Describe(game.At(plateX, logbookButton.y));
     }
 }
@@ -171,7 +121,7 @@ TEST_F(DemoLogbookTest, SaveWritesTheSelectedSlotWithCaptionsInsideTheirAreas)
     // Save with nothing selected writes nothing.
     Click(Centre(kSaveButtonRect));
     EXPECT_TRUE(DirectoryNames().empty());
-    Click(SlotCentre(0));
+    Click(AreaCentre(0));
     Click(Centre(kSaveButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame00.dat"});
     EXPECT_TRUE(Shows("Logbook"));
@@ -179,7 +129,7 @@ TEST_F(DemoLogbookTest, SaveWritesTheSelectedSlotWithCaptionsInsideTheirAreas)
     // The savegame holds the beach beneath, where the logbook is closed.
     const std::string xml = ReadEntry(SavegamePath("savegame00.dat"), 0);
     EXPECT_NE(xml.find(kLongCaption), std::string::npos);
-    Click(SlotCentre(1));
+    Click(AreaCentre(1));
     Click(Centre(kSaveButtonRect));
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));
     const TGScene& scene = Control().GetScene();
@@ -207,7 +157,7 @@ TEST_F(DemoLogbookTest, SaveWritesTheSelectedSlotWithCaptionsInsideTheirAreas)
 TEST_F(DemoLogbookTest, LoadReturnsToTheSavedSceneAndDeleteRemovesTheFile)
 {
     Press(kLogbookKey);
-    Click(SlotCentre(0));
+    Click(AreaCentre(0));
     Click(Centre(kSaveButtonRect));
     ASSERT_TRUE(std::filesystem::exists(SavegamePath("savegame00.dat")));
     Click(Centre(kBackButtonRect));
@@ -217,7 +167,7 @@ TEST_F(DemoLogbookTest, LoadReturnsToTheSavedSceneAndDeleteRemovesTheFile)
     ASSERT_TRUE(Shows("Lighthouse"));
     Press(kLogbookKey);
     ASSERT_TRUE(Shows("Logbook"));
-    Click(SlotCentre(0));
+    Click(AreaCentre(0));
     Click(Centre(kLoadButtonRect));
     EXPECT_TRUE(Shows("Beach"));
     EXPECT_TRUE(
@@ -230,7 +180,7 @@ TEST_F(DemoLogbookTest, LoadReturnsToTheSavedSceneAndDeleteRemovesTheFile)
     Save(1);
     Press(kLogbookKey);
     ASSERT_EQ(Control().GetScene().GetSavegames().size(), 2u);
-    Click(SlotCentre(0));
+    Click(AreaCentre(0));
     Click(Centre(kDeleteButtonRect));
     // Delete asks first; Yes deletes.
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));

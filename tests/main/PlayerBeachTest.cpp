@@ -52,6 +52,18 @@ protected:
         EXPECT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", kDemo}, run), 0)) << m_user.Output();
         return shot;
     }
+    // Plays the demo quietly with a click on the target at frame 10 and the shot of the name at
+    // the frame, in which the keeper has to stand at rest on the target; the shot's path and where
+    // he stands in it.
+    void WalkTo(const TPoint& target, const std::string& name, int32_t frame, std::string& shot,
+                TKeeperAtRest& keeper)
+    {
+        shot = ShotAfter(name, ClickAt(target, 10), frame);
+        keeper = FindKeeperAtRest(shot);
+        ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
+        EXPECT_NEAR(keeper.feet.x, target.x, 4);
+        EXPECT_NEAR(keeper.feet.y, target.y, 4);
+    }
 };
 
 // Behind the stern, where the sail hides the left part of his coat: wherever the sail and his
@@ -59,12 +71,10 @@ protected:
 TEST_F(PlayerBeachTest, TheKeeperBehindTheBoatStandsBehindItsSail)
 {
     const TPoint behind{420, 560};
+    std::string shot;
+    TKeeperAtRest keeper;
     // A walk of about 270 pixels at 300 pixels a second or a little less.
-    const std::string shot = ShotAfter("behind.png", ClickAt(behind, 10), 600);
-    const TKeeperAtRest keeper = FindKeeperAtRest(shot);
-    ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
-    EXPECT_NEAR(keeper.feet.x, behind.x, 4);
-    EXPECT_NEAR(keeper.feet.y, behind.y, 4);
+    ASSERT_NO_FATAL_FAILURE(WalkTo(behind, "behind.png", 600, shot, keeper));
     const TShotPixels picture(shot);
     const int32_t width = kKeeperWidth * keeper.scale / 100;
     const int32_t height = kKeeperHeight * keeper.scale / 100;
@@ -87,12 +97,10 @@ TEST_F(PlayerBeachTest, TheKeeperBehindTheBoatStandsBehindItsSail)
 // beside the keeper, in the brown of his model's light, and nowhere else on the beach.
 TEST_F(PlayerBeachTest, AfterAWalkToRoverHisCoatShowsBesideTheKeeper)
 {
+    std::string shot;
+    TKeeperAtRest keeper;
     // A walk of about 560 pixels at no less than 70 percent of 300 pixels a second.
-    const std::string shot = ShotAfter("at-rover.png", ClickAt(kRoverMeetingPoint, 10), 900);
-    const TKeeperAtRest keeper = FindKeeperAtRest(shot);
-    ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
-    EXPECT_NEAR(keeper.feet.x, kRoverMeetingPoint.x, 4);
-    EXPECT_NEAR(keeper.feet.y, kRoverMeetingPoint.y, 4);
+    ASSERT_NO_FATAL_FAILURE(WalkTo(kRoverMeetingPoint, "at-rover.png", 900, shot, keeper));
     const TShotPixels picture(shot);
     // Right of the keeper's frame, as high as Rover's model rises.
     const TRect beside{keeper.feet.x + kKeeperWidth / 2, keeper.feet.y - 140, 80, 150};

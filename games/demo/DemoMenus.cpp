@@ -734,26 +734,43 @@ private:
             clearAnswers(AddButtonShownWhile(kNoButton, question.asking));
         }
 
+        // The parts that go first in the action of a button that asks before it works. Until
+        // the player agreed, they take the answers away, end the action with the notice while
+        // nothing is selected, and ask the question while the selected slot holds a savegame;
+        // a slot without one ends the action with the empty notice, or, where there is none,
+        // lets the work go on. Once the player agreed, the consent is taken back and the work
+        // runs.
+        const auto addAskFirst = [&](const TOrvaneObject& action, const TOrvaneObject& question,
+                                     const TOrvaneObject& agreed, const TOrvaneObject& notice,
+                                     const TOrvaneObject& emptyNotice) {
+            std::vector<TOrvaneObject> first;
+            first.push_back(AddIf(action, agreed, false));
+            for (const TOrvaneObject& part : clearAnswers(action)) {
+                first.push_back(part);
+            }
+            for (const TOrvaneObject& part : AddNothingSelected(action, none, notice)) {
+                first.push_back(part);
+            }
+            first.push_back(AddIfSelectedExists(action));
+            first.push_back(AddSetCondition(action, question, true));
+            if (emptyNotice.IsNull()) {
+                first.push_back(AddPart(action, STOP_CURRENT_ACTION, "Asked"));
+                first.push_back(AddPart(action, END_IF, "End exists"));
+            } else {
+                first.push_back(AddPart(action, ELSE, "Else"));
+                first.push_back(AddSetCondition(action, emptyNotice, true));
+                first.push_back(AddPart(action, END_IF, "End exists"));
+                first.push_back(AddPart(action, STOP_CURRENT_ACTION, "Asked"));
+            }
+            first.push_back(AddPart(action, END_IF, "End not agreed"));
+            first.push_back(AddSetCondition(action, agreed, false));
+            MoveFirst(first);
+        };
+
         // Save: nothing selected says so, a savegame selected asks, and only an empty area or
         // the consent saves. Nothing is selected, for the player, once the page has turned,
         // although the engine keeps the slot it selected on the page before.
-        {
-            std::vector<TOrvaneObject> first;
-            first.push_back(AddIf(save, overwriteAgreed, false));
-            for (const TOrvaneObject& part : clearAnswers(save)) {
-                first.push_back(part);
-            }
-            for (const TOrvaneObject& part : AddNothingSelected(save, none, chooseSlot)) {
-                first.push_back(part);
-            }
-            first.push_back(AddIfSelectedExists(save));
-            first.push_back(AddSetCondition(save, askOverwrite, true));
-            first.push_back(AddPart(save, STOP_CURRENT_ACTION, "Asked"));
-            first.push_back(AddPart(save, END_IF, "End exists"));
-            first.push_back(AddPart(save, END_IF, "End not agreed"));
-            first.push_back(AddSetCondition(save, overwriteAgreed, false));
-            MoveFirst(first);
-        }
+        addAskFirst(save, askOverwrite, overwriteAgreed, chooseSlot, TOrvaneObject());
         // Load: without a savegame selected it says so.
         {
             const TOrvaneObject load = ButtonAction("Load");
@@ -770,25 +787,7 @@ private:
         }
         // Delete: without a savegame selected it says so, with one it asks; only the consent
         // deletes.
-        {
-            std::vector<TOrvaneObject> first;
-            first.push_back(AddIf(remove, deleteAgreed, false));
-            for (const TOrvaneObject& part : clearAnswers(remove)) {
-                first.push_back(part);
-            }
-            for (const TOrvaneObject& part : AddNothingSelected(remove, none, chooseSavegame)) {
-                first.push_back(part);
-            }
-            first.push_back(AddIfSelectedExists(remove));
-            first.push_back(AddSetCondition(remove, askDelete, true));
-            first.push_back(AddPart(remove, ELSE, "Else"));
-            first.push_back(AddSetCondition(remove, chooseSavegame, true));
-            first.push_back(AddPart(remove, END_IF, "End exists"));
-            first.push_back(AddPart(remove, STOP_CURRENT_ACTION, "Asked"));
-            first.push_back(AddPart(remove, END_IF, "End not agreed"));
-            first.push_back(AddSetCondition(remove, deleteAgreed, false));
-            MoveFirst(first);
-        }
+        addAskFirst(remove, askDelete, deleteAgreed, chooseSavegame, chooseSavegame);
         // Every other click of the page, and the page shown, take the answers away.
         for (const TOrvaneObject& select : selectActions) {
             std::vector<TOrvaneObject> first = clearAnswers(select);

@@ -8,6 +8,7 @@
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
+#include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
 #include "demo/DemoFieldIds.h"
@@ -47,8 +48,11 @@ constexpr int32_t kCharacterDialogArea = 458;
 constexpr int32_t kCharacterArrows[] = {459, 460, 461, 462};
 constexpr int32_t kCharacterLineSpacing = 464;
 constexpr int32_t kInterfaceScrollStep = 138;
+constexpr int32_t kInterfacePolygons = 325;
 constexpr int32_t kInterfaceActionTextInside = 587;
 constexpr int32_t kButtonCondition = 543;
+constexpr int32_t kButtonActions = 455;
+constexpr int32_t kGameObjectTextFont = 685;
 constexpr int32_t kCursorAnimations[] = {647, 648};
 constexpr int32_t kObjectIsItem = 350;
 constexpr int32_t kLoadingSound = 357;
@@ -136,7 +140,9 @@ std::vector<TDemoPictureFile> MakeInterfacePictures()
     add(kButtonHighlightedPicture, kButtonWidth, kButtonHeight, kButtonHighlightedColor);
     add(kWalkButtonPicture, kWalkButtonWidth, kButtonHeight, kButtonNormalColor);
     add(kWalkButtonHighlightedPicture, kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor);
-    add(kPocketsPicture, kPocketsWidth, kPocketsHeight, kPocketsColor);
+    TDemoCanvas pockets(kPocketsWidth, kPocketsHeight + kPocketsNameBand, kClear);
+    pockets.Fill(0, 0, kPocketsWidth, kPocketsHeight, kPocketsColor);
+    pictures.push_back(TDemoPictureFile{kPocketsPicture, EncodePng(pockets.ToPng(true)), 0});
     const auto addScroll = [&pictures](const wxString& path, const TRect& button, bool up,
                                        TDemoColor color) {
         TDemoCanvas canvas(button.width, button.height, color);
@@ -202,7 +208,11 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
 
     // The inventory, fixed in the top left corner, pages the keeper's items three at a time.
     TOrvaneObject pockets = AddDemoRecord(project, eInterfaces, game, kGameInterfaces, "Pockets");
-    pockets.SetSprite(kInterfaceBackground, Picture(kPocketsPicture), kWriteSilently);
+    pockets.SetSprite(kInterfaceBackground,
+                      DemoSprite(kPocketsPicture, TPoint{0, 0}, eTransparencyAlpha),
+                      kWriteSilently);
+    pockets.SetPointList(kInterfacePolygons,
+                         DemoOutline(TRect{0, 0, kPocketsWidth, kPocketsHeight}), kWriteSilently);
     pockets.SetInt(kInterfaceMode, 4, kWriteSilently);
     pockets.SetPoint(kInterfacePosition, kPocketsPosition, kWriteSilently);
     pockets.SetInt(kInterfaceScrollStep, 3, kWriteSilently);
@@ -296,6 +306,48 @@ void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game, const T
                 kWriteSilently);
         }
         mark.SetLink(kButtonCondition, chosen, false);
+    }
+}
+
+void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
+                          const TOrvaneObject& german, const TOrvaneObject& font)
+{
+    TOrvaneObject pockets;
+    if (!game.FindInLinkList("Pockets", kGameInterfaces, pockets)) {
+        return;
+    }
+    if (game.GetLink(kGameObjectTextFont).IsNull()) {
+        TOrvaneObject(game).SetLink(kGameObjectTextFont, font, false);
+    }
+    // Alignment 0 is left, 2 right.
+    const struct
+    {
+        const char* button;
+        int32_t x;
+        int32_t alignment;
+    } scrolls[] = {{"Scroll up", kScrollUpRect.x, 0},
+                   {"Scroll down", kScrollDownRect.x + kScrollDownRect.width, 2}};
+    for (size_t i = 0; i < std::size(scrolls); ++i) {
+        TOrvaneObject button;
+        if (!pockets.FindInLinkList(scrolls[i].button, kInterfaceButtons, button)) {
+            continue;
+        }
+        const std::string name = std::string(scrolls[i].button) + " name";
+        TOrvaneObject enters =
+            AddDemoRecord(project, eActions, button, kButtonActions, (name + " shows").c_str());
+        enters.SetInt(kActionExecutionType, eExecutionTypeMouseEntersArea, kWriteSilently);
+        TOrvaneObject show = AddDemoPart(project, enters, DISPLAY_OBJECT_TEXT, name.c_str());
+        SetDemoWording(AddDemoRecord(project, eTexts, show, kPartLinkA, name.c_str()),
+                       kScrollButtonNames[i], german);
+        show.SetLink(kPartLinkB, button, false);
+        show.SetInt(kPartIntegerA, scrolls[i].x, kWriteSilently);
+        show.SetInt(kPartIntegerB, kScrollButtonNameTop, kWriteSilently);
+        show.SetInt(kPartIntegerC, scrolls[i].alignment, kWriteSilently);
+        TOrvaneObject leaves =
+            AddDemoRecord(project, eActions, button, kButtonActions, (name + " goes").c_str());
+        leaves.SetInt(kActionExecutionType, eExecutionTypeMouseLeavesArea, kWriteSilently);
+        AddDemoPart(project, leaves, REMOVE_OBJECT_TEXT, (name + " goes").c_str())
+            .SetLink(kPartLinkA, button, false);
     }
 }
 

@@ -1,9 +1,10 @@
 // The demo's user interface: the cursor's active and inactive looks and a second cursor for
 // talking, the command bar docked at the bottom with its pictures and its action text, the
-// keeper's inventory "Pockets" with three item slots, scroll buttons and five items, the
-// keeper's dialog settings, and the loading screen with its growing bar and sound. Flat pictures
-// of distinct colours, so that tests find them by their pixels. The same build gives the same
-// bytes every time. The records passed in stay the caller's. Any single thread.
+// keeper's inventory "Pockets" with three item slots, scroll buttons that name themselves while
+// pointed at and five items, the keeper's dialog settings, and the loading screen with its growing
+// bar and sound. Flat pictures of distinct colours, so that tests find them by their pixels. The
+// same build gives the same bytes every time. The records passed in stay the caller's. Any single
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "data/ValueTypes.h"
 #include "demo/DemoCanvas.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoRecords.h"
 
 class TOrvaneGame;
 class TOrvaneObject;
@@ -59,6 +61,16 @@ inline constexpr TRect kScrollUpRect{4, 4, 24, 48};
 inline constexpr TRect kSlotRects[] = {{32, 4, 52, 48}, {92, 4, 52, 48}, {152, 4, 52, 48}};
 inline constexpr TRect kScrollDownRect{208, 4, 20, 48};
 inline constexpr TRect kLampButtonRect{232, 4, 20, 48};
+// While the pointer is over a scroll button, its name stands under the pockets in the font of
+// object texts (the main font), over the sky: the scroll-up button's name starts where that button
+// does, the scroll-down button's ends where that one does. A button draws its name in the pockets'
+// coordinates and within the pockets' picture, so the picture reaches kPocketsNameBand pixels
+// below the pockets, transparent there, and the pockets take the pointer only over their own
+// rectangle.
+inline constexpr TDemoWording kScrollButtonNames[] = {{"Previous items", "Vorige Sachen"},
+                                                      {"Next items", "Nächste Sachen"}};
+inline constexpr int32_t kScrollButtonNameTop = kPocketsHeight + 2;
+inline constexpr int32_t kPocketsNameBand = 28;
 inline constexpr TDemoColor kScrollUpColor{160, 160, 200};
 inline constexpr TDemoColor kScrollDownColor{200, 160, 160};
 // The arrow on each scroll button, pointing up on the scroll-up button and down on the other: a
@@ -121,6 +133,13 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
 // demo, so that those keep their ids.
 void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game,
                         const TOrvaneObject& beach);
+
+// Gives each scroll button of the pockets its name while the pointer is over it: the pointer
+// entering the button shows the name as the button's object text, leaving it removes the text.
+// Object texts are written in the main font unless the game names another. Made after every
+// other record of the demo, so that those keep their ids.
+void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
+                          const TOrvaneObject& german, const TOrvaneObject& font);
 
 // Adds the "Walk to" command to the command bar, with the pointer the other commands show, and
 // returns it: with it a click on an object walks the keeper there and starts none of the object's

@@ -248,6 +248,7 @@ public:
                                                             &m_beach, &m_lighthouse});
         AddTourChain();
         AddChosenItemMarks(m_project, m_game, m_beach);
+        AddScrollButtonNames(m_project, m_game, m_german, m_font);
         // Once every line is made: it changes texts only.
         GiveDemoLinesTimeToRead(m_project);
     }

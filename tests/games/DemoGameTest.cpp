@@ -323,7 +323,6 @@ std::vector<TExpectedPicture> ExpectedPictures()
         {"button-lit.png", kButtonWidth, kButtonHeight, kButtonHighlightedColor},
         {"button-walk.png", kWalkButtonWidth, kButtonHeight, kButtonNormalColor},
         {"button-walk-lit.png", kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor},
-        {"pockets.png", kPocketsWidth, kPocketsHeight, kPocketsColor},
         {"slot.png", kSlotRects[0].width, kSlotRects[0].height, kSlotColor},
         {"lamp-button.png", kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor},
         {"loading.png", kLoadingWidth, kLoadingHeight, kLoadingColor},
@@ -337,6 +336,16 @@ std::vector<TExpectedPicture> ExpectedPictures()
     for (const TFlat& entry : flats) {
         flat(entry.name, entry.width, entry.height, entry.color);
     }
+    // The pockets: their bar, and below it the clear band where the scroll buttons' names stand.
+    const TRgba pocketsColor{kPocketsColor.r, kPocketsColor.g, kPocketsColor.b, 255};
+    pictures.push_back({"pockets.png",
+                        kPocketsWidth,
+                        kPocketsHeight + kPocketsNameBand,
+                        0,
+                        {{0, 0, pocketsColor},
+                         {kPocketsWidth - 1, kPocketsHeight - 1, pocketsColor},
+                         {0, kPocketsHeight, kClear},
+                         {kPocketsWidth - 1, kPocketsHeight + kPocketsNameBand - 1, kClear}}});
     for (int32_t i = 0; i < kItemCount; ++i) {
         flat("item-" + std::to_string(i + 1) + ".png", kItemSize, kItemSize, kItemColors[i]);
     }

@@ -7,6 +7,7 @@
 // Game record.
 inline constexpr int32_t kGameCursors = 215;
 inline constexpr int32_t kGameFonts = 120;
+inline constexpr int32_t kGameScenes = 117;
 inline constexpr int32_t kGameInterfaces = 662;
 inline constexpr int32_t kGameItems = 349;
 inline constexpr int32_t kGameStartAction = 368;

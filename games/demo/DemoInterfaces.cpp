@@ -327,6 +327,15 @@ void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
         int32_t alignment;
     } scrolls[] = {{"Scroll up", kScrollUpRect.x, 0},
                    {"Scroll down", kScrollDownRect.x + kScrollDownRect.width, 2}};
+    // The logbook opens over the pockets without the pointer leaving a button (the game forgets
+    // what was under the pointer as a scene is shown), so its beginning takes the names away.
+    TOrvaneObject logbook;
+    TOrvaneObject logbookShown;
+    if (game.FindInLinkList("Logbook", kGameScenes, logbook)) {
+        logbookShown =
+            AddDemoRecord(project, eActions, logbook, kSceneActions, "Scroll button names go");
+        logbookShown.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+    }
     for (size_t i = 0; i < std::size(scrolls); ++i) {
         TOrvaneObject button;
         if (!pockets.FindInLinkList(scrolls[i].button, kInterfaceButtons, button)) {
@@ -348,6 +357,10 @@ void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
         leaves.SetInt(kActionExecutionType, eExecutionTypeMouseLeavesArea, kWriteSilently);
         AddDemoPart(project, leaves, REMOVE_OBJECT_TEXT, (name + " goes").c_str())
             .SetLink(kPartLinkA, button, false);
+        if (!logbookShown.IsNull()) {
+            AddDemoPart(project, logbookShown, REMOVE_OBJECT_TEXT, (name + " goes").c_str())
+                .SetLink(kPartLinkA, button, false);
+        }
     }
 }
 

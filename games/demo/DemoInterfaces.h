@@ -135,7 +135,8 @@ void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game,
                         const TOrvaneObject& beach);
 
 // Gives each scroll button of the pockets its name while the pointer is over it: the pointer
-// entering the button shows the name as the button's object text, leaving it removes the text.
+// entering the button shows the name as the button's object text, leaving it removes the text,
+// and so does the logbook's beginning, as it opens under a pointer that has not left.
 // Object texts are written in the main font unless the game names another. Made after every
 // other record of the demo, so that those keep their ids.
 void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,

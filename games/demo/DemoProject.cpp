@@ -62,7 +62,6 @@ const TDemoScriptFile kDemoScriptFiles[] = {
 };
 
 // Fields of the game record.
-constexpr int32_t kGameScenes = 117;
 constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kGameStartScene = 121;
 constexpr int32_t kGameResolution = 126;

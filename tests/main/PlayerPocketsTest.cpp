@@ -1,7 +1,7 @@
 // The pockets' scroll buttons in the real player, driven by ORPLAYER_AUTORUN and read from its
 // screenshots: while the pointer is over a scroll button, its name stands under the pockets next
 // to it in the language the player is started in, and once the pointer has left the button the
-// name is gone.
+// name is gone, also when it left while the logbook was open.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -125,6 +125,22 @@ TEST_F(PlayerPocketsTest, EachScrollButtonNamesItselfUnderThePocketsWhileThePoin
         EXPECT_GE(contrast.ink - contrast.surroundings, 0.5)
             << "ink " << contrast.ink << ", surroundings " << contrast.surroundings;
     }
+}
+
+TEST_F(PlayerPocketsTest, ANameGoesWhenThePointerLeftItsButtonWhileTheLogbookWasOpen)
+{
+    // F5 opens the logbook over the pointed-at button, the pointer moves on in the logbook, and
+    // Escape goes back to the beach, where the pointer is no longer over the button.
+    const std::string on = File("logbook-name-on.png");
+    const std::string back = File("logbook-name-back.png");
+    ASSERT_TRUE(Run({}, kQuietStart + "move=" + PointItem(OnScreen(kScrollDownRect)) +
+                            "@6;shot=" + on + "@10;tap=F5@11;move=" + PointItem(kAway) +
+                            "@14;tap=Escape@16;shot=" + back + "@22;frames=22"));
+    EXPECT_EQ(InkIn(on, kNameBand).pixels, LineInk(kScrollButtonNames[1].english));
+    const TShotPixels shot(back);
+    ASSERT_TRUE(shot.Near(kPocketsPosition.x, kPocketsPosition.y, kPocketsColor, 2))
+        << "not back on the beach";
+    EXPECT_EQ(InkIn(back, kNameBand).pixels, 0);
 }
 
 } // namespace pockets

@@ -219,6 +219,9 @@ void TGText::NextSegment()
         return;
     }
     TBusyScope busy(*this);
+    // The new segment's time is its own, also when a restored text moves on before its first
+    // update.
+    m_timeWaitsForFrame = false;
     TSText::NextSegment();
     m_positioned = false;
     if (!IsNull() && !GetString(kActiveTextSegment).empty()) {

@@ -463,6 +463,24 @@ TEST_F(TextsTest, MenusPauseTheListedTextsOnly)
     m_clock.Advance(1);
     restored.Update();
     EXPECT_EQ(Describe(restored), "gh 260");
+
+    // Moved on before its first update, the next segment counts from then, not from the time
+    // saved for the one before.
+    auto early = Show(NewText("ij<p1>kl<p1>mn"));
+    m_clock.Advance(600);
+    early->StoreElapsed();
+    THText skipped(TOrvaneObject(*early), early->GetText());
+    skipped.RestoreAfterLoad();
+    skipped.NextSegment();
+    EXPECT_EQ(Describe(skipped), "kl 1000");
+    m_clock.Advance(500);
+    skipped.Update();
+    m_clock.Advance(499);
+    skipped.Update();
+    EXPECT_EQ(Describe(skipped), "kl 1000");
+    m_clock.Advance(1);
+    skipped.Update();
+    EXPECT_EQ(Describe(skipped), "mn 260");
 }
 
 } // namespace

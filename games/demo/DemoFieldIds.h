@@ -118,4 +118,6 @@ inline constexpr int32_t kPartLuaText = 654;
 
 // Operators of SET_VALUE (integer A) and IF_VALUE (integer A).
 inline constexpr int32_t kSetValueAdd = 1;
+inline constexpr int32_t kSetValueSubtract = 2;
 inline constexpr int32_t kIfValueAtLeast = 4;
+inline constexpr int32_t kIfValueAbove = 5;

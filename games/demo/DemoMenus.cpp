@@ -92,6 +92,12 @@ const TPageAnswer kOverwriteQuestion{
     "Save over?",
     "pictures/logbook-ask-overwrite.png",
     {"Save over this saved game?", "Diesen Spielstand überschreiben?"}};
+const TPageAnswer kFirstPageNotice{"First page notice",
+                                   "pictures/logbook-first-page.png",
+                                   {"This is the first page.", "Das ist die erste Seite."}};
+const TPageAnswer kLastPageNotice{"Last page notice",
+                                  "pictures/logbook-last-page.png",
+                                  {"This is the last page.", "Das ist die letzte Seite."}};
 const TMenuButton kYesButton{
     "Yes", "pictures/logbook-yes.png", nullptr, kYesButtonRect, {"Yes", "Ja"}};
 const TMenuButton kNoButton{
@@ -210,6 +216,10 @@ TDemoCanvas PaintPage()
                   kLogbookSlotWidth - 2 * kEmptySlotFrameWidth,
                   kLogbookSlotHeight - 2 * kEmptySlotFrameWidth, kEmptySlotColor);
     }
+    // The plate of the page's number.
+    const TRect& plate = kPageNumberRect;
+    page.Fill(plate.x, plate.y, plate.width, plate.height, TDemoColor{40, 26, 12});
+    page.Fill(plate.x + 2, plate.y + 2, plate.width - 4, plate.height - 4, kMenuButtonColor);
     PaintText(page, "Logbook", 512, 40, true, kPageInk);
     PaintText(page, "Logbuch", 512, 62, false, kPageInk);
     return page;
@@ -705,6 +715,8 @@ private:
             condition.SetBool(kConditionValue, false, kWriteSilently);
             return condition;
         };
+        const TOrvaneObject firstPageNotice = addAnswer(kFirstPageNotice);
+        const TOrvaneObject lastPageNotice = addAnswer(kLastPageNotice);
         const TOrvaneObject deleteAgreed = addConsent("Delete agreed");
         const TOrvaneObject overwriteAgreed = addConsent("Save over agreed");
         const auto clearAnswers = [&](const TOrvaneObject& action) {
@@ -793,14 +805,140 @@ private:
             std::vector<TOrvaneObject> first = clearAnswers(select);
             MoveFirst(first);
         }
-        for (const char* name : {"Earlier", "Later", "Back"}) {
-            std::vector<TOrvaneObject> first = clearAnswers(ButtonAction(name));
+        {
+            std::vector<TOrvaneObject> first = clearAnswers(ButtonAction("Back"));
+            MoveFirst(first);
+        }
+        // The scroll buttons at the ends say so, and turn no page. The scripts (menus.lua) keep
+        // the conditions of the ends.
+        const TOrvaneObject firstPage = addConsent("On the first page");
+        const TOrvaneObject lastPage = addConsent("On the last page");
+        const struct
+        {
+            const char* button;
+            TOrvaneObject atEnd;
+            TOrvaneObject notice;
+        } ends[] = {{"Earlier", firstPage, firstPageNotice}, {"Later", lastPage, lastPageNotice}};
+        for (const auto& end : ends) {
+            const TOrvaneObject action = ButtonAction(end.button);
+            std::vector<TOrvaneObject> first = clearAnswers(action);
+            first.push_back(AddIf(action, end.atEnd, true));
+            first.push_back(AddSetCondition(action, end.notice, true));
+            first.push_back(AddPart(action, STOP_CURRENT_ACTION, "At the end"));
+            first.push_back(AddPart(action, END_IF, "End at the end"));
             MoveFirst(first);
         }
         const TOrvaneObject shown = LogbookAction("Logbook shown");
         clearAnswers(shown);
         AddSetCondition(shown, deleteAgreed, false);
         AddSetCondition(shown, overwriteAgreed, false);
+
+        AddPageNumber(shown, save, remove);
+    }
+
+    // A part that runs the scripts' Lua code.
+    void AddLua(const TOrvaneObject& action, const char* name, const char* code)
+    {
+        AddPart(action, RUN_LUA_CODE, name).SetString(kPartLuaText, code, kWriteSilently);
+    }
+
+    // The page's number, on its plate between the scroll buttons. The engine keeps the page it
+    // shows to itself and opens the list on its last page; the logbook turns to its first page
+    // as it opens and then keeps count of the pages it turns itself. The scripts (menus.lua)
+    // count the savegame files for the number of pages, which the values hold that the number's
+    // text shows, and keep the conditions of the ends. The number is shown again wherever the
+    // page or the number of pages may change, and goes with the page, so that no savegame
+    // holds it.
+    void AddPageNumber(const TOrvaneObject& shown, const TOrvaneObject& save,
+                       const TOrvaneObject& remove)
+    {
+        for (const char* name : {"Logbook page", "Logbook pages"}) {
+            Add(eValues, m_logbook, kSceneValues, name).SetInt(kValueInteger, 1, kWriteSilently);
+        }
+        // Only the scripts give the pages to turn back.
+        TOrvaneObject turns = Add(eValues, m_logbook, kSceneValues, "Logbook turns");
+        turns.SetInt(kValueInteger, 0, kWriteSilently);
+        TOrvaneObject plate = Add(eObjects, m_logbook, kSceneObjects, "Page number");
+        plate.GetLink(kObjectPicture)
+            .SetSprite(kSpritePicture,
+                       Picture(kClearDotPicture, {kPageNumberRect.x, kPageNumberRect.y},
+                               eTransparencyAlpha),
+                       kWriteSilently);
+        plate.SetInt(kObjectOpacity, 100, kWriteSilently);
+        plate.SetInt(kObjectFadeTarget, 100, kWriteSilently);
+        const auto showNumber = [&](const TOrvaneObject& action) {
+            TOrvaneObject show = AddPart(action, DISPLAY_OBJECT_TEXT, "Page number");
+            // The number waits at its end: it stays until the page shows it again or is left.
+            SetWording(Add(eTexts, show, kPartLinkA, "Page number"),
+                       {"Page <v=Logbook page>/<v=Logbook pages><p>",
+                        "Seite <v=Logbook page>/<v=Logbook pages><p>"});
+            show.SetLink(kPartLinkB, plate, false);
+            show.SetInt(kPartIntegerA, kPageNumberRect.x + kPageNumberRect.width / 2,
+                        kWriteSilently);
+            show.SetInt(kPartIntegerB,
+                        kPageNumberRect.y + (kPageNumberRect.height - kDemoGlyphHeight) / 2,
+                        kWriteSilently);
+            // Centred on the point.
+            show.SetInt(kPartIntegerC, 1, kWriteSilently);
+        };
+        const auto removeNumber = [&](const TOrvaneObject& action) {
+            TOrvaneObject remove = AddPart(action, REMOVE_OBJECT_TEXT, "No page number");
+            remove.SetLink(kPartLinkA, plate, false);
+            return remove;
+        };
+
+        // Shown: the first page, whatever page the engine opened on. Turning back stops at the
+        // first page, so turning back once per page is enough. The loop jumps from its end back
+        // to its test, three parts before.
+        AddLua(shown, "Count the pages", "openLogbookPages()");
+        TOrvaneObject more = AddPart(shown, IF_VALUE, "While pages to turn back");
+        more.SetLink(kPartLinkA, turns, false);
+        more.SetInt(kPartIntegerA, kIfValueAbove, kWriteSilently);
+        more.SetInt(kPartIntegerB, 0, kWriteSilently);
+        AddPart(shown, SCROLL_SAVEGAMES, "Turn back").SetInt(kPartIntegerA, 1, kWriteSilently);
+        TOrvaneObject count = AddPart(shown, SET_VALUE, "One page fewer");
+        count.SetLink(kPartLinkA, turns, false);
+        count.SetInt(kPartIntegerA, kSetValueSubtract, kWriteSilently);
+        count.SetInt(kPartIntegerB, 1, kWriteSilently);
+        TOrvaneObject again = AddPart(shown, JUMP_TO_PART, "Again");
+        again.SetInt(kPartIntegerA, 0, kWriteSilently);
+        again.SetInt(kPartIntegerB, -3, kWriteSilently);
+        AddPart(shown, END_IF, "End turning back");
+        showNumber(shown);
+
+        // The scroll buttons turn one page, unless at the end (the parts before the turn).
+        const struct
+        {
+            const char* button;
+            const char* code;
+        } turnings[] = {{"Earlier", "turnLogbookPage(-1)"}, {"Later", "turnLogbookPage(1)"}};
+        for (const auto& turning : turnings) {
+            const TOrvaneObject action = ButtonAction(turning.button);
+            AddLua(action, "Count the page", turning.code);
+            showNumber(action);
+        }
+        // A savegame written or deleted may change the number of pages.
+        for (const TOrvaneObject& action : {save, remove}) {
+            AddLua(action, "Count the pages", "turnLogbookPage(0)");
+            showNumber(action);
+        }
+        // The number goes before the save, moved up from the end to just before the save's part.
+        size_t after = 0;
+        {
+            TObjectVector parts;
+            save.GetLinkList(kActionParts, 1, parts);
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (parts[k]->GetInt(kPartCommand) == LOAD_SAVE_GAME) {
+                    after = parts.size() - k;
+                }
+            }
+            OwnedPointerVectorClear(parts);
+        }
+        TOrvaneObject before = removeNumber(save);
+        for (size_t k = 0; k < after; ++k) {
+            before.Move(kMoveUp);
+        }
+        removeNumber(LogbookAction("Logbook left"));
     }
 
     static TRect SlotArea(int32_t k)
@@ -863,8 +1001,8 @@ std::vector<TDemoPictureFile> MakePictures()
     pictures.push_back(TDemoPictureFile{kSlotFramePicture, EncodePng(frame.ToPng(true)), 0});
     pictures.push_back(
         TDemoPictureFile{kClearDotPicture, EncodePng(TDemoCanvas(1, 1, kClear).ToPng(true)), 0});
-    for (const TPageAnswer* answer :
-         {&kChooseSlotNotice, &kChooseSavegameNotice, &kDeleteQuestion, &kOverwriteQuestion}) {
+    for (const TPageAnswer* answer : {&kChooseSlotNotice, &kChooseSavegameNotice, &kDeleteQuestion,
+                                      &kOverwriteQuestion, &kFirstPageNotice, &kLastPageNotice}) {
         pictures.push_back(TDemoPictureFile{
             answer->picture, EncodePng(PaintAnswer(answer->wording).ToPng(true)), 0});
     }

@@ -60,6 +60,10 @@ inline constexpr TRect kAnswerRect{192, 400, 640, 48};
 inline constexpr TRect kYesButtonRect{336, 464, 160, 48};
 inline constexpr TRect kNoButtonRect{528, 464, 160, 48};
 
+// The page's number and the number of pages ("Page 2/3"), in the demo font on a plate between the
+// scroll buttons.
+inline constexpr TRect kPageNumberRect{448, 336, 128, 40};
+
 // The caption font: the demo font's dots one pixel wide and two high, in cells of 6 x 18.
 inline constexpr int32_t kCaptionGlyphWidth = 6;
 inline constexpr int32_t kCaptionSpaceWidth = 4;
@@ -88,6 +92,8 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
 // deleted and when the page turns, since a page of other slots no longer shows the selected one.
 // Answers the page's buttons: Save with no area selected, and Load or Delete without a savegame
 // selected, say what to choose first; Delete, and Save over a savegame, ask first and do their
-// work only after Yes. Any other click on the page takes the answer away.
+// work only after Yes; a scroll button at the end says it is the first or the last page. Any
+// other click on the page takes the answer away. The logbook opens on its first page and shows
+// which page of how many is shown: the scripts (menus.lua) count the savegame files.
 // Made after every other record of the demo, so that those keep their ids.
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);

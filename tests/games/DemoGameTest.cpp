@@ -477,8 +477,9 @@ std::vector<TExpectedPicture> ExpectedPictures()
                          {frameWidth - 1, frameHeight - 1, opaque(kSlotFrameColor)}}});
     pictures.push_back({"clear-dot.png", 1, 1, 0, {{0, 0, kClear}}});
     // The logbook's answers: two lines in the page's ink on clear paper, clear at the corners.
-    for (const char* name : {"logbook-choose-slot.png", "logbook-choose-savegame.png",
-                             "logbook-ask-delete.png", "logbook-ask-overwrite.png"}) {
+    for (const char* name :
+         {"logbook-choose-slot.png", "logbook-choose-savegame.png", "logbook-ask-delete.png",
+          "logbook-ask-overwrite.png", "logbook-first-page.png", "logbook-last-page.png"}) {
         pictures.push_back(
             {name,
              kAnswerRect.width,
@@ -603,10 +604,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // its music; and the character tour's forty: the keeper's thirty-six frames again in
             // his storm coat, the lantern's glow, the light map and the two parts that set his
             // step sound; the six pictures of the frames round the pockets' three slots, two
-            // for each; and the logbook's eight answers: four notices and questions, and the two
-            // questions' Yes and No buttons. The logbook shows no page number and no notice at
-            // the ends of its pages: the scripts cannot read which page the engine shows.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 221);
+            // for each; and the logbook's eleven answers: six notices and questions, the two
+            // questions' Yes and No buttons, and the clear dot of its page number's object.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 224);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

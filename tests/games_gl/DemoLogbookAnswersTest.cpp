@@ -2,8 +2,8 @@
 // savegame areas are drawn as empty frames until a savegame covers them; Save with no area
 // selected, and Load or Delete without a savegame selected, say what to choose first; Delete and
 // Save over a savegame ask first and do their work only after Yes; any other click takes an
-// answer away. It opens on the last page, as the engine shows a savegame list, and its scroll
-// buttons turn the pages without an answer.
+// answer away. It opens on its first page and shows which page of how many it shows; its scroll
+// buttons at the ends say so.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -11,6 +11,8 @@
 #include <wx/string.h>
 
 #include "LogbookFixture.h"
+#include "data/ObjectVector.h"
+#include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
@@ -28,17 +30,18 @@ constexpr const char* kAskOverwrite = "Save over this saved game?";
 class DemoLogbookAnswersTest : public TLogbookFixture
 {
 protected:
-    // Whether the frame shows the line in the demo font and the page's ink, centred on the
-    // answers' area at its top: every ink pixel of every glyph in that colour.
-    static bool ShowsAnswer(const TImage& frame, const char* line)
+    // Whether the frame shows the line in the demo font and the ink, centred on the point at its
+    // top: every ink pixel of every glyph in that colour.
+    static bool ShowsLine(const TImage& frame, const char* line, const TPoint& topCentre,
+                          const TDemoColor& colour)
     {
         const wxString text = wxString::FromUTF8(line);
         int32_t width = 0;
         for (const wxUniChar character : text) {
             width += character == ' ' ? kDemoFontSpaceWidth : kDemoGlyphWidth;
         }
-        int32_t x = kAnswerRect.x + kAnswerRect.width / 2 - width / 2;
-        const int32_t top = kAnswerRect.y + 2;
+        int32_t x = topCentre.x - width / 2;
+        const int32_t top = topCentre.y;
         int64_t ink = 0;
         for (const wxUniChar character : text) {
             const auto code = static_cast<char32_t>(character.GetValue());
@@ -51,7 +54,7 @@ protected:
                     if (!IsDemoGlyphInk(code, column, row)) {
                         continue;
                     }
-                    if (!IsNear(frame.At(x + column, top + row), Rgb(kPageInk), 8)) {
+                    if (!IsNear(frame.At(x + column, top + row), Rgb(colour), 8)) {
                         return false;
                     }
                     ++ink;
@@ -60,6 +63,21 @@ protected:
             x += kDemoGlyphWidth;
         }
         return ink > 0;
+    }
+    // The answer's English line at the top of the answers' area.
+    static bool ShowsAnswer(const TImage& frame, const char* line)
+    {
+        return ShowsLine(frame, line, {kAnswerRect.x + kAnswerRect.width / 2, kAnswerRect.y + 2},
+                         kPageInk);
+    }
+    // The page's number on its plate, in the demo font's own ink.
+    static bool ShowsPageNumber(const TImage& frame, const char* number)
+    {
+        const TRect& plate = kPageNumberRect;
+        return ShowsLine(
+            frame, number,
+            {plate.x + plate.width / 2, plate.y + (plate.height - kDemoGlyphHeight) / 2},
+            kDemoFontInk);
     }
     // The pixels of the answers' area in the page's ink.
     static int64_t AnswerInk(const TImage& frame)
@@ -136,7 +154,7 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
     const std::vector<std::string> second{"savegame01.dat"};
     const std::vector<std::string> five{"savegame00.dat", "savegame01.dat", "savegame02.dat",
                                         "savegame03.dat", "savegame04.dat"};
-    const TPoint earlier = Centre(kEarlierButtonRect);
+    const TPoint later = Centre(kLaterButtonRect);
     const TAnswerCase cases[] = {
         {"Save with nothing selected", {}, {save}, kChooseSlot, false, none},
         {"Load with nothing selected", {0}, {load}, kChooseSavegame, false, {"savegame00.dat"}},
@@ -172,19 +190,19 @@ TEST_F(DemoLogbookAnswersTest, TheButtonsAnswerAndDeleteAsksFirst)
         // Turning the page takes the selection away for the player, whose frame goes.
         {"Load after the page turned",
          {0, 1, 2, 3, 4},
-         {AreaCentre(0), earlier, load},
+         {AreaCentre(0), later, load},
          kChooseSavegame,
          false,
          five},
         {"Delete after the page turned",
          {0, 1, 2, 3, 4},
-         {AreaCentre(0), earlier, remove},
+         {AreaCentre(0), later, remove},
          kChooseSavegame,
          false,
          five},
         {"Save after the page turned",
          {0, 1, 2, 3, 4},
-         {AreaCentre(0), earlier, save},
+         {AreaCentre(0), later, save},
          kChooseSlot,
          false,
          five},
@@ -242,25 +260,25 @@ TEST_F(DemoLogbookAnswersTest, SavingOverASavegameWritesItOnlyAfterYes)
     EXPECT_TRUE(Shows("Logbook"));
 }
 
-// The savegames made before the logbook opens and the first savegame of the page it opens on.
+// The savegames made before the logbook opens and the page number it shows.
 struct TOpeningCase
 {
     const char* what;
     int32_t savegames;
-    int32_t firstShown;
+    const char* number;
 };
 
-TEST_F(DemoLogbookAnswersTest, ItOpensOnTheLastPageWithoutAnAnswer)
+TEST_F(DemoLogbookAnswersTest, ItOpensOnTheFirstPageAndShowsWhichOfHowMany)
 {
-    // The last page: while more savegames are left than the page has areas, it starts one page
-    // further on. Which savegame was written last does not matter: the first is made a day newer
-    // than the others.
+    // The engine opens a savegame list on its last page; the logbook turns to its first. A full
+    // last page has the empty page after it, where a new savegame goes.
     const TOpeningCase cases[] = {
-        {"no savegame", 0, 0},
-        {"a full page", kLogbookSlotCount, 0},
-        {"one more than a page", kLogbookSlotCount + 1, kLogbookSlotCount},
-        {"two full pages", 2 * kLogbookSlotCount, kLogbookSlotCount},
-        {"one more than two pages", 2 * kLogbookSlotCount + 1, 2 * kLogbookSlotCount},
+        {"no savegame", 0, "Page 1/1"},
+        {"three", 3, "Page 1/1"},
+        {"a full page", kLogbookSlotCount, "Page 1/2"},
+        {"one more than a page", kLogbookSlotCount + 1, "Page 1/2"},
+        {"two full pages", 2 * kLogbookSlotCount, "Page 1/3"},
+        {"one more than two pages", 2 * kLogbookSlotCount + 1, "Page 1/3"},
     };
     for (const TOpeningCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -268,50 +286,79 @@ TEST_F(DemoLogbookAnswersTest, ItOpensOnTheLastPageWithoutAnAnswer)
         for (int32_t number = 0; number < test.savegames; ++number) {
             Save(number);
         }
-        if (test.savegames > 0) {
-            std::filesystem::last_write_time(SavegamePath("savegame00.dat"),
-                                             std::filesystem::file_time_type::clock::now() +
-                                                 std::chrono::hours(24));
-        }
         OpenLogbook();
-        EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), test.firstShown);
-        EXPECT_EQ(AnswerInk(Frame()), 0);
+        EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), 0);
+        const TImage frame = Frame();
+        EXPECT_TRUE(ShowsPageNumber(frame, test.number));
+        EXPECT_EQ(AnswerInk(frame), 0);
         Click(Centre(kBackButtonRect));
         ASSERT_TRUE(Shows("Beach"));
     }
 }
 
-// A click of a scroll button and the first savegame of the page shown after it.
+// A click of a scroll button, the first savegame of the page shown after it, its number and the
+// answer shown.
 struct TScrollStep
 {
     bool later;
     int32_t firstShown;
+    const char* number;
+    const char* answer;
 };
 
-TEST_F(DemoLogbookAnswersTest, TheScrollButtonsTurnThePagesWithoutAnAnswer)
+TEST_F(DemoLogbookAnswersTest, TheScrollButtonsAtTheEndsSaySoAndTurnNoPage)
 {
-    // Two full pages open on the second; Later reaches the empty page after it, where a new
-    // savegame goes, and no further; Earlier stops at the first.
-    for (int32_t number = 0; number < 2 * kLogbookSlotCount; ++number) {
+    // Two savegames more than a page, with a gap where one was deleted.
+    for (const int32_t number : {0, 1, 2, 4, 5, 6}) {
         Save(number);
     }
     OpenLogbook();
-    ASSERT_EQ(Control().GetScene().GetFirstShownSavegame(), kLogbookSlotCount);
+    ASSERT_TRUE(ShowsPageNumber(Frame(), "Page 1/2"));
     const TScrollStep steps[] = {
-        {true, 2 * kLogbookSlotCount},
-        {true, 2 * kLogbookSlotCount},
-        {false, kLogbookSlotCount},
-        {false, 0},
-        {false, 0},
-        {true, kLogbookSlotCount},
+        {false, 0, "Page 1/2", "This is the first page."},
+        {true, kLogbookSlotCount, "Page 2/2", nullptr},
+        {true, kLogbookSlotCount, "Page 2/2", "This is the last page."},
+        {false, 0, "Page 1/2", nullptr},
+        {true, kLogbookSlotCount, "Page 2/2", nullptr},
     };
     for (const TScrollStep& step : steps) {
-        SCOPED_TRACE(std::string(step.later ? "Later to " : "Earlier to ") +
-                     std::to_string(step.firstShown));
+        SCOPED_TRACE(std::string(step.later ? "Later to " : "Earlier to ") + step.number);
         Click(Centre(step.later ? kLaterButtonRect : kEarlierButtonRect));
         EXPECT_EQ(Control().GetScene().GetFirstShownSavegame(), step.firstShown);
-        EXPECT_EQ(AnswerInk(Frame()), 0);
+        const TImage frame = Frame();
+        EXPECT_TRUE(ShowsPageNumber(frame, step.number));
+        if (step.answer != nullptr) {
+            EXPECT_TRUE(ShowsAnswer(frame, step.answer));
+        } else {
+            EXPECT_EQ(AnswerInk(frame), 0);
+        }
     }
+    // Savegames that fill the last page add the empty one after it; a deletion takes it away.
+    Click(AreaCentre(2));
+    Click(Centre(kSaveButtonRect));
+    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
+    Click(AreaCentre(3));
+    Click(Centre(kSaveButtonRect));
+    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/3"));
+    Click(AreaCentre(3));
+    Click(Centre(kDeleteButtonRect));
+    Click(Centre(kYesButtonRect));
+    EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
+    // The number goes with the page, and the savegames written there hold no text of it.
+    const auto activeTexts = [this] {
+        TObjectVector records;
+        m_project->GetTableObjects(eActiveTexts, records, false);
+        const size_t count = records.size();
+        OwnedPointerVectorClear(records);
+        return count;
+    };
+    EXPECT_EQ(activeTexts(), 1U);
+    Click(Centre(kBackButtonRect));
+    ASSERT_TRUE(Shows("Beach"));
+    EXPECT_EQ(activeTexts(), 0U);
+    ASSERT_TRUE(Load(7));
+    RunFrames(3);
+    EXPECT_EQ(activeTexts(), 0U);
 }
 
 } // namespace answers

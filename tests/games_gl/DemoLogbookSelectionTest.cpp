@@ -82,7 +82,17 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), 2);
     EXPECT_EQ(FramedAreas(), TAreas{2});
+    // At the last page Later turns no page, and the frame stays.
+    Click(Centre(kLaterButtonRect));
+    EXPECT_EQ(FramedAreas(), TAreas{2});
     // A turned page shows other slots: no frame.
+    Press(kLeaveLogbookKey);
+    for (const int32_t number : {2, 3, 4}) {
+        Save(number);
+    }
+    Press(kLogbookKey);
+    Click(AreaCentre(1));
+    EXPECT_EQ(FramedAreas(), TAreas{1});
     Click(Centre(kLaterButtonRect));
     EXPECT_EQ(FramedAreas(), TAreas{});
 }

@@ -9,6 +9,8 @@
 #include "data/TableIds.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
+#include "script/LuaHost.h"
+#include "script/Scripting.h"
 
 void TLogbookFixture::SetUp()
 {
@@ -16,11 +18,24 @@ void TLogbookFixture::SetUp()
     if (HasFatalFailure()) {
         return;
     }
+    // The player's commands and the demo's scripts, as the player starts them, with the user
+    // directory that holds the savegame directory: the logbook counts its pages there.
+    ASSERT_TRUE(RegisterPlayerCommands(*Control().GetProject(),
+                                       wxString::FromUTF8(m_directory.Path() + "/")));
+    for (const wxString& code : TGameControl::CollectDefinitionScripts(Game())) {
+        RunLuaString(code);
+    }
     // The start action's texts would hold the keys back; scene changes do not fade, since the
     // clock stands still while a fade plays.
     Control().RemoveAllTexts();
     Game().SetInt(kGameFadeKind, 0, kWriteSilently);
     RunFrames(3);
+}
+
+void TLogbookFixture::TearDown()
+{
+    ShutdownScripting();
+    TSavegameFixture::TearDown();
 }
 
 void TLogbookFixture::Click(const TPoint& point)

@@ -1,7 +1,7 @@
-// The demo game in its window with savegames, ready for the logbook: the start action's texts are
-// gone and scene changes do not fade. Helpers hand the game control the player's clicks and keys
-// as they reach it, open the logbook, paint a frame to read back and find the centres of the
-// logbook's savegame areas and buttons. Test code only; main thread.
+// The demo game in its window with savegames, ready for the logbook: the demo's scripts run, the
+// start action's texts are gone and scene changes do not fade. Helpers hand the game control the
+// player's clicks and keys as they reach it, open the logbook, paint a frame to read back and find
+// the centres of the logbook's savegame areas and buttons. Test code only; main thread.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ class TLogbookFixture : public TSavegameFixture
 {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // Moves the pointer to the point and releases the left button there, then runs three frames.
     void Click(const TPoint& point);

@@ -1,8 +1,9 @@
 // The player program under a locale that names no character set and under none at all: the file
 // names that come from the command line and from the environment are UTF-8 whatever the locale,
 // so a game in a folder named with umlauts and CJK letters plays, and its log, settings file,
-// savegame and single-instance lock land in directories of such names. A directory variable that
-// cannot be used is warned about and passed over.
+// savegame and single-instance lock land in directories of such names, where the demo's scripts
+// find the savegames too. A directory variable that cannot be used is warned about and passed
+// over.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "PlayerRun.h"
+#include "demo/DemoMenus.h"
 #include "platform/ScopedEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
@@ -116,6 +118,33 @@ TEST_F(PlayerPathsTest, GameAndUserFilesInFoldersNamedBeyondAsciiUnderAnyLocale)
         EXPECT_FALSE(std::filesystem::is_empty(runtime));
         EXPECT_FALSE(Contains(m_user.Output(), "Warning")) << m_user.Output();
     }
+}
+
+TEST_F(PlayerPathsTest, TheLogbookCountsItsPagesInAFolderNamedBeyondAsciiWithoutALocale)
+{
+    // The scripts count the savegame files by their names in the user directory, which the
+    // player hands them as UTF-8: a count that missed them would show one page.
+    const std::string home = MakeDirectory("Heim " + kBeyondAscii);
+    std::vector<std::string> environment = WithSetting(m_user.Environment(), "HOME=" + home);
+    environment = WithSetting(environment, "XDG_DATA_HOME=");
+    const std::string savegames = DemoDirectoryUnder(home + "/.local/share") + "Savegames/";
+    const std::string shot = m_user.File("logbook " + kBeyondAscii + ".png");
+    const auto run = [&](const std::string& autoRun) {
+        environment = WithSetting(environment, "ORPLAYER_AUTORUN=" + autoRun);
+        return ExitedWith(
+            RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit),
+            0);
+    };
+    ASSERT_TRUE(run("save=savegame1@2;frames=3")) << m_user.Output();
+    // Five savegames, the last page's empty one after them: two pages.
+    for (const char* name :
+         {"savegame00.dat", "savegame02.dat", "savegame03.dat", "savegame04.dat"}) {
+        std::filesystem::copy_file(savegames + "savegame01.dat", savegames + name);
+    }
+    ASSERT_TRUE(run(kQuietStart + "tap=F5@8;shot=" + shot + "@14;frames=14")) << m_user.Output();
+    EXPECT_TRUE(ShowsDemoLine(shot, "Page 1/2", kPageNumberRect)) << m_user.Output();
+    EXPECT_FALSE(Contains(m_user.Output(), "Warning")) << m_user.Output();
+    EXPECT_FALSE(Contains(m_user.Output(), "Error")) << m_user.Output();
 }
 
 TEST_F(PlayerPathsTest, DirectoryVariablesThatCannotBeUsedAreWarnedAboutAndPassedOver)

@@ -11,8 +11,6 @@
 #include <wx/string.h>
 
 #include "LogbookFixture.h"
-#include "data/ObjectVector.h"
-#include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
@@ -345,20 +343,13 @@ TEST_F(DemoLogbookAnswersTest, TheScrollButtonsAtTheEndsSaySoAndTurnNoPage)
     Click(Centre(kYesButtonRect));
     EXPECT_TRUE(ShowsPageNumber(Frame(), "Page 2/2"));
     // The number goes with the page, and the savegames written there hold no text of it.
-    const auto activeTexts = [this] {
-        TObjectVector records;
-        m_project->GetTableObjects(eActiveTexts, records, false);
-        const size_t count = records.size();
-        OwnedPointerVectorClear(records);
-        return count;
-    };
-    EXPECT_EQ(activeTexts(), 1U);
+    EXPECT_EQ(ActiveTextCount(), 1);
     Click(Centre(kBackButtonRect));
     ASSERT_TRUE(Shows("Beach"));
-    EXPECT_EQ(activeTexts(), 0U);
+    EXPECT_EQ(ActiveTextCount(), 0);
     ASSERT_TRUE(Load(7));
     RunFrames(3);
-    EXPECT_EQ(activeTexts(), 0U);
+    EXPECT_EQ(ActiveTextCount(), 0);
 }
 
 } // namespace answers

@@ -342,13 +342,6 @@ TEST_F(DemoSavegameTest, TwoTextsAttachedToOneObjectRestoreAsOne)
         TManagedObject* runtime = Control().GetScene().FindObject(boat);
         return runtime == nullptr ? nullptr : runtime->GetOwnedText();
     };
-    const auto activeTexts = [this] {
-        TObjectVector records;
-        m_project->GetTableObjects(eActiveTexts, records, false);
-        const size_t count = records.size();
-        OwnedPointerVectorClear(records);
-        return count;
-    };
     for (const TOrvaneObject& saved : {lighthouse, beach}) {
         for (const bool stopFirst : {true, false}) {
             SCOPED_TRACE(saved.GetName().utf8_string() + (stopFirst ? ", stopped" : ", left"));
@@ -364,7 +357,7 @@ TEST_F(DemoSavegameTest, TwoTextsAttachedToOneObjectRestoreAsOne)
             Control().RemoveObjectText(boat);
             Control().RemoveObjectText(gull);
             Control().GetScene().ShowScene(beach, false);
-            const size_t othersActive = activeTexts();
+            const int32_t othersActive = ActiveTextCount();
 
             m_log.Clear();
             ASSERT_TRUE(Load(5));
@@ -377,7 +370,7 @@ TEST_F(DemoSavegameTest, TwoTextsAttachedToOneObjectRestoreAsOne)
             ASSERT_EQ(Control().GetObjectTexts().size(), 1u);
             THText* kept = Control().GetObjectTexts()[0];
             EXPECT_TRUE(kept->GetLink(kActiveTextOwner).Equals(boat));
-            EXPECT_EQ(activeTexts(), othersActive + 1);
+            EXPECT_EQ(ActiveTextCount(), othersActive + 1);
             EXPECT_EQ(boatText(), saved.Equals(beach) ? kept : nullptr);
             RunFrames(2);
             if (stopFirst) {

@@ -125,7 +125,16 @@ std::vector<std::string> TSavegameFixture::DirectoryNames() const
 
 int32_t TSavegameFixture::ScriptVariableCount() const
 {
+    return RecordCount(eScriptVariables);
+}
+
+int32_t TSavegameFixture::ActiveTextCount() const
+{
+    return RecordCount(eActiveTexts);
+}
+
+int32_t TSavegameFixture::RecordCount(int32_t tableId) const
+{
     TTable* table = nullptr;
-    return m_project->GetTable(eScriptVariables, table) && table != nullptr ? table->ObjectCount()
-                                                                            : -1;
+    return m_project->GetTable(tableId, table) && table != nullptr ? table->ObjectCount() : -1;
 }

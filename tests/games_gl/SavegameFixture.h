@@ -34,7 +34,12 @@ protected:
     static std::string ReadEntry(const std::string& path, int index);
     // The names in the savegame directory, sorted.
     std::vector<std::string> DirectoryNames() const;
+    // The records of the ScriptVariables and of the ActiveTexts table; -1 without the table.
     int32_t ScriptVariableCount() const;
+    int32_t ActiveTextCount() const;
 
     TScratchDirectory m_directory;
+
+private:
+    int32_t RecordCount(int32_t tableId) const;
 };

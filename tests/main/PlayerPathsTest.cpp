@@ -136,7 +136,7 @@ TEST_F(PlayerPathsTest, TheLogbookCountsItsPagesInAFolderNamedBeyondAsciiWithout
             0);
     };
     ASSERT_TRUE(run("save=savegame1@2;frames=3")) << m_user.Output();
-    // Five savegames, the last page's empty one after them: two pages.
+    // Five savegames: four on the first page, the fifth on the second.
     for (const char* name :
          {"savegame00.dat", "savegame02.dat", "savegame03.dat", "savegame04.dat"}) {
         std::filesystem::copy_file(savegames + "savegame01.dat", savegames + name);

@@ -1,7 +1,7 @@
-// The player in full screen on the tests' X server, which runs no window manager (as a kiosk or a
-// bare X session does), seen as the user sees it: the player's window read through Xlib, the
-// screen read back from the X server, and a click the X server delivers to the window at the
-// place where a button is drawn on the screen.
+// The player in full screen on an X server of the test's own, which runs no window manager (as a
+// kiosk or a bare X session does) and no other test's windows, seen as the user sees it: the
+// player's window read through Xlib, the screen read back from the X server, and a click the X
+// server delivers to the window at the place where a button is drawn on the screen.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "OwnXServer.h"
 #include "PlayerRun.h"
 #include "demo/DemoInterfaces.h"
 #include "support/ProgramRun.h"
@@ -26,7 +27,7 @@ namespace {
 class TXConnection
 {
 public:
-    TXConnection() : m_display(XOpenDisplay(nullptr)) {}
+    explicit TXConnection(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
     ~TXConnection()
     {
         if (m_display != nullptr) {
@@ -286,7 +287,11 @@ using PlayerFullScreenTest = PlayerRunTest;
 
 TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndClicksHitWhatIsDrawn)
 {
-    TXConnection x;
+    // A server of its own: the screen shows the player's window alone, however many other
+    // players the tests run at the same time.
+    const TOwnXServer server("1280x1024x24", {}, m_user.File("xvfb.txt"));
+    ASSERT_FALSE(server.Display().empty()) << ReadText(m_user.File("xvfb.txt"));
+    TXConnection x(server.Display());
     ASSERT_NE(x.Get(), nullptr) << "The test needs the X server the player runs on.";
     const int32_t screenWidth = DisplayWidth(x.Get(), DefaultScreen(x.Get()));
     const int32_t screenHeight = DisplayHeight(x.Get(), DefaultScreen(x.Get()));
@@ -314,9 +319,11 @@ TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndCli
     };
 
     const std::string report = m_user.File("report.txt");
-    TRunningPlayer player(StartProgram(kPlayer, {"-nv", "-r", "game", kDemo},
-                                       m_user.Environment(kQuietStart + "report=" + report + "@20"),
-                                       m_user.OutputPath()));
+    TRunningPlayer player(
+        StartProgram(kPlayer, {"-nv", "-r", "game", kDemo},
+                     SetOver(m_user.Environment(kQuietStart + "report=" + report + "@20"),
+                             {"DISPLAY=" + server.Display()}),
+                     m_user.OutputPath()));
     ASSERT_TRUE(WaitUntil([&] { return Contains(ReadText(report), "title "); },
                           std::chrono::seconds(static_cast<int>(kTimeLimit))))
         << m_user.Output();

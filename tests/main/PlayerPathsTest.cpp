@@ -22,17 +22,6 @@ namespace {
 // "äöß 游戏" in UTF-8.
 const std::string kBeyondAscii = "\xc3\xa4\xc3\xb6\xc3\x9f \xe6\xb8\xb8\xe6\x88\x8f";
 
-// The environment with the setting of the same name replaced by this one.
-std::vector<std::string> WithSetting(std::vector<std::string> environment,
-                                     const std::string& setting)
-{
-    const std::string name = setting.substr(0, setting.find('=') + 1);
-    std::erase_if(environment,
-                  [&name](const std::string& other) { return other.rfind(name, 0) == 0; });
-    environment.push_back(setting);
-    return environment;
-}
-
 class PlayerPathsTest : public PlayerRunTest
 {
 protected:
@@ -94,11 +83,10 @@ TEST_F(PlayerPathsTest, GameAndUserFilesInFoldersNamedBeyondAsciiUnderAnyLocale)
         const std::string settings = "# Mine\nGlobalVolume = 70\n";
         WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
 
-        std::vector<std::string> environment = m_user.Environment("save=savegame1@2;frames=3");
-        environment = WithSetting(environment, "HOME=" + home);
-        environment =
-            WithSetting(environment, "XDG_DATA_HOME=" + (c.dataHomeGiven ? data : std::string()));
-        environment = WithSetting(environment, "XDG_RUNTIME_DIR=" + runtime);
+        std::vector<std::string> environment =
+            SetOver(m_user.Environment("save=savegame1@2;frames=3"),
+                    {"HOME=" + home, "XDG_DATA_HOME=" + (c.dataHomeGiven ? data : std::string()),
+                     "XDG_RUNTIME_DIR=" + runtime});
         if (c.language) {
             environment.push_back("LANG=" + *c.language);
         }
@@ -125,12 +113,12 @@ TEST_F(PlayerPathsTest, TheLogbookCountsItsPagesInAFolderNamedBeyondAsciiWithout
     // The scripts count the savegame files by their names in the user directory, which the
     // player hands them as UTF-8: a count that missed them would show one page.
     const std::string home = MakeDirectory("Heim " + kBeyondAscii);
-    std::vector<std::string> environment = WithSetting(m_user.Environment(), "HOME=" + home);
-    environment = WithSetting(environment, "XDG_DATA_HOME=");
+    std::vector<std::string> environment =
+        SetOver(m_user.Environment(), {"HOME=" + home, "XDG_DATA_HOME="});
     const std::string savegames = DemoDirectoryUnder(home + "/.local/share") + "Savegames/";
     const std::string shot = m_user.File("logbook " + kBeyondAscii + ".png");
     const auto run = [&](const std::string& autoRun) {
-        environment = WithSetting(environment, "ORPLAYER_AUTORUN=" + autoRun);
+        environment = SetOver(environment, {"ORPLAYER_AUTORUN=" + autoRun});
         return ExitedWith(
             RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit),
             0);
@@ -152,11 +140,10 @@ TEST_F(PlayerPathsTest, DirectoryVariablesThatCannotBeUsedAreWarnedAboutAndPasse
     const std::string home = MakeDirectory("Heim " + kBeyondAscii);
     const std::string temporary = MakeDirectory("Temp " + kBeyondAscii);
     std::vector<std::string> environment = m_user.Environment("frames=2");
-    environment = WithSetting(environment, "HOME=" + home);
     // "Daten \xe4" is Latin-1, not UTF-8.
-    environment = WithSetting(environment, "XDG_DATA_HOME=" + m_user.File("Daten \xe4"));
-    environment = WithSetting(environment, "XDG_RUNTIME_DIR=run");
-    environment = WithSetting(environment, "TMPDIR=" + temporary);
+    environment =
+        SetOver(environment, {"HOME=" + home, "XDG_DATA_HOME=" + m_user.File("Daten \xe4"),
+                              "XDG_RUNTIME_DIR=run", "TMPDIR=" + temporary});
     ASSERT_TRUE(ExitedWith(
         RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit), 0))
         << m_user.Output();

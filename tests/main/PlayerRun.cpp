@@ -118,6 +118,18 @@ int TPlayerUser::Run(const std::vector<std::string>& arguments, const std::strin
                       workingDirectory);
 }
 
+std::vector<std::string> SetOver(std::vector<std::string> environment,
+                                 const std::vector<std::string>& settings)
+{
+    for (const std::string& setting : settings) {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(environment,
+                      [&name](const std::string& item) { return item.starts_with(name); });
+        environment.push_back(setting);
+    }
+    return environment;
+}
+
 bool ExitedWith(int status, int code)
 {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;

@@ -78,6 +78,10 @@ private:
     std::string m_runtime = m_root.File("runtime");
 };
 
+// The environment with each "NAME=VALUE" of the settings set over the setting of that name.
+std::vector<std::string> SetOver(std::vector<std::string> environment,
+                                 const std::vector<std::string>& settings);
+
 // Whether the wait status is a normal exit with the code.
 bool ExitedWith(int status, int code);
 

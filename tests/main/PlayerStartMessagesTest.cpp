@@ -3,7 +3,6 @@
 // a display that cannot be opened, an OpenGL older than the renderer needs or none at all, and a
 // game file that cannot be opened for the system's reasons.
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,25 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OwnXServer.h"
 #include "PlayerRun.h"
 #include "support/ProgramRun.h"
 
 namespace {
 
 using PlayerStartMessagesTest = PlayerRunTest;
-
-// The user's environment with each "NAME=VALUE" of the list set over it.
-std::vector<std::string> SetOver(std::vector<std::string> environment,
-                                 const std::vector<std::string>& settings)
-{
-    for (const std::string& setting : settings) {
-        const std::string name = setting.substr(0, setting.find('=') + 1);
-        std::erase_if(environment,
-                      [&name](const std::string& item) { return item.starts_with(name); });
-        environment.push_back(setting);
-    }
-    return environment;
-}
 
 // The display number of no X server on this machine.
 std::string MissingDisplay()
@@ -43,55 +30,11 @@ std::string MissingDisplay()
     }
 }
 
-// An X server of the test's own without the OpenGL extension (GLX), which the test's display
-// has; it stops with the object.
-class TServerWithoutOpenGL
-{
-public:
-    explicit TServerWithoutOpenGL(const std::string& log)
-    {
-        // The server picks a free display and writes its number into the pipe, which it
-        // inherits; it closes its end when it ends, so the read never waits for nothing.
-        int ends[2] = {-1, -1};
-        if (::pipe(ends) != 0) {
-            return;
-        }
-        m_server = StartProgram("/usr/bin/Xvfb",
-                                {"-displayfd", std::to_string(ends[1]), "-extension", "GLX",
-                                 "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                {}, log);
-        ::close(ends[1]);
-        std::string number;
-        char character = 0;
-        while (m_server > 0 && ::read(ends[0], &character, 1) == 1 && character != '\n') {
-            number += character;
-        }
-        ::close(ends[0]);
-        if (!number.empty()) {
-            m_display = ":" + number;
-        }
-    }
-    ~TServerWithoutOpenGL()
-    {
-        if (m_server > 0) {
-            ::kill(m_server, SIGTERM);
-            WaitForProgram(m_server, kTimeLimit);
-        }
-    }
-    TServerWithoutOpenGL(const TServerWithoutOpenGL&) = delete;
-    TServerWithoutOpenGL& operator=(const TServerWithoutOpenGL&) = delete;
-
-    // ":N"; empty when the server did not start.
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_server = -1;
-    std::string m_display;
-};
-
 TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
 {
-    const TServerWithoutOpenGL withoutOpenGL(m_user.File("xvfb.txt"));
+    // An X server of the test's own without the OpenGL extension (GLX), which the test's display
+    // has.
+    const TOwnXServer withoutOpenGL("1024x768x24", {"-extension", "GLX"}, m_user.File("xvfb.txt"));
     ASSERT_FALSE(withoutOpenGL.Display().empty()) << ReadText(m_user.File("xvfb.txt"));
     struct TCase
     {

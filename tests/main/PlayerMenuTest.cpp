@@ -254,15 +254,12 @@ TEST_P(QuestionTest, TheQuitQuestionStaysWholeAboveTheAnswersPanel)
 
     TPlayerUser user;
     const std::string shot = user.File("question.png");
-    std::vector<std::string> arguments = test.arguments;
-    arguments.insert(arguments.begin(), {"-w", "-nv"});
-    arguments.push_back(kDemo);
     // The click comes once the walk has ended; the shot long after a line of its length would
     // have gone.
     const std::string items = kQuietStart + test.before +
                               "click=" + Centre(kQuitButtonRect, kGameMenuPosition) +
                               "@500;shot=" + shot + "@800;frames=800";
-    ASSERT_TRUE(ExitedWith(user.Run(arguments, items), 0)) << user.Output();
+    ASSERT_TRUE(ExitedWith(user.RunDemoInWindow(test.arguments, items), 0)) << user.Output();
     // The line's top left corner where the whole line ends above the panel's top.
     const TRect corners{0, panel.y - 3 * kDemoGlyphHeight, 1024, 2 * kDemoGlyphHeight + 1};
     EXPECT_TRUE(ShowsDemoLine(shot, test.question, corners));

@@ -64,11 +64,9 @@ class PlayerPocketsTest : public PlayerRunTest
 protected:
     // Runs the player on the demo in a window without the intro, with the arguments and the
     // automatic run; true when it ended well.
-    bool Run(std::vector<std::string> arguments, const std::string& autoRun) const
+    bool Run(const std::vector<std::string>& arguments, const std::string& autoRun) const
     {
-        arguments.insert(arguments.begin(), {"-w", "-nv"});
-        arguments.push_back(kDemo);
-        return ExitedWith(m_user.Run(arguments, autoRun), 0);
+        return ExitedWith(m_user.RunDemoInWindow(arguments, autoRun), 0);
     }
 
     std::string File(const std::string& name) const { return m_user.File(name); }

@@ -130,6 +130,14 @@ std::vector<std::string> SetOver(std::vector<std::string> environment,
     return environment;
 }
 
+int TPlayerUser::RunDemoInWindow(std::vector<std::string> arguments,
+                                 const std::string& autoRun) const
+{
+    arguments.insert(arguments.begin(), {"-w", "-nv"});
+    arguments.push_back(kDemo);
+    return Run(arguments, autoRun);
+}
+
 bool ExitedWith(int status, int code)
 {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;

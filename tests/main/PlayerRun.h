@@ -72,6 +72,9 @@ public:
     // Runs the player with the arguments and the scripted run's items; the raw wait status.
     int Run(const std::vector<std::string>& arguments, const std::string& autoRun,
             const std::string& workingDirectory = std::string()) const;
+    // Runs the player on the demo in a window without the intro, with the arguments before the
+    // game file; the raw wait status.
+    int RunDemoInWindow(std::vector<std::string> arguments, const std::string& autoRun) const;
 
 private:
     TScratchDirectory m_root;

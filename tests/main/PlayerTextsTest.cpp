@@ -33,11 +33,9 @@ class PlayerTextsTest : public PlayerRunTest
 protected:
     // Runs the player on the demo in a window without the intro, with the arguments and the
     // automatic run; true when it ended well.
-    bool Run(std::vector<std::string> arguments, const std::string& autoRun) const
+    bool Run(const std::vector<std::string>& arguments, const std::string& autoRun) const
     {
-        arguments.insert(arguments.begin(), {"-w", "-nv"});
-        arguments.push_back(kDemo);
-        return ExitedWith(m_user.Run(arguments, autoRun), 0);
+        return ExitedWith(m_user.RunDemoInWindow(arguments, autoRun), 0);
     }
 
     // The pixels of the shot in the rectangle that are the colour, each channel within 12; -1

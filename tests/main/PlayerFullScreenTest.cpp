@@ -321,7 +321,8 @@ TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndCli
     const std::string report = m_user.File("report.txt");
     TRunningPlayer player(
         StartProgram(kPlayer, {"-nv", "-r", "game", kDemo},
-                     SetOver(m_user.Environment(kQuietStart + "report=" + report + "@20"),
+                     SetOver(m_user.Environment(kQuietStart + "report=" + report + "@20",
+                                                TPlayerUser::TPointer::eReal),
                              {"DISPLAY=" + server.Display()}),
                      m_user.OutputPath()));
     ASSERT_TRUE(WaitUntil([&] { return Contains(ReadText(report), "title "); },

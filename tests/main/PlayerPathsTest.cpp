@@ -113,14 +113,13 @@ TEST_F(PlayerPathsTest, TheLogbookCountsItsPagesInAFolderNamedBeyondAsciiWithout
     // The scripts count the savegame files by their names in the user directory, which the
     // player hands them as UTF-8: a count that missed them would show one page.
     const std::string home = MakeDirectory("Heim " + kBeyondAscii);
-    std::vector<std::string> environment =
-        SetOver(m_user.Environment(), {"HOME=" + home, "XDG_DATA_HOME="});
     const std::string savegames = DemoDirectoryUnder(home + "/.local/share") + "Savegames/";
     const std::string shot = m_user.File("logbook " + kBeyondAscii + ".png");
     const auto run = [&](const std::string& autoRun) {
-        environment = SetOver(environment, {"ORPLAYER_AUTORUN=" + autoRun});
         return ExitedWith(
-            RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit),
+            RunProgram(kPlayer, {"-w", "-nv", kDemo},
+                       SetOver(m_user.Environment(autoRun), {"HOME=" + home, "XDG_DATA_HOME="}),
+                       m_user.OutputPath(), kTimeLimit),
             0);
     };
     ASSERT_TRUE(run("save=savegame1@2;frames=3")) << m_user.Output();

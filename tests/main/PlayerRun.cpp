@@ -82,7 +82,28 @@ TPlayerUser::TPlayerUser()
     ::chmod(m_root.File("runtime").c_str(), 0700);
 }
 
-std::vector<std::string> TPlayerUser::Environment(const std::string& autoRun) const
+namespace {
+// Whether the scripted run has items that move the pointer or press its buttons.
+bool HasPointerItems(const std::string& autoRun)
+{
+    size_t begin = 0;
+    while (begin <= autoRun.size()) {
+        const size_t end = std::min(autoRun.find(';', begin), autoRun.size());
+        std::string item = autoRun.substr(begin, end - begin);
+        item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
+        for (const char* kind : {"move=", "click=", "rclick=", "dclick=", "hold="}) {
+            if (item.starts_with(kind)) {
+                return true;
+            }
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<std::string> TPlayerUser::Environment(const std::string& autoRun,
+                                                  TPointer pointer) const
 {
     std::vector<std::string> environment = {
         "HOME=" + m_root.File("home"),
@@ -101,7 +122,14 @@ std::vector<std::string> TPlayerUser::Environment(const std::string& autoRun) co
         "ASAN_OPTIONS=intercept_tls_get_addr=0",
     };
     if (!autoRun.empty()) {
-        environment.push_back("ORPLAYER_AUTORUN=" + autoRun);
+        // A run with a pointer item owns the pointer.
+        std::string items = autoRun;
+        if (pointer == TPointer::eScripted && !HasPointerItems(autoRun)) {
+            static const TDemoFacts demo = ReadDemoFacts();
+            items = "move=" + std::to_string(demo.width / 2) + "," +
+                    std::to_string(demo.height / 2) + "@1;" + autoRun;
+        }
+        environment.push_back("ORPLAYER_AUTORUN=" + items);
     }
     return environment;
 }

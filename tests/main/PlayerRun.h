@@ -59,7 +59,23 @@ class TPlayerUser
 public:
     TPlayerUser();
 
-    std::vector<std::string> Environment(const std::string& autoRun = std::string()) const;
+    // How a scripted run takes the pointer. The tests' players share one X server, whose pointer
+    // other players move (the demo's tour points it at its chart and leaves it there) and under
+    // which windows come and go: a run that followed it would show another hover, another
+    // highlight and the pointer over what a test reads, depending on what else was running.
+    enum class TPointer
+    {
+        // Only the run's own pointer items move the pointer; without any, it rests in the
+        // game's middle (where the server's pointer starts over a centred window) from the
+        // second frame on. The server's pointer events pass the run by.
+        eScripted,
+        // The server's pointer, for a test that moves it itself on a server of its own.
+        eReal,
+    };
+
+    // The player's environment; the scripted run's items when any are given.
+    std::vector<std::string> Environment(const std::string& autoRun = std::string(),
+                                         TPointer pointer = TPointer::eScripted) const;
 
     // Another user's guard is shared by giving both the same runtime directory.
     void ShareRuntimeWith(const TPlayerUser& other) { m_runtime = other.m_runtime; }

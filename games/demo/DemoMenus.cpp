@@ -836,12 +836,6 @@ private:
         AddPageNumber(shown, save, remove);
     }
 
-    // A part that runs the scripts' Lua code.
-    void AddLua(const TOrvaneObject& action, const char* name, const char* code)
-    {
-        AddPart(action, RUN_LUA_CODE, name).SetString(kPartLuaText, code, kWriteSilently);
-    }
-
     // The page's number, on its plate between the scroll buttons. The engine keeps the page it
     // shows to itself and opens the list on its last page; the logbook turns to its first page
     // as it opens and then keeps count of the pages it turns itself. The scripts (menus.lua)
@@ -890,7 +884,7 @@ private:
         // Shown: the first page, whatever page the engine opened on. Turning back stops at the
         // first page, so turning back once per page is enough. The loop jumps from its end back
         // to its test, three parts before.
-        AddLua(shown, "Count the pages", "openLogbookPages()");
+        AddDemoLuaPart(m_project, shown, "Count the pages", "openLogbookPages()");
         TOrvaneObject more = AddPart(shown, IF_VALUE, "While pages to turn back");
         more.SetLink(kPartLinkA, turns, false);
         more.SetInt(kPartIntegerA, kIfValueAbove, kWriteSilently);
@@ -914,12 +908,12 @@ private:
         } turnings[] = {{"Earlier", "turnLogbookPage(-1)"}, {"Later", "turnLogbookPage(1)"}};
         for (const auto& turning : turnings) {
             const TOrvaneObject action = ButtonAction(turning.button);
-            AddLua(action, "Count the page", turning.code);
+            AddDemoLuaPart(m_project, action, "Count the page", turning.code);
             showNumber(action);
         }
         // A savegame written or deleted may change the number of pages.
         for (const TOrvaneObject& action : {save, remove}) {
-            AddLua(action, "Count the pages", "turnLogbookPage(0)");
+            AddDemoLuaPart(m_project, action, "Count the pages", "turnLogbookPage(0)");
             showNumber(action);
         }
         // The number goes before the save, moved up from the end to just before the save's part.

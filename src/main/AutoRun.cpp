@@ -435,13 +435,16 @@ bool TAutoRun::Parse(const wxString& text)
     return allUnderstood;
 }
 
+bool TAutoRun::HasPointerItems() const
+{
+    return std::any_of(m_inputs.begin(), m_inputs.end(), [](const TInput& input) {
+        return input.kind != TInput::eTap && input.kind != TInput::eText;
+    });
+}
+
 void TAutoRun::ClaimPointer() const
 {
-    bool pointer = false;
-    for (const TInput& input : m_inputs) {
-        pointer = pointer || (input.kind != TInput::eTap && input.kind != TInput::eText);
-    }
-    if (pointer) {
+    if (HasPointerItems()) {
         SDL_SetEventFilter(KeepScriptedPointerEvents, nullptr);
     }
 }

@@ -65,6 +65,8 @@ public:
     bool Parse(const wxString& text);
     // True when at least one item was given.
     bool IsActive() const { return m_active; }
+    // True when the run has items that move the pointer or press its buttons.
+    bool HasPointerItems() const;
     // Drops the real pointer's events when the run has pointer items; after SDL's start.
     void ClaimPointer() const;
     // Gives the scripts the run's time limit, when it has one; before the scripts start.

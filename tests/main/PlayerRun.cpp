@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <utility>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "control/GameFields.h"
@@ -21,6 +22,7 @@
 #include "demo/DemoProject.h"
 #include "graphics/PictureDecoding.h"
 #include "graphics/PictureMEM.h"
+#include "main/AutoRun.h"
 #include "storage/XMLNames.h"
 #include "support/ProgramRun.h"
 
@@ -82,26 +84,6 @@ TPlayerUser::TPlayerUser()
     ::chmod(m_root.File("runtime").c_str(), 0700);
 }
 
-namespace {
-// Whether the scripted run has items that move the pointer or press its buttons.
-bool HasPointerItems(const std::string& autoRun)
-{
-    size_t begin = 0;
-    while (begin <= autoRun.size()) {
-        const size_t end = std::min(autoRun.find(';', begin), autoRun.size());
-        std::string item = autoRun.substr(begin, end - begin);
-        item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
-        for (const char* kind : {"move=", "click=", "rclick=", "dclick=", "hold="}) {
-            if (item.starts_with(kind)) {
-                return true;
-            }
-        }
-        begin = end + 1;
-    }
-    return false;
-}
-} // namespace
-
 std::vector<std::string> TPlayerUser::Environment(const std::string& autoRun,
                                                   TPointer pointer) const
 {
@@ -124,7 +106,13 @@ std::vector<std::string> TPlayerUser::Environment(const std::string& autoRun,
     if (!autoRun.empty()) {
         // A run with a pointer item owns the pointer.
         std::string items = autoRun;
-        if (pointer == TPointer::eScripted && !HasPointerItems(autoRun)) {
+        TAutoRun run;
+        {
+            // The player says what it does not understand.
+            const wxLogNull quiet;
+            run.Parse(wxString::FromUTF8(autoRun));
+        }
+        if (pointer == TPointer::eScripted && !run.HasPointerItems()) {
             static const TDemoFacts demo = ReadDemoFacts();
             items = "move=" + std::to_string(demo.width / 2) + "," +
                     std::to_string(demo.height / 2) + "@1;" + autoRun;

@@ -6,6 +6,9 @@
 #include "PlayerRun.h"
 #include "support/ProgramRun.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
 TOwnXServer::TOwnXServer(const std::string& screen, const std::vector<std::string>& arguments,
                          const std::string& log)
 {
@@ -36,5 +39,14 @@ TOwnXServer::~TOwnXServer()
     if (m_server > 0) {
         ::kill(m_server, SIGTERM);
         WaitForProgram(m_server, kTimeLimit);
+    }
+}
+
+TXConnection::TXConnection(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+
+TXConnection::~TXConnection()
+{
+    if (m_display != nullptr) {
+        XCloseDisplay(m_display);
     }
 }

@@ -1,6 +1,6 @@
 // An X server of the test's own (Xvfb on a display it picks itself): no other program's windows
-// come onto its screen, and no window manager runs on it. It stops with the object. Main thread
-// only.
+// come onto its screen, and no window manager runs on it. It stops with the object. And the
+// test's connection to an X server. Main thread only.
 #pragma once
 
 #include <string>
@@ -24,4 +24,22 @@ public:
 private:
     pid_t m_server = -1;
     std::string m_display;
+};
+
+// Xlib's own declaration: its header's macros (None, Bool, Status) would break other headers.
+typedef struct _XDisplay Display;
+
+// The connection of the test to an X server, closed with the object; null when it cannot be made.
+class TXConnection
+{
+public:
+    explicit TXConnection(const std::string& display);
+    ~TXConnection();
+    TXConnection(const TXConnection&) = delete;
+    TXConnection& operator=(const TXConnection&) = delete;
+
+    Display* Get() const { return m_display; }
+
+private:
+    Display* m_display;
 };

@@ -23,26 +23,6 @@
 
 namespace {
 
-// The connection of the test to the X server the player runs on.
-class TXConnection
-{
-public:
-    explicit TXConnection(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
-    ~TXConnection()
-    {
-        if (m_display != nullptr) {
-            XCloseDisplay(m_display);
-        }
-    }
-    TXConnection(const TXConnection&) = delete;
-    TXConnection& operator=(const TXConnection&) = delete;
-
-    Display* Get() const { return m_display; }
-
-private:
-    Display* m_display;
-};
-
 // A rectangle of the screen, in screen pixels.
 struct TScreenRect
 {

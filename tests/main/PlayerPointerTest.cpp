@@ -3,7 +3,6 @@
 // run shows must not depend on where it lies, unless the test asks for the real pointer.
 #include <chrono>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -23,9 +22,8 @@ TEST_F(PlayerPointerTest, AScriptedRunDoesNotFollowThePointerAnotherProgramMoves
     // A server of the test's own, so that the pointer moved here reaches no other test's player.
     const TOwnXServer server("1280x1024x24", {}, m_user.File("xvfb.txt"));
     ASSERT_FALSE(server.Display().empty()) << ReadText(m_user.File("xvfb.txt"));
-    const std::unique_ptr<Display, int (*)(Display*)> connection(
-        XOpenDisplay(server.Display().c_str()), XCloseDisplay);
-    Display* display = connection.get();
+    const TXConnection connection(server.Display());
+    Display* display = connection.Get();
     ASSERT_NE(display, nullptr);
     // The point of the game where the demo's tour leaves the pointer, over the Logbook's page
     // number; the window is centred on the screen.

@@ -8,6 +8,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "graphics/GraphicsOGL.h"
 #include "media/SoundInterface.h"
+#include "platform/TerminationRequest.h"
 
 uint8_t g_windowVisible = 1;
 uint8_t g_hasFocus = 1;
@@ -73,7 +74,8 @@ bool TMainLoop::RunPass()
 
     m_control.UpdateFrame();
     PaintFrame();
-    if (m_control.IsQuitRequested()) {
+    // A request seen by long work inside the frame ends the loop as its quit event would.
+    if (m_control.IsQuitRequested() || IsTerminationRequested()) {
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "Log.h"
 
+#include <cstring>
+#include <mutex>
 #include <string>
 
 #include <wx/log.h>
@@ -10,6 +12,9 @@ wxFileName g_logFileName;
 std::FILE* g_logFile = nullptr;
 
 namespace {
+
+// Held while the log file is opened, closed or written by WriteLogLineNow.
+std::mutex g_logFileLock;
 
 wxLogLevel ToWxLevel(TLogLevel level)
 {
@@ -67,14 +72,29 @@ bool OpenLogFile(const wxFileName& path)
     }
     // Line by line, so that a crash loses nothing already logged.
     std::setvbuf(file, nullptr, _IOLBF, 0);
+    const std::lock_guard lock(g_logFileLock);
     g_logFile = file;
     return true;
 }
 
 void CloseLogFile()
 {
+    const std::lock_guard lock(g_logFileLock);
     if (g_logFile != nullptr) {
         std::fclose(g_logFile);
         g_logFile = nullptr;
     }
+}
+
+void WriteLogLineNow(const char* line)
+{
+    const std::lock_guard lock(g_logFileLock);
+    if (g_logFile != nullptr) {
+        std::fputs(line, g_logFile);
+        std::fputc('\n', g_logFile);
+        std::fflush(g_logFile);
+    }
+    std::fputs(line, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }

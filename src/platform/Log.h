@@ -32,3 +32,7 @@ extern std::FILE* g_logFile;
 bool OpenLogFile(const wxFileName& path);
 // Closes the log file; nothing when none is open.
 void CloseLogFile();
+// Writes the line (without its line break) to the log file, when one is open, and to standard
+// error at once, past wxWidgets' buffers, for a thread that must report while the main thread
+// cannot log (the watchdog). Any thread; the file cannot be closed meanwhile.
+void WriteLogLineNow(const char* line);

@@ -1,7 +1,8 @@
 // orplayer: the player program. It refuses to run twice for the same user, starts SDL, runs the
 // start-up, the main loop until the game ends and the shutdown. SIGTERM, SIGINT and SIGHUP end
-// the game as a quit does. Exit status 0 after a normal end, 1 when SDL or the start-up fails,
-// 255 (-1) when another instance runs.
+// the game as a quit does, and so does the window's close; the watchdog ends the process when the
+// main thread has not done so within a second of the request. Exit status 0 after a normal end,
+// 1 when SDL or the start-up fails, 255 (-1) when another instance runs.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "media/VideoPlayer.h"
 #include "platform/CrashDumpWriter.h"
 #include "platform/HangUpSignal.h"
+#include "platform/MainThreadWatchdog.h"
 #include "platform/SingleInstanceGuard.h"
+#include "platform/TerminationRequest.h"
 
 // The crash writer belongs to the program alone (test programs keep their sanitizers' handlers);
 // it is installed before main runs.
@@ -37,6 +40,14 @@ int main(int argc, char** argv)
     // SDL turns SIGTERM into a quit event but leaves a hang-up to its default action, which
     // would end the player without writing the volumes back; a hang-up now quits as SIGTERM does.
     PassHangUpOnAsTermination();
+    // Long work on the main thread (a script, a burst of scene changes, the loading) asks between
+    // its steps whether to end; the watchdog ends the process when it cannot.
+    WatchTerminationSignals();
+    SetTerminationPoller([] {
+        SDL_PumpEvents();
+        return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+    });
+    StartMainThreadWatchdog();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     std::atexit(SDL_Quit);
@@ -53,6 +64,7 @@ int main(int argc, char** argv)
     TWindowSize gameSize;
     if (!InitPlayer(windowSize, gameSize, argc, argv)) {
         wxLogError("Init failed, could not load game");
+        NoteShutdownBegun();
         ShutdownPlayer();
         std::exit(1);
     }
@@ -63,10 +75,12 @@ int main(int argc, char** argv)
         loop.SetObserver(&autoRun);
     }
     loop.Run();
+    NoteShutdownBegun();
 
     SetVideoObserver(nullptr);
     SetLoadingFrameObserver(nullptr);
     guard.reset();
     ShutdownPlayer();
+    StopMainThreadWatchdog();
     return 0;
 }

@@ -116,21 +116,14 @@ bool TGraphicsOGL::InitGlew(bool report)
     const GLenum result = glewInit();
     if (result != GLEW_OK) {
         if (report) {
+            // GLEW reaches the driver through the X display of the current context. A context
+            // without one comes from a video driver other than X's (the off-screen one, when
+            // SDL_VIDEODRIVER names it): the missing display is the cause, and is said first.
+            if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
+                LogMissingDisplay();
+            }
             wxLogError("GLEW initialization error: %s",
                        reinterpret_cast<const char*>(glewGetErrorString(result)));
-            // GLEW reaches the driver through the X display of the current context. A context
-            // without one comes from a video driver other than X's: SDL falls back to its
-            // off-screen one when no X display opens.
-            if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
-                const char* display = std::getenv("DISPLAY");
-                if (display == nullptr || display[0] == '\0') {
-                    wxLogError("No display could be opened: is DISPLAY set?");
-                } else {
-                    wxLogError("No display could be opened: is DISPLAY set? It names the display "
-                               "'%s', which could not be opened.",
-                               display);
-                }
-            }
         }
         return false;
     }
@@ -144,6 +137,18 @@ bool TGraphicsOGL::InitGlew(bool report)
         wxLogDebug("Presenting does not wait for the vertical retrace: %s", SDL_GetError());
     }
     return true;
+}
+
+void TGraphicsOGL::LogMissingDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        wxLogError("No display could be opened: is DISPLAY set?");
+    } else {
+        wxLogError("No display could be opened: is DISPLAY set? It names the display '%s', which "
+                   "could not be opened.",
+                   display);
+    }
 }
 
 bool TGraphicsOGL::ReadContextVersion(int32_t& major, int32_t& minor, std::string& text)

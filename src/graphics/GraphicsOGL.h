@@ -131,6 +131,9 @@ public:
     // The version of the current context, "major.minor" as the start of GL_VERSION says, and
     // the whole GL_VERSION text; false without a current context or a version that reads.
     static bool ReadContextVersion(int32_t& major, int32_t& minor, std::string& text);
+    // Logs that no display could be opened, naming the one DISPLAY names: the renderer reaches
+    // the OpenGL driver through an X display, and the player shows nothing without one.
+    static void LogMissingDisplay();
     // Initialises GLEW once per renderer and asks for presenting at the vertical retrace; with
     // report, a failure is logged. False when GLEW cannot initialise.
     bool InitGlew(bool report);

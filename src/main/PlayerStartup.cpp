@@ -53,6 +53,39 @@ TLogLevel ToLogLevel(int32_t level)
     }
 }
 
+// SDL's video drivers that show nothing on a screen; "evdev" is the dummy driver with the
+// console's input devices.
+constexpr const char* kScreenlessVideoDrivers[] = {"offscreen", "dummy", "evdev"};
+// How often the display is asked before the player gives up, and the pause before each further
+// try: together about a second.
+constexpr int32_t kDisplayTries = 6;
+constexpr uint32_t kDisplayRetryMs = 200;
+
+// SDL's video drivers in its own order of preference without the screenless ones, as the list
+// that SDL_VIDEODRIVER takes.
+std::string ScreenVideoDrivers()
+{
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr) {
+            continue;
+        }
+        bool screenless = false;
+        for (const char* other : kScreenlessVideoDrivers) {
+            screenless = screenless || SDL_strcasecmp(name, other) == 0;
+        }
+        if (screenless) {
+            continue;
+        }
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += name;
+    }
+    return list;
+}
+
 bool IsValidSize(int32_t width, int32_t height)
 {
     return width > 0 && height > 0 && width <= kMaxWindowDimension && height <= kMaxWindowDimension;
@@ -104,6 +137,42 @@ void ReportOfferedOpenGL()
 void SetPlayerCrashDumpWriter(CrashDumpWriter* writer)
 {
     g_crashWriter = writer;
+}
+
+bool StartSdlOnDisplay()
+{
+    if (SDL_Init(SDL_INIT_TIMER) != 0) {
+        wxLogError("Unable to open SDL: %s", wxString::FromUTF8(SDL_GetError()));
+        return false;
+    }
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string chosen = named != nullptr ? named : "";
+    // The list overrides a variable that is set but empty, which SDL reads as no choice.
+    if (chosen.empty()) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, ScreenVideoDrivers().c_str(),
+                                SDL_HINT_OVERRIDE);
+    }
+    bool opened = false;
+    for (int32_t attempt = 0; attempt < kDisplayTries && !opened; ++attempt) {
+        if (attempt > 0) {
+            SDL_Delay(kDisplayRetryMs);
+        }
+        // A failed start takes the video subsystem down again, so the next one starts afresh.
+        opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (chosen.empty()) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (opened) {
+        return true;
+    }
+    if (chosen.empty() || SDL_strcasecmp(chosen.c_str(), "x11") == 0) {
+        TGraphicsOGL::LogMissingDisplay();
+    } else {
+        wxLogError("The video driver '%s' that SDL_VIDEODRIVER names could not be started: %s",
+                   wxString::FromUTF8(chosen), wxString::FromUTF8(SDL_GetError()));
+    }
+    return false;
 }
 
 bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv)

@@ -1,8 +1,9 @@
-// The player's start-up and shutdown: InitPlayer reads the command line and the settings files,
-// creates the game control, opens the game file, moves the log into the game's user directory,
-// creates the renderer and the window and loads the game; ShutdownPlayer takes everything down
-// again in its fixed order and copes with what start-up never made. The globals below are the
-// start-up's; they live for the whole process. Main thread only.
+// The player's start-up and shutdown: StartSdlOnDisplay starts SDL on a display; InitPlayer
+// reads the command line and the settings files, creates the game control, opens the game file,
+// moves the log into the game's user directory, creates the renderer and the window and loads
+// the game; ShutdownPlayer takes everything down again in its fixed order and copes with what
+// start-up never made. The globals below are the start-up's; they live for the whole process.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,14 @@ extern void* g_glContext;
 // The crash writer the start-up gives the dump directory and the log's descriptor; the program
 // owns it. Null (the default) leaves crash reports alone, as in tests.
 void SetPlayerCrashDumpWriter(CrashDumpWriter* writer);
+
+// Starts SDL with its timer and its video on a display. The video driver is the one
+// SDL_VIDEODRIVER names (the variable or SDL's hint); without one it is the first of SDL's
+// drivers that shows windows on a screen, never the off-screen or dummy one, which would let the
+// player run where nobody sees it and fail later for want of a display. A driver that cannot
+// connect is asked again a few times within a second: an X server refuses connections for a
+// moment while it resets. False, with one error that names the display, when none opened.
+bool StartSdlOnDisplay();
 
 // Runs the start-up; true when the game runs. The window size and the game size receive what
 // the window and the game picture got.

@@ -1,7 +1,7 @@
-// The player program's messages when it cannot start: each one keeps its first line and is
-// followed by what the player can act on, read from the player's standard error. The cases are
-// a display that cannot be opened, an OpenGL older than the renderer needs or none at all, and a
-// game file that cannot be opened for the system's reasons.
+// The player program's messages when it cannot start, read from the player's standard error: a
+// display that cannot be opened, said first and alone; an OpenGL older than the renderer needs or
+// none at all, and a game file that cannot be opened for the system's reasons, each message
+// followed by what the player can act on.
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +30,47 @@ std::string MissingDisplay()
     }
 }
 
-TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
+// Without a display the player says so in its first line and ends. SDL fell back to its
+// off-screen driver before, when no driver was named, and the player went on to fail at its
+// OpenGL loader, whose error came first.
+TEST_F(PlayerStartMessagesTest, NoDisplayIsTheFirstLineAndNoScreenlessDriverStandsIn)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string message;
+    };
+    const std::string missing = MissingDisplay();
+    const TCase cases[] = {
+        {"no display",
+         {"DISPLAY=", "SDL_VIDEODRIVER="},
+         "No display could be opened: is DISPLAY set?\n"},
+        {"a display that does not exist",
+         {"DISPLAY=" + missing, "SDL_VIDEODRIVER="},
+         "No display could be opened: is DISPLAY set? It names the display '" + missing +
+             "', which could not be opened.\n"},
+        {"a display that does not exist, with X's driver named",
+         {"DISPLAY=" + missing, "SDL_VIDEODRIVER=x11"},
+         "No display could be opened: is DISPLAY set? It names the display '" + missing +
+             "', which could not be opened.\n"},
+    };
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        EXPECT_TRUE(ExitedWith(RunProgram(kPlayer, {"-w", "-nv", kDemo},
+                                          SetOver(m_user.Environment("frames=3"), run.environment),
+                                          m_user.OutputPath(), kTimeLimit),
+                               1));
+        const std::string output = m_user.Output();
+        const std::string first = output.substr(0, output.find('\n') + 1);
+        EXPECT_TRUE(first.ends_with(": Error: " + run.message)) << output;
+        // The player went no further: no window, no renderer, no game.
+        EXPECT_FALSE(Contains(output, "GLEW")) << output;
+        EXPECT_FALSE(Contains(output, "Init failed")) << output;
+    }
+}
+
+TEST_F(PlayerStartMessagesTest, AnOldOpenGLOrNoneIsToldWithWhatToDo)
 {
     // An X server of the test's own without the OpenGL extension (GLX), which the test's display
     // has.
@@ -44,16 +84,7 @@ TEST_F(PlayerStartMessagesTest, NoDisplayOrAnOldOpenGLIsToldWithWhatToDo)
         const char* first;
         const char* hint;
     };
-    // SDL picks its off-screen driver when no X display opens, so the driver is not forced here.
     const TCase cases[] = {
-        {"no display",
-         {"DISPLAY=", "SDL_VIDEODRIVER="},
-         "GLEW initialization error: ",
-         "No display could be opened: is DISPLAY set?"},
-        {"a display that does not exist",
-         {"DISPLAY=" + MissingDisplay(), "SDL_VIDEODRIVER="},
-         "GLEW initialization error: ",
-         "No display could be opened: is DISPLAY set?"},
         {"OpenGL 2.0",
          {"MESA_GL_VERSION_OVERRIDE=2.0"},
          "Could not create the OpenGL context of the window: ",

@@ -1,8 +1,10 @@
 // orplayer: the player program. It refuses to run twice for the same user, starts SDL, runs the
 // start-up, the main loop until the game ends and the shutdown. SIGTERM, SIGINT and SIGHUP end
 // the game as a quit does, and so does the window's close; the watchdog ends the process when the
-// main thread has not done so within a second of the request. Exit status 0 after a normal end,
-// 1 when SDL or the start-up fails, 255 (-1) when another instance runs.
+// main thread has not done so within a second of the request. SDL's video opens on a display
+// only, never on its off-screen or dummy driver unless SDL_VIDEODRIVER names it. Exit status 0
+// after a normal end, 1 when no display opens or SDL or the start-up fails, 255 (-1) when another
+// instance runs.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -33,8 +35,7 @@ int main(int argc, char** argv)
     if (guard->Acquire("Quillon-" + wxGetUserId()) == TInstanceGuardResult::AnotherInstance) {
         return -1;
     }
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        wxLogError("Unable to open SDL: %s", wxString::FromUTF8(SDL_GetError()));
+    if (!StartSdlOnDisplay()) {
         std::exit(1);
     }
     // SDL turns SIGTERM into a quit event but leaves a hang-up to its default action, which

@@ -14,7 +14,7 @@ bool StartPlayerInWindow(const std::string& path, TWindowSize& gameSize)
     std::string game = path;
     char* argv[] = {program.data(), window.data(), noVideos.data(), game.data(), nullptr};
     TWindowSize windowSize;
-    if (!InitPlayer(windowSize, gameSize, 4, argv)) {
+    if (InitPlayer(windowSize, gameSize, 4, argv) != TPlayerStart::Running) {
         ShutdownPlayer();
         return false;
     }

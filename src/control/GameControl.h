@@ -85,7 +85,9 @@ public:
     bool OpenGameFile(wxString& name, wxString& passPhrase, bool localSavegameDirectory);
     // Loads the rest of the game data behind the loading screen, chooses the language (the given
     // name, else the game's current language, else the first) and initialises the game. False,
-    // with an error logged, when the data cannot be loaded or the game not initialised.
+    // with an error logged, when the data cannot be loaded or the game not initialised; false
+    // without a message when an end of the player was asked for during the loading
+    // (PollTerminationRequest), which stops the reading where it is.
     bool LoadGameData(const wxString& fileName, const wxString& passPhrase,
                       const wxString& language);
     // Sets up the game state and the runtime objects; false when the game has no character or

@@ -19,6 +19,7 @@
 #include "media/SoundInterface.h"
 #include "platform/ExecutablePath.h"
 #include "platform/StartupSteps.h"
+#include "platform/TerminationRequest.h"
 #include "script/LuaHost.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/File.h"
@@ -163,6 +164,12 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
 
     if (!m_project->LoadGame(wxFileName(fileName), passPhrase, eReadMain, false, this, nullptr)) {
         wxLogError("Error loading game data from file '%s'", m_gameFile.GetFullPath());
+        return false;
+    }
+    // An end asked for during the loading stopped the reader where it was (the loading screen's
+    // answer to its progress): the data is incomplete and the game is not set up from it. The
+    // player ends, which is no error.
+    if (PollTerminationRequest()) {
         return false;
     }
     CompleteLoadingScreen();

@@ -16,7 +16,9 @@
 #include "media/SoundSFML.h"
 #include "media/VideoPlayer.h"
 #include "platform/StartupSteps.h"
+#include "platform/TerminationRequest.h"
 #include "script/LuaHost.h"
+#include "storage/ProjectFileReader.h"
 
 namespace {
 
@@ -75,6 +77,12 @@ void TMasterControl::ReceiveSignal(const TSignalMessage& message, TSignalMessage
     switch (message.code) {
     case kSignalLoadProgress:
         m_loadingProgress = TPoint{message.param1, message.param2};
+        // An end asked for while the game data loads (a signal, the window's close) stops the
+        // reader: the player ends instead of loading what it will not show.
+        if (PollTerminationRequest()) {
+            answer.code = kProgressAnswerStop;
+            break;
+        }
         if (m_loadingControl != nullptr && g_graphics != nullptr) {
             m_loadingControl->SetProgress(message.param1, message.param2);
             // The tables come faster than a display shows pictures: a frame that would follow

@@ -62,8 +62,10 @@ public:
 
     // 256 gives the loading screen the progress and repaints it, unless the last loading frame
     // was painted less than kLoadingFrameIntervalMs ago (the first frame and the one of the
-    // completed progress are always painted); 4113 runs one update, 8193 paints the overlays,
-    // 8194 paints a frame into the frame the caller has begun; the answer's code is always 0.
+    // completed progress are always painted), or answers kProgressAnswerStop (code 1) without
+    // painting once an end of the player was asked for (PollTerminationRequest); 4113 runs one
+    // update, 8193 paints the overlays, 8194 paints a frame into the frame the caller has begun;
+    // the answer's code is 0 otherwise.
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override;
 
     // The operations the concrete game control implements, in their fixed order.

@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/PlatformChecks.h"
 #include "platform/StartupSteps.h"
+#include "platform/TerminationRequest.h"
 #include "platform/UserDirectory.h"
 #include "script/Scripting.h"
 #include "storage/XMLNames.h"
@@ -175,7 +176,7 @@ bool StartSdlOnDisplay()
     return false;
 }
 
-bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv)
+TPlayerStart InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv)
 {
     // Each step's time is charged to it until the next one begins.
     ResetStartupSteps();
@@ -215,7 +216,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     if (!control->OpenGameFile(gameFile, passPhrase, true)) {
         // The name is game input: it is an argument, never part of the format.
         wxLogError("%s", "Loading game from file '" + settings.gameFileName + "' failed!");
-        return false;
+        return TPlayerStart::Failed;
     }
     const int32_t preloadMs = stopwatch.Elapsed();
     stopwatch.Restart();
@@ -253,12 +254,12 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     }
     if (!PlatformCheckParentalAccess()) {
         wxLogError("User does not have permissions to play this game.");
-        return false;
+        return TPlayerStart::Failed;
     }
     if (!PlatformCheckOS()) {
         wxLogError("Player does not run on this operating system. The player runs on Windows 2000 "
                    "and newer Windows versions.");
-        return false;
+        return TPlayerStart::Failed;
     }
     if (!settings.fullScreen && commandLine.resolutionGiven &&
         settings.resolutionMode != kResolutionWindowSize) {
@@ -290,7 +291,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     const TPoint resolution = game.GetPoint(kGameResolution);
     if (!IsValidSize(resolution.x, resolution.y)) {
         wxLogError("The game's resolution %d x %d is not valid.", resolution.x, resolution.y);
-        return false;
+        return TPlayerStart::Failed;
     }
     gameSize = TWindowSize{resolution.x, resolution.y};
     g_drawOffset = TPoint{0, 0};
@@ -312,7 +313,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
     step.emplace(TStartupStep::WindowAndRenderer);
     if (!CreateGameWindow(windowSize, gameSize)) {
         wxLogError("Unable to open screen surface.");
-        return false;
+        return TPlayerStart::Failed;
     }
     // A full-screen window has the desktop's size rather than the one asked for.
     SDL_GetWindowSize(g_window, &windowSize.width, &windowSize.height);
@@ -321,28 +322,30 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
 
     step.emplace(TStartupStep::GameData);
     if (!control->LoadGameData(gameFile, passPhrase, settings.language)) {
-        return false;
+        // The loading stops without a message when an end is asked for.
+        return IsTerminationRequested() ? TPlayerStart::Ended : TPlayerStart::Failed;
     }
     wxLogMessage("Time needed for loading game: %ld msec", static_cast<long>(stopwatch.Elapsed()));
     control->RegisterOnGame();
 
+    // Each of the steps below may take seconds; an end asked for meanwhile skips the rest.
     control->GetProject()->GetGameObject(game);
-    if (settings.intro) {
+    if (settings.intro && !PollTerminationRequest()) {
         control->PlayVideo(game.GetPath(kGameIntroVideo), game.GetBool(kGameIntroFlag), 2);
     }
     // A savegame that cannot be loaded (logged) leaves the game at its start.
     bool restored = false;
-    if (settings.savegameNumber >= 0) {
+    if (settings.savegameNumber >= 0 && !PollTerminationRequest()) {
         TMSavegame slot(false, settings.savegameNumber, -1, -1);
         restored = control->LoadSavegame(slot);
     }
-    if (!restored) {
+    if (!restored && !PollTerminationRequest()) {
         step.emplace(TStartupStep::FirstScene);
         control->ShowStartScene();
         step.emplace(TStartupStep::StartAction);
         control->RunStartAction();
     }
-    return true;
+    return PollTerminationRequest() ? TPlayerStart::Ended : TPlayerStart::Running;
 }
 
 TGraphicsOGL* CreateGameRenderer(const TOrvaneObject& game, const TStartupSettings& settings)

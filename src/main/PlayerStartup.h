@@ -1,9 +1,9 @@
 // The player's start-up and shutdown: StartSdlOnDisplay starts SDL on a display; InitPlayer
 // reads the command line and the settings files, creates the game control, opens the game file,
 // moves the log into the game's user directory, creates the renderer and the window and loads
-// the game; ShutdownPlayer takes everything down again in its fixed order and copes with what
-// start-up never made. The globals below are the start-up's; they live for the whole process.
-// Main thread only.
+// the game, and stops early when an end is asked for; ShutdownPlayer takes everything down again
+// in its fixed order and copes with what start-up never made. The globals below are the
+// start-up's; they live for the whole process. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +40,24 @@ void SetPlayerCrashDumpWriter(CrashDumpWriter* writer);
 // moment while it resets. False, with one error that names the display, when none opened.
 bool StartSdlOnDisplay();
 
-// Runs the start-up; true when the game runs. The window size and the game size receive what
-// the window and the game picture got.
-bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv);
+// How the start-up ended.
+enum class TPlayerStart
+{
+    // The game runs: the main loop comes next.
+    Running,
+    // The start-up failed; the reasons are logged.
+    Failed,
+    // An end was asked for (SIGTERM, SIGINT, the window's close) and the start-up stopped at its
+    // next step: the player ends as after a quit.
+    Ended
+};
+
+// Runs the start-up. From the loading of the game data on (the user's volumes are set by then,
+// so the shutdown writes back what it read) it asks whether an end was asked for
+// (PollTerminationRequest) as the loading goes on and between the long steps after it (the intro,
+// the savegame to start from, the first scene), and stops there. The window size and the game
+// size receive what the window and the game picture got.
+TPlayerStart InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char** argv);
 // The renderer for the game record's picture settings (nearest scaling of the game picture,
 // picture buffer, preloader threads and their buffers) and the user's settings (wide-screen
 // texture, texture compression and its quality, colour reduction, full screen). Its preloader

@@ -12,6 +12,7 @@
 #include "media/SoundInterface.h"
 #include "media/VideoPlayback.h"
 #include "media/VideoSubtitleText.h"
+#include "platform/TerminationRequest.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/MemoryBuffer.h"
 
@@ -146,6 +147,13 @@ void ShutdownVideoPlayer(TVideoPlayback*& playback)
 TVideoLoopEnd RunVideoEventLoop(TVideoPlayback*& playback)
 {
     while (!g_videoPlayer.quit && playback != nullptr) {
+        // An end asked for ends the video as its quit event does, also when the event was taken
+        // from the queue before the video began.
+        if (IsTerminationRequested()) {
+            ShutdownVideoPlayer(playback);
+            g_videoPlayer.quit = true;
+            return TVideoLoopEnd::QuitRequested;
+        }
         if (playback->paused && !playback->forceRefresh) {
             // The paused picture is drawn again on every refresh.
             playback->forceRefresh = true;

@@ -103,11 +103,12 @@ enum class TVideoLoopEnd
 {
     // The video ended, was skipped or failed.
     Finished,
-    // The window was asked to close.
+    // The window was asked to close, or the player to end.
     QuitRequested
 };
 // The video's event loop on the calling (main) thread; it closes the playback (and nulls it)
-// when the video ends, Escape is pressed or the window is closed.
+// when the video ends, Escape is pressed, the window is closed or an end of the player was asked
+// for (IsTerminationRequested; the last two end it with QuitRequested).
 TVideoLoopEnd RunVideoEventLoop(TVideoPlayback*& playback);
 // Closes the playback when there is one and silences FFmpeg's log.
 void ShutdownVideoPlayer(TVideoPlayback*& playback);

@@ -12,6 +12,7 @@
 #include "data/DataGroup.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
+#include "data/SignalMessage.h"
 #include "storage/ChunkedStreamReader.h"
 #include "storage/GpfFile.h"
 #include "storage/MemoryBuffer.h"
@@ -65,6 +66,45 @@ void LogUncompressFailure()
     wxLogError("Failed to uncompress buffer of project file. File is corrupt.");
 }
 
+// Hands the progress on to the caller's receiver and keeps whether its answer asked the read to
+// stop. A table can hold most of a game, so the last progress is told again between the slices
+// of text: the receiver hears from the read at least once a slice.
+class TProgressRelay : public TSignalSlot
+{
+public:
+    explicit TProgressRelay(TSignalSlot* receiver) : m_receiver(receiver) {}
+
+    // The relay itself when there is a receiver to relay to, else null.
+    TSignalSlot* Receiver() { return m_receiver != nullptr ? this : nullptr; }
+    bool IsStopAsked() const { return m_stopAsked; }
+
+    void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
+    {
+        m_last = message;
+        m_told = true;
+        m_receiver->ReceiveSignal(message, answer);
+        if (answer.code == kProgressAnswerStop) {
+            m_stopAsked = true;
+        }
+    }
+
+    // Tells the receiver the last progress again, once there was one.
+    void RepeatProgress()
+    {
+        if (m_receiver != nullptr && m_told && !m_stopAsked) {
+            const TSignalMessage message = m_last;
+            TSignalMessage answer;
+            ReceiveSignal(message, answer);
+        }
+    }
+
+private:
+    TSignalSlot* m_receiver;
+    TSignalMessage m_last;
+    bool m_told = false;
+    bool m_stopAsked = false;
+};
+
 // The push parser of one read, with the reader state reached through its _private member.
 // Internal entities are substituted (the option NOENT), which needs the SAX2 handlers that record
 // entity declarations and the small document they keep them in; no element tree is built.
@@ -73,8 +113,8 @@ void LogUncompressFailure()
 class TPushParser
 {
 public:
-    TPushParser(TProjectReaderState& state, uint32_t sliceSize)
-        : m_state(state), m_sliceSize(sliceSize)
+    TPushParser(TProjectReaderState& state, TProgressRelay& relay, uint32_t sliceSize)
+        : m_state(state), m_relay(relay), m_sliceSize(sliceSize)
     {
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
@@ -111,8 +151,12 @@ public:
     TPushParser& operator=(const TPushParser&) = delete;
 
     bool IsReady() const { return m_context != nullptr; }
-    // The callbacks asked to stop: mode 0 read the Loadings table, or an error was reported.
-    bool ShouldStop() const { return m_state.HasError() || m_state.IsDone(); }
+    // The callbacks asked to stop: mode 0 read the Loadings table, an error was reported, or the
+    // progress receiver wants no more.
+    bool ShouldStop() const
+    {
+        return m_state.HasError() || m_state.IsDone() || m_relay.IsStopAsked();
+    }
 
     // Feeds the bytes in slices, stopping after the slice in which the callbacks asked to stop.
     // False when libxml2 reported a parse error (logged here).
@@ -129,9 +173,17 @@ public:
         return true;
     }
 
-    // Feeds the bytes with one call.
+    // Feeds the bytes with one call. Before every slice but the first the receiver hears the
+    // progress again; when it then asks to stop, nothing more is fed.
     bool Feed(const uint8_t* bytes, size_t count)
     {
+        if (m_fedBefore) {
+            m_relay.RepeatProgress();
+            if (ShouldStop()) {
+                return true;
+            }
+        }
+        m_fedBefore = true;
         if (xmlParseChunk(m_context, reinterpret_cast<const char*>(bytes), static_cast<int>(count),
                           0) != 0) {
             ReportParseError();
@@ -164,7 +216,9 @@ private:
     }
 
     TProjectReaderState& m_state;
+    TProgressRelay& m_relay;
     uint32_t m_sliceSize;
+    bool m_fedBefore = false;
     xmlParserCtxtPtr m_context = nullptr;
     TProjectReaderState* m_previousState = nullptr;
 };
@@ -300,9 +354,10 @@ bool TProjectFileReader::ParseProjectFile(TGpfFile& file, const wxString& passPh
     }
     PrepareLibxml2();
     const uint32_t sliceSize = mode == eReadStartup ? kStartupSliceSize : kSliceSize;
+    TProgressRelay relay(signalReceiver);
     TProjectReaderState state(m_project, file.IsSavegame(), rootElementId, mode, version,
-                              signalReceiver, eventReceiver, tableCount);
-    TPushParser parser(state, sliceSize);
+                              relay.Receiver(), eventReceiver, tableCount);
+    TPushParser parser(state, relay, sliceSize);
     if (!parser.IsReady()) {
         wxLogError("Error reading project file. The XML parser could not be created.");
         return false;
@@ -327,7 +382,8 @@ bool TProjectFileReader::ParseProjectFile(TGpfFile& file, const wxString& passPh
     if (state.HasError()) {
         return false;
     }
-    if (file.IsSavegame()) {
+    // A stopped read leaves the project as far as it got; nothing is tidied after it.
+    if (file.IsSavegame() && !relay.IsStopAsked()) {
         state.FinishSavegame();
     }
     return true;

@@ -13,6 +13,10 @@ class TOrvane;
 class TSignalSlot;
 class wxEvtHandler;
 
+// The answer to a progress signal that stops the read: the receiver (the loading screen) was
+// asked to end the program, and the rest of the file is not wanted.
+inline constexpr int32_t kProgressAnswerStop = 1;
+
 // What a read takes from the file.
 enum TProjectReadMode : int32_t
 {
@@ -29,7 +33,11 @@ public:
     // Reads the open file. True when the document was read to its end (in the start-up mode, to
     // the end of the Loadings table) without error; every failure is logged. The file version is
     // stored in *version when it is not null. The signal receiver is told the progress (code 256,
-    // tables begun and table count) and the event receiver gets progress events; both may be null.
+    // tables begun and table count) as each table begins and again before each further slice of
+    // text, and the event receiver gets progress events; both may be null. A receiver that
+    // answers the progress with kProgressAnswerStop stops the read before the next slice, and the
+    // read counts as done: the receiver asked for it and knows that the project holds only the
+    // part read so far.
     bool ParseProjectFile(TGpfFile& file, const wxString& passPhrase, int32_t rootElementId,
                           int32_t mode, int32_t* version, TSignalSlot* signalReceiver,
                           wxEvtHandler* eventReceiver, int32_t tableCount);

@@ -14,6 +14,8 @@
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "platform/TerminationRequest.h"
+#include "storage/ProjectFileReader.h"
 #include "support/FieldIds.h"
 #include "support/ManualClock.h"
 
@@ -219,6 +221,31 @@ TEST_F(MasterControlTest, LoadingFramesFollowOneAnotherNoFasterThanTheirInterval
         painted.insert(painted.end(), {"begin", "loading", "end"});
     }
     EXPECT_EQ(m_log, painted);
+    Control().SetLoadingControl(nullptr);
+}
+
+// Once an end of the player was asked for (a signal, the window's close), the loading screen
+// answers the loader's progress with a stop and paints no more frames.
+TEST_F(MasterControlTest, LoadProgressIsAnsweredWithAStopOnceAnEndIsAsked)
+{
+    Control().SetLoadingControl(new TRecordingLoadingControl(m_log, "loading"));
+    m_log.clear();
+    const auto signal = [this](int32_t current) {
+        TSignalMessage message;
+        message.code = TMasterControl::kSignalLoadProgress;
+        message.param1 = current;
+        message.param2 = 10;
+        TSignalMessage answer;
+        Control().ReceiveSignal(message, answer);
+        return answer.code;
+    };
+    EXPECT_EQ(signal(1), 0);
+    EXPECT_EQ(m_log, (TCallLog{"begin", "loading", "end"}));
+    NoteTerminationRequest();
+    m_log.clear();
+    EXPECT_EQ(signal(10), kProgressAnswerStop);
+    ForgetTerminationRequestForTests();
+    EXPECT_TRUE(m_log.empty()) << m_log.size();
     Control().SetLoadingControl(nullptr);
 }
 

@@ -1,6 +1,6 @@
 // An X server of the test's own (Xvfb on a display it picks itself): no other program's windows
 // come onto its screen, and no window manager runs on it. It stops with the object. And the
-// test's connection to an X server. Main thread only.
+// test's connection to an X server, and the window of a player found on it. Main thread only.
 #pragma once
 
 #include <string>
@@ -43,3 +43,7 @@ public:
 private:
     Display* m_display;
 };
+
+// The viewable top-level window of the process, which SDL names in its _NET_WM_PID (an X window
+// id); 0 when there is none.
+unsigned long FindWindowOf(Display* display, pid_t process);

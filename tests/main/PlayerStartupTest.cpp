@@ -1,16 +1,21 @@
 // The player's start-up as a desktop sees it: a display that refuses the player's first
-// connection, as an X server does while it resets, is asked again and the window opens; and a
-// crowd of optimised players started at once on one X server each open their window (run on
-// demand).
+// connection, as an X server does while it resets, is asked again and the window opens; a crowd
+// of optimised players started at once on one X server each open their window (run on demand);
+// and an end asked for during the start-up (SIGTERM, SIGINT or the window's close, while the game
+// data loads or the intro plays) ends the player within two seconds, as a quit does.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -23,6 +28,9 @@
 
 #include "OwnXServer.h"
 #include "PlayerRun.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TableIds.h"
 #include "support/ProgramRun.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -361,6 +369,175 @@ TEST_F(PlayerStartupTest, EightPlayersStartedAtOnceEachOpenTheirWindow)
     }
     std::printf("%d of %d players started eight at a time opened their window.\n", opened, started);
     EXPECT_EQ(opened, started);
+}
+
+// Many Values records that nothing uses, in one table: the game data takes seconds to load under
+// the sanitizers, most of it inside that table.
+void AddUnusedValues(TOrvaneGame& project)
+{
+    for (int32_t i = 0; i < 300000; ++i) {
+        TOrvaneObject value;
+        project.CreateObject(value, eValues, TOrvaneObject(), -1);
+    }
+}
+
+// How far the process has read the file: the largest offset of its descriptors open on it, -1
+// while none is.
+int64_t ReadOffset(pid_t process, const std::filesystem::path& file)
+{
+    const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+    int64_t offset = -1;
+    // The process may end or close descriptors meanwhile: errors end the look, never throw.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(descriptors, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry->path(), linkError) != file) {
+            continue;
+        }
+        // The descriptor's details start with "pos:\t<offset>".
+        std::ifstream details("/proc/" + std::to_string(process) + "/fdinfo/" +
+                              entry->path().filename().string());
+        std::string name;
+        int64_t position = -1;
+        if (details >> name >> position && name == "pos:") {
+            offset = std::max(offset, position);
+        }
+    }
+    return offset;
+}
+
+// Asks the window to close as a desktop's close button does.
+void AskWindowToClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Waits until the check holds; false after the limit.
+template <typename TCheck> bool WaitUntil(TCheck check, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Before, the loading went on to its end whatever came (seconds under the sanitizers, far more
+// on a busy machine) and the intro's end left the rest of the start-up to run; the watchdog's
+// hard end then came first. Now the player ends as after a quit, the volumes written back.
+TEST_F(PlayerStartupTest, AnEndAskedForDuringTheStartUpEndsThePlayerWithinTwoSeconds)
+{
+    const std::string bigGame = m_user.File("game");
+    WriteDemoWithScripts(bigGame, {}, AddUnusedValues);
+    const std::filesystem::path bigFile = std::filesystem::canonical(bigGame + "/demo.orv");
+    const int64_t bigSize = static_cast<int64_t>(std::filesystem::file_size(bigFile));
+    const char* testDisplay = std::getenv("DISPLAY");
+    TXConnection x(testDisplay != nullptr ? testDisplay : "");
+    ASSERT_NE(x.Get(), nullptr) << "The test needs the X server the player runs on.";
+
+    enum class TWhen
+    {
+        Loading,
+        Intro
+    };
+    struct TCase
+    {
+        const char* what;
+        // The signal sent, or 0 for the window's close.
+        int signal;
+        TWhen when;
+    };
+    const TCase cases[] = {
+        {"SIGTERM while the game data loads", SIGTERM, TWhen::Loading},
+        {"SIGINT while the game data loads", SIGINT, TWhen::Loading},
+        {"the window's close while the game data loads", 0, TWhen::Loading},
+        {"SIGTERM during the intro", SIGTERM, TWhen::Intro},
+    };
+    const std::string directory = m_user.UserDirectory(m_demo);
+    const std::string log = directory + "messages.log";
+    const std::string videoShot = m_user.File("intro.png");
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        std::filesystem::create_directories(directory);
+        std::filesystem::remove(log);
+        std::filesystem::remove(videoShot);
+        const std::string settings = "# Mine\nGlobalVolume = 70\n";
+        WriteWholeFile(directory + "config.ini", TBytes(settings.begin(), settings.end()));
+        const bool loading = run.when == TWhen::Loading;
+        std::vector<std::string> arguments = {"-w", "-ll", "info"};
+        if (loading) {
+            arguments.push_back("-nv");
+        }
+        arguments.push_back(loading ? bigGame + "/demo.orv" : kDemo);
+        const pid_t player =
+            StartProgram(kPlayer, arguments,
+                         m_user.Environment(loading ? "" : "videoshot=" + videoShot + "@300"),
+                         m_user.OutputPath());
+        ASSERT_GT(player, 0);
+        // The loading screen shows once the renderer is ready, and the end is asked for when the
+        // reader is a third into the game data, inside the table of unused values; the intro has
+        // shown 0.3 s.
+        bool reached = WaitUntil(
+            [&] {
+                return loading ? Contains(ReadText(log), "Initializing graphics interface")
+                               : std::filesystem::exists(videoShot);
+            },
+            std::chrono::seconds(300));
+        Window window = 0;
+        if (reached && run.signal == 0) {
+            reached = WaitUntil([&] { return (window = FindWindowOf(x.Get(), player)) != 0; },
+                                std::chrono::seconds(60));
+        }
+        if (reached && loading) {
+            WaitUntil(
+                [&] {
+                    return ReadOffset(player, bigFile) >= bigSize / 3 ||
+                           Contains(ReadText(log), "Time needed for loading game");
+                },
+                std::chrono::seconds(300));
+            reached = ReadOffset(player, bigFile) >= bigSize / 3;
+        }
+        if (!reached) {
+            ::kill(player, SIGKILL);
+            WaitForProgram(player, kTimeLimit);
+            FAIL() << "The player did not reach the start-up's step.\n" << m_user.Output();
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        if (run.signal != 0) {
+            ::kill(player, run.signal);
+        } else {
+            AskWindowToClose(x.Get(), window);
+        }
+        const int status = WaitForProgram(player, kTimeLimit);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << m_user.Output();
+        EXPECT_LT(seconds, 2.0);
+        const std::string written = ReadText(log);
+        // The end came before the start-up was over, and nothing of it is an error.
+        if (loading) {
+            EXPECT_FALSE(Contains(written, "Time needed for loading game")) << written;
+        }
+        EXPECT_FALSE(Contains(written, "Error: ")) << written;
+        EXPECT_EQ(ReadText(directory + "config.ini"), "# Mine\n"
+                                                      "MusicVolume = 100\n"
+                                                      "SoundVolume = 100\n"
+                                                      "SpeechVolume = 100\n"
+                                                      "MovieVolume = 100\n"
+                                                      "GlobalVolume = 70\n");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Whole videos played in the test program on an X server through the OpenGL renderer and the
 // font manager, their sound written by SDL's disk audio driver: the pictures and their colours,
 // the subtitles between their times, the chosen language of sound, the volumes and the mute,
-// Escape, Space and the cursor, every view of a video's bytes with the files left as they were,
-// broken files, and a device that refuses six channels.
+// Escape, an end of the player, Space and the cursor, every view of a video's bytes with the files
+// left as they were, broken files, and a device that refuses six channels.
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,7 @@
 #include "graphics/PaintControl.h"
 #include "media/VideoAudio.h"
 #include "media/VideoClock.h"
+#include "platform/TerminationRequest.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/FileHeaderScrambling.h"
 #include "support/DiskAudio.h"
@@ -224,6 +225,27 @@ TEST_F(VideoPlayerTest, EscapeEndsTheVideoAtOnce)
     ASSERT_GT(pushed, 0.0);
     EXPECT_LT(Seconds() - pushed, 0.5);
     EXPECT_LE(GetLastVideoStatistics().picturesShown, 5);
+}
+
+// An end of the player noted without a quit event in the queue (the main thread saw the window's
+// close while it loaded, or a signal came) ends the video as the quit event does, and leaves one
+// for the main loop.
+TEST_F(VideoPlayerTest, AnEndOfThePlayerEndsTheVideoAndLeavesAQuitForTheLoop)
+{
+    TPictureRecorder recorder;
+    recorder.onPresented = [](int64_t number) {
+        if (number == 3) {
+            NoteTerminationRequest();
+        }
+    };
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_TRUE(Play(m_intro));
+    const bool quitQueued = SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+    SDL_FlushEvent(SDL_QUIT);
+    ForgetTerminationRequestForTests();
+    EXPECT_LE(GetLastVideoStatistics().picturesShown, 4);
+    EXPECT_TRUE(quitQueued);
 }
 
 TEST_F(VideoPlayerTest, SpacePausesAndResumesAndMotionShowsTheCursorForASecond)

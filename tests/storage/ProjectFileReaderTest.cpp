@@ -148,6 +148,66 @@ TEST_F(ProjectFileReaderTest, ProgressIsReportedOncePerTableInFileOrder)
     }
 }
 
+// A table may hold most of a game, so the receiver hears the progress again before each further
+// slice of text; a stop answered to any of them ends the read before the next slice. The read
+// still counts as done, without a message: the receiver asked for it.
+TEST_F(ProjectFileReaderTest, ProgressIsToldAgainBetweenSlicesAndAStopEndsTheReadThere)
+{
+    FillSource();
+    // The items run over several of the reader's 2 MiB slices.
+    for (int i = 0; i < 40000; ++i) {
+        TOrvaneObject item;
+        Source().CreateObject(item, kItems, TOrvaneObject(), -1);
+        item.SetString(kItemLabel, "an item that makes the document longer", kWriteSilently);
+    }
+    const std::string text = WriteDocument(Source(), false);
+    ASSERT_GT(text.size(), size_t{5} * 1024 * 1024);
+    const int32_t items = Source().GetObjectCount(kItems);
+    const std::vector<int32_t> fileTables = {kRooms, kLoadingsTable, kItems, kParts};
+
+    for (TStorage storage : kAllStorages) {
+        SCOPED_TRACE(StorageName(storage));
+        // Chunks of 1 MiB: several of them before the items end.
+        const std::string stored = Store(text, storage, size_t{1024} * 1024);
+        m_target = std::make_unique<TReaderProject>();
+        TRecordingSignalSlot all;
+        ASSERT_TRUE(
+            Read(Target(), stored, StorageFlags(storage), eReadSavegame, false, nullptr, &all));
+        EXPECT_EQ(Target().GetObjectCount(kItems), items);
+        // Each table's beginning, and between them repeats of the progress of the table read.
+        ASSERT_GT(all.messages.size(), fileTables.size());
+        int32_t begun = 0;
+        size_t firstRepeat = 0;
+        for (size_t i = 0; i < all.messages.size(); ++i) {
+            const TSignalMessage& message = all.messages[i];
+            EXPECT_EQ(message.code, 256);
+            EXPECT_EQ(message.param2, Target().TableCountForProgress());
+            ASSERT_TRUE(message.param1 == begun || message.param1 == begun - 1) << i;
+            if (message.param1 == begun) {
+                ++begun;
+            } else if (firstRepeat == 0) {
+                firstRepeat = i + 1;
+            }
+        }
+        EXPECT_EQ(begun, static_cast<int32_t>(fileTables.size()));
+        ASSERT_GT(firstRepeat, size_t{0});
+
+        // A stop at the first repeat leaves the items read so far, and the tables after them
+        // unread.
+        m_target = std::make_unique<TReaderProject>();
+        TRecordingSignalSlot stopping;
+        stopping.stopAt = firstRepeat;
+        TLogCapture log;
+        ASSERT_TRUE(Read(Target(), stored, StorageFlags(storage), eReadSavegame, false, nullptr,
+                         &stopping));
+        EXPECT_EQ(log.Messages().size(), 0u);
+        EXPECT_EQ(stopping.messages.size(), firstRepeat);
+        EXPECT_GT(Target().GetObjectCount(kItems), 0);
+        EXPECT_LT(Target().GetObjectCount(kItems), items);
+        EXPECT_EQ(Target().GetObjectCount(kParts), 0);
+    }
+}
+
 TEST_F(ProjectFileReaderTest, VersionsVersionResultAndRootAttributes)
 {
     int32_t version = -1;

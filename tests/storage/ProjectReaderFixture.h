@@ -16,6 +16,7 @@
 #include "data/SignalMessage.h"
 #include "data/TestProject.h"
 #include "data/TypeGroup.h"
+#include "storage/ProjectFileReader.h"
 #include "support/TestFiles.h"
 
 namespace reader_test {
@@ -77,15 +78,18 @@ private:
     void BuildLoadings(int32_t fileVersion);
 };
 
+// Records the progress signals. From the signal numbered stopAt on (counted from 1; never when
+// 0) it answers that the read should stop.
 class TRecordingSignalSlot : public TSignalSlot
 {
 public:
     void ReceiveSignal(const TSignalMessage& message, TSignalMessage& answer) override
     {
         messages.push_back(message);
-        answer.code = 1;
+        answer.code = stopAt > 0 && messages.size() >= stopAt ? kProgressAnswerStop : 0;
     }
     std::vector<TSignalMessage> messages;
+    size_t stopAt = 0;
 };
 
 class TRecordingEventHandler : public wxEvtHandler

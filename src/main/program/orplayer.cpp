@@ -1,10 +1,10 @@
 // orplayer: the player program. It refuses to run twice for the same user, starts SDL, runs the
 // start-up, the main loop until the game ends and the shutdown. SIGTERM, SIGINT and SIGHUP end
 // the game as a quit does, and so does the window's close; the watchdog ends the process when the
-// main thread has not done so within a second of the request. SDL's video opens on a display
-// only, never on its off-screen or dummy driver unless SDL_VIDEODRIVER names it. Exit status 0
-// after a normal end, 1 when no display opens or SDL or the start-up fails, 255 (-1) when another
-// instance runs.
+// main thread has not done so within a second of the request, also during the start-up. SDL's
+// video opens on a display only, never on its off-screen or dummy driver unless SDL_VIDEODRIVER
+// names it. Exit status 0 after a normal end (also one asked for during the start-up), 1 when
+// no display opens or SDL or the start-up fails, 255 (-1) when another instance runs.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -63,19 +63,23 @@ int main(int argc, char** argv)
     }
     TWindowSize windowSize;
     TWindowSize gameSize;
-    if (!InitPlayer(windowSize, gameSize, argc, argv)) {
+    const TPlayerStart start = InitPlayer(windowSize, gameSize, argc, argv);
+    if (start == TPlayerStart::Failed) {
         wxLogError("Init failed, could not load game");
         NoteShutdownBegun();
         ShutdownPlayer();
         std::exit(1);
     }
 
-    TMainLoop loop(*g_gameControl);
-    loop.SetGameSize(gameSize.width, gameSize.height);
-    if (autoRun.IsActive()) {
-        loop.SetObserver(&autoRun);
+    // An end asked for during the start-up ends the player as a quit does.
+    if (start == TPlayerStart::Running) {
+        TMainLoop loop(*g_gameControl);
+        loop.SetGameSize(gameSize.width, gameSize.height);
+        if (autoRun.IsActive()) {
+            loop.SetObserver(&autoRun);
+        }
+        loop.Run();
     }
-    loop.Run();
     NoteShutdownBegun();
 
     SetVideoObserver(nullptr);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 #include <wx/log.h>
-#include <wx/thread.h>
 
 namespace {
 
@@ -69,26 +68,19 @@ void TLibraryLog::AddLine(const std::string& line)
 
 void TLibraryLog::Write(const char* text, size_t count)
 {
-    bool ended = false;
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        for (size_t i = 0; i < count; ++i) {
-            if (text[i] == '\n') {
-                AddLine(m_partial);
-                m_partial.clear();
-                ended = true;
-                continue;
-            }
-            if (m_partial.size() >= kMaxLineLength) {
-                AddLine(m_partial);
-                m_partial.clear();
-            }
-            m_partial += text[i];
+    const std::lock_guard<std::mutex> lock(m_lock);
+    std::string& partial = m_partials[std::this_thread::get_id()];
+    for (size_t i = 0; i < count; ++i) {
+        if (text[i] == '\n') {
+            AddLine(partial);
+            partial.clear();
+            continue;
         }
-    }
-    // The main thread's own lines keep their place among the player's messages.
-    if (ended && wxThread::IsMain()) {
-        Flush();
+        if (partial.size() >= kMaxLineLength) {
+            AddLine(partial);
+            partial.clear();
+        }
+        partial += text[i];
     }
 }
 
@@ -101,6 +93,9 @@ void TLibraryLog::Flush()
         lines.swap(m_waiting);
         m_index.clear();
         dropped = std::exchange(m_dropped, 0);
+        // The threads between lines lose their entries, so that threads that ended leave none
+        // behind; a thread that writes on gets a new one.
+        std::erase_if(m_partials, [](const auto& partial) { return partial.second.empty(); });
     }
     // Logged without the lock: the library's threads go on writing meanwhile.
     for (const TLine& line : lines) {

@@ -4,14 +4,18 @@
 // that writes faster than the main thread logs would hold a frame for ever. Here a line written
 // again while it waits is only counted, and once the capacity is reached further lines are only
 // counted as dropped; the main thread passes the waiting lines on at every flush of the player's
-// log (see Log.h) and at once when it writes itself. Write: any thread; Flush, FlushAll: main
-// thread. The object must outlive every write to it; it usually lives for the whole process.
+// log (see Log.h), which the game does once a frame. The main thread's own lines wait as well, so
+// that a library that fails on every call of a frame cannot flood the log from there either.
+// Each writing thread's unended line is kept apart, so that threads writing at once never splice
+// their lines. Write: any thread; Flush, FlushAll: main thread. The object must outlive every
+// write to it; it usually lives for the whole process.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <wx/string.h>
@@ -32,8 +36,8 @@ public:
     TLibraryLog(const TLibraryLog&) = delete;
     TLibraryLog& operator=(const TLibraryLog&) = delete;
 
-    // Takes UTF-8 text, which may end inside a line; a line ends at '\n', and empty lines are
-    // passed over. On the main thread the waiting lines are logged at once when a line ended.
+    // Takes UTF-8 text, which may end inside a line that the same thread's next write goes on
+    // with; a line ends at '\n', and empty lines are passed over.
     void Write(const char* text, size_t count);
     // Logs the waiting lines in the order they first came, a repeated one once with its count,
     // and then how many were dropped; a line not yet ended keeps waiting.
@@ -56,7 +60,9 @@ private:
     const wxString m_prefix;
     const size_t m_capacity;
     std::mutex m_lock;
-    std::string m_partial;
+    // Each writing thread's line not yet ended, empty between lines; a flush takes out the empty
+    // ones, and so the entries of threads that ended.
+    std::unordered_map<std::thread::id, std::string> m_partials;
     std::vector<TLine> m_waiting;
     // Each waiting line's index in m_waiting.
     std::unordered_map<std::string, size_t> m_index;

@@ -1,7 +1,7 @@
 // SFML's error stream in the player's log, set up as the player sets it up (the log file's
-// target chained in front of standard error's, here a recorder in the file's place): a
-// streaming thread's flood reaches the log folded and bounded at the next flush, the main
-// thread's lines at once behind those waiting, and a capture keeps its thread's words out.
+// target chained in front of standard error's, here a recorder in the file's place): a flood
+// written by a streaming thread or by the main thread reaches the log folded and bounded at the
+// next flush, and a capture keeps its thread's words out.
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -66,44 +66,45 @@ void WriteFailedCall()
               << std::endl;
 }
 
-TEST(SoundLibraryTest, StreamingThreadFloodReachesTheLogFoldedAndBoundedAtTheNextFlush)
+// The flood of a frame in which every stream's calls fail: the player's main thread asks each
+// stream for its state, and the streaming threads fail on their own.
+void WriteFlood()
 {
-    std::vector<std::string> lines;
-    {
-        TPlayerLogSetUp setUp(lines);
-        std::thread stream([] {
-            for (int i = 0; i < 1000; ++i) {
-                WriteFailedCall();
-            }
-            for (int i = 0; i < 20000; ++i) {
-                sf::err() << "Buffer " << i << " was lost" << std::endl;
-            }
-        });
-        stream.join();
-        EXPECT_TRUE(lines.empty());
-        wxLog::FlushActive();
+    for (int i = 0; i < 1000; ++i) {
+        WriteFailedCall();
     }
-    // Up to 256 distinct lines wait: the six of the failed call, counted, and the first 250 of
-    // the others; the rest are only counted.
-    ASSERT_EQ(lines.size(), 257u);
-    EXPECT_EQ(lines[0], "Audio library: An internal OpenAL call failed in SoundSource.cpp(196). "
-                        "(1000 times)");
-    EXPECT_EQ(lines[5], "Audio library:    The specified operation is not allowed in the current "
-                        "state. (1000 times)");
-    EXPECT_EQ(lines[6], "Audio library: Buffer 0 was lost");
-    EXPECT_EQ(lines[255], "Audio library: Buffer 249 was lost");
-    EXPECT_EQ(lines[256], "19750 lines from the audio library were dropped.");
+    for (int i = 0; i < 20000; ++i) {
+        sf::err() << "Buffer " << i << " was lost" << std::endl;
+    }
 }
 
-TEST(SoundLibraryTest, MainThreadLinesAreLoggedAtOnceBehindTheStreamingThreadsLines)
+TEST(SoundLibraryTest, FloodOfAnyThreadReachesTheLogFoldedAndBoundedAtTheNextFlush)
 {
-    std::vector<std::string> lines;
-    TPlayerLogSetUp setUp(lines);
-    std::thread stream([] { sf::err() << "Failed to fill the stream" << std::endl; });
-    stream.join();
-    sf::err() << "Failed to open sound file" << std::endl;
-    EXPECT_EQ(lines, (std::vector<std::string>{"Audio library: Failed to fill the stream",
-                                               "Audio library: Failed to open sound file"}));
+    for (const bool onMainThread : {false, true}) {
+        SCOPED_TRACE(onMainThread ? "main thread" : "streaming thread");
+        std::vector<std::string> lines;
+        {
+            TPlayerLogSetUp setUp(lines);
+            if (onMainThread) {
+                WriteFlood();
+            } else {
+                std::thread stream(WriteFlood);
+                stream.join();
+            }
+            EXPECT_TRUE(lines.empty());
+            wxLog::FlushActive();
+        }
+        // Up to 256 distinct lines wait: the six of the failed call, counted, and the first 250
+        // of the others; the rest are only counted.
+        ASSERT_EQ(lines.size(), 257u);
+        EXPECT_EQ(lines[0], "Audio library: An internal OpenAL call failed in "
+                            "SoundSource.cpp(196). (1000 times)");
+        EXPECT_EQ(lines[5], "Audio library:    The specified operation is not allowed in the "
+                            "current state. (1000 times)");
+        EXPECT_EQ(lines[6], "Audio library: Buffer 0 was lost");
+        EXPECT_EQ(lines[255], "Audio library: Buffer 249 was lost");
+        EXPECT_EQ(lines[256], "19750 lines from the audio library were dropped.");
+    }
 }
 
 TEST(SoundLibraryTest, CaptureKeepsItsThreadsWordsOutOfTheLogOnly)

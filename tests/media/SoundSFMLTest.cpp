@@ -13,6 +13,7 @@
 
 #include "SoundFixtures.h"
 #include "media/SoundSFML.h"
+#include "platform/LibraryLog.h"
 #include "storage/ComposedFile.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/StorageFlags.h"
@@ -63,6 +64,16 @@ public:
 class SoundSFMLTest : public testing::Test
 {
 protected:
+    // What the audio library wrote on the main thread waits for the log's next flush, which the
+    // player makes every frame: the lines of earlier tests are no concern of this one, and this
+    // one's own go into its capture.
+    void SetUp() override
+    {
+        TLibraryLog::FlushAll();
+        m_log.Clear();
+    }
+    void TearDown() override { TLibraryLog::FlushAll(); }
+
     // A tone file in the scratch directory; its full path.
     wxFileName Tone(const std::string& name, int format = SF_FORMAT_OGG | SF_FORMAT_VORBIS,
                     int channels = 1, int32_t milliseconds = 500)
@@ -128,6 +139,8 @@ TEST_F(SoundSFMLTest, UnreadableFilesTakeNoIdButUndecodableOnesDo)
     m_log.Clear();
     EXPECT_EQ(PlaySound(wxFileName(wxString::FromUTF8(text))), -1);
     EXPECT_TRUE(m_log.Contains(wxLOG_Error, FailureFor(text)));
+    // SFML's words reach the log with the next flush.
+    TLibraryLog::FlushAll();
     EXPECT_TRUE(m_log.ContainsPart(wxLOG_Warning, "Audio library: Failed to open sound file"));
     EXPECT_EQ(PlaySound(tone), 3);
     EXPECT_EQ(m_sound.Count(), 3u);

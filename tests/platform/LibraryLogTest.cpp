@@ -1,6 +1,6 @@
-// The bounded log of a library's error stream: what other threads write waits, folded and
-// bounded, for the main thread's flush, which the player's standard error target does at every
-// flush of the log; the main thread's own lines are logged at once, behind those waiting.
+// The bounded log of a library's error stream: what any thread writes, the main thread's too,
+// waits, folded and bounded, for the main thread's flush, which the player's standard error
+// target does at every flush of the log. (Threads writing at once: media_threads.)
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -13,14 +13,17 @@
 
 namespace {
 
+void WriteAll(TLibraryLog& log, const std::vector<std::string>& pieces)
+{
+    for (const std::string& piece : pieces) {
+        log.Write(piece.data(), piece.size());
+    }
+}
+
 // Writes each piece on a thread of its own, one after the other, as a library's threads do.
 void WriteOnThread(TLibraryLog& log, const std::vector<std::string>& pieces)
 {
-    std::thread writer([&] {
-        for (const std::string& piece : pieces) {
-            log.Write(piece.data(), piece.size());
-        }
-    });
+    std::thread writer([&] { WriteAll(log, pieces); });
     writer.join();
 }
 
@@ -42,7 +45,9 @@ struct TLibraryLogCase
     std::vector<std::string> logged;
 };
 
-TEST(LibraryLogTest, ThreadLinesAreFoldedBoundedAndLoggedAtTheFlush)
+// The main thread's lines wait as a library thread's do: a library that fails on every call of a
+// frame floods the log from neither.
+TEST(LibraryLogTest, AnyThreadsLinesAreFoldedBoundedAndLoggedAtTheFlush)
 {
     const std::string block = "An internal OpenAL call failed in SoundSource.cpp(196).\n"
                               "Expression:\n"
@@ -78,32 +83,25 @@ TEST(LibraryLogTest, ThreadLinesAreFoldedBoundedAndLoggedAtTheFlush)
          {"caf\xe9\n"},
          {"Audio library: caf\xc3\xa9"}},
     };
-    for (const TLibraryLogCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TLogCapture capture;
-        TLibraryLog log("audio library", c.capacity);
-        WriteOnThread(log, c.pieces);
-        EXPECT_EQ(capture.Count(), 0u);
-        log.Flush();
-        EXPECT_EQ(Texts(capture), c.logged);
-        // What was flushed is gone.
-        capture.Clear();
-        log.Flush();
-        EXPECT_EQ(capture.Count(), 0u);
+    for (const bool onMainThread : {false, true}) {
+        for (const TLibraryLogCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (onMainThread ? " (main thread)" : ""));
+            TLogCapture capture;
+            TLibraryLog log("audio library", c.capacity);
+            if (onMainThread) {
+                WriteAll(log, c.pieces);
+            } else {
+                WriteOnThread(log, c.pieces);
+            }
+            EXPECT_EQ(capture.Count(), 0u);
+            log.Flush();
+            EXPECT_EQ(Texts(capture), c.logged);
+            // What was flushed is gone.
+            capture.Clear();
+            log.Flush();
+            EXPECT_EQ(capture.Count(), 0u);
+        }
     }
-}
-
-TEST(LibraryLogTest, MainThreadLineIsLoggedAtOnceBehindTheWaitingOnes)
-{
-    TLogCapture capture;
-    TLibraryLog log("audio library");
-    WriteOnThread(log, {"from the stream\n"});
-    const std::string own = "from the main thread\n";
-    log.Write(own.data(), own.size() - 1);
-    EXPECT_EQ(capture.Count(), 0u);
-    log.Write("\n", 1);
-    EXPECT_EQ(Texts(capture), (std::vector<std::string>{"Audio library: from the stream",
-                                                        "Audio library: from the main thread"}));
 }
 
 // A recorder in the log file's place: the player chains the file's target in front of the

@@ -77,7 +77,8 @@ public:
     // Stops and deletes every sound.
     virtual void StopAll() = 0;
     // Loads (or, with reuse, takes up a stopped reusable sound of) the file and starts it; with
-    // fadeIn it waits silently for the next fade. The new sound id, or -1 (logged).
+    // fadeIn it waits silently for the next fade. The new sound id, or -1 (logged; of a burst of
+    // sounds that find no free voice on the device, only the first).
     virtual int32_t Play(const wxFileName& name, int32_t volume, int32_t balance, bool loop,
                          bool reuse, bool fadeIn, int32_t category, int32_t offsetMs) = 0;
     // A reusable sound is stopped and kept, any other deleted. False when none has the id.

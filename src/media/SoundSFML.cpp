@@ -69,6 +69,10 @@ int32_t TSoundSFML::Play(const wxFileName& name, int32_t volume, int32_t balance
     TSFMLSoundItem* item = reuse ? FindReusable(soundName) : nullptr;
     std::unique_ptr<TSFMLSoundItem> created;
     if (item == nullptr) {
+        // A reused sound's stream keeps the voice it holds; a new one needs a voice of its own.
+        if (!HasVoiceFor(soundName)) {
+            return -1;
+        }
         created = std::make_unique<TSFMLSoundItem>();
         item = created.get();
     }
@@ -117,6 +121,26 @@ int32_t TSoundSFML::Play(const wxFileName& name, int32_t volume, int32_t balance
         m_items.push_back(std::move(created));
     }
     return item->id;
+}
+
+bool TSoundSFML::HasVoiceFor(const wxString& soundName)
+{
+    // Each stream holds its voice until it is deleted, a finished one too.
+    const auto held = std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
+        return AsSFMLItem(item.get())->GetStream() != nullptr;
+    });
+    if (m_device->HasFreeVoice(static_cast<int32_t>(held))) {
+        m_voiceShortageWarned = false;
+        return true;
+    }
+    if (!m_voiceShortageWarned) {
+        m_voiceShortageWarned = true;
+        // The name is an argument, never part of the format.
+        wxLogWarning("No free sound voice for '%s': the sound is not played, nor is any that "
+                     "follows until a voice is free again.",
+                     soundName);
+    }
+    return false;
 }
 
 bool TSoundSFML::SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance,

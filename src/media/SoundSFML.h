@@ -1,10 +1,10 @@
 // The sound object's backend: every sound, piece of music and speech line is an SFML music
 // stream over a memory copy of its file (TSFMLSoundItem), scaled by its category's volume and
 // panned by its balance; the global volume is the SFML listener's. OpenAL is reached only
-// through SFML, but for asking whether SFML's device opened (SoundDevice.h): without an audio
-// device the object behaves as with the no-sound switch, after one warning. The game control
-// creates the one object and owns it for the whole run. Main thread only (see TSoundInterface for
-// message 4097); SFML's streaming threads never call into it.
+// through SFML, but for asking whether SFML's device opened and has a voice free for a new sound
+// (SoundDevice.h): without an audio device the object behaves as with the no-sound switch, after
+// one warning. The game control creates the one object and owns it for the whole run. Main thread
+// only (see TSoundInterface for message 4097); SFML's streaming threads never call into it.
 #pragma once
 
 #include <SFML/Audio/Music.hpp>
@@ -30,7 +30,9 @@ public:
     // Sound ids count up from 0 for every file that could be read; a file that could not be
     // read takes none, one that was read but not decoded has taken one. A waiting fade-in runs
     // silently from here on, so that RemoveFinished does not take it for ended. Opens the device
-    // first unless PrepareDevice did; without one, -1 and nothing is loaded.
+    // first unless PrepareDevice did; without one, -1 and nothing is loaded. A new sound that
+    // finds none of the device's voices free is not loaded either: -1, no id, and a warning for
+    // the first of such a burst only.
     int32_t Play(const wxFileName& name, int32_t volume, int32_t balance, bool loop, bool reuse,
                  bool fadeIn, int32_t category, int32_t offsetMs) override;
     // Deletes the sounds marked finished a frame ago, then marks those whose streams have
@@ -60,6 +62,10 @@ private:
     // The first stopped, unfinished sound whose name equals the sound name exactly; null for
     // none.
     TSFMLSoundItem* FindReusable(const wxString& soundName) const;
+    // Whether the device has a voice free for a new sound. The first sound refused after a voice
+    // was last found free is warned of; the others of its burst are not, since a game that starts
+    // a sound every frame would otherwise log a line each frame. The caller holds the lock.
+    bool HasVoiceFor(const wxString& soundName);
     // Deletes the items whose streams are on the ended list.
     void PurgeEnded();
     // Marks every stopped, non-reusable item finished and puts its stream on the ended list.
@@ -87,6 +93,8 @@ private:
     std::optional<TSoundDevice> m_device;
     // Whether CheckDevice has seen the device.
     bool m_deviceChecked = false;
+    // Whether a sound was refused for want of a voice, and warned of, since one was last free.
+    bool m_voiceShortageWarned = false;
     // The thread that opens the device ahead; it touches only the holder.
     std::thread m_deviceOpener;
 };

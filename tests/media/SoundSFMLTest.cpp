@@ -1,7 +1,10 @@
 // The SFML backend on real streams over OpenAL Soft's null device (ALSOFT_DRIVERS=null), with
 // tone files written by libsndfile: sound ids over every format SFML or libsndfile decodes, the
 // failures and the ids they take, durations and offsets, reuse, waiting fade-ins, ended sounds,
-// volumes, balance and the listener, pausing, and sounds from a container's entries.
+// volumes, balance and the listener, pausing, sounds from a container's entries, and sounds
+// beyond the device's voices.
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <SFML/Audio/Listener.hpp>
 #include <chrono>
 #include <filesystem>
@@ -109,6 +112,91 @@ TEST_F(SoundSFMLTest, EveryFormatPlaysWithItsLengthAndTheNextId)
         EXPECT_FALSE(m_sound.GetLoop(id));
     }
     EXPECT_EQ(m_log.Count(), 0u);
+}
+
+// The voices (OpenAL sources) of the open device: each sound that plays holds one.
+int32_t DeviceVoiceCount()
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ALCint mono = 0;
+    ALCint stereo = 0;
+    alcGetIntegerv(device, ALC_MONO_SOURCES, 1, &mono);
+    alcGetIntegerv(device, ALC_STEREO_SOURCES, 1, &stereo);
+    return mono + stereo;
+}
+
+// A game that starts more looping sounds than the device has voices: the sounds beyond them fail
+// at their start with one warning for the burst, take no id and are not kept, and the frames
+// after find nothing to complain about; a voice set free lets the next sound start.
+TEST_F(SoundSFMLTest, SoundsBeyondTheDevicesVoicesFailAtTheirStartWithOneWarningABurst)
+{
+    const wxFileName file = Tone("loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 500);
+    const auto playLoop = [&] { return m_sound.Play(file, 100, 0, true, false, false, 1, 0); };
+    const std::string warning = "No free sound voice for '" + m_scratch.File("loop.wav") +
+                                "': the sound is not played, nor is any that follows until a "
+                                "voice is free again.";
+    // The frame's log flush passes on what the audio library wrote meanwhile.
+    const auto flushedWarnings = [&] {
+        TLibraryLog::FlushAll();
+        for (const TLoggedMessage& message : m_log.Messages()) {
+            EXPECT_EQ(message.text, warning);
+        }
+        return m_log.Count();
+    };
+    // The first sound opens the device.
+    std::vector<int32_t> ids = {playLoop()};
+    ASSERT_EQ(ids.front(), 0);
+    const size_t voices = static_cast<size_t>(DeviceVoiceCount());
+    for (int32_t id = playLoop(); id != -1 && ids.size() <= voices; id = playLoop()) {
+        ASSERT_EQ(id, static_cast<int32_t>(ids.size()));
+        ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), voices);
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(playLoop(), -1);
+    }
+    EXPECT_EQ(flushedWarnings(), 1u);
+
+    // Frames later every sound kept still plays, and nothing was asked of a stream in vain.
+    m_sound.RemoveFinished();
+    m_sound.RemoveFinished();
+    EXPECT_EQ(m_sound.Count(), ids.size());
+    for (const int32_t id : ids) {
+        EXPECT_TRUE(m_sound.IsPlayingById(id)) << id;
+    }
+    EXPECT_EQ(flushedWarnings(), 1u);
+
+    // A voice set free plays the next sound, whose id follows the last one given; the burst that
+    // follows is warned of once more.
+    ASSERT_TRUE(m_sound.StopById(ids.front()));
+    const int32_t next = playLoop();
+    EXPECT_EQ(next, ids.back() + 1);
+    EXPECT_TRUE(m_sound.IsPlayingById(next));
+    EXPECT_EQ(playLoop(), -1);
+    EXPECT_EQ(playLoop(), -1);
+    EXPECT_EQ(flushedWarnings(), 2u);
+    m_sound.StopAll();
+}
+
+// Voices held by others than the sound object, here sources made through OpenAL itself, are
+// found taken too.
+TEST_F(SoundSFMLTest, VoicesHeldElsewhereAreFoundTakenToo)
+{
+    const wxFileName file = Tone("loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 500);
+    const auto playLoop = [&] { return m_sound.Play(file, 100, 0, true, false, false, 1, 0); };
+    ASSERT_EQ(playLoop(), 0);
+    // The test takes all voices but three, one of which the sound holds: two are left.
+    std::vector<ALuint> taken(static_cast<size_t>(DeviceVoiceCount() - 3));
+    alGenSources(static_cast<ALsizei>(taken.size()), taken.data());
+    ASSERT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(playLoop(), 1);
+    EXPECT_EQ(playLoop(), 2);
+    EXPECT_EQ(playLoop(), -1);
+    EXPECT_EQ(m_sound.Count(), 3u);
+    EXPECT_TRUE(m_log.ContainsPart(wxLOG_Warning, "No free sound voice for '"));
+    alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+    EXPECT_EQ(playLoop(), 3);
+    m_sound.StopAll();
 }
 
 TEST_F(SoundSFMLTest, UnreadableFilesTakeNoIdButUndecodableOnesDo)

@@ -1,7 +1,8 @@
 // A sound played by SFML: an sf::Music stream opened over a copy of the whole file in memory, so
 // that files inside the game's containers play without being extracted. SFML decodes and
 // streams it on a thread of its own while it plays. The item owns the stream and the bytes; the
-// bytes outlive the stream. Created and called by TSoundSFML with its lock held, main thread.
+// bytes outlive the stream. Created and called by TSoundSFML with its lock held, main thread;
+// Stop also on the helper threads that stop many sounds at once while the main thread waits.
 #pragma once
 
 #include <SFML/Audio/Music.hpp>

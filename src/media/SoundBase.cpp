@@ -87,25 +87,36 @@ void TSoundBase::ResumeAll()
     }
 }
 
+void TSoundBase::StopItems(const std::vector<TSoundItem*>& items)
+{
+    for (TSoundItem* item : items) {
+        item->Stop();
+    }
+}
+
 void TSoundBase::PauseAll()
 {
     const TLock lock(m_lock);
+    std::vector<TSoundItem*> pausing;
     for (const auto& item : m_items) {
         if (!item->paused) {
             item->paused = true;
-            // Stopped, not paused: the sound starts from its beginning when resumed, and the
-            // next RemoveFinished takes it for ended unless ResumeAll came first.
-            item->Stop();
+            pausing.push_back(item.get());
         }
     }
+    // Stopped, not paused: the sound starts from its beginning when resumed, and the next
+    // RemoveFinished takes it for ended unless ResumeAll came first.
+    StopItems(pausing);
 }
 
 void TSoundBase::StopAll()
 {
     const TLock lock(m_lock);
+    std::vector<TSoundItem*> all;
     for (const auto& item : m_items) {
-        item->Stop();
+        all.push_back(item.get());
     }
+    StopItems(all);
     m_items.clear();
 }
 
@@ -265,14 +276,16 @@ void TSoundBase::EndFade()
 
 void TSoundBase::RemoveFadedOut()
 {
-    for (size_t i = 0; i < m_items.size();) {
-        if (m_items[i]->fadeState == kFadeOut) {
-            m_items[i]->Stop();
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    std::vector<TSoundItem*> fadedOut;
+    for (const auto& item : m_items) {
+        if (item->fadeState == kFadeOut) {
+            fadedOut.push_back(item.get());
         }
     }
+    StopItems(fadedOut);
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                 [](const auto& item) { return item->fadeState == kFadeOut; }),
+                  m_items.end());
 }
 
 void TSoundBase::FinishFade()

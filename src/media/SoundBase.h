@@ -71,6 +71,9 @@ protected:
     void RemoveItem(TSoundItem* item);
     // A reusable item is stopped and kept for a later Play with reuse; any other is removed.
     void StopItem(TSoundItem* item);
+    // Stops each item of the list, by default one after the other in its order. A backend whose
+    // stop waits (for a streaming thread) may stop them side by side. Called with the lock held.
+    virtual void StopItems(const std::vector<TSoundItem*>& items);
     // Asks the sound with the id under the lock; the fallback when there is none.
     template <typename TValue, typename TQuery>
     TValue QueryById(int32_t id, TValue fallback, TQuery query) const

@@ -2,6 +2,7 @@
 
 #include <SFML/Audio/Listener.hpp>
 #include <algorithm>
+#include <system_error>
 #include <wx/log.h>
 
 #include "media/SoundLibrary.h"
@@ -170,6 +171,41 @@ bool TSoundSFML::SetItemProperties(TSoundItem* item, int32_t volume, int32_t bal
         }
     }
     return true;
+}
+
+void TSoundSFML::StopItems(const std::vector<TSoundItem*>& items)
+{
+    // Each helper stops this many streams one after the other, and a few helpers suffice: they
+    // only wait.
+    constexpr size_t kStreamsPerHelper = 16;
+    constexpr size_t kMaxHelpers = 16;
+    const size_t helperCount =
+        std::min(kMaxHelpers, (items.size() + kStreamsPerHelper - 1) / kStreamsPerHelper);
+    if (helperCount <= 1) {
+        TSoundBase::StopItems(items);
+        return;
+    }
+    // Helper h stops every helperCount-th item from the h-th on.
+    const auto stopShare = [&items, helperCount](size_t helper) {
+        for (size_t i = helper; i < items.size(); i += helperCount) {
+            items[i]->Stop();
+        }
+    };
+    std::vector<std::thread> helpers;
+    size_t started = 0;
+    try {
+        for (; started < helperCount; ++started) {
+            helpers.emplace_back(stopShare, started);
+        }
+    } catch (const std::system_error&) {
+        // The shares no thread could be started for are stopped here.
+    }
+    for (size_t helper = started; helper < helperCount; ++helper) {
+        stopShare(helper);
+    }
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 void TSoundSFML::ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie,

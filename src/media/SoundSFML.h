@@ -57,6 +57,11 @@ public:
 protected:
     bool SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance, int32_t category,
                            bool loop, int32_t offsetMs) override;
+    // A stream's stop waits for its streaming thread, which looks for the request only between
+    // naps of 10 ms: hundreds of sounds stopped one after the other would hold the main thread
+    // for seconds, at the game's end too. Beyond a few they are stopped side by side on helper
+    // threads, each stream's own lock ordering its stop with its streaming thread.
+    void StopItems(const std::vector<TSoundItem*>& items) override;
 
 private:
     // The first stopped, unfinished sound whose name equals the sound name exactly; null for

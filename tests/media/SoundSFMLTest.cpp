@@ -175,7 +175,16 @@ TEST_F(SoundSFMLTest, SoundsBeyondTheDevicesVoicesFailAtTheirStartWithOneWarning
     EXPECT_EQ(playLoop(), -1);
     EXPECT_EQ(playLoop(), -1);
     EXPECT_EQ(flushedWarnings(), 2u);
+
+    // So many streams are stopped side by side: each of them stops.
+    m_sound.PauseAll();
+    ids.front() = next;
+    for (const int32_t id : ids) {
+        ASSERT_NE(m_sound.Stream(id), nullptr) << id;
+        EXPECT_EQ(m_sound.Stream(id)->getStatus(), sf::SoundSource::Stopped) << id;
+    }
     m_sound.StopAll();
+    EXPECT_EQ(m_sound.Count(), 0u);
 }
 
 // Voices held by others than the sound object, here sources made through OpenAL itself, are

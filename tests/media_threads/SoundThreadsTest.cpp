@@ -1,8 +1,9 @@
 // The sound object beside the threads that touch its sounds: SFML's streaming threads (decoding
 // through SFML's readers and through libsndfile's) while the main thread starts, pauses, stops,
 // reuses, fades and deletes sounds, the video's audio thread asking whether sound is muted
-// while the main thread mutes and unmutes, and the audio device opened ahead on a thread of its
-// own while the main thread goes on. Run under ThreadSanitizer as well.
+// while the main thread mutes and unmutes, the audio device opened ahead on a thread of its own
+// while the main thread goes on, and many sounds stopped side by side by helper threads while
+// their streams run. Run under ThreadSanitizer as well.
 #include <SFML/Audio/Listener.hpp>
 #include <atomic>
 #include <chrono>
@@ -98,6 +99,34 @@ TEST(SoundThreadsTest, StreamsRunWhileTheMainThreadChangesTwentySounds)
         sound.UpdateFade(frame % 10 == 0);
         Sleep(10);
     }
+    sound.StopAll();
+    TStringList lines;
+    sound.GetDebugText(lines);
+    EXPECT_EQ(lines, TStringList{"No Loaded Sounds"});
+}
+
+TEST(SoundThreadsTest, ManySoundsStopSideBySideWhileTheirStreamsRun)
+{
+    TScratchDirectory scratch;
+    const std::string path = scratch.File("tone.ogg");
+    ASSERT_TRUE(WriteToneFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 300));
+    const wxFileName tone(wxString::FromUTF8(path));
+    TSoundSFML sound;
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < 40; ++k) {
+        ids.push_back(sound.Play(tone, 100, 0, true, false, false, 1, 0));
+        ASSERT_GE(ids.back(), 0);
+    }
+    Sleep(20);
+    sound.PauseAll();
+    for (const int32_t id : ids) {
+        EXPECT_FALSE(sound.IsPlayingById(id)) << id;
+    }
+    sound.ResumeAll();
+    for (const int32_t id : ids) {
+        EXPECT_TRUE(sound.IsPlayingById(id)) << id;
+    }
+    Sleep(20);
     sound.StopAll();
     TStringList lines;
     sound.GetDebugText(lines);

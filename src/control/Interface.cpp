@@ -207,7 +207,7 @@ void TGInterface::LayoutItemSlots()
 void TGInterface::UpdateItems(const TObjectVector& items)
 {
     TInterfaceWork* work = RunningWork();
-    if (work != nullptr && work->IsWalking()) {
+    if (work != nullptr && work->IsBusy()) {
         // A walk may still reach the items that this would delete: the update waits for its
         // end, with the records as they are now.
         std::vector<TOrvaneObject> records;

@@ -22,7 +22,7 @@ TGInterface* AsInterface(TPaintControl* control)
 
 void TGameControl::UpdateShownInterfaces()
 {
-    if (m_interfaceWork.IsWalking()) {
+    if (m_interfaceWork.IsBusy()) {
         // The caller lays the interfaces out over the list as it is now; the kept update lays
         // them out again over the list it makes.
         m_interfaceWork.Keep(this, [this] {

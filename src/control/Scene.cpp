@@ -110,43 +110,24 @@ TGScene::~TGScene()
     m_characters.clear();
 }
 
-TGScene::TWorkScope::TWorkScope(TGScene& scene) : m_scene(scene)
-{
-    ++m_scene.m_workDepth;
-}
+TGScene::TChangeWork::TChangeWork(TGScene& scene)
+    : TDeferredWork(kLongestChangeChain), m_scene(scene)
+{}
 
-TGScene::TWorkScope::~TWorkScope()
+void TGScene::TChangeWork::WarnDropped(size_t dropped, int32_t longestChain) const
 {
-    m_scene.EndWork();
-}
-
-void TGScene::EndWork()
-{
-    if (--m_workDepth > 0 || m_runningPendingChanges) {
-        return;
-    }
-    // Each change runs inside a scope of its own, whose end comes back here: the changes that
-    // its handlers ask for run from this loop, not nested in it.
-    m_runningPendingChanges = true;
-    int32_t chained = 0;
-    while (m_pendingChange.has_value()) {
-        const TChangeRequest request = *m_pendingChange;
-        m_pendingChange.reset();
-        if (++chained > kLongestChangeChain) {
-            wxLogWarning("The scene change to '%s' is dropped: the scripts asked for %d scene "
-                         "changes in a row, each while the one before ran.",
-                         request.scene.GetName(), kLongestChangeChain);
-            break;
-        }
-        RunChange(request);
-    }
-    m_runningPendingChanges = false;
+    // The scene keeps one change at a time: the one kept last is the one dropped.
+    (void)dropped;
+    wxLogWarning("The scene change to '%s' is dropped: the scripts asked for %d scene changes in "
+                 "a row, each while the one before ran.",
+                 m_scene.m_keptScene, longestChain);
 }
 
 void TGScene::RequestChange(const TChangeRequest& request)
 {
-    if (m_workDepth > 0) {
-        m_pendingChange = request;
+    if (m_work.IsBusy()) {
+        m_keptScene = request.scene.GetName();
+        m_work.Keep(this, [this, request] { RunChange(request); });
         return;
     }
     RunChange(request);

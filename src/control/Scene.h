@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "control/DeferredWork.h"
 #include "control/InteractionTypes.h"
 #include "data/EventHandler.h"
 #include "data/Stopwatch.h"
@@ -46,17 +46,11 @@ public:
     // characters or draw list whose steps may run script handlers. A scene change asked for
     // meanwhile (a handler writing the game's current scene) is not run inside the work, which
     // would delete or move what it walks: it is kept, and run as soon as the outermost such work
-    // has ended, the last one asked for winning.
-    class TWorkScope
+    // has ended, the last one asked for winning (see TChangeWork).
+    class TWorkScope : public TDeferredWork::TScope
     {
     public:
-        explicit TWorkScope(TGScene& scene);
-        ~TWorkScope();
-        TWorkScope(const TWorkScope&) = delete;
-        TWorkScope& operator=(const TWorkScope&) = delete;
-
-    private:
-        TGScene& m_scene;
+        explicit TWorkScope(TGScene& scene) : TScope(&scene.m_work) {}
     };
 
     // No scene shown yet, in menu mode, so that a first menu suspends nothing.
@@ -199,12 +193,23 @@ protected:
         // Whether the followed character's scroll borders are checked once the scene is shown.
         bool checkScrollBorders = false;
     };
+    // The scene's work, whose kept work is the scene change asked for last.
+    class TChangeWork final : public TDeferredWork
+    {
+    public:
+        explicit TChangeWork(TGScene& scene);
+
+    protected:
+        void WarnDropped(size_t dropped, int32_t longestChain) const override;
+
+    private:
+        TGScene& m_scene;
+    };
+
     // Runs the change at once, or keeps it for the end of the scene's work under way.
     void RequestChange(const TChangeRequest& request);
     // The change itself, inside a work scope of its own.
     void RunChange(const TChangeRequest& request);
-    // Ends a piece of work; the outermost end runs the change kept meanwhile.
-    void EndWork();
     // Shows or hides the overlay animation of each object of the draw list.
     void ShowOverlayAnimations(bool show);
     // The change as ChangeScene describes it, run at once.
@@ -258,12 +263,10 @@ protected:
     float m_overlayTarget = 0.0f;
     // The scene changes under way: one, or none.
     int32_t m_changeDepth = 0;
-    // The pieces of the scene's work under way, one inside another (TWorkScope).
-    int32_t m_workDepth = 0;
-    // The last scene change asked for during the work, which runs once the work has ended.
-    std::optional<TChangeRequest> m_pendingChange;
-    // The changes kept are being run, one after another, by the outermost end of the work.
-    bool m_runningPendingChanges = false;
+    // The name of the scene of the change kept last, for the warning that drops it.
+    wxString m_keptScene;
+    // Declared after what its kept work uses.
+    TChangeWork m_work{*this};
     // A scene was shown since the start scene became the record.
     bool m_sceneShown = false;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/TerminationRequest.h"
+
 TDeferredWork::TScope::TScope(TDeferredWork* work) : m_work(work)
 {
     if (m_work != nullptr) {
@@ -38,17 +40,40 @@ void TDeferredWork::EndWalk()
     // Each kept run is a walk of its own, whose end comes back here: the work that its handlers
     // ask for runs from this loop, not nested in it.
     m_runningKept = true;
+    m_dropping = false;
     int32_t chained = 0;
-    while (!m_kept.empty()) {
-        if (++chained > m_longestChain) {
-            WarnDropped(m_kept.size(), m_longestChain);
+    for (;;) {
+        RunKept(chained);
+        OnKeptWorkDone();
+        if (m_dropping) {
             m_kept.clear();
+        }
+        if (m_kept.empty()) {
             break;
+        }
+    }
+    m_dropping = false;
+    m_runningKept = false;
+}
+
+void TDeferredWork::RunKept(int32_t& chained)
+{
+    while (!m_kept.empty()) {
+        // A player asked to end goes on with none of it: the main loop ends the game next.
+        if (!m_dropping && PollTerminationRequest()) {
+            m_dropping = true;
+        }
+        if (!m_dropping && ++chained > m_longestChain) {
+            WarnDropped(m_kept.size(), m_longestChain);
+            m_dropping = true;
+        }
+        if (m_dropping) {
+            m_kept.clear();
+            return;
         }
         const std::function<void()> work = std::move(m_kept.front().second);
         m_kept.erase(m_kept.begin());
         TScope walk(this);
         work();
     }
-    m_runningKept = false;
 }

@@ -5,6 +5,7 @@
 #include "control/TGText.h"
 
 #include <algorithm>
+#include <utility>
 #include <wx/log.h>
 
 #include "control/GameControl.h"
@@ -21,6 +22,7 @@
 #include "graphics/GraphicsInterface.h"
 #include "graphics/Transition.h"
 #include "media/SoundInterface.h"
+#include "platform/TerminationRequest.h"
 
 namespace {
 
@@ -108,6 +110,7 @@ TGScene::~TGScene()
     ClearSavegames();
     m_drawList.clear();
     m_characters.clear();
+    FreePicture(m_change.oldPicture);
 }
 
 TGScene::TChangeWork::TChangeWork(TGScene& scene)
@@ -123,24 +126,21 @@ void TGScene::TChangeWork::WarnDropped(size_t dropped, int32_t longestChain) con
                  m_scene.m_keptScene, longestChain);
 }
 
+void TGScene::TChangeWork::OnKeptWorkDone()
+{
+    m_scene.EnterChangedScene();
+}
+
 void TGScene::RequestChange(const TChangeRequest& request)
 {
     if (m_work.IsBusy()) {
         m_keptScene = request.scene.GetName();
-        m_work.Keep(this, [this, request] { RunChange(request); });
+        m_work.Keep(this, [this, request] { SwitchScene(request); });
         return;
     }
-    RunChange(request);
-}
-
-void TGScene::RunChange(const TChangeRequest& request)
-{
+    // The end of the work switches to the changes kept meanwhile and enters the last scene.
     TWorkScope work(*this);
-    ChangeSceneNow(request.fade, request.scene, request.character, request.point,
-                   request.direction);
-    if (request.checkScrollBorders && g_gameControl != nullptr) {
-        g_gameControl->CheckScrollBorders(CurrentGameRecord().GetLink(kGameFollowedCharacter));
-    }
+    SwitchScene(request);
 }
 
 void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
@@ -208,84 +208,35 @@ void TGScene::ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* ch
     RequestChange(TChangeRequest{fade, scene, character, point, direction, false});
 }
 
-void TGScene::ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter* character,
-                             const TPoint& point, int32_t direction)
+TGScene::TFade TGScene::ReadFade()
 {
-    TOrvaneObject game = CurrentGameRecord();
-    int32_t fadeKind = game.GetInt(kGameFadeKind);
+    const TOrvaneObject game = CurrentGameRecord();
+    TFade fade;
+    fade.kind = game.GetInt(kGameFadeKind);
     // A kind the game cannot set changes the scene without fading.
-    if (fadeKind < eFadeNo || fadeKind > eTunnelEffect) {
-        fadeKind = eFadeNo;
+    if (fade.kind < eFadeNo || fade.kind > eTunnelEffect) {
+        fade.kind = eFadeNo;
     }
-    int32_t duration = game.GetInt(kGameFadeDuration);
-    if (duration > kLongestFadeMs) {
+    fade.duration = game.GetInt(kGameFadeDuration);
+    if (fade.duration > kLongestFadeMs) {
         wxLogWarning("The scene change fade of %d ms is longer than the longest of %d ms; it lasts "
                      "%d ms.",
-                     duration, kLongestFadeMs, kLongestFadeMs);
-        duration = kLongestFadeMs;
+                     fade.duration, kLongestFadeMs, kLongestFadeMs);
+        fade.duration = kLongestFadeMs;
     }
-    // Fading out and then in takes half the time each way, truncated.
-    const int32_t half = duration / 2;
-    const bool transitions = fade && fadeKind != eFadeNo;
+    return fade;
+}
+
+void TGScene::SwitchScene(const TChangeRequest& request)
+{
+    // The fade is read as each change begins: the actions it runs may set the next one's.
+    const TFade fade = ReadFade();
     // The argument may be a handle that this change reassigns (the game's current scene).
-    const TTScene newScene(scene);
-    TSoundInterface* sound = CurrentSound();
-
-    ++m_changeDepth;
-    if (TPaintControl* cursor = CursorControl()) {
-        cursor->SetVisible(false);
-    }
-    if (sound != nullptr) {
-        if (newScene.GetBool(kSceneKeepsMusic)) {
-            sound->KeepMusic();
-        } else {
-            sound->KeepMusicIfCurrent(newScene.GetPath(kSceneMusic));
-        }
-    }
-    // The savegame thumbnails show the last frame of play before a menu.
-    if (!m_menuMode && newScene.GetBool(kSceneIsMenu) && g_graphics != nullptr) {
-        // What the back buffer holds after the last frame was presented is undefined: the
-        // frame is painted again, not presented, and read from there.
-        if (g_gameControl != nullptr) {
-            g_graphics->BeginFrame();
-            g_gameControl->PaintFrame(false);
-        }
-        g_graphics->CaptureSavegameScreenshot(false);
+    const TTScene newScene(request.scene);
+    if (!m_change.open) {
+        LeaveShownScene(newScene, request.fade, fade);
     }
 
-    // Leaving the old scene.
-    TSpriteTexture* oldPicture = nullptr;
-    if (transitions) {
-        if (sound != nullptr) {
-            sound->FinishFade();
-        }
-        const auto fadeOutSounds = [&](int32_t milliseconds) {
-            if (sound != nullptr) {
-                sound->StartFade(TSoundInterface::kFadeOut, milliseconds, true);
-            }
-        };
-        switch (fadeKind) {
-        case eFadeOut:
-            fadeOutSounds(duration);
-            PlayTransition(kTransitionFadeOut, duration, nullptr, nullptr);
-            break;
-        case eFadeInAndOut:
-            fadeOutSounds(half);
-            PlayTransition(kTransitionFadeOut, half, nullptr, nullptr);
-            break;
-        case eTunnelEffect:
-            fadeOutSounds(half);
-            PlayTransition(kTransitionIrisClose, half, nullptr, nullptr);
-            break;
-        case eFadeToNew:
-        case eShiftLeft:
-        case eShiftRight:
-            oldPicture = CaptureFrame();
-            break;
-        default:
-            break;
-        }
-    }
     // The old scene's end actions run before the new scene is set; the start scene, which was
     // the record before it was shown, has none to run.
     if (m_sceneShown && !IsNull()) {
@@ -296,9 +247,9 @@ void TGScene::ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter*
     Assign(&newScene);
     OnSceneAssigned();
     m_sceneShown = true;
-    game.SetLink(kGameCurrentScene, newScene, false);
-    if (character != nullptr) {
-        PlaceCharacterOnSceneChange(character, point, direction, newScene);
+    CurrentGameRecord().SetLink(kGameCurrentScene, newScene, false);
+    if (request.character != nullptr) {
+        PlaceCharacterOnSceneChange(request.character, request.point, request.direction, newScene);
     }
     SetScene();
     BuildRuntimeObjects();
@@ -329,13 +280,104 @@ void TGScene::ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter*
         const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
         RunSceneActions(shown, eAtBeginningOfScene);
     }
-    // Everything is in place before the entering transition updates and paints the game.
-    RenderSceneFrame();
+    m_change.last = request;
+    m_change.fade = fade;
+}
+
+void TGScene::LeaveShownScene(const TTScene& newScene, bool fade, const TFade& settings)
+{
+    m_change.open = true;
+    ++m_changeDepth;
+    TSoundInterface* sound = CurrentSound();
+    if (TPaintControl* cursor = CursorControl()) {
+        cursor->SetVisible(false);
+    }
+    if (sound != nullptr) {
+        if (newScene.GetBool(kSceneKeepsMusic)) {
+            sound->KeepMusic();
+        } else {
+            sound->KeepMusicIfCurrent(newScene.GetPath(kSceneMusic));
+        }
+    }
+    // A player asked to end sees nothing more of the change.
+    if (PollTerminationRequest()) {
+        return;
+    }
+    // The savegame thumbnails show the last frame of play before a menu.
+    if (!m_menuMode && newScene.GetBool(kSceneIsMenu) && g_graphics != nullptr) {
+        // What the back buffer holds after the last frame was presented is undefined: the
+        // frame is painted again, not presented, and read from there.
+        if (g_gameControl != nullptr) {
+            g_graphics->BeginFrame();
+            g_gameControl->PaintFrame(false);
+        }
+        g_graphics->CaptureSavegameScreenshot(false);
+    }
+    if (!fade || settings.kind == eFadeNo) {
+        return;
+    }
+    // Fading out and then in takes half the time each way, truncated.
+    const int32_t half = settings.duration / 2;
     if (sound != nullptr) {
         sound->FinishFade();
     }
+    const auto fadeOutSounds = [&](int32_t milliseconds) {
+        if (sound != nullptr) {
+            sound->StartFade(TSoundInterface::kFadeOut, milliseconds, true);
+        }
+    };
+    switch (settings.kind) {
+    case eFadeOut:
+        fadeOutSounds(settings.duration);
+        PlayTransition(kTransitionFadeOut, settings.duration, nullptr, nullptr);
+        break;
+    case eFadeInAndOut:
+        fadeOutSounds(half);
+        PlayTransition(kTransitionFadeOut, half, nullptr, nullptr);
+        break;
+    case eTunnelEffect:
+        fadeOutSounds(half);
+        PlayTransition(kTransitionIrisClose, half, nullptr, nullptr);
+        break;
+    case eFadeToNew:
+    case eShiftLeft:
+    case eShiftRight:
+        m_change.oldPicture = CaptureFrame();
+        break;
+    default:
+        break;
+    }
+}
 
-    // Entering the new scene.
+void TGScene::EnterChangedScene()
+{
+    if (!m_change.open) {
+        return;
+    }
+    // What the entering runs (the first frame's painting, the transition's frames) may ask for
+    // another change, which is kept.
+    TWorkScope work(*this);
+    const bool ending = PollTerminationRequest();
+    if (!ending) {
+        // Everything is in place before the entering transition updates and paints the game.
+        RenderSceneFrame();
+        // A change asked for as the first frame was painted follows before anybody saw this
+        // scene: it is entered in this one's place.
+        if (m_work.HasKept()) {
+            return;
+        }
+    }
+    TSoundInterface* sound = CurrentSound();
+    if (sound != nullptr) {
+        sound->FinishFade();
+    }
+    const TFade& settings = m_change.fade;
+    const int32_t fadeKind = settings.kind;
+    const int32_t duration = settings.duration;
+    const int32_t half = duration / 2;
+    const bool transitions = m_change.last.fade && fadeKind != eFadeNo && !ending;
+    TSpriteTexture* oldPicture = std::exchange(m_change.oldPicture, nullptr);
+
     if (fadeKind == eFadeOut) {
         // The music starts at once and no transition plays.
         if (sound != nullptr && !GetBool(kSceneKeepsMusic)) {
@@ -401,11 +443,15 @@ void TGScene::ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter*
         sound->FinishFade();
     }
     if (TPaintControl* cursor = CursorControl()) {
-        cursor->SetVisible(!game.GetBool(kGameCursorHidden));
+        cursor->SetVisible(!CurrentGameRecord().GetBool(kGameCursorHidden));
     }
     --m_changeDepth;
+    m_change.open = false;
     if (g_gameControl != nullptr) {
         g_gameControl->DiscardPendingMouseEvent();
+        if (m_change.last.checkScrollBorders) {
+            g_gameControl->CheckScrollBorders(CurrentGameRecord().GetLink(kGameFollowedCharacter));
+        }
     }
 }
 

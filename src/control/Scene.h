@@ -79,6 +79,9 @@ public:
     // 547; fade false plays no transition) and end actions, takes the new record and its
     // settings, builds its runtime objects and particles, runs its begin actions, paints a first
     // frame into a frame begun (not presented) and enters it with its music and transition.
+    // Changes that the change's handlers ask for meanwhile make one change with it: each scene
+    // switched to runs its end and begin actions, but only the last one is painted and entered,
+    // as if the change had gone there, so that a burst of changes costs about one.
     void ChangeScene(bool fade, const TOrvaneObject& scene, TGCharacter* character,
                      const TPoint& point, int32_t direction);
     // The game's first scene becomes the record before it is shown; the first change after it
@@ -193,7 +196,8 @@ protected:
         // Whether the followed character's scroll borders are checked once the scene is shown.
         bool checkScrollBorders = false;
     };
-    // The scene's work, whose kept work is the scene change asked for last.
+    // The scene's work, whose kept work is the scene change asked for last: once every kept
+    // change has switched the scene, the outermost end enters the last scene switched to.
     class TChangeWork final : public TDeferredWork
     {
     public:
@@ -201,20 +205,47 @@ protected:
 
     protected:
         void WarnDropped(size_t dropped, int32_t longestChain) const override;
+        void OnKeptWorkDone() override;
 
     private:
         TGScene& m_scene;
     };
+    // The game's scene change fade as it was when a change began: its kind (eFadeNo for a kind
+    // the game cannot set) and its duration in milliseconds, cut to the longest.
+    struct TFade
+    {
+        int32_t kind = 0;
+        int32_t duration = 0;
+    };
+    // A change under way, from the leaving of the scene the player saw to the entering of the
+    // last scene switched to.
+    struct TChangeUnderWay
+    {
+        bool open = false;
+        // The last frame of the scene left, for a transition from it; owned, null for none.
+        TSpriteTexture* oldPicture = nullptr;
+        // The last scene switched to, and the fade as it was when its switch began.
+        TChangeRequest last;
+        TFade fade;
+    };
 
     // Runs the change at once, or keeps it for the end of the scene's work under way.
     void RequestChange(const TChangeRequest& request);
-    // The change itself, inside a work scope of its own.
-    void RunChange(const TChangeRequest& request);
+    // Switches to the scene of the request: the first switch of a change leaves the shown scene
+    // first; the scene is entered once no further change is kept (EnterChangedScene).
+    void SwitchScene(const TChangeRequest& request);
+    // Hides the cursor, keeps the music the new scene plays, captures the savegame thumbnail
+    // before a menu and plays the leaving half of the fade, or captures the frame the entering
+    // transition starts from. Only the scene the player saw is left so: the scenes a change
+    // switches through are never painted.
+    void LeaveShownScene(const TTScene& newScene, bool fade, const TFade& settings);
+    // Paints the first frame of the last scene switched to and enters it with its music and
+    // fade; nothing while no change is under way. A change asked for while the frame is painted
+    // is switched to first, unless the chain of changes is over.
+    void EnterChangedScene();
+    static TFade ReadFade();
     // Shows or hides the overlay animation of each object of the draw list.
     void ShowOverlayAnimations(bool show);
-    // The change as ChangeScene describes it, run at once.
-    void ChangeSceneNow(bool fade, const TOrvaneObject& scene, TGCharacter* character,
-                        const TPoint& point, int32_t direction);
 
     // Called by every scene change once the new record is the shown one, before its settings
     // are taken and its actions run, whatever started the change.
@@ -263,6 +294,7 @@ protected:
     float m_overlayTarget = 0.0f;
     // The scene changes under way: one, or none.
     int32_t m_changeDepth = 0;
+    TChangeUnderWay m_change;
     // The name of the scene of the change kept last, for the warning that drops it.
     wxString m_keptScene;
     // Declared after what its kept work uses.

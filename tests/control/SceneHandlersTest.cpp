@@ -1,12 +1,15 @@
 // Script handlers that change the scene while the scene works through its own lists: the
 // characters as they are listed or given their idle animations, the draw list as it is painted,
 // the runtime objects as a change deletes them. The change asked for waits until that work is
-// over and then runs in full.
+// over and then runs in full. Changes asked for while a change runs make one change with it,
+// entered once; a player asked to end runs none of them.
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/SceneObject.h"
 #include "data/SchemaGame.h"
+#include "data/TTAction.h"
 #include "game/AnimationFields.h"
+#include "platform/TerminationRequest.h"
 #include "script/LuaHost.h"
 
 #include <algorithm>
@@ -18,6 +21,8 @@ namespace {
 
 // The object field of the animation that shows while the scene's overlays do.
 constexpr int32_t kObjectOverlayAnimation = 665;
+// The operator of a value part that adds its number.
+constexpr int32_t kAdd = 1;
 
 class SceneHandlersTest : public TTextsFixture
 {
@@ -247,6 +252,96 @@ TEST_F(SceneHandlersTest, AHandlerThatLeavesEverySceneAsItIsDrawnEndsWithAWarnin
     Control().RemoveObjectText(m_buoy);
     Control().RemoveObjectText(m_boat);
     EXPECT_EQ(CountLogged(wxLOG_Warning, "scene changes in a row"), 1);
+    EXPECT_FALSE(Scene().IsChangingScene());
+}
+
+// The beach and the cliff each count their begin and end actions, the cliff's boat rocks as the
+// cliff is built, and a handler leaves the beach as the buoy's animation starts and the cliff as
+// the boat's starts, four times in all: a change to the beach is followed by four
+// more, each asked for as the one before switched the scene. The game fades out and in over
+// 100 ms; each frame that a fade updates moves the clock on by 1 ms.
+class SceneBurstTest : public SceneHandlersTest
+{
+protected:
+    SceneBurstTest()
+    {
+        TOrvaneObject game = Game();
+        game.SetInt(kGameFadeKind, eFadeInAndOut, kWriteSilently);
+        game.SetInt(kGameFadeDuration, 100, kWriteSilently);
+        for (const auto& [scene, name] : {std::pair{m_beach, "Beach"}, {m_cliff, "Cliff"}}) {
+            for (const auto& [type, what] :
+                 {std::pair{eAtBeginningOfScene, " begins"}, {eAtEndOfScene, " ends"}}) {
+                const std::string counted = name + std::string(what);
+                m_counts.push_back(AddValue(counted.c_str(), 0));
+                AddPart(NewAction(scene, counted.c_str(), type), SET_VALUE, kAdd, 1,
+                        m_counts.back());
+            }
+        }
+        m_boat.SetLink(kObjectOwnAnimation, NewObjectAnimation(m_boat, "Rock"), false);
+        // The fixture's handlers leave only once; this one leaves every time.
+        RunLuaString("flips = 0\n"
+                     "function onFlip(a)\n"
+                     "  local name = a:getName()\n"
+                     "  if flips == 4 or (name ~= 'Bob' and name ~= 'Rock') then return end\n"
+                     "  flips = flips + 1\n"
+                     "  local target = name == 'Bob' and 'Cliff' or 'Beach'\n"
+                     "  for k, scene in ipairs(game:getLinks(117)) do\n"
+                     "    if scene:getName() == target then game:setValue(469, scene) end\n"
+                     "  end\n"
+                     "end");
+        SetAnimationStartedHandler("onFlip");
+        Control().onUpdate = [this] {
+            if (Scene().IsChangingScene()) {
+                ++m_fadeFrames;
+                m_clock.Advance(1);
+            }
+        };
+    }
+    ~SceneBurstTest() override
+    {
+        SetAnimationStartedHandler(wxString());
+        ForgetTerminationRequestForTests();
+    }
+
+    // How often each scene's actions ran, as "Beach begins 3".
+    std::vector<std::string> Counts() const
+    {
+        std::vector<std::string> lines;
+        for (const TOrvaneObject& value : m_counts) {
+            lines.push_back(value.GetName().ToStdString() + " " +
+                            std::to_string(value.GetInt(kValueInteger)));
+        }
+        return lines;
+    }
+
+    int32_t m_fadeFrames = 0;
+    std::vector<TOrvaneObject> m_counts;
+};
+
+// The five scenes switched to run their end and begin actions in turn, but only the stage is
+// faded out and only the last scene is faded in: the frames of one change.
+TEST_F(SceneBurstTest, ChangesAskedForWhileAChangeRunsAreEnteredAsOne)
+{
+    Change(m_beach, true);
+    EXPECT_EQ(TOrvaneObject(Scene()).GetName().ToStdString(), "Beach");
+    EXPECT_EQ(Counts(), (std::vector<std::string>{"Beach begins 3", "Beach ends 2",
+                                                  "Cliff begins 2", "Cliff ends 2"}));
+    EXPECT_EQ(m_fadeFrames, 100);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "scene changes in a row"), 0);
+    EXPECT_FALSE(Scene().IsChangingScene());
+}
+
+// Asked to end, the player switches to the scene asked for, whose actions the game's state needs,
+// but drops the changes the handlers keep and plays no fade: the main loop ends next.
+TEST_F(SceneBurstTest, APlayerAskedToEndDropsTheChangesKeptAndPlaysNoFade)
+{
+    NoteTerminationRequest();
+    Change(m_beach, true);
+    EXPECT_EQ(TOrvaneObject(Scene()).GetName().ToStdString(), "Beach");
+    EXPECT_EQ(Counts(), (std::vector<std::string>{"Beach begins 1", "Beach ends 0",
+                                                  "Cliff begins 0", "Cliff ends 0"}));
+    EXPECT_EQ(m_fadeFrames, 0);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "scene changes in a row"), 0);
     EXPECT_FALSE(Scene().IsChangingScene());
 }
 

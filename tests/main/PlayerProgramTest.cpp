@@ -20,7 +20,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,18 +41,6 @@
 #include "support/TestFiles.h"
 
 namespace {
-
-// Waits until the file holds the text; false after the time limit.
-bool WaitForText(const std::string& path, const std::string& text)
-{
-    for (int i = 0; i < 6000; ++i) {
-        if (Contains(ReadText(path), text)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 using PlayerProgramTest = PlayerRunTest;
 

@@ -1,12 +1,14 @@
 #include "PlayerRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -39,6 +41,17 @@ std::string ReadText(const std::string& path)
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+bool WaitForText(const std::string& path, const std::string& text)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (Contains(ReadText(path), text)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 TDemoFacts ReadDemoFacts()

@@ -1,0 +1,177 @@
+// Script handlers that change the scene and save the game, as a game author might write them, in
+// the real player on a copy of the demo with one more definition script. A handler that leaves
+// the shown scene on every animation start and stop, and saves the game as it does, makes chains
+// of scene changes that cost about one change each, and SIGTERM in the middle of one ends the
+// player normally within two seconds.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "control/GameFields.h"
+#include "data/ActionPartCommands.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/SchemaGame.h"
+#include "data/TTAction.h"
+#include "data/TableIds.h"
+#include "demo/DemoRecords.h"
+#include "support/FieldIds.h"
+#include "support/ProgramRun.h"
+
+namespace scene_burst {
+namespace {
+
+constexpr int32_t kSavePart = 1;
+constexpr int32_t kBurstBookmark = 3;
+constexpr int kFrames = 200;
+
+// From the main loop's tenth pass on, every start and stop of an animation leaves the shown
+// scene for the other of the beach and the lighthouse and starts the action that saves the game;
+// the tenth pass leaves the beach itself. Entering a scene starts and stops animations (the
+// cursor's among them), so each change asks for the next while it runs, up to the player's
+// bound on such a chain; every change asked for is printed.
+const char* const kBurstScript =
+    "burstArmed = false\n"
+    "burstPasses = 0\n"
+    "burstChanges = 0\n"
+    "function burstChange()\n"
+    "  if not burstArmed then return end\n"
+    "  burstChanges = burstChanges + 1\n"
+    "  local there = game:getLink(T469):getName() == 'Beach' and 'Lighthouse' or 'Beach'\n"
+    "  print('Burst change ' .. burstChanges .. ' to ' .. there)\n"
+    "  game:setValue(T469, getObject('Scenes[' .. there .. ']'))\n"
+    "  startAction(getObject('Actions[Burst save]'))\n"
+    "end\n"
+    "function onBurstAnimationStarted(animation)\n"
+    "  onDemoAnimationStarted(animation)\n"
+    "  burstChange()\n"
+    "end\n"
+    "function onBurstAnimationStopped(animation)\n"
+    "  onDemoAnimationStopped(animation)\n"
+    "  burstChange()\n"
+    "end\n"
+    "function onBurstMainLoop()\n"
+    "  onDemoMainLoop()\n"
+    "  burstPasses = burstPasses + 1\n"
+    "  if burstPasses == 10 then\n"
+    "    burstArmed = true\n"
+    "    burstChange()\n"
+    "  end\n"
+    "end\n"
+    "registerEventHandler('animationStarted', 'onBurstAnimationStarted')\n"
+    "registerEventHandler('animationStopped', 'onBurstAnimationStopped')\n"
+    "registerEventHandler('mainLoop', 'onBurstMainLoop')\n";
+
+TOrvaneObject GameRecord(TOrvaneGame& project)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    return game;
+}
+
+TOrvaneObject Beach(TOrvaneGame& project)
+{
+    TOrvaneObject beach;
+    EXPECT_TRUE(GameRecord(project).FindInLinkList("Beach", kGameScenes, beach));
+    return beach;
+}
+
+// An action of the beach that other actions (and scripts) start, with one part that saves or
+// loads the bookmark.
+TOrvaneObject AddBookmarkAction(TOrvaneGame& project, const char* name, int32_t saveOrLoad,
+                                int32_t bookmark)
+{
+    TOrvaneObject action = AddDemoRecord(project, eActions, Beach(project), kSceneActions, name);
+    action.SetInt(kActionExecutionType, eExecutionTypeCalledByOtherAction, kWriteSilently);
+    TOrvaneObject part = AddDemoPart(project, action, LOAD_SAVE_AUTOSAVE, "Bookmark");
+    part.SetInt(kPartIntegerA, saveOrLoad, kWriteSilently);
+    part.SetInt(kPartIntegerB, bookmark, kWriteSilently);
+    return action;
+}
+
+// The demo fades its scene changes (a crossfade of the game's default length), so that each
+// change of a chain would fade; the burst's handler saves through an action.
+void AddBurstSave(TOrvaneGame& project)
+{
+    const TOrvaneObject game = GameRecord(project);
+    EXPECT_EQ(game.GetInt(kGameFadeKind), eFadeToNew);
+    EXPECT_GE(game.GetInt(kGameFadeDuration), 500);
+    AddBookmarkAction(project, "Burst save", kSavePart, kBurstBookmark);
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using PlayerSceneBurstTest = PlayerRunTest;
+
+// The same 200 frames with and without the handler: each chain of changes switches through its
+// scenes, running their actions, and fades only into the last one, so the run with the handler
+// takes at most half as long again. Each of a chain's changes used to fade and capture the
+// screen twice, which held a frame for ten seconds and more.
+TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach)
+{
+    TPlayerUser plainUser;
+    const std::string plain = plainUser.File("game");
+    WriteDemoWithScripts(plain, {}, AddBurstSave);
+    const std::string burst = m_user.File("game");
+    WriteDemoWithScripts(burst, {kBurstScript}, AddBurstSave);
+    const std::string items = "frames=" + std::to_string(kFrames);
+
+    auto start = std::chrono::steady_clock::now();
+    const int plainStatus = plainUser.Run({"-w", "-nv", "-ll", "info", plain + "/demo.orv"}, items);
+    const double plainSeconds = SecondsSince(start);
+    EXPECT_TRUE(ExitedWith(plainStatus, 0)) << plainUser.Output();
+
+    start = std::chrono::steady_clock::now();
+    const int burstStatus = m_user.Run({"-w", "-nv", "-ll", "info", burst + "/demo.orv"}, items);
+    const double burstSeconds = SecondsSince(start);
+    const std::string output = m_user.Output();
+    EXPECT_TRUE(ExitedWith(burstStatus, 0)) << output;
+    EXPECT_FALSE(Contains(output, "runtime error:")) << output;
+    EXPECT_FALSE(Contains(output, "AddressSanitizer")) << output;
+
+    const std::string directory = m_user.UserDirectory(m_demo);
+    const std::string log = ReadText(directory + "messages.log");
+    // The handler made a chain as long as the player lets one be, and saved the game.
+    EXPECT_GE(CountOf(log, "scene changes in a row"), 1) << log;
+    EXPECT_TRUE(std::filesystem::exists(directory + "Savegames/bookmark03.dat"));
+    EXPECT_LE(burstSeconds, 1.5 * plainSeconds)
+        << "with the handler " << burstSeconds << " s, without it " << plainSeconds << " s";
+}
+
+// SIGTERM while the handler's chain of changes runs: the player drops the changes kept and ends
+// as a quit does, well before the watchdog would end it.
+TEST_F(PlayerSceneBurstTest, SigtermInTheMiddleOfAChainOfSceneChangesEndsThePlayerNormally)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {kBurstScript}, AddBurstSave);
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    const pid_t player = StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", game + "/demo.orv"},
+                                      m_user.Environment("frames=100000"), m_user.OutputPath());
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(WaitForText(log, "Burst change 3 ")) << ReadText(log);
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(player, SIGTERM);
+    const int status = WaitForProgram(player, kTimeLimit);
+    const double seconds = SecondsSince(signalled);
+    EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << m_user.Output();
+    EXPECT_LE(seconds, 2.0);
+}
+
+} // namespace
+} // namespace scene_burst

@@ -2,6 +2,8 @@
 // entries. Opening and loading the game are in GameLoading.cpp.
 #include "control/GameControl.h"
 
+#include <utility>
+
 #include "control/Interface.h"
 #include "control/SceneActionArea.h"
 #include "control/TGText.h"
@@ -76,7 +78,16 @@ void TGameControl::UpdateFrame()
         }
     }
     UpdateTexts();
-    StepRunningActions();
+    {
+        // The first step after a load still belongs to it (see LoadSavegame). A transition of a
+        // scene change inside the step updates the game again: the outer step keeps its mark.
+        const wxString outerRestore = m_restoringSavegame;
+        if (!m_restoredSavegame.empty()) {
+            m_restoringSavegame = std::exchange(m_restoredSavegame, wxString());
+        }
+        StepRunningActions();
+        m_restoringSavegame = outerRestore;
+    }
     // A scene change updates the game while its transition plays, from inside a step that may
     // be walking the list.
     if (!m_runtimeScene.IsChangingScene()) {

@@ -210,6 +210,9 @@ public:
     // past the last one; SaveGameTo writes the running game into the slot's file (failures are
     // logged). LoadSavegame reads the slot's file and rebuilds the running game from it; a file
     // that cannot be read changes nothing and is logged; the result is whether it was applied.
+    // A load asked for while another load restores its state (which lasts into the first step
+    // of the actions it restored or started) is dropped with a warning: the restored state would
+    // ask for it again at every load. Neither a save nor a load begins once the player is to end.
     void SaveGame(int32_t slot);
     void SaveGameTo(TMSavegame& slot);
     // Writes the state that lives in the runtime objects into the records a savegame stores.
@@ -276,6 +279,12 @@ protected:
     wxFileName m_gameFile;
     // Set while an action part loads a savegame and while the game control is taken down.
     bool m_loadingSavegame = false;
+    // The file of the savegame whose state is being restored: while it is read and applied, and
+    // while the actions take their first step after it; empty otherwise.
+    wxString m_restoringSavegame;
+    // The file of the savegame restored last, until the actions have taken their first step
+    // after it (the step that the load ended is not resumed: they step from the next frame).
+    wxString m_restoredSavegame;
     // The sprite cache's entry count when it was last trimmed.
     int32_t m_spriteCacheCount = 0;
     // The time since the last step of the follow and target scrolling, of the edge scrolling and

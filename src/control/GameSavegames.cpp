@@ -16,6 +16,7 @@
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
+#include "platform/TerminationRequest.h"
 #include "script/LuaSavegame.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/TemporaryFiles.h"
@@ -44,7 +45,9 @@ void TGameControl::SaveGame(int32_t slot)
 
 void TGameControl::SaveGameTo(TMSavegame& slot)
 {
-    if (m_project == nullptr) {
+    // A player asked to end writes no savegame: its thumbnail, packing and syncing would hold
+    // the end up.
+    if (m_project == nullptr || PollTerminationRequest()) {
         return;
     }
     PrepareSave();
@@ -103,18 +106,30 @@ void TGameControl::PrepareSave()
 
 bool TGameControl::LoadSavegame(TMSavegame& slot)
 {
-    if (m_project == nullptr) {
+    if (m_project == nullptr || PollTerminationRequest()) {
         return false;
     }
     const wxString path = slot.savegameFilePath();
+    if (!m_restoringSavegame.empty()) {
+        // The handlers that the restore runs, and the actions it restored or started in their
+        // first step, would ask for the load again after every load, one each frame.
+        wxLogWarning("The savegame '%s' is not loaded: it was asked for while the savegame '%s' "
+                     "restored its state.",
+                     path, m_restoringSavegame);
+        return false;
+    }
+    m_restoringSavegame = path;
     const bool loaded =
         OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase) &&
         m_project->LoadSavegame(wxFileName("orv_savedata.xml#g#-01#00000#"), kSavegamePassPhrase);
     if (!loaded) {
+        m_restoringSavegame.clear();
         wxLogWarning("Could not load the savegame '%s'.", path);
         return false;
     }
     ApplySavegame();
+    m_restoringSavegame.clear();
+    m_restoredSavegame = path;
     return true;
 }
 

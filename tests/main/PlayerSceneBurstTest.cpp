@@ -1,8 +1,10 @@
-// Script handlers that change the scene and save the game, as a game author might write them, in
-// the real player on a copy of the demo with one more definition script. A handler that leaves
-// the shown scene on every animation start and stop, and saves the game as it does, makes chains
-// of scene changes that cost about one change each, and SIGTERM in the middle of one ends the
-// player normally within two seconds.
+// Script handlers that change the scene and save or load the game, as a game author might write
+// them, in the real player on a copy of the demo with one more definition script. A handler that
+// leaves the shown scene on every animation start and stop, and saves the game as it does, makes
+// chains of scene changes that cost about one change each, and SIGTERM in the middle of one ends
+// the player normally within two seconds. A handler that loads a savegame whenever a line starts,
+// with a savegame that restores the action about to say the line, loads it once: the load that
+// the restored line asks for is dropped with one warning, and the game goes on.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -25,8 +27,11 @@
 namespace scene_burst {
 namespace {
 
+constexpr int32_t kLoadPart = 0;
 constexpr int32_t kSavePart = 1;
 constexpr int32_t kBurstBookmark = 3;
+constexpr int32_t kLineBookmark = 5;
+constexpr int32_t kSpeakKey = 'm';
 constexpr int kFrames = 200;
 
 // From the main loop's tenth pass on, every start and stop of an animation leaves the shown
@@ -66,6 +71,22 @@ const char* const kBurstScript =
     "registerEventHandler('animationStopped', 'onBurstAnimationStopped')\n"
     "registerEventHandler('mainLoop', 'onBurstMainLoop')\n";
 
+// Every start and stop of a text is printed by its name, and each start of the saved line loads
+// the bookmark that holds the action about to say it.
+const char* const kLineScript = "function onLineTextStarted(text)\n"
+                                "  onDemoTextStarted(text)\n"
+                                "  print('Line started: ' .. text:getName())\n"
+                                "  if text:getName() == 'Saved line' then\n"
+                                "    startAction(getObject('Actions[Load the saved line]'))\n"
+                                "  end\n"
+                                "end\n"
+                                "function onLineTextStopped(text)\n"
+                                "  onDemoTextStopped(text)\n"
+                                "  print('Line stopped: ' .. text:getName())\n"
+                                "end\n"
+                                "registerEventHandler('textStarted', 'onLineTextStarted')\n"
+                                "registerEventHandler('textStopped', 'onLineTextStopped')\n";
+
 TOrvaneObject GameRecord(TOrvaneGame& project)
 {
     TOrvaneObject game;
@@ -101,6 +122,26 @@ void AddBurstSave(TOrvaneGame& project)
     EXPECT_EQ(game.GetInt(kGameFadeKind), eFadeToNew);
     EXPECT_GE(game.GetInt(kGameFadeDuration), 500);
     AddBookmarkAction(project, "Burst save", kSavePart, kBurstBookmark);
+}
+
+// The key M saves the game into a bookmark with continue and then has the keeper say a line: the
+// bookmark holds the action about to say it. Another action loads that bookmark.
+void AddSavedLine(TOrvaneGame& project)
+{
+    const TOrvaneObject game = GameRecord(project);
+    TOrvaneObject keeper;
+    ASSERT_TRUE(game.FindInLinkList("Keeper", kGameCharacters, keeper));
+    TOrvaneObject speak = AddDemoRecord(project, eActions, game, kGameKeyActions, "Save and speak");
+    speak.SetInt(kActionKeyCode, kSpeakKey, kWriteSilently);
+    TOrvaneObject save = AddDemoPart(project, speak, LOAD_SAVE_AUTOSAVE, "Save");
+    save.SetInt(kPartIntegerA, kSavePart, kWriteSilently);
+    save.SetInt(kPartIntegerB, kLineBookmark, kWriteSilently);
+    save.SetInt(kPartIntegerC, 1, kWriteSilently);
+    TOrvaneObject say = AddDemoPart(project, speak, DISPLAY_TEXT, "Say");
+    TOrvaneObject text = AddDemoRecord(project, eTexts, say, kPartLinkA, "Saved line");
+    SetDemoWording(text, {"Mind the stairs.", "Mind the stairs."}, TOrvaneObject());
+    say.SetLink(kPartLinkB, keeper, false);
+    AddBookmarkAction(project, "Load the saved line", kLoadPart, kLineBookmark);
 }
 
 int CountOf(const std::string& text, const std::string& part)
@@ -171,6 +212,27 @@ TEST_F(PlayerSceneBurstTest, SigtermInTheMiddleOfAChainOfSceneChangesEndsThePlay
     const double seconds = SecondsSince(signalled);
     EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << m_user.Output();
     EXPECT_LE(seconds, 2.0);
+}
+
+// The key M saves bookmark 5 with continue and has the keeper say the saved line, whose start
+// loads bookmark 5: the load restores the action about to say the line, which it says again in
+// the next frame, and that start asks for the load again. The second load is dropped with one
+// warning; the keeper's line is moved on and the game goes on to its last frame.
+TEST_F(PlayerSceneBurstTest, ALineWhoseStartLoadsTheSavegameThatSaysItLoadsItOnce)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {kLineScript}, AddSavedLine);
+    const int status = m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"},
+                                  kQuietStart + "tap=M@8;skip=text@30;frames=60");
+    const std::string output = m_user.Output();
+    EXPECT_TRUE(ExitedWith(status, 0)) << output;
+    EXPECT_FALSE(Contains(output, "runtime error:")) << output;
+    EXPECT_FALSE(Contains(output, "AddressSanitizer")) << output;
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_EQ(CountOf(log, "Line started: Saved line\n"), 2) << log;
+    EXPECT_EQ(CountOf(log, "is not loaded"), 1) << log;
+    EXPECT_EQ(CountOf(log, "bookmark05.dat' is not loaded"), 1) << log;
+    EXPECT_TRUE(Contains(log, "Line stopped: Saved line\n")) << log;
 }
 
 } // namespace

@@ -39,11 +39,10 @@ public:
 
     // Whether a walk is under way (or the kept work is being run), so that work must be kept.
     bool IsBusy() const { return m_depth > 0; }
-    // Whether any work is kept that will still run.
+    // Whether any work is kept that will still run: once the chain under way has reached its
+    // bound or the player is to end, what is kept until the outermost end is over is dropped
+    // without another warning.
     bool HasKept() const { return !m_kept.empty() && !m_dropping; }
-    // Whether the chain under way has reached its bound or the player is to end: what is kept
-    // from now on until the outermost end is over is dropped without another warning.
-    bool IsDropping() const { return m_dropping; }
     // Keeps the work for the key (the object it is for) until the end of the walk, in place of
     // the work kept for it before.
     void Keep(const void* key, std::function<void()> work);

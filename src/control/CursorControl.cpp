@@ -166,8 +166,12 @@ TPoint TCursorControl::GetPosition() const
         return m_itemCursor->GetSlotAnchor();
     }
     TPoint position = m_pointer;
-    if (m_animation != nullptr && m_animation->HasValidFrame()) {
-        TPictureIO* picture = m_animation->GetCurrentPicture();
+    // A frame that a script or a savegame wrote into the running animation shows from its next
+    // frame change: until then the animation may have a frame but no picture.
+    TPictureIO* picture = m_animation != nullptr && m_animation->HasValidFrame()
+                              ? m_animation->GetCurrentPicture()
+                              : nullptr;
+    if (picture != nullptr) {
         picture->EnsureLoaded(false);
         const int32_t origin = m_animation->GetData().GetPoint(kAnimationOrigin).x;
         position.x =

@@ -36,7 +36,12 @@ TGItem::~TGItem() = default;
 void TGItem::Draw()
 {
     if (m_currentAnimation != nullptr && m_currentAnimation->HasValidFrame()) {
+        // A frame that a script or a savegame wrote into the running animation shows from its
+        // next frame change: until then nothing shows.
         TPictureIO* frame = m_currentAnimation->GetCurrentPicture();
+        if (frame == nullptr) {
+            return;
+        }
         frame->EnsureLoaded(false);
         const TPoint corner{Subtract(m_slotPosition.x, frame->GetScaledWidth() / 2),
                             Subtract(m_slotPosition.y, frame->GetScaledHeight() / 2)};
@@ -86,7 +91,8 @@ void TGItem::DefaultReaction(const InteractionTrigger& trigger, InteractionResul
 TPoint TGItem::GetSlotAnchor()
 {
     TPictureIO* measured = &m_ownPicture;
-    if (m_currentAnimation != nullptr && m_currentAnimation->HasValidFrame()) {
+    if (m_currentAnimation != nullptr && m_currentAnimation->HasValidFrame() &&
+        m_currentAnimation->GetCurrentPicture() != nullptr) {
         measured = m_currentAnimation->GetCurrentPicture();
     }
     measured->EnsureLoaded(false);

@@ -45,9 +45,9 @@ int32_t ScrollOffset(int32_t percent)
 }
 
 // The coordinate moved by offset percent of the scroll, in 64 bits and kept within 32.
-int32_t ShiftByScroll(int32_t coordinate, int32_t offset, int32_t scroll)
+int32_t ShiftByScroll(int32_t coordinate, int64_t offset, int32_t scroll)
 {
-    const int64_t shifted = int64_t{coordinate} + int64_t{offset} * scroll / 100;
+    const int64_t shifted = int64_t{coordinate} + offset * scroll / 100;
     return static_cast<int32_t>(std::clamp<int64_t>(shifted, INT32_MIN, INT32_MAX));
 }
 
@@ -244,8 +244,8 @@ void TGObject::Draw()
         if (m_scrollFactorActive && scene != nullptr) {
             // The overlay stays with the scene while the object moves with its parallax.
             const TPoint& scroll = scene->GetScrollPosition();
-            place.x = ShiftByScroll(place.x, -m_scrollOffsetX, scroll.x);
-            place.y = ShiftByScroll(place.y, -m_scrollOffsetY, scroll.y);
+            place.x = ShiftByScroll(place.x, -int64_t{m_scrollOffsetX}, scroll.x);
+            place.y = ShiftByScroll(place.y, -int64_t{m_scrollOffsetY}, scroll.y);
         }
         m_overlayAnimation->SetPositionAndSize(place, -1);
         m_overlayAnimation->DrawCurrentFrame(scene != nullptr ? scene->GetOverlayOpacity() : 1.0f,

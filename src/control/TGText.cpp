@@ -1,6 +1,7 @@
 #include "control/TGText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -8,6 +9,7 @@
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
+#include "game/RunningValues.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/FontManager.h"
 #include "script/LuaHost.h"
@@ -37,7 +39,7 @@ bool AutoAdvanceOfRestored(const TOrvaneObject& activeRecord)
 }
 
 // Halves rounded down, also below zero.
-int32_t Half(int32_t value)
+int64_t Half(int64_t value)
 {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
@@ -239,7 +241,10 @@ void TGText::Update()
     if (m_timeWaitsForFrame) {
         m_timeWaitsForFrame = false;
         m_segmentStopwatch.Restart();
-        m_segmentStopwatch.Shift(-GetInt(kActiveTextElapsed));
+        // A savegame may hold any number here; a negative time is none.
+        m_segmentStopwatch.Shift(-KeepRunningIntWithin(*this, kActiveTextElapsed,
+                                                       "elapsed segment time", 0, INT32_MAX,
+                                                       [this] { return DescribeRecord(*this); }));
     }
     TBusyScope busy(*this);
     TSText::Update();
@@ -308,39 +313,48 @@ void TGText::UpdatePosition()
         fonts->SelectFont(GetLink(kActiveTextFont));
         fonts->MeasureLines(m_lines, size);
     }
-    const int32_t width = size.width;
-    const int32_t height = size.height;
+    const int64_t width = size.width;
+    const int64_t height = size.height;
     const TGScene& scene = g_gameControl->GetScene();
-    TRect bounds;
+    TRect area;
     if (GetBool(kActiveTextBackground)) {
-        bounds = scene.GetScrollArea();
+        area = scene.GetScrollArea();
     } else {
         const TPoint& scroll = scene.GetScrollPosition();
-        bounds = TRect{scroll.x, scroll.y, scene.GetViewSize().width, scene.GetViewSize().height};
+        area = TRect{scroll.x, scroll.y, scene.GetViewSize().width, scene.GetViewSize().height};
     }
-    int32_t x = 0;
-    int32_t y = 0;
-    if (frame.y - height >= 0) {
-        y = frame.y - height;
-        x = frame.x + Half(frame.width) - Half(width);
+    // The character's frame and the scroll area come from numbers that scripts and savegames
+    // write (positions, scales): the placement is worked out in 64 bits and kept within 32.
+    const int64_t left = area.x;
+    const int64_t top = area.y;
+    const int64_t right = left + area.width;
+    const int64_t bottom = top + area.height;
+    const int64_t frameX = frame.x;
+    const int64_t frameY = frame.y;
+    int64_t x = 0;
+    int64_t y = 0;
+    if (frameY - height >= 0) {
+        y = frameY - height;
+        x = frameX + Half(frame.width) - Half(width);
     } else {
         // No room above: beside the character, on the side with more room.
-        y = frame.y;
-        const int32_t roomRight = bounds.x + bounds.width - frame.width - frame.x;
-        const int32_t roomLeft = frame.x - bounds.x;
-        x = roomRight < roomLeft ? frame.x - width : frame.x + frame.width - 1;
+        y = frameY;
+        const int64_t roomRight = right - frame.width - frameX;
+        const int64_t roomLeft = frameX - left;
+        x = roomRight < roomLeft ? frameX - width : frameX + frame.width - 1;
     }
-    if (x < bounds.x) {
-        x = bounds.x;
-    } else if (x + width - 1 > bounds.x + bounds.width - 1) {
-        x = bounds.x + bounds.width - width - 1;
+    if (x < left) {
+        x = left;
+    } else if (x + width - 1 > right - 1) {
+        x = right - width - 1;
     }
-    if (y < bounds.y) {
-        y = bounds.y;
-    } else if (y + height - 1 > bounds.y + bounds.height - 1) {
-        y = bounds.y + bounds.height - height - 1;
+    if (y < top) {
+        y = top;
+    } else if (y + height - 1 > bottom - 1) {
+        y = bottom - height - 1;
     }
-    SetPoint(kActiveTextPosition, TPoint{x + Half(width), y}, kWriteIfChanged);
+    SetPoint(kActiveTextPosition, TPoint{ClampToInt32(x + Half(width)), ClampToInt32(y)},
+             kWriteIfChanged);
 }
 
 void TGText::StoreElapsed()

@@ -11,6 +11,7 @@
 #include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
+#include "game/RunningValues.h"
 #include "game/TraceFlags.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/PictureIO.h"
@@ -68,12 +69,6 @@ TGAnimation::~TGAnimation()
     }
     ReleaseOwners();
     OwnedPointerVectorClear(m_frameEvents);
-}
-
-wxString TGAnimation::Describe() const
-{
-    return wxString::Format("\"%s\" (active id: %d, data id: %d)", GetName(),
-                            GetObjectLink().objectId, m_data.GetObjectLink().objectId);
 }
 
 bool TGAnimation::IsActive() const
@@ -206,13 +201,19 @@ void TGAnimation::SetKeepInSavegame(bool keep)
 void TGAnimation::RestoreAfterLoad()
 {
     m_frameStopwatch.Restart();
-    m_frameStopwatch.Shift(-GetInt(kActiveElapsed));
+    // A savegame may hold any number here; a negative time is none.
+    m_frameStopwatch.Shift(-KeepWithin(kActiveElapsed, "elapsed frame time", 0, INT32_MAX));
     const int32_t frame = GetInt(kActiveFrame);
     if (HasValidFrame()) {
         m_currentPicture = GetFramePicture(frame);
     } else {
         m_currentPicture = nullptr;
-        if (frame != -1) {
+        // A frame outside the list starts the loop again. A model animation shows no frame of
+        // its own; any other was given a frame it does not have, which is named.
+        if (frame != -1 && m_model == nullptr) {
+            ReplaceRunningInt(*this, "The running animation " + Describe(), kActiveFrame, "frame",
+                              frame, -1, GetFrameCount() - 1, -1);
+        } else if (frame != -1) {
             SetInt(kActiveFrame, -1, kWriteSilently);
         }
     }

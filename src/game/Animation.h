@@ -30,8 +30,6 @@ public:
     // Plays the sound and starts the action of every frame event of the new frame.
     void OnFrameChanged() override;
 
-    // "\"name\" (active id: n, data id: n)".
-    wxString Describe() const;
     bool IsActive() const;
     bool IsPreloaded() const;
     const std::vector<TAnimationOwner*>& GetOwners() const { return m_owners; }

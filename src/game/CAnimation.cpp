@@ -8,6 +8,7 @@
 #include "data/TableIds.h"
 #include "game/AnimationFields.h"
 #include "game/RandomDraw.h"
+#include "game/RunningValues.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/ModelRegistry.h"
@@ -92,6 +93,19 @@ TCAnimation::~TCAnimation()
         }
         m_model = nullptr;
     }
+}
+
+wxString TCAnimation::Describe() const
+{
+    return wxString::Format("\"%s\" (active id: %d, data id: %d)", GetName(),
+                            GetObjectLink().objectId, m_data.GetObjectLink().objectId);
+}
+
+int32_t TCAnimation::KeepWithin(int32_t fieldId, const char* fieldName, int32_t lowest,
+                                int32_t highest)
+{
+    return KeepRunningIntWithin(*this, fieldId, fieldName, lowest, highest,
+                                [this] { return "The running animation " + Describe(); });
 }
 
 TPictureIO* TCAnimation::GetFramePicture(int32_t index) const
@@ -179,7 +193,10 @@ void TCAnimation::Update()
     }
     const bool randomPauses = HasRandomPauses();
     if (randomPauses && AllowsRandomPause() && GetBool(kActivePauseRunning)) {
-        if (m_frameStopwatch.Elapsed() < GetInt(kActivePauseLength)) {
+        // A negative pause would end at once; it is clamped to none, with a warning, so that
+        // the script's or savegame's mistake shows.
+        if (m_frameStopwatch.Elapsed() <
+            KeepWithin(kActivePauseLength, "random pause length", 0, INT32_MAX)) {
             m_currentPicture = nullptr;
             return;
         }
@@ -190,7 +207,12 @@ void TCAnimation::Update()
     if (m_model != nullptr) {
         return;
     }
-    const int32_t frame = GetInt(kActiveFrame);
+    // The frame and the loops left come from the record, which scripts and savegames write:
+    // they are clamped where every writer's value passes. A frame beyond the list is clamped to
+    // its last (the next update ends that loop) and one below it to -1 (the next update shows
+    // the first frame again); a negative count of loops left counts as 0, endless, as a
+    // negative count of the data animation does.
+    const int32_t frame = KeepWithin(kActiveFrame, "frame", -1, GetFrameCount() - 1);
     int32_t delay = 0;
     if (m_data.GetBool(kAnimationFramePauses)) {
         const TPictureIO* picture = GetFramePicture(frame);
@@ -202,7 +224,7 @@ void TCAnimation::Update()
     if (frame != -1 && (delay < 0 || (delay > 0 && m_frameStopwatch.Elapsed() < delay))) {
         return;
     }
-    int32_t loopsLeft = GetLoopsLeft();
+    int32_t loopsLeft = KeepWithin(kActiveLoopsLeft, "loops left", 0, INT32_MAX);
     if (m_currentPicture != nullptr && ReleasesShownFrames()) {
         m_currentPicture->ReleaseTexture();
     }

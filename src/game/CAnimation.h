@@ -3,7 +3,9 @@
 // in savegames. The object itself holds only what a record cannot: the frame pictures (owned),
 // the 3D model animation of an outfit with a model (released to the model registry), the picture
 // to draw and the frame stopwatch. The running-animation layer derives from it. Every write to
-// the record is silent. Main thread only.
+// the record is silent. The numbers that scripts and savegames may have written there (loops
+// left, frame, pause) are kept in range where they are read (see RunningValues.h). Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,8 @@ public:
     void ReleaseFramePictures();
     void SetFrameScrollFactor(int32_t x, int32_t y);
 
+    // "\"name\" (active id: n, data id: n)".
+    wxString Describe() const;
     const TTAnimation& GetData() const { return m_data; }
     TPictureIO* GetCurrentPicture() const { return m_currentPicture; }
     bool HasModel() const { return m_model != nullptr; }
@@ -90,6 +94,9 @@ protected:
     int32_t DrawnSize() const;
     // Starts a random pause of 5 to 20 seconds before the first frame shows again.
     void StartRandomPause();
+    // The integer field of the active record kept within lowest to highest: a script or a
+    // savegame may have written any number there (see RunningValues.h).
+    int32_t KeepWithin(int32_t fieldId, const char* fieldName, int32_t lowest, int32_t highest);
 
     TTAnimation m_data;
     std::vector<std::unique_ptr<TPictureIO>> m_frames;

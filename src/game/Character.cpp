@@ -12,6 +12,7 @@
 #include "game/AnimationFields.h"
 #include "game/RandomDraw.h"
 #include "game/RunningAnimations.h"
+#include "game/RunningValues.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/PictureIO.h"
@@ -175,6 +176,13 @@ void TGCharacter::Draw()
         m_tint = tint;
     }
     TManagedObject::Draw();
+}
+
+int32_t TGCharacter::KeepWithin(int32_t fieldId, const char* fieldName, int32_t lowest,
+                                int32_t highest)
+{
+    return KeepRunningIntWithin(*this, fieldId, fieldName, lowest, highest,
+                                [this] { return DescribeRecord(*this); });
 }
 
 void TGCharacter::StoreOpacity()
@@ -347,11 +355,13 @@ void THCharacter::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObj
     case kCharacterInterfaces:
         OnInterfacesWritten();
         break;
+    // Percentages outside 0 to 100 and a negative duration (a fade at once) are clamped.
     case kCharacterOpacity:
-        FadeTo(GetInt(kCharacterOpacity), 0);
+        FadeTo(KeepWithin(kCharacterOpacity, "opacity", 0, 100), 0);
         break;
     case kCharacterFadeTarget:
-        FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
+        FadeTo(KeepWithin(kCharacterFadeTarget, "fade target", 0, 100),
+               KeepWithin(kCharacterFadeDuration, "fade duration", 0, INT32_MAX));
         break;
     case kCharacterItems:
         if (g_gameControl != nullptr && g_gameControl->GetCurrentCharacter() == this) {

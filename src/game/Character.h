@@ -201,6 +201,9 @@ public:
     void PlaceCurrentAnimation();
 
 protected:
+    // The integer field of the character record kept within lowest to highest, as scripts and
+    // savegames may write any number there (see RunningValues.h): the opacity and the fade.
+    int32_t KeepWithin(int32_t fieldId, const char* fieldName, int32_t lowest, int32_t highest);
     // Starts the actions of the area's area actions for this character (any, none or this one)
     // whose execution type is the given one.
     void RunAreaActions(const TSceneActionArea& area, int32_t executionType);

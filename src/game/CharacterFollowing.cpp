@@ -1,6 +1,7 @@
 // The runtime character's behaviour beyond walking: following and walking up to characters, the
 // interaction slots of characters, items, comments and the state around savegames.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <wx/log.h>
 
@@ -62,8 +63,13 @@ bool TGCharacter::IsCloseTo(const TGCharacter& other, bool followMode) const
                              std::llabs(int64_t{m_position.x} - other.m_position.x);
     int64_t reach = 50;
     if (followMode) {
-        reach = (int64_t{other.GetInt(kCharacterScale)} + GetInt(kCharacterScale)) *
-                m_followDistance / 200;
+        // Scripts and savegames write the scales and the distance: the one product that 64
+        // bits do not hold, of two scales and a distance at their least, saturates.
+        const int64_t scales = int64_t{other.GetInt(kCharacterScale)} + GetInt(kCharacterScale);
+        if (__builtin_mul_overflow(scales, int64_t{m_followDistance}, &reach)) {
+            reach = INT64_MAX;
+        }
+        reach /= 200;
     } else {
         const TPoint meeting = GetPoint(kCharacterMeetingPoint);
         if (meeting != kNoPoint) {
@@ -359,9 +365,10 @@ void TGCharacter::RestoreState()
     if (m_walkState == eWalkStateWalking) {
         WalkToPoint(GetPoint(kCharacterWalkDestination), false);
     }
-    m_opacity = static_cast<float>(GetInt(kCharacterOpacity)) / 100.0f;
+    m_opacity = static_cast<float>(KeepWithin(kCharacterOpacity, "opacity", 0, 100)) / 100.0f;
     m_fadeStopwatch.Restart();
-    FadeTo(GetInt(kCharacterFadeTarget), GetInt(kCharacterFadeDuration));
+    FadeTo(KeepWithin(kCharacterFadeTarget, "fade target", 0, 100),
+           KeepWithin(kCharacterFadeDuration, "fade duration", 0, INT32_MAX));
     ShowItemsInInterfaces();
     m_randomAnimationDelay = RandomDraw() % 20000 + 10000;
     m_randomAnimationStopwatch.Restart();

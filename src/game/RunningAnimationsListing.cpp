@@ -80,15 +80,20 @@ wxString TableName(int32_t tableId)
 void AnimationDebugText(const TGAnimation& animation, TStringList& lines)
 {
     lines.push_back("Animation " + animation.Describe());
-    const int32_t frame = animation.GetInt(kActiveFrame);
+    // The listing shows the record as it is, before an update has kept its numbers in range:
+    // the sums are made in 64 bits.
+    const int64_t frame = animation.GetInt(kActiveFrame);
     wxString line =
         frame < 0 ? wxString("Sprite-index: invalid, ")
-                  : wxString::Format("Sprite-index: %d/%d, ", frame + 1, animation.GetFrameCount());
-    const int32_t loops = animation.GetData().GetInt(kAnimationLoops);
+                  : wxString::Format("Sprite-index: %lld/%d, ", static_cast<long long>(frame + 1),
+                                     animation.GetFrameCount());
+    const int64_t loops = animation.GetData().GetInt(kAnimationLoops);
     if (loops == 0) {
         line += "endless loop";
     } else {
-        line += wxString::Format("loop: %d/%d", loops - animation.GetLoopsLeft() + 1, loops);
+        line += wxString::Format("loop: %lld/%lld",
+                                 static_cast<long long>(loops - animation.GetLoopsLeft() + 1),
+                                 static_cast<long long>(loops));
     }
     lines.push_back(line);
     for (const TAnimationOwner* owner : animation.GetOwners()) {

@@ -1,6 +1,7 @@
 // The cursor control without a window: cursors added from their records, selection by cursor id
-// and by command, the active and inactive looks, the item cursor and where the action text may
-// start; and the loading screen's progress arithmetic.
+// and by command, the active and inactive looks (also one given a frame it has not shown yet),
+// the item cursor and where the action text may start; and the loading screen's progress
+// arithmetic.
 #include <gtest/gtest.h>
 
 #include "InterfaceFixture.h"
@@ -120,6 +121,24 @@ TEST_F(CursorTest, ThePositionOfTheActionTextIsRightOfTheFrameLessItsOrigin)
     // A pointer at the far right does not wrap around.
     m_cursor.SetPosition(TPoint{INT32_MAX - 1, 0});
     EXPECT_EQ(m_cursor.GetPosition(), (TPoint{INT32_MAX, 0}));
+}
+
+TEST_F(CursorTest, AFrameWrittenBeforeTheLookShowsItLeavesThePointerWhereItIs)
+{
+    const TOrvaneObject pointer = AddCursorRecord("Pointer", 10, 12);
+    m_cursor.AddCursor(pointer);
+    m_cursor.SelectCursor(true, Id(pointer), true);
+    m_cursor.SetPosition(TPoint{100, 50});
+    TGAnimation* look = m_cursor.GetRunningAnimation();
+    ASSERT_NE(look, nullptr);
+    // Started again, the look shows no frame until its next update; a script or a savegame
+    // writes its frame meanwhile.
+    look->Start(false, 100);
+    look->SetInt(kActiveFrame, 0, kWriteSilently);
+    ASSERT_TRUE(look->HasValidFrame());
+    ASSERT_EQ(look->GetCurrentPicture(), nullptr);
+    EXPECT_EQ(m_cursor.GetPosition(), (TPoint{100, 50}));
+    m_cursor.Paint();
 }
 
 TEST_F(CursorTest, TheItemCursorStandsAtItsAnchorAndGoesBackToTheLook)

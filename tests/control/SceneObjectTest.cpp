@@ -1,7 +1,9 @@
 // The placed objects of a scene on a manual clock: opacity fades and the field they write, the
-// particles' 25 ms steps with the rest carried, the parallax of the hit point, the visibility
-// conditions the object listens to (combined, shared, changed and cyclic ones), its reactions to
-// writes of its record, the brightness tint it draws with, and an item centred on its slot.
+// particles' 25 ms steps with the rest carried, the parallax of the hit point and of an overlay at
+// the least scroll factor, the visibility conditions the object listens to (combined, shared,
+// changed and cyclic ones), its reactions to writes of its record, the brightness tint it draws
+// with, and an item centred on its slot.
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "RecordingRenderer.h"
 #include "SceneFixture.h"
 #include "control/InterfaceItem.h"
+#include "data/Sprite.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "support/FieldIds.h"
@@ -23,6 +26,8 @@ constexpr int32_t kObjectInvertCondition = 359;
 constexpr int32_t kObjectScrollFactorX = 538;
 constexpr int32_t kObjectScrollFactorY = 539;
 constexpr int32_t kPictureSprite = 237;
+constexpr int32_t kObjectAnimations = 176;
+constexpr int32_t kAnimationFrames = 235;
 
 using SceneObjectTest = TSceneFixture;
 
@@ -128,6 +133,29 @@ TEST_F(SceneObjectTest, ParallaxMovesTheHitPoint)
     EXPECT_TRUE(object.IsScrollFactorActive());
     EXPECT_EQ(object.GetScrollOffsetX(), -100);
     EXPECT_TRUE(object.HitTest({320, 120}, HitFilter{}));
+}
+
+TEST_F(SceneObjectTest, AnOverlayOfTheLeastScrollFactorStaysWithTheScene)
+{
+    const TOrvaneObject scene = AddScene("Parallax");
+    Show(scene);
+    Scene().Reset(2000, 1000);
+    Scene().SetViewSize(TSize{kGameWidth, kGameHeight});
+    Scene().SetScrollX(200);
+    // A script wrote the least factor; the overlay's offset goes the other way.
+    TOrvaneObject record = AddObject(scene, "Cloud", Square(100, 100, 50));
+    record.SetInt(kObjectScrollFactorX, INT32_MIN, kWriteSilently);
+    TOrvaneObject glow;
+    m_holder.project->CreateObject(glow, eAnimations, record, kObjectAnimations);
+    TSprite frame;
+    frame.SetImageSize(20, 20);
+    glow.SetSpriteList(kAnimationFrames, {frame}, kWriteSilently);
+    record.SetLink(kObjectOverlayAnimation, glow, false);
+    THObject object(record);
+    object.SetShown(true);
+    object.ShowOverlayAnimation(true);
+    object.Draw();
+    EXPECT_EQ(object.GetScrollOffsetX(), INT32_MIN);
 }
 
 TEST_F(SceneObjectTest, VisibilityFollowsTheConditionsItDependsOn)

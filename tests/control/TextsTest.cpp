@@ -2,6 +2,7 @@
 // invalid tags, speech by output mode and sound state, the sound messages in their order, the
 // script handlers and hooks, and where a character's text is placed.
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <thread>
 
@@ -399,6 +400,13 @@ TEST_F(TextsTest, CharacterTextsArePlacedByTheirRoom)
         {"background clamped", {1270, 200, 48, 96}, 0, true, {1280 - w - 1 + w / 2, 200 - h}},
         {"scrolled view", {150, 0, 48, 96}, 200, false, {200 + w / 2, 0}},
         {"left of the view", {-40, 200, 20, 96}, 0, false, {w / 2, 200 - h}},
+        // Frames that scripts' positions and scales put at the ends of the coordinates.
+        {"at the right end",
+         {INT32_MAX - 30, 200, 60, 96},
+         0,
+         false,
+         {640 - w - 1 + w / 2, 200 - h}},
+        {"the largest frame", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, false, {w / 2, 0}},
     };
     for (const TCase& test : cases) {
         keeper->frame = test.frame;

@@ -1,6 +1,9 @@
 // The playback of one animation: loops, replay modes, the frame window, delays and random
-// pauses, seen in the frame index of the active record after each update on a manual clock.
+// pauses, seen in the frame index of the active record after each update on a manual clock, and
+// loops, frames, pauses and times that scripts or savegames wrote out of their ranges.
+#include <climits>
 #include <set>
+#include <string>
 
 #include "AnimationFixture.h"
 #include "graphics/PictureIO.h"
@@ -100,6 +103,76 @@ TEST_F(AnimationPlaybackTest, NegativeLoopCountPlaysEndlesslyWithAWarning)
     EXPECT_EQ(Play(c, 7), "0 1 2 0 1 2 0");
     EXPECT_EQ(CountLogged(wxLOG_Warning, "Animation \"Wave\" (data id: "), 1);
     EXPECT_EQ(CountLogged(wxLOG_Warning, ") has an invalid number of loops (-2)."), 1);
+}
+
+TEST_F(AnimationPlaybackTest, LoopsFramesAndPausesWrittenOutOfRangeAreClampedWithOneWarning)
+{
+    // Written into the active record after the start, as a started handler's script or a
+    // savegame may; a preloaded animation has no listener to hear the write.
+    TAnimationSpec threeLoops;
+    threeLoops.loops = 3;
+    TAnimationSpec paused;
+    paused.randomPauses = true;
+    struct TCase
+    {
+        const char* name;
+        TAnimationSpec spec;
+        int32_t field;
+        int32_t value;
+        int32_t kept;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"least loops left", threeLoops, kActiveLoopsLeft, INT32_MIN, 0, "0 1 2 0 1 2 0 1 2 0 1"},
+        {"loops left -1", threeLoops, kActiveLoopsLeft, -1, 0, "0 1 2 0 1 2 0 1 2 0 1"},
+        // The frame clamped to the last holds for its delay and ends the first loop.
+        {"largest frame", threeLoops, kActiveFrame, INT32_MAX, 2, ". 0 1 2 0 1 2 - - - -"},
+        {"least frame", threeLoops, kActiveFrame, INT32_MIN, -1, "0 1 2 0 1 2 0 1 2 - -"},
+        // The first random pause ends at once; the next is a new one of 5 to 20 seconds.
+        {"negative pause", paused, kActivePauseLength, INT32_MIN, 0, "0 1 2 . . . . . . . ."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        const TOrvaneObject object = NewObject(m_beach, "Gull");
+        auto playback = NewPlayback(NewObjectAnimation(object, c.name, c.spec));
+        playback->Start(false, 100);
+        playback->SetInt(c.field, c.value, kWriteSilently);
+        std::string shown;
+        for (int32_t i = 0; i < 11; ++i) {
+            if (i > 0) {
+                m_clock.Advance(100);
+            }
+            playback->Update();
+            shown += std::string(i > 0 ? " " : "") +
+                     (!playback->IsActive() ? "-"
+                      : playback->GetCurrentPicture() == nullptr
+                          ? "."
+                          : std::to_string(playback->GetInt(kActiveFrame)));
+        }
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(CountLogged(wxLOG_Warning, "The running animation " +
+                                                 playback->Describe().utf8_string() + " holds " +
+                                                 std::to_string(c.value) + " in its "),
+                  1);
+        EXPECT_EQ(CountLogged(wxLOG_Warning, "(field " + std::to_string(c.field) + ")"), 1);
+        EXPECT_EQ(CountLogged(wxLOG_Warning, "; " + std::to_string(c.kept) + " is used."), 1);
+    }
+}
+
+TEST_F(AnimationPlaybackTest, ASavegamesNegativeFrameTimeIsNoTime)
+{
+    const TOrvaneObject object = NewObject(m_beach, "Gull");
+    auto playback = NewPlayback(NewObjectAnimation(object, "Glide"));
+    playback->Start(false, 100);
+    playback->Update();
+    playback->SetInt(kActiveElapsed, INT32_MIN, kWriteSilently);
+    playback->RestoreAfterLoad();
+    EXPECT_EQ(playback->GetInt(kActiveElapsed), 0);
+    EXPECT_EQ(playback->GetFrameStopwatch().Elapsed(), 0);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "holds -2147483648 in its elapsed frame time (field 497), "
+                                         "which lies outside 0 to 2147483647; 0 is used."),
+              1);
 }
 
 TEST_F(AnimationPlaybackTest, RandomReplayShowsEveryLoopsFramesWithoutRepeats)

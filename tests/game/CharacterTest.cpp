@@ -1,5 +1,7 @@
 // The runtime characters: the animation for a direction, the outfit's lists, the animation kinds
-// and their changes, idle animations and the game control's teardown.
+// and their changes, idle animations, the game control's teardown and a follower's reach at the
+// least scales and distance.
+#include <climits>
 #include <set>
 
 #include "AnimationFixture.h"
@@ -254,6 +256,20 @@ TEST_F(CharacterTest, TheGameControlsTeardownLetsCharactersForgetTheirAnimations
     ASSERT_EQ(GetRunningAnimationCount(), 24);
     // The holder deletes the game control after the test: the running animations go first,
     // their characters only forget them, then the characters go. ASan sees the rest.
+}
+
+TEST_F(CharacterTest, AFollowersReachAtTheLeastScalesAndDistanceDoesNotOverflow)
+{
+    // Scripts write the scales and the follow distance; at their least the product of the
+    // reach lies beyond 64 bits.
+    THCharacter* keeper = Runtime(NewCharacter("Keeper", m_beach));
+    THCharacter* rover = Runtime(NewCharacter("Rover", m_beach));
+    for (TOrvaneObject record : {TOrvaneObject(*keeper), TOrvaneObject(*rover)}) {
+        record.SetInt(kCharacterScale, INT32_MIN, kWriteSilently);
+    }
+    rover->SetInt(kCharacterFollowDistance, INT32_MIN, kWriteIfChanged);
+    EXPECT_EQ(rover->GetFollowDistance(), INT32_MIN);
+    EXPECT_TRUE(rover->IsCloseTo(*keeper, true));
 }
 
 } // namespace

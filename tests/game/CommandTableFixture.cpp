@@ -3,6 +3,8 @@
 #include "control/GameFields.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
+#include "game/AnimationFields.h"
+#include "game/SceneCharacterFields.h"
 #include "support/FieldIds.h"
 
 namespace {
@@ -121,9 +123,12 @@ TCommandTableFixture::TCommandTableFixture()
     m_gull.SetLink(kCharacterPositionObject, m_ledge, false);
     m_gull.SetLink(kCharacterFont, m_font, false);
     m_feathers = dress(Outfit(m_gull), "Feathers");
-    // Visible, as a project read from its file starts them.
+    // Visible and opaque, as a project read from its file starts them.
     for (TOrvaneObject character : {m_keeper, m_gull}) {
         character.SetBool(kCharacterVisible, true, kWriteSilently);
+        character.SetInt(kCharacterOpacity, 100, kWriteSilently);
+        character.SetInt(kCharacterFadeTarget, 100, kWriteSilently);
+        character.SetInt(kCharacterFadeDuration, 0, kWriteSilently);
     }
     Game().SetLink(kGameStartCharacter, m_keeper, false);
     Game().SetLink(kGameStartScene, m_beach, false);

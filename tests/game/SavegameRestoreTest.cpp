@@ -1,8 +1,9 @@
 // Savegames whose field values lie outside what the running game ever writes, on the command
 // table's game: a bookmark is saved by the game control's writer, the values in its XML are
 // edited, and the edited file is loaded by the game control's reader. A character's walk state
-// other than standing or walking, an animation's frame window and random-frame count, and an
-// animation size beyond what a frame can be drawn at.
+// other than standing or walking, an animation's frame window and random-frame count, an
+// animation size beyond what a frame can be drawn at, and times, loops, frames and a character's
+// opacity and fade outside their ranges.
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -174,6 +175,71 @@ TEST_F(SavegameRestoreTest, AnAnimationSizeBeyondWhatAFrameCanBeDrawnAtIsDrawnAt
         flag->DrawCurrentFrame(1.0f, -1, 0);
         EXPECT_EQ(flag->GetCurrentPicture()->GetScale(), c.drawn);
     }
+}
+
+TEST_F(SavegameRestoreTest, NumbersOutsideTheirRangesAreClampedWithAWarningEach)
+{
+    RunRow(TPartRow(PLAY_HIDE_ANIMATION).LinkA(m_flutter));
+    m_clock.Advance(100);
+    Frame();
+    const std::string xml = SaveXml();
+    struct TCase
+    {
+        const char* record;
+        int32_t field;
+        int32_t value;
+        // The warning's end: the field and the value kept.
+        const char* warning;
+    };
+    const TCase cases[] = {
+        {"<T535 T12=\"Flutter\"", kActiveElapsed, INT32_MIN,
+         "holds -2147483648 in its elapsed frame time (field 497), which lies outside 0 to "
+         "2147483647; 0 is used."},
+        {"<T535 T12=\"Flutter\"", kActiveLoopsLeft, INT32_MIN,
+         "holds -2147483648 in its loops left (field 493), which lies outside 0 to 2147483647; 0 "
+         "is used."},
+        // A saved frame outside the list starts the loop again.
+        {"<T535 T12=\"Flutter\"", kActiveFrame, INT32_MAX,
+         "holds 2147483647 in its frame (field 494), which lies outside -1 to 2; -1 is used."},
+        {"<T148 T12=\"Keeper\"", kCharacterOpacity, INT32_MAX,
+         "Character \"Keeper\" (id: 0) holds 2147483647 in its opacity (field 595), which lies "
+         "outside 0 to 100; 100 is used."},
+        {"<T148 T12=\"Keeper\"", kCharacterFadeTarget, INT32_MIN,
+         "Character \"Keeper\" (id: 0) holds -2147483648 in its fade target (field 596), which "
+         "lies outside 0 to 100; 0 is used."},
+        {"<T148 T12=\"Keeper\"", kCharacterFadeDuration, -5,
+         "Character \"Keeper\" (id: 0) holds -5 in its fade duration (field 597), which lies "
+         "outside 0 to 2147483647; 0 is used."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Load(WithField(xml, c.record, c.field, c.value));
+        for (int32_t frame = 0; frame < 5; ++frame) {
+            m_clock.Advance(100);
+            Frame();
+        }
+        const std::vector<std::string> logged = Logged();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [&](const std::string& line) {
+                                    return line.find(c.warning) != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(logged);
+        EXPECT_EQ(WarningsNaming("(field "), 1) << testing::PrintToString(logged);
+    }
+}
+
+TEST_F(SavegameRestoreTest, ATextsNegativeElapsedTimeIsNoTime)
+{
+    Control().ShowText(m_greeting, Keeper(), 0, TOrvaneObject(), TPoint{});
+    const std::string xml = SaveXml();
+    Load(WithField(xml, "<T531 T12=\"", 525, INT32_MIN));
+    m_clock.Advance(10);
+    Frame();
+    EXPECT_EQ(WarningsNaming("holds -2147483648 in its elapsed segment time (field 525), which "
+                             "lies outside 0 to 2147483647; 0 is used."),
+              1)
+        << testing::PrintToString(Logged());
 }
 
 } // namespace

@@ -766,7 +766,9 @@ TEST_F(SceneCharacterCommandsTest, LinksToOtherKindsOfRecordsAndExtremeIntegersA
                                        skip, TTracing::On);
             // The current character stands in for the character that is not there: at most the
             // traced warning of the keeper on the shown scene, and its scene in the skip state.
-            EXPECT_EQ(run.logged.size(), command == PRELOAD_UNLOAD_CHARACTER ? 1u : 0u);
+            // A fade's target and duration outside their ranges are clamped with a warning.
+            const bool warns = command == PRELOAD_UNLOAD_CHARACTER || command == FADE_CHARACTER;
+            EXPECT_EQ(run.logged.size(), warns ? 1u : 0u) << testing::PrintToString(run.logged);
             EXPECT_TRUE(run.stopped || run.waits);
             EXPECT_TRUE(run.skipState.scene.IsNull() || run.skipState.scene.Equals(m_beach));
             Keeper()->StopWalking(false);

@@ -1,0 +1,174 @@
+// What a game's scripts put into the running game that it cannot use, in the real player on a
+// copy of the demo with one more definition script: extreme loops and frames written into the
+// keeper's talk animation as it starts, and a frame written into the pointer before it shows one.
+// Each value is clamped and named once in the game's log, and the game plays on without a report
+// of the sanitizers.
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "control/GameFields.h"
+#include "data/ActionPartCommands.h"
+#include "data/DataGroup.h"
+#include "data/ObjectLink.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/Sprite.h"
+#include "data/TableIds.h"
+#include "demo/DemoCharacters.h"
+#include "demo/DemoFiles.h"
+#include "demo/DemoPictures.h"
+#include "demo/DemoRecords.h"
+#include "support/FieldIds.h"
+
+namespace script_writes {
+namespace {
+
+struct TRun
+{
+    int status = -1;
+    std::string output;
+    std::string log;
+};
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class PlayerScriptWritesTest : public PlayerRunTest
+{
+protected:
+    // Runs the player in a window without the intro on a copy of the demo with the script and
+    // the records added.
+    TRun Play(const std::string& script, void (*addRecords)(TOrvaneGame& project),
+              const std::string& items)
+    {
+        TPlayerUser user;
+        const std::string game = user.File("game");
+        WriteDemoWithScripts(game, {script}, addRecords);
+        TRun run;
+        run.status = user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, items);
+        run.output = user.Output();
+        run.log = ReadText(user.UserDirectory(m_demo) + "messages.log");
+        return run;
+    }
+    // The player ended by itself and the sanitizers reported nothing.
+    static void ExpectCleanRun(const TRun& run)
+    {
+        EXPECT_TRUE(ExitedWith(run.status, 0)) << run.output;
+        EXPECT_FALSE(Contains(run.output, "runtime error:")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "AddressSanitizer")) << run.output;
+    }
+};
+
+// The handler writes the value into the field of the first animation that starts whose name
+// begins with the text, and the main loop prints that record's loops left, frame and frame count
+// every five frames. The keeper's talk animation starts with the opening lines, which run on by
+// themselves; the cursor's pointer starts with the game.
+std::string AnimationWriteScript(const std::string& name, int32_t field, const std::string& value)
+{
+    return "written = nil\n"
+           "writesFrames = 0\n"
+           "function onWritesAnimationStarted(animation)\n"
+           "  onDemoAnimationStarted(animation)\n"
+           "  local name = animation:getName()\n"
+           "  if written ~= nil or name:sub(1, " +
+           std::to_string(name.size()) + ") ~= '" + name +
+           "' then return end\n"
+           "  written = animation\n"
+           "  animation:setValue(" +
+           std::to_string(field) + ", " + value +
+           ")\n"
+           "  print('Written into ' .. animation:getName())\n"
+           "end\n"
+           "function onWritesMainLoop()\n"
+           "  onDemoMainLoop()\n"
+           "  writesFrames = writesFrames + 1\n"
+           "  if written ~= nil and not written:isEmpty() and writesFrames % 5 == 0 then\n"
+           "    print(string.format('Written state: %d %d %d', written:getInt(493),\n"
+           "      written:getInt(494), #written:getLink(626):getSprites(235)))\n"
+           "  end\n"
+           "end\n"
+           "registerEventHandler('animationStarted', 'onWritesAnimationStarted')\n"
+           "registerEventHandler('mainLoop', 'onWritesMainLoop')\n";
+}
+
+TEST_F(PlayerScriptWritesTest, ExtremeLoopsAndFramesWrittenIntoARunningAnimationAreClamped)
+{
+    struct TCase
+    {
+        const char* name;
+        int32_t field;
+        const char* value;
+        int32_t frames;
+        // The warning's part that names the field, the value written and the value used; empty
+        // for a value in range.
+        std::string warning;
+    };
+    const std::string lastFrame = std::to_string(kKeeperFrameCount - 1);
+    const TCase cases[] = {
+        {"Talk ", 493, "-2147483648", kKeeperFrameCount,
+         "holds -2147483648 in its loops left (field 493), which lies outside 0 to 2147483647; "
+         "0 is used."},
+        {"Talk ", 493, "-1", kKeeperFrameCount,
+         "holds -1 in its loops left (field 493), which lies outside 0 to 2147483647; 0 is used."},
+        {"Talk ", 494, "2147483647", kKeeperFrameCount,
+         "holds 2147483647 in its frame (field 494), which lies outside -1 to " + lastFrame + "; " +
+             lastFrame + " is used."},
+        {"Talk ", 494, "-2147483648", kKeeperFrameCount,
+         "holds -2147483648 in its frame (field 494), which lies outside -1 to " + lastFrame +
+             "; -1 is used."},
+        {"Talk ", 494, "1000000", kKeeperFrameCount,
+         "holds 1000000 in its frame (field 494), which lies outside -1 to " + lastFrame + "; " +
+             lastFrame + " is used."},
+        // The pointer's one frame, written before the animation has shown it: the cursor has a
+        // frame and no picture until the frame's pause has passed.
+        {"Pointer", 494, "0", 1, ""},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(std::string(test.name) + " " + std::to_string(test.field) +
+                     " := " + test.value);
+        const TRun run =
+            Play(AnimationWriteScript(test.name, test.field, test.value), nullptr, "frames=150");
+        ExpectCleanRun(run);
+        ASSERT_TRUE(Contains(run.log, std::string("Written into ") + test.name)) << run.log;
+        // One warning, naming the running animation, its field and both values.
+        if (test.warning.empty()) {
+            EXPECT_FALSE(Contains(run.log, "(field " + std::to_string(test.field) + ")"))
+                << run.log;
+        } else {
+            EXPECT_EQ(Occurrences(run.log, test.warning), 1u) << run.log;
+            EXPECT_EQ(Occurrences(run.log, "(field " + std::to_string(test.field) + ")"), 1u)
+                << run.log;
+            EXPECT_TRUE(std::regex_search(
+                run.log, std::regex("The running animation \"Talk [0-9]+\" \\(active id: [0-9]+, "
+                                    "data id: [0-9]+\\) holds ")))
+                << run.log;
+        }
+        // The animation goes on: loops left 0 or more, the frame inside the list or -1.
+        const std::regex state("Written state: (-?[0-9]+) (-?[0-9]+) ([0-9]+)");
+        int32_t states = 0;
+        for (auto it = std::sregex_iterator(run.log.begin(), run.log.end(), state);
+             it != std::sregex_iterator(); ++it) {
+            const int64_t loops = std::stoll((*it)[1]);
+            const int64_t frame = std::stoll((*it)[2]);
+            const int64_t frames = std::stoll((*it)[3]);
+            EXPECT_EQ(frames, test.frames);
+            EXPECT_GE(loops, 0) << it->str();
+            EXPECT_TRUE(frame >= -1 && frame < frames) << it->str();
+            ++states;
+        }
+        EXPECT_GT(states, 3) << run.log;
+    }
+}
+
+} // namespace
+} // namespace script_writes

@@ -6,6 +6,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/GameLinkFields.h"
 #include "control/Interface.h"
 #include "control/Savegame.h"
 #include "control/TGText.h"
@@ -241,6 +242,7 @@ void TGameControl::RestoreTexts(const TOrvaneObject& blockingRecord)
 void TGameControl::ApplySavegame()
 {
     TOrvaneObject game = GetGameRecord();
+    DropForeignGameLinks(game);
     g_pauseStopwatch.Restart();
     m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;
     // Removing the running blocking text clears game field 477, which the savegame has just

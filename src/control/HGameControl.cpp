@@ -1,6 +1,7 @@
 #include "control/HGameControl.h"
 
 #include "control/GameFields.h"
+#include "control/GameLinkFields.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -28,9 +29,20 @@ void THGameControl::RegisterOnGame()
 void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject* handle)
 {
     (void)kind;
-    (void)handle;
     TOrvaneObject game;
     m_project->GetGameObject(game);
+    // Scripts and action parts write the game's links through the record, so a record of
+    // another table than the field needs is refused here, before the game acts on it: the field
+    // gets back the record it linked before the write (the handle), and the game keeps its
+    // scene, character or command.
+    if (!CheckGameLinkTable(game, fieldId, "the write is refused")) {
+        if (handle != nullptr && !handle->IsNull()) {
+            game.SetLink(fieldId, *handle, false);
+        } else {
+            game.ClearLink(fieldId, false);
+        }
+        return;
+    }
     switch (fieldId) {
     case kGameScrollSpeed:
         m_edgeScrollSpeed = static_cast<float>(game.GetInt(kGameScrollSpeed)) / 1000.0f;

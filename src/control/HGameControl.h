@@ -1,7 +1,8 @@
 // THGameControl is the game control the player creates: TGameControl with the listener on the
 // game record through which scripts and action parts steer it (current character and scene,
-// scrolling, cursor, interfaces, active command, language, earthquake). It registers itself once
-// the game data is loaded and removes itself when destroyed. Main thread only.
+// scrolling, cursor, interfaces, active command, language, earthquake), which refuses a link to a
+// record of another table than the field needs (GameLinkFields.h). It registers itself once the
+// game data is loaded and removes itself when destroyed. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The game control: opening game files in their forms and places, loading with the language
 // choice, the character checks of the initialisation, key actions and definition scripts, the
-// reactions to game-record writes, the sprite cache's trim in the update and the order of
-// destruction.
+// reactions to game-record writes (a link to a record of another table refused), the sprite
+// cache's trim in the update and the order of destruction.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -421,7 +421,9 @@ TEST_F(GameControlTest, GameRecordWritesSteerTheControlOnceRegistered)
     EXPECT_FALSE(cursor->IsVisible());
     game.SetBool(kGameCursorHidden, false, kWriteAlways);
     EXPECT_TRUE(cursor->IsVisible());
-    game.SetLink(kGameBlockingText, FindByName(*m_holder.project, eScenes, "Beach"), true);
+    TOrvaneObject blocking;
+    m_holder.project->CreateSaveGameObject(blocking, eActiveTexts, TOrvaneObject());
+    game.SetLink(kGameBlockingText, blocking, true);
     EXPECT_FALSE(cursor->IsVisible());
     game.ClearLink(kGameBlockingText, true);
     EXPECT_TRUE(cursor->IsVisible());
@@ -448,6 +450,63 @@ TEST_F(GameControlTest, GameRecordWritesSteerTheControlOnceRegistered)
     m_log.clear();
     game.SetInt(kGameActionTextMode, 2, kWriteAlways);
     EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(GameControlTest, AGameLinkGivenARecordOfAnotherTableIsRefusedAndKeepsItsRecord)
+{
+    BuildDemo();
+    TOrvaneGame& project = *m_holder.project;
+    const TOrvaneObject beach = FindByName(project, eScenes, "Beach");
+    const TOrvaneObject keeper = FindByName(project, eCharacters, "Keeper");
+    const TOrvaneObject use = FindByName(project, eButtons, "Use");
+    const TOrvaneObject german = FindByName(project, eLanguages, "Deutsch");
+    TOrvaneObject game = m_holder.Game();
+    game.SetLink(kGameCurrentScene, beach, false);
+    Control().RegisterOnGame();
+    game.SetLink(kGameActiveCommand, use, true);
+    game.SetLink(kGameCurrentLanguage, german, true);
+    const int32_t language = GetCurrentLanguageId();
+    struct TCase
+    {
+        int32_t field;
+        const TOrvaneObject& given;
+        // What the field links before and after the write.
+        const TOrvaneObject& kept;
+        std::string warning;
+    };
+    const std::string keeperId = std::to_string(keeper.GetObjectLink().objectId);
+    const std::string beachId = std::to_string(beach.GetObjectLink().objectId);
+    const TCase cases[] = {
+        {kGameCurrentScene, keeper, beach,
+         "The game's current scene (field 469) links a record of table Scenes, not \"Keeper\" "
+         "(id: " +
+             keeperId + ") of table Characters; the write is refused."},
+        {kGameActiveCommand, keeper, use,
+         "The game's active command (field 610) links a record of table Buttons, not "
+         "\"Keeper\" (id: " +
+             keeperId + ") of table Characters; the write is refused."},
+        {kGameUsedItem, beach, TOrvaneObject(),
+         "The game's item in use (field 686) links a record of table Objects, not \"Beach\" "
+         "(id: " +
+             beachId + ") of table Scenes; the write is refused."},
+        {kGameCurrentLanguage, beach, german,
+         "The game's current language (field 306) links a record of table Languages, not "
+         "\"Beach\" (id: " +
+             beachId + ") of table Scenes; the write is refused."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        TLogCapture log;
+        m_log.clear();
+        game.SetLink(c.field, c.given, true);
+        EXPECT_TRUE(game.GetLink(c.field).Equals(c.kept));
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(wxLOG_Warning, c.warning));
+        // The control did nothing of the write.
+        EXPECT_TRUE(m_log.empty());
+    }
+    EXPECT_EQ(GetCurrentLanguageId(), language);
+    EXPECT_TRUE(use.GetParent().GetLink(kInterfaceActiveCommand).Equals(use));
 }
 
 TEST_F(GameControlTest, HandlerLeavesTheGameRecordWithTheControl)

@@ -2,13 +2,14 @@
 // table's game: a bookmark is saved by the game control's writer, the values in its XML are
 // edited, and the edited file is loaded by the game control's reader. A character's walk state
 // other than standing or walking, an animation's frame window and random-frame count, an
-// animation size beyond what a frame can be drawn at, and times, loops, frames and a character's
-// opacity and fade outside their ranges.
+// animation size beyond what a frame can be drawn at, times, loops, frames and a character's
+// opacity and fade outside their ranges, and game links to records of another table.
 #include <algorithm>
 #include <climits>
 #include <string>
 
 #include "CommandTableFixture.h"
+#include "control/GameLinkFields.h"
 #include "control/Savegame.h"
 #include "data/TTAnimation.h"
 #include "game/AnimationFields.h"
@@ -240,6 +241,61 @@ TEST_F(SavegameRestoreTest, ATextsNegativeElapsedTimeIsNoTime)
                              "lies outside 0 to 2147483647; 0 is used."),
               1)
         << testing::PrintToString(Logged());
+}
+
+TEST_F(SavegameRestoreTest, AGameLinkToARecordOfAnotherTableIsDroppedWithAWarning)
+{
+    const std::string xml = SaveXml();
+    // The links of the game record name their record by object id (T13) and table (T19).
+    const auto relinked = [&xml](int32_t field, const std::string& link) {
+        const std::string element = "<T" + std::to_string(field) + " T21=\"F\" ";
+        const size_t start = xml.find(element);
+        EXPECT_NE(start, std::string::npos) << field;
+        std::string edited = xml;
+        const size_t end = edited.find(" T36=", start);
+        edited.replace(start + element.size(), end - start - element.size(), link);
+        return edited;
+    };
+    const std::string keeper = "T13=\"" + std::to_string(m_keeper.GetObjectLink().objectId) +
+                               "\" T19=\"" + std::to_string(eCharacters) + "\"";
+    const std::string beachId = std::to_string(m_beach.GetObjectLink().objectId);
+    const std::string beach = "T13=\"" + beachId + "\" T19=\"" + std::to_string(eScenes) + "\"";
+    struct TCase
+    {
+        int32_t field;
+        const std::string& link;
+        std::string warning;
+    };
+    const TCase cases[] = {
+        {kGameCurrentScene, keeper,
+         "The game's current scene (field 469) links a record of table Scenes, not \"Keeper\" "
+         "(id: 0) of table Characters; the savegame's link is dropped."},
+        {kGameActiveCommand, beach,
+         "The game's active command (field 610) links a record of table Buttons, not \"Beach\" "
+         "(id: " +
+             beachId + ") of table Scenes; the savegame's link is dropped."},
+        {kGameCurrentCharacter, beach,
+         "The game's current character (field 468) links a record of table Characters, not "
+         "\"Beach\" (id: " +
+             beachId + ") of table Scenes; the savegame's link is dropped."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Load(relinked(c.field, c.link));
+        for (int32_t frame = 0; frame < 5; ++frame) {
+            m_clock.Advance(100);
+            Frame();
+        }
+        std::vector<std::string> warnings = Logged();
+        std::erase_if(warnings,
+                      [](const std::string& line) { return line.rfind("warning ", 0) != 0; });
+        EXPECT_EQ(warnings, std::vector<std::string>{"warning " + c.warning});
+        const TOrvaneObject linked = Game().GetLink(c.field);
+        EXPECT_TRUE(linked.IsNull() || linked.GetObjectLink().tableId == GetGameLinkTable(c.field));
+        // The game plays on the keeper's beach.
+        EXPECT_TRUE(TOrvaneObject(Scene()).Equals(m_beach));
+        EXPECT_EQ(Control().GetCurrentCharacter(), Keeper());
+    }
 }
 
 } // namespace

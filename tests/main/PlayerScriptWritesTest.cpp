@@ -1,8 +1,9 @@
 // What a game's scripts put into the running game that it cannot use, in the real player on a
 // copy of the demo with one more definition script: extreme loops and frames written into the
-// keeper's talk animation as it starts, and a frame written into the pointer before it shows one.
-// Each value is clamped and named once in the game's log, and the game plays on without a report
-// of the sanitizers.
+// keeper's talk animation as it starts, a frame written into the pointer before it shows one, and
+// records of the wrong table written into the game's links to its scene and characters. Each
+// value is clamped or refused and each mistake named once in the game's log, and the game plays
+// on without a report of the sanitizers.
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -167,6 +168,60 @@ TEST_F(PlayerScriptWritesTest, ExtremeLoopsAndFramesWrittenIntoARunningAnimation
             ++states;
         }
         EXPECT_GT(states, 3) << run.log;
+    }
+}
+
+// At frame 5 the script writes the record into the game's link field and prints what the field
+// links afterwards, and again at frame 40.
+std::string LinkWriteScript(int32_t field, const std::string& record)
+{
+    const std::string print = "  print('Field " + std::to_string(field) +
+                              " links: ' .. game:getLink(" + std::to_string(field) +
+                              "):getName())\n";
+    return "linkFrames = 0\n"
+           "function onWritesMainLoop()\n"
+           "  onDemoMainLoop()\n"
+           "  linkFrames = linkFrames + 1\n"
+           "  if linkFrames == 5 then\n" +
+           print + "    game:setValue(" + std::to_string(field) + ", getObject('" + record +
+           "'))\n" + print + "  elseif linkFrames == 40 then\n" + print +
+           "  end\n"
+           "end\n"
+           "registerEventHandler('mainLoop', 'onWritesMainLoop')\n";
+}
+
+TEST_F(PlayerScriptWritesTest, AGameLinkGivenARecordOfAnotherTableRefusesItAndKeepsItsOwn)
+{
+    struct TCase
+    {
+        int32_t field;
+        const char* record;
+        // What the field links before and after.
+        const char* kept;
+        std::string warning;
+    };
+    const TCase cases[] = {
+        {kGameCurrentScene, "Characters[Keeper]", "Beach",
+         "The game's current scene (field 469) links a record of table Scenes, not \"Keeper\" "
+         "(id: "},
+        {kGameCurrentCharacter, "Scenes[Beach]", "Keeper",
+         "The game's current character (field 468) links a record of table Characters, not "
+         "\"Beach\" (id: "},
+        {kGameFollowedCharacter, "Scenes[Lighthouse]", "Keeper",
+         "The game's followed character (field 611) links a record of table Characters, not "
+         "\"Lighthouse\" (id: "},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.field);
+        const TRun run =
+            Play(LinkWriteScript(test.field, test.record), nullptr, kQuietStart + "frames=60");
+        ExpectCleanRun(run);
+        const std::string links =
+            "Field " + std::to_string(test.field) + " links: " + test.kept + "\n";
+        EXPECT_EQ(Occurrences(run.log, links), 3u) << run.log;
+        EXPECT_EQ(Occurrences(run.log, test.warning), 1u) << run.log;
+        EXPECT_TRUE(Contains(run.log, "; the write is refused.")) << run.log;
+        EXPECT_FALSE(Contains(run.log, "Tried to access invalid field")) << run.log;
     }
 }
 

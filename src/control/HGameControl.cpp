@@ -2,13 +2,20 @@
 
 #include "control/GameFields.h"
 #include "control/GameLinkFields.h"
+#include "control/PictureRequesters.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 
+THGameControl::THGameControl()
+{
+    WatchPictureRequesters(m_project);
+}
+
 THGameControl::~THGameControl()
 {
+    WatchPictureRequesters(nullptr);
     if (m_registered && m_project != nullptr) {
         TOrvaneObject game;
         m_project->GetGameObject(game);

@@ -2,7 +2,8 @@
 // game record through which scripts and action parts steer it (current character and scene,
 // scrolling, cursor, interfaces, active command, language, earthquake), which refuses a link to a
 // record of another table than the field needs (GameLinkFields.h). It registers itself once the
-// game data is loaded and removes itself when destroyed. Main thread only.
+// game data is loaded and removes itself when destroyed; while it lives, a picture file that does
+// not load is reported with the records of its project that name it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 class THGameControl : public TGameControl, public TEventHandlerInterface
 {
 public:
-    THGameControl() = default;
+    THGameControl();
     ~THGameControl() override;
 
     // Adds the handler to the game record's listeners.

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <set>
 #include <thread>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include "data/ValueTypes.h"
 #include "graphics/GraphicsInterface.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr std::chrono::milliseconds kQueuePoll(5);
 
 std::atomic<TPictureIO::TLoadStateObserver> g_loadStateObserver{nullptr};
+
+// Main thread only.
+TPictureIO::TRequesterFinder g_requesterFinder = nullptr;
+std::set<wxString> g_reportedPictureFiles;
 
 // A rectangle of 64-bit coordinates for the placement arithmetic, so that sums of 32-bit
 // positions, scroll offsets and sizes cannot overflow.
@@ -72,6 +78,8 @@ void TPictureIO::Assign(const TSprite& other)
     ReleaseTexture();
     SetImageSize(0, 0);
     m_loadFailed = false;
+    m_decodeFailed = false;
+    m_failureReported = false;
     m_noPadding = false;
     FreePixels();
     TSprite::Assign(other);
@@ -107,6 +115,33 @@ void TPictureIO::ForgetExternalBuffer()
     }
 }
 
+void TPictureIO::SetRequesterFinder(TRequesterFinder finder)
+{
+    g_requesterFinder = finder;
+    g_reportedPictureFiles.clear();
+}
+
+void TPictureIO::ReportLoadFailure()
+{
+    if (m_failureReported) {
+        return;
+    }
+    m_failureReported = true;
+    const wxString file = GetPath().GetFullPath();
+    if (!g_reportedPictureFiles.insert(file).second) {
+        return;
+    }
+    const wxString requesters = g_requesterFinder != nullptr ? g_requesterFinder(GetPath()) : "";
+    if (requesters.empty()) {
+        wxLogWarning("The picture file '%s' could not be opened or decoded; it is not drawn.",
+                     file);
+    } else {
+        wxLogWarning("The picture file '%s', named by %s, could not be opened or decoded; it is "
+                     "not drawn.",
+                     file, requesters);
+    }
+}
+
 bool TPictureIO::Load(const wxFileName& path, int32_t mode)
 {
     // The path may be this picture's own.
@@ -137,7 +172,11 @@ bool TPictureIO::Load(int32_t mode)
         return true;
     }
     bool result = false;
-    if (!Decode()) {
+    m_decodeFailed = !Decode();
+    if (m_decodeFailed) {
+        if (wxThread::IsMain()) {
+            ReportLoadFailure();
+        }
         FreePixels();
         if (mode != eLoadDecodeOnly && GetExternalBuffer() != nullptr &&
             GetExternalBuffer() == sharedBuffer()) {
@@ -205,6 +244,9 @@ bool TPictureIO::EnsureLoaded(bool keepPixels)
         }
     } else if (!m_loadFailed && !HasNoPath()) {
         Load(keepPixels ? eLoadKeepPixels : eLoadCached);
+    } else if (m_decodeFailed) {
+        // A worker's failure that no upload reported (the picture left the queue before).
+        ReportLoadFailure();
     }
     return m_texture != nullptr;
 }
@@ -214,6 +256,8 @@ void TPictureIO::Unload()
     ReleaseTexture();
     SetImageSize(0, 0);
     m_loadFailed = false;
+    m_decodeFailed = false;
+    m_failureReported = false;
     m_noPadding = false;
     FreePixels();
 }
@@ -284,6 +328,11 @@ wxString TPictureIO::GetCacheKey() const
 
 bool TPictureIO::Upload(bool keepPixels)
 {
+    // A picture a preloader worker failed to decode comes here without pixels: its failure is
+    // reported on this thread.
+    if (m_decodeFailed) {
+        ReportLoadFailure();
+    }
     bool result = false;
     if (HasPixels() && g_graphics != nullptr) {
         if (!keepPixels && FindInCache()) {

@@ -124,6 +124,13 @@ public:
     bool HasLoadFailed() const { return m_loadFailed; }
     bool HasNoPadding() const { return m_noPadding; }
 
+    // Names the records that ask for a picture file ("Scene \"Beach\" (id: 1)"), for the warning
+    // about a file that does not open or decode; empty when none does. The game control sets it
+    // while a game runs; null, the default, names none. Setting it starts the warnings afresh:
+    // each file is named once per game. Main thread only, as the finder is called.
+    using TRequesterFinder = wxString (*)(const wxFileName& path);
+    static void SetRequesterFinder(TRequesterFinder finder);
+
     // The load state, under the picture's own lock (see TPictureLoadQueue).
     void SetLoadState(int32_t state);
     int32_t GetLoadState() const;
@@ -156,6 +163,10 @@ private:
     // Places the picture (or only the part, when given) and draws it; shared by Draw and
     // DrawPart.
     void DrawPlaced(const TRect* part, float alpha, int32_t tint);
+    // Warns that the picture's file did not open or decode, naming it and the records that ask
+    // for it, once per file for the whole run: many pictures may share a file. Main thread only;
+    // a worker's failure is reported by the main thread's upload or next draw.
+    void ReportLoadFailure();
 
     TSpriteTexture* m_texture = nullptr;
     bool m_loadFailed = false;
@@ -169,4 +180,8 @@ private:
     uint64_t m_queueSerial = 0;
     bool m_noPadding = false;
     bool m_reportedNoPaintControl = false;
+    // The last load failed in the decode (the file did not open or decode), which is reported
+    // once (or its file's, by another picture); both are cleared with the load failure.
+    bool m_decodeFailed = false;
+    bool m_failureReported = false;
 };

@@ -1,6 +1,7 @@
 // Pictures against the recording renderer: placement, clipping, scrolling and parallax, drawing
 // through the current paint control, texture sharing through the sprite cache, pixels kept by
-// mode 1, the reader choice by extension and the hit mask.
+// mode 1, the reader choice by extension, the warning that names a file that does not load once,
+// and the hit mask.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -234,7 +235,7 @@ TEST_F(PictureIOTest, KeptPixelsSurviveTheNextSynchronousLoad)
     EXPECT_EQ(PixelAt(kept, 8, 15), (TRgba{32, 60, 10, 255}));
 }
 
-TEST_F(PictureIOTest, TheExtensionChoosesTheReaderAndUnknownOnesFailWithoutAMessage)
+TEST_F(PictureIOTest, TheExtensionChoosesTheReaderAndUnknownOnesFailWithAWarningNamingTheFile)
 {
     const TBytes png = EncodePng(MakeRgbaSource(8, 8, 1));
     TBytes greySamples(8 * 8, 128);
@@ -256,8 +257,52 @@ TEST_F(PictureIOTest, TheExtensionChoosesTheReaderAndUnknownOnesFailWithoutAMess
         EXPECT_EQ(picture.Load(WriteFile(test.name, test.bytes), eLoadCached), test.loads)
             << test.name;
         EXPECT_EQ(picture.HasLoadFailed(), !test.loads) << test.name;
-        EXPECT_EQ(log.Count(), 0u) << test.name;
+        EXPECT_EQ(log.Count(), test.loads ? 0u : 1u) << test.name;
+        if (!test.loads) {
+            EXPECT_TRUE(log.ContainsPart(wxLOG_Warning, std::string("/") + test.name +
+                                                            "' could not be opened or decoded"))
+                << test.name;
+        }
     }
+}
+
+// The finder of the game control, for one file: the scene that asks for it.
+wxString NameTheBeachScene(const wxFileName& path)
+{
+    return path.GetFullName() == "beach.png" ? wxString("Scene \"Beach\" (id: 1)") : wxString();
+}
+
+TEST_F(PictureIOTest, AFileThatDoesNotLoadIsNamedOnceWithTheRecordsThatAskForIt)
+{
+    struct TFinderScope
+    {
+        TFinderScope() { TPictureIO::SetRequesterFinder(NameTheBeachScene); }
+        ~TFinderScope() { TPictureIO::SetRequesterFinder(nullptr); }
+    } finder;
+    const wxString beach = wxString::FromUTF8(m_scratch.File("beach.png"));
+    const wxString sea = wxString::FromUTF8(m_scratch.File("sea.png"));
+    WriteFile("sea.png", TBytes{0x89, 'P', 'N', 'G'});
+    TLogCapture log;
+    // Two pictures of the missing background and one of a file that does not decode, drawn
+    // frame after frame; one of them unloaded and drawn again.
+    TPictureIO background(TSprite(wxFileName(beach)), false);
+    TPictureIO again(TSprite(wxFileName(beach)), false);
+    TPictureIO broken(TSprite(wxFileName(sea)), false);
+    for (int frame = 0; frame < 5; ++frame) {
+        for (TPictureIO* picture : {&background, &again, &broken}) {
+            picture->Draw(1.0f, -1);
+        }
+    }
+    background.Unload();
+    background.Draw(1.0f, -1);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(wxLOG_Warning, ("The picture file '" + beach +
+                                             "', named by Scene \"Beach\" (id: 1), could not be "
+                                             "opened or decoded; it is not drawn.")
+                                                .utf8_string()));
+    EXPECT_TRUE(log.Contains(wxLOG_Warning, ("The picture file '" + sea +
+                                             "' could not be opened or decoded; it is not drawn.")
+                                                .utf8_string()));
 }
 
 TEST_F(PictureIOTest, AFailedLoadIsRememberedUntilUnload)

@@ -63,9 +63,15 @@ TEST_P(PreloaderWorkers, PicturesArriveDecodedAndAreUploadedOnTheMainThread)
         EXPECT_TRUE(failed->HasLoadFailed());
         EXPECT_FALSE(failed->EnsureLoaded(false)) << "a failed picture is not tried again";
     }
-    // The worker's warning reached the log on the main thread, once TakeLoaded passed it on.
+    // The worker's warning reached the log on the main thread, once TakeLoaded passed it on;
+    // the main thread's upload named each file that failed, once.
     EXPECT_TRUE(log.Contains(wxLOG_Warning, "Error reading data from image bad.png"));
-    EXPECT_EQ(log.Count(), 1u);
+    for (const char* file : {"/bad.png'", "/none.png'"}) {
+        EXPECT_TRUE(
+            log.ContainsPart(wxLOG_Warning, std::string(file) + " could not be opened or decoded"))
+            << file;
+    }
+    EXPECT_EQ(log.Count(), 3u);
 }
 
 // With its pixels in the worker's buffer a picture is uploaded before the worker decodes more;

@@ -1,9 +1,10 @@
-// What a game's scripts put into the running game that it cannot use, in the real player on a
-// copy of the demo with one more definition script: extreme loops and frames written into the
-// keeper's talk animation as it starts, a frame written into the pointer before it shows one, and
-// records of the wrong table written into the game's links to its scene and characters. Each
-// value is clamped or refused and each mistake named once in the game's log, and the game plays
-// on without a report of the sanitizers.
+// What a game's scripts and data put into the running game that it cannot use, in the real player
+// on a copy of the demo with one more definition script or changed records: extreme loops and
+// frames written into the keeper's talk animation as it starts, a frame written into the pointer
+// before it shows one, records of the wrong table written into the game's links to its scene and
+// characters, and every picture file of the project missing. Each value is clamped or refused and
+// each mistake named once in the game's log, and the game plays on without a report of the
+// sanitizers.
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -223,6 +224,44 @@ TEST_F(PlayerScriptWritesTest, AGameLinkGivenARecordOfAnotherTableRefusesItAndKe
         EXPECT_TRUE(Contains(run.log, "; the write is refused.")) << run.log;
         EXPECT_FALSE(Contains(run.log, "Tried to access invalid field")) << run.log;
     }
+}
+
+// Every sprite of the project names a file under "missing/" instead of its own.
+void MovePicturesAway(TOrvaneGame& project)
+{
+    VisitPictureSprites(project, [](TSprite& sprite) {
+        const wxString path = sprite.GetPath().GetFullPath(wxPATH_UNIX);
+        if (!path.empty()) {
+            sprite.SetPath(wxFileName("missing/" + path, wxPATH_UNIX));
+        }
+    });
+}
+
+TEST_F(PlayerScriptWritesTest, EveryMissingPictureFileIsNamedOnceWithTheRecordsThatAskForIt)
+{
+    const TRun run = Play(std::string(), MovePicturesAway, kQuietStart + "frames=60");
+    ExpectCleanRun(run);
+    const std::regex warning("The picture file '([^']*)'(, named by ([^\n]*))?, could not be "
+                             "opened or decoded; it is not drawn\\.");
+    std::map<std::string, int32_t> files;
+    std::map<std::string, std::string> requesters;
+    for (auto it = std::sregex_iterator(run.log.begin(), run.log.end(), warning);
+         it != std::sregex_iterator(); ++it) {
+        ++files[(*it)[1]];
+        requesters[(*it)[1]] = (*it)[3];
+    }
+    for (const auto& [file, count] : files) {
+        EXPECT_EQ(count, 1) << file;
+        EXPECT_TRUE(file.starts_with("missing/")) << file;
+    }
+    // The beach's background, the keeper's frames and the command bar show at once.
+    const std::string beach = std::string("missing/") + kBeachPicture;
+    ASSERT_EQ(files.count(beach), 1u) << run.log;
+    EXPECT_TRUE(Contains(requesters[beach], "Scene \"Beach\" (id: ")) << requesters[beach];
+    const std::string keeper = "missing/" + GetKeeperFramePath(eKeeperStanding, 0, 0).utf8_string();
+    ASSERT_EQ(files.count(keeper), 1u) << run.log;
+    EXPECT_TRUE(Contains(requesters[keeper], "Animation \"")) << requesters[keeper];
+    EXPECT_GT(files.size(), 5u) << run.log;
 }
 
 } // namespace

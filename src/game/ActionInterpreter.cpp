@@ -355,11 +355,13 @@ void TGAction::ExecuteParts(bool skip, CutsceneSkipState* skipState)
             if (step.position != static_cast<int64_t>(position)) {
                 continue;
             }
+            partList->ReportMissingLinks(position);
             SetValueByOperator(step);
         } else {
             if (IsTracingActions()) {
                 TracePart(step, command, partsRun == 0);
             }
+            partList->ReportMissingLinks(position);
             RunPart(*parts[position], command, step);
             if (step.quit) {
                 // Left without the end of the step; only the step itself is over, in case the

@@ -1,7 +1,10 @@
 #include "game/ActionPartList.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
+#include <utility>
+#include <wx/log.h>
 
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
@@ -26,6 +29,9 @@ TKeptLists& KeptLists()
 
 // Lists of deleted data actions are dropped once the map has grown this much since the last time.
 size_t g_pruneAt = 64;
+
+// The parts (object id, link field) whose missing record has been reported.
+std::set<std::pair<int32_t, int32_t>> g_reportedMissingLinks;
 
 void PruneDeletedActions(TKeptLists& lists)
 {
@@ -80,6 +86,7 @@ void TActionPartList::Clear()
 {
     TKeptLists().swap(KeptLists());
     g_pruneAt = 64;
+    g_reportedMissingLinks.clear();
 }
 
 TActionPartList::TActionPartList(const TOrvaneObject& dataAction) : m_dataAction(dataAction)
@@ -163,6 +170,7 @@ void TActionPartList::Refresh(size_t position)
         group != nullptr && group->ReadLiveScalar(kPartIntegerB, eValueInt, kept.integerB);
     kept.stateA = ELinkState::eUnread;
     kept.stateB = ELinkState::eUnread;
+    kept.linksChecked = false;
 }
 
 int32_t TActionPartList::ReadInteger(size_t position, int32_t fieldId) const
@@ -189,9 +197,9 @@ void TActionPartList::ReadLinkState(size_t position, TKeptPart& kept, bool isA)
         return;
     }
     TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
-    const auto found = std::find_if(m_linked.begin(), m_linked.end(), [&link](const TLinked& known) {
-        return known.link == link.GetObjectLink();
-    });
+    const auto found =
+        std::find_if(m_linked.begin(), m_linked.end(),
+                     [&link](const TLinked& known) { return known.link == link.GetObjectLink(); });
     if (found != m_linked.end()) {
         keptLink.linked = &*found;
     } else {
@@ -241,6 +249,44 @@ TOrvaneObject* TActionPartList::FindLinkOfTableSlowly(size_t position, int32_t f
     }
     TOrvaneObject found = LinkOfTable(part, fieldId, tableId);
     return found.IsNull() ? nullptr : found.GetDataGroup()->GetOwner();
+}
+
+void TActionPartList::ReportMissingLinks(size_t position)
+{
+    TKeptPart& kept = Kept(position);
+    if (kept.linksChecked) [[likely]] {
+        return;
+    }
+    kept.linksChecked = true;
+    const TOrvaneObject& part = *m_parts[position];
+    for (const bool isA : {true, false}) {
+        ReadLinkState(position, kept, isA);
+        // A link read the full way (a legacy slot) has no raw link to look at.
+        if ((isA ? kept.stateA : kept.stateB) != ELinkState::eLinked) {
+            continue;
+        }
+        TKeptLink& keptLink = isA ? kept.linkA : kept.linkB;
+        if (ResolveLinked(part, *keptLink.linked)) {
+            keptLink.record = keptLink.linked->record;
+            continue;
+        }
+        const int32_t fieldId = isA ? kPartLinkA : kPartLinkB;
+        if (!g_reportedMissingLinks.emplace(part.GetObjectLink().objectId, fieldId).second) {
+            continue;
+        }
+        const TObjectLink& missing = keptLink.linked->link;
+        const TOrvane* project = part.GetProject();
+        const wxString table =
+            project != nullptr ? project->GetTablePluralName(missing.tableId, false) : wxString();
+        wxLogWarning("Action part %lld \"%s\" (id: %d) of the action \"%s\" (id: %d) links record "
+                     "%d of table %s in its link %s (field %d), but the project has no such "
+                     "record; the part runs without it.",
+                     static_cast<long long>(position + 1), part.GetName(),
+                     part.GetObjectLink().objectId, m_dataAction.GetName(),
+                     m_dataAction.GetObjectLink().objectId, missing.objectId,
+                     table.empty() ? wxString::Format("%d", missing.tableId) : table,
+                     isA ? "A" : "B", fieldId);
+    }
 }
 
 void TActionPartList::MakeValueParts()

@@ -90,6 +90,12 @@ public:
     }
     // Whether the list was made for the record with this field storage, which still exists.
     bool IsOfRecord(const TDataGroup* group) const;
+    // Warns about each link (A or B) of the part at a position inside the list that names a
+    // record the project does not have, naming the part, its action and the missing record:
+    // such a link reads as empty, and the part does what it does without its record. Each part
+    // is reported once until the lists are cleared, however often it runs; the check itself is
+    // made again only once a part of its type group changed.
+    void ReportMissingLinks(size_t position);
 
 private:
     struct TLinked;
@@ -165,6 +171,8 @@ private:
         bool integerBKept = false;
         ELinkState stateA = ELinkState::eUnread;
         ELinkState stateB = ELinkState::eUnread;
+        // ReportMissingLinks has looked at the links since the part was last read.
+        bool linksChecked = false;
     };
 
     TKeptPart& Kept(size_t position)

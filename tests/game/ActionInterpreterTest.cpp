@@ -1,6 +1,7 @@
 // The interpreter of an action's parts on the recording game control: the 10000-part guard on
 // loops of several lengths, IF blocks nested and skipped, the value comparisons, the jumps, the
-// parts a scene change refuses, and cutscenes begun, left open and skipped with their pre-pass.
+// parts a scene change refuses, cutscenes begun, left open and skipped with their pre-pass, and
+// parts whose links name records the project does not have.
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "ActionFixture.h"
 #include "control/GameFields.h"
+#include "data/DataGroup.h"
+#include "data/ObjectLink.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "game/TraceFlags.h"
@@ -509,6 +512,43 @@ TEST_F(ActionInterpreterTest, AStoredIndexOutsideThePartsEndsTheActionOrStartsFr
     EXPECT_FALSE(running->IsStopped());
     EXPECT_EQ(Markers(), std::vector<std::string>{"first"});
     EXPECT_EQ(running->GetInt(kActivePartIndex), 1);
+}
+
+TEST_F(ActionInterpreterTest, APartLinkingNoRecordIsNamedOnceHoweverOftenItsActionRuns)
+{
+    // A value part and an IF part whose links name records the project does not have (an
+    // edited or damaged game), and a part whose link is fine.
+    const TOrvaneObject three = AddValue("Three", 3);
+    const TOrvaneObject action = NewAction("Lost");
+    TOrvaneObject count = AddPart(action, SET_VALUE, 1, 1);
+    ASSERT_TRUE(count.GetDataGroup()->SetPlainLink(kPartLinkA, TObjectLink(9001, eValues), false));
+    TOrvaneObject compare = AddPart(action, IF_VALUE, 0, 0, three);
+    ASSERT_TRUE(
+        compare.GetDataGroup()->SetPlainLink(kPartLinkB, TObjectLink(9002, eValues), false));
+    AddPart(action, END_IF);
+    AddPart(action, SET_VALUE, 1, 1, three);
+    for (int32_t run = 0; run < 3; ++run) {
+        AddAction(action);
+        StepRunningActions();
+        RemoveStoppedActions();
+    }
+    EXPECT_EQ(three.GetInt(kValueInteger), 6) << "the parts with their records ran every time";
+    const std::string of = "\" (id: " + std::to_string(action.GetObjectLink().objectId) + ")";
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "Action part 1 \"Part 1\" (id: " +
+                                             std::to_string(count.GetObjectLink().objectId) +
+                                             ") of the action \"Lost" + of +
+                                             " links record 9001 of table Values in its link A "
+                                             "(field 180), but the project has no such record; "
+                                             "the part runs without it."),
+              1);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "Action part 2 \"Part 2\" (id: " +
+                                             std::to_string(compare.GetObjectLink().objectId) +
+                                             ") of the action \"Lost" + of +
+                                             " links record 9002 of table Values in its link B "
+                                             "(field 290), but the project has no such record; "
+                                             "the part runs without it."),
+              1);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "but the project has no such record"), 2);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // on a copy of the demo with one more definition script or changed records: extreme loops and
 // frames written into the keeper's talk animation as it starts, a frame written into the pointer
 // before it shows one, records of the wrong table written into the game's links to its scene and
-// characters, and every picture file of the project missing. Each value is clamped or refused and
-// each mistake named once in the game's log, and the game plays on without a report of the
-// sanitizers.
+// characters, every picture file of the project missing, and action parts that link records the
+// project does not have. Each value is clamped or refused and each mistake named once in the
+// game's log, and the game plays on without a report of the sanitizers.
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -262,6 +262,44 @@ TEST_F(PlayerScriptWritesTest, EveryMissingPictureFileIsNamedOnceWithTheRecordsT
     ASSERT_EQ(files.count(keeper), 1u) << run.log;
     EXPECT_TRUE(Contains(requesters[keeper], "Animation \"")) << requesters[keeper];
     EXPECT_GT(files.size(), 5u) << run.log;
+}
+
+// The key M runs an action of two parts whose links name records the project does not have: the
+// keeper says a text that is not there, and a value that is not there is set.
+void AddPartsWithMissingRecords(TOrvaneGame& project)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    TOrvaneObject keeper;
+    ASSERT_TRUE(game.FindInLinkList("Keeper", kGameCharacters, keeper));
+    TOrvaneObject action = AddDemoRecord(project, eActions, game, kGameKeyActions, "Mumble");
+    action.SetInt(kActionKeyCode, 'm', kWriteSilently);
+    TOrvaneObject say = AddDemoPart(project, action, DISPLAY_TEXT, "Say the lost line");
+    ASSERT_TRUE(say.GetDataGroup()->SetPlainLink(kPartLinkA, TObjectLink(9001, eTexts), false));
+    say.SetLink(kPartLinkB, keeper, false);
+    say.SetInt(kPartIntegerA, 1, kWriteSilently);
+    TOrvaneObject count = AddDemoPart(project, action, SET_VALUE, "Count the lost coins");
+    ASSERT_TRUE(count.GetDataGroup()->SetPlainLink(kPartLinkA, TObjectLink(9002, eValues), false));
+    count.SetInt(kPartIntegerA, 1, kWriteSilently);
+    count.SetInt(kPartIntegerB, 1, kWriteSilently);
+}
+
+TEST_F(PlayerScriptWritesTest, AnActionPartLinkingNoRecordIsNamedOnceHoweverOftenItRuns)
+{
+    const TRun run = Play(std::string(), AddPartsWithMissingRecords,
+                          kQuietStart + "tap=M@8;tap=M@16;tap=M@24;frames=40");
+    ExpectCleanRun(run);
+    EXPECT_EQ(Occurrences(run.log, "Action part 1 \"Say the lost line\" (id: "), 1u) << run.log;
+    EXPECT_EQ(Occurrences(run.log, ") of the action \"Mumble\" (id: "), 2u) << run.log;
+    EXPECT_EQ(Occurrences(run.log, "links record 9001 of table Texts in its link A (field 180), "
+                                   "but the project has no such record; the part runs without "
+                                   "it."),
+              1u)
+        << run.log;
+    EXPECT_EQ(Occurrences(run.log, "Action part 2 \"Count the lost coins\" (id: "), 1u) << run.log;
+    EXPECT_EQ(Occurrences(run.log, "links record 9002 of table Values in its link A (field 180)"),
+              1u)
+        << run.log;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "script/ArgSyntax.h"
 #include "script/CommandRegistry.h"
+#include "script/LuaCall.h"
 
 TCommandHistory* g_commandHistory = nullptr;
 
@@ -66,7 +67,11 @@ TCallOutcome RunCommandCall(lua_State* L, const TCommandType& type)
 int CallLuaCommand(lua_State* L)
 {
     const auto* type = static_cast<const TCommandType*>(lua_touserdata(L, lua_upvalueindex(1)));
+    // A command may play a video or change the scene: the engine's work, whose raises come only
+    // after it has ended.
+    BeginLuaEngineWork();
     const TCallOutcome outcome = RunCommandCall(L, *type);
+    EndLuaEngineWork();
     switch (outcome.kind) {
     case TCallOutcome::eInvalidSyntax:
         return luaL_error(L, "Invalid syntax for command %s", type->name);

@@ -2,6 +2,7 @@
 
 #include "data/TTText.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "script/LuaCall.h"
 #include "script/LuaConstants.h"
 #include "script/LuaLoaders.h"
+#include "script/LuaMemory.h"
 #include "script/LuaPrint.h"
+#include "script/LuaStrings.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
 #include "script/ObjectCommands.h"
@@ -36,38 +39,59 @@ struct TTextHash
 // conversion. Names are only added; the set lives for the whole process.
 std::unordered_set<std::string, TTextHash, std::equal_to<>> g_builtinGlobals;
 
-// The UTF-8 name of a global, kept for one call. Names are nearly always short and ASCII, which
-// is copied here without a conversion.
+// The UTF-8 name of a global, kept for one call, inside the call's label for the stall watch: the
+// opening and the name in quotes (LuaCall.h). The name is therefore not ended by a zero byte.
+// Names are nearly always short and ASCII, which is copied here without a conversion: handlers
+// are called every frame.
 class TGlobalName
 {
 public:
-    explicit TGlobalName(const wxString& name)
+    template <size_t N> TGlobalName(const wxString& name, const char (&opening)[N])
     {
+        static_assert(N <= kOpeningRoom, "the label has room for the opening");
+        std::memcpy(m_label, opening, N - 1);
+        m_label[N - 1] = '\'';
+        char* ascii = m_label + N;
         const wchar_t* characters = name.wc_str();
         const size_t length = name.length();
-        if (length < sizeof(m_ascii)) {
+        if (length <= kLongestCopiedName) {
             size_t i = 0;
             for (; i < length && characters[i] > 0 && characters[i] < 0x80; ++i) {
-                m_ascii[i] = static_cast<char>(characters[i]);
+                ascii[i] = static_cast<char>(characters[i]);
             }
             if (i == length) {
-                m_ascii[i] = '\0';
-                m_name = m_ascii;
+                ascii[i] = '\'';
+                ascii[i + 1] = '\0';
+                m_name = ascii;
+                m_length = length;
+                m_labelText = m_label;
                 return;
             }
         }
-        m_bytes = StringToLuaText(name);
-        m_name = m_bytes.c_str();
+        const std::string bytes = StringToLuaText(name);
+        m_bytes = opening + ("'" + bytes + "'");
+        m_name = m_bytes.data() + (N - 1) + 1;
+        m_length = bytes.size();
+        m_labelText = m_bytes.c_str();
     }
     TGlobalName(const TGlobalName&) = delete;
     TGlobalName& operator=(const TGlobalName&) = delete;
 
-    const char* Get() const { return m_name; }
+    // Pushes the name as a Lua string.
+    void Push(lua_State* L) const { lua_pushlstring(L, m_name, m_length); }
+    const char* Label() const { return m_labelText; }
 
 private:
-    char m_ascii[64];
+    static constexpr size_t kOpeningRoom = 24;
+    static constexpr size_t kLongestCopiedName = 63;
+
+    // The opening, a quote, the name, a quote and a zero byte.
+    char m_label[kOpeningRoom + kLongestCopiedName + 2];
+    // The label of a long name or one beyond ASCII.
     std::string m_bytes;
     const char* m_name = nullptr;
+    size_t m_length = 0;
+    const char* m_labelText = nullptr;
 };
 
 // Calls a global function by name with the arguments PushArguments gives, inside the protected
@@ -75,11 +99,12 @@ private:
 class TGlobalCallBody : public TLuaBody
 {
 public:
-    TGlobalCallBody(const char* name, int results) : m_name(name), m_results(results) {}
+    TGlobalCallBody(const TGlobalName& name, int results) : m_name(name), m_results(results) {}
 
     int Run(lua_State* L) override
     {
-        lua_getfield(L, LUA_GLOBALSINDEX, m_name);
+        m_name.Push(L);
+        lua_gettable(L, LUA_GLOBALSINDEX);
         const int arguments = PushArguments(L);
         lua_call(L, arguments, m_results);
         return m_results;
@@ -96,7 +121,8 @@ public:
             lua_pop(L, 1);
             return -1;
         }
-        lua_getfield(L, LUA_GLOBALSINDEX, m_name);
+        m_name.Push(L);
+        lua_rawget(L, LUA_GLOBALSINDEX);
         return PushArguments(L);
     }
 
@@ -107,14 +133,14 @@ protected:
     virtual bool HasPlainArguments() const { return false; }
 
 private:
-    const char* m_name;
+    const TGlobalName& m_name;
     int m_results;
 };
 
 class TObjectCallBody final : public TGlobalCallBody
 {
 public:
-    TObjectCallBody(const char* name, int results, const TOrvaneObject* object)
+    TObjectCallBody(const TGlobalName& name, int results, const TOrvaneObject* object)
         : TGlobalCallBody(name, results), m_object(object)
     {}
 
@@ -135,7 +161,7 @@ private:
 class TMouseCallBody final : public TGlobalCallBody
 {
 public:
-    TMouseCallBody(const char* name, int32_t code, const TPoint& position)
+    TMouseCallBody(const TGlobalName& name, int32_t code, const TPoint& position)
         : TGlobalCallBody(name, 0), m_code(code), m_position(position)
     {}
 
@@ -154,7 +180,8 @@ private:
 class TIntCallBody final : public TGlobalCallBody
 {
 public:
-    TIntCallBody(const char* name, int32_t value) : TGlobalCallBody(name, 1), m_value(value) {}
+    TIntCallBody(const TGlobalName& name, int32_t value) : TGlobalCallBody(name, 1), m_value(value)
+    {}
 
 private:
     bool HasPlainArguments() const override { return true; }
@@ -170,7 +197,7 @@ private:
 class TPointCallBody final : public TGlobalCallBody
 {
 public:
-    TPointCallBody(const char* name, const TPoint& position)
+    TPointCallBody(const TGlobalName& name, const TPoint& position)
         : TGlobalCallBody(name, 1), m_position(position)
     {}
 
@@ -253,11 +280,13 @@ void LogChunkFailure(const wxString& message, const wxString& content)
 // Runs a hook and hands its one result (at the top, popped afterwards) to accept, which logs
 // why it refuses a result; the fallback when the call fails or the result is refused.
 template <typename TResult, typename TAccept>
-TResult CallHook(const wxString& name, TLuaBody& body, TResult fallback, TAccept accept)
+TResult CallHook(const wxString& name, const TGlobalName& global, TLuaBody& body, TResult fallback,
+                 TAccept accept)
 {
     lua_State* L = g_luaState;
+    const TLuaEntryLabel label(global.Label());
     wxString message;
-    if (RunLuaProtected(L, body, 1, message) != 0) {
+    if (RunLuaProtected(L, label, body, 1, message) != 0) {
         wxLogError("Failed to execute hook function '%s': %s", name, message);
         return fallback;
     }
@@ -269,10 +298,11 @@ TResult CallHook(const wxString& name, TLuaBody& body, TResult fallback, TAccept
     return result;
 }
 
-void CallHandler(const wxString& name, TLuaBody& body)
+void CallHandler(const wxString& name, const TGlobalName& global, TLuaBody& body)
 {
+    const TLuaEntryLabel label(global.Label());
     wxString message;
-    if (RunLuaProtected(g_luaState, body, 0, message) != 0) {
+    if (RunLuaProtected(g_luaState, label, body, 0, message) != 0) {
         wxLogError("failed to execute event handler '%s': %s", name, message);
     }
 }
@@ -305,7 +335,7 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
 {
     CloseLua();
     SetLuaPrintHooks(LuaPrintWrite, LuaPrintEndLine);
-    lua_State* L = luaL_newstate();
+    lua_State* L = NewLimitedLuaState();
     if (L == nullptr) {
         wxLogError("The Lua state could not be created.");
         return false;
@@ -315,6 +345,7 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
     SetSpeechLanguageResolver(CallLuaIntHook);
     InstallLuaCallSupport(L);
     luaL_openlibs(L);
+    InstallGuardedStringFunctions(L);
     lua_pushcfunction(L, LuaPrint);
     lua_setfield(L, LUA_GLOBALSINDEX, "print");
     InstallTextOnlyLoaders(L);
@@ -344,7 +375,7 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
 void CloseLua()
 {
     if (g_luaState != nullptr) {
-        lua_close(g_luaState);
+        CloseLimitedLuaState(g_luaState);
         g_luaState = nullptr;
     }
     g_scriptProject = nullptr;
@@ -364,8 +395,9 @@ void SetPlayerGlobal(const char* name, const TOrvaneObject& object)
         return;
     }
     TPlayerGlobalBody body(name, object);
+    const TLuaEntryLabel label("the setting of the player's global ", name);
     wxString message;
-    if (RunLuaProtected(g_luaState, body, 0, message) != 0) {
+    if (RunLuaProtected(g_luaState, label, body, 0, message) != 0) {
         wxLogError("Could not set the global \"%s\" in Lua: %s", name, message);
     }
 }
@@ -382,8 +414,9 @@ void RunLuaString(const wxString& source)
         return;
     }
     TChunkBody body(bytes);
+    const TLuaEntryLabel label("a string run by the engine");
     wxString message;
-    if (RunLuaProtected(g_luaState, body, 1, message) != 0) {
+    if (RunLuaProtected(g_luaState, label, body, 1, message) != 0) {
         LogChunkFailure(message, source);
         return;
     }
@@ -407,7 +440,8 @@ bool ExecuteLuaChunk(const wxString& source, wxString& message)
     }
     const int top = lua_gettop(g_luaState);
     TConsoleChunkBody body(bytes);
-    const bool ran = RunLuaProtected(g_luaState, body, 1, message) == 0;
+    const TLuaEntryLabel label("a line of the console");
+    const bool ran = RunLuaProtected(g_luaState, label, body, 1, message) == 0;
     if (ran && body.Failed()) {
         message = ReadLuaErrorText(g_luaState, -1);
     }
@@ -420,9 +454,9 @@ void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object)
     if (g_luaState == nullptr) {
         return;
     }
-    const TGlobalName global(name);
-    TObjectCallBody body(global.Get(), 0, object);
-    CallHandler(name, body);
+    const TGlobalName global(name, "the event handler ");
+    TObjectCallBody body(global, 0, object);
+    CallHandler(name, global, body);
 }
 
 void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& position)
@@ -430,9 +464,9 @@ void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& 
     if (g_luaState == nullptr) {
         return;
     }
-    const TGlobalName global(name);
-    TMouseCallBody body(global.Get(), code, position);
-    CallHandler(name, body);
+    const TGlobalName global(name, "the event handler ");
+    TMouseCallBody body(global, code, position);
+    CallHandler(name, global, body);
 }
 
 bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object)
@@ -440,9 +474,9 @@ bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object)
     if (g_luaState == nullptr) {
         return false;
     }
-    const TGlobalName global(name);
-    TObjectCallBody body(global.Get(), 1, object);
-    return CallHook(name, body, false, [&name](lua_State* L, bool& result) {
+    const TGlobalName global(name, "the hook function ");
+    TObjectCallBody body(global, 1, object);
+    return CallHook(name, global, body, false, [&name](lua_State* L, bool& result) {
         if (lua_type(L, -1) != LUA_TBOOLEAN) {
             wxLogError("Hook function '%s' must return a boolean value", name);
             return false;
@@ -457,9 +491,9 @@ int32_t CallLuaIntHook(const wxString& name, int32_t value)
     if (g_luaState == nullptr) {
         return -1;
     }
-    const TGlobalName global(name);
-    TIntCallBody body(global.Get(), value);
-    return CallHook(name, body, int32_t{-1}, [&name](lua_State* L, int32_t& result) {
+    const TGlobalName global(name, "the hook function ");
+    TIntCallBody body(global, value);
+    return CallHook(name, global, body, int32_t{-1}, [&name](lua_State* L, int32_t& result) {
         if (!lua_isnumber(L, -1)) {
             wxLogError("Hook function '%s' must return a integer", name);
             return false;
@@ -474,9 +508,9 @@ wxString CallLuaStringHook(const wxString& name, const TPoint& position)
     if (g_luaState == nullptr) {
         return wxString();
     }
-    const TGlobalName global(name);
-    TPointCallBody body(global.Get(), position);
-    return CallHook(name, body, wxString(), [&name](lua_State* L, wxString& result) {
+    const TGlobalName global(name, "the hook function ");
+    TPointCallBody body(global, position);
+    return CallHook(name, global, body, wxString(), [&name](lua_State* L, wxString& result) {
         if (lua_type(L, -1) != LUA_TSTRING) {
             wxLogError("Hook function '%s' must return a string value", name);
             return false;

@@ -1,8 +1,9 @@
 // The one Lua state of the player and the engine's ways into it. StartLua makes the state and
 // fills it with the engine's globals in a fixed order; the engine then runs source strings and
 // calls the game's event handlers and hook functions by name. Every call is protected (see
-// LuaCall.h): a failure is logged with the handler's name and Lua's message and the default
-// result is used, and the stack is as before. Without a state every call does nothing and
+// LuaCall.h), under the runaway guard that names the handler or hook in the stall watch: a
+// failure is logged with the handler's name and Lua's message and the default result is used,
+// and the stack is as before. Without a state every call does nothing and
 // answers its default. The state belongs to this module from StartLua until CloseLua. Main
 // thread only.
 #pragma once
@@ -20,11 +21,12 @@ class TOrvaneObject;
 // The state; null before StartLua and after CloseLua.
 extern lua_State* g_luaState;
 
-// Makes and fills the state (closing one that is there): the print hooks, the eight standard
-// libraries with the scripts' own print and text-only loaders, the object type, the field-id,
-// table-id and enumeration globals, "emptyObject", "game", "DIVIDING_POINT", "localAppDir" (when
-// not empty), then records the built-in names. The project stays the caller's and must outlive
-// the state. False, with an error logged, when no state could be made.
+// Makes and fills the state (closing one that is there), with the allocator that keeps the memory
+// ceiling (LuaMemory.h): the print hooks, the eight standard libraries with the scripts' own
+// print, text-only loaders and guarded string functions (LuaStrings.h), the object type, the
+// field-id, table-id and enumeration globals, "emptyObject", "game", "DIVIDING_POINT",
+// "localAppDir" (when not empty), then records the built-in names. The project stays the caller's
+// and must outlive the state. False, with an error logged, when no state could be made.
 bool StartLua(TOrvane& project, const wxString& localAppDir);
 // Closes the state; nothing without one.
 void CloseLua();

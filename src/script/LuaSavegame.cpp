@@ -143,8 +143,11 @@ private:
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         TTemporaryFieldBody body;
+        const wxScopedCharBuffer globalName = global.utf8_str();
+        const TLuaEntryLabel label("the lookup of '_temporary_' in the saved global ",
+                                   globalName.data());
         wxString message;
-        if (RunLuaProtected(L, body, 1, message, 1) != 0) {
+        if (RunLuaProtected(L, label, body, 1, message, 1) != 0) {
             wxLogWarning("Could not look up '_temporary_' in the lua table '%s': %s", global,
                          message);
             return false;
@@ -360,8 +363,9 @@ void RestoreLuaGlobals(TOrvane& project)
             continue;
         }
         TRestoreGlobalBody body(name, value);
+        const TLuaEntryLabel label("the restoring of the saved global ", name.c_str());
         wxString message;
-        if (RunLuaProtected(L, body, 0, message) != 0) {
+        if (RunLuaProtected(L, label, body, 0, message) != 0) {
             wxLogWarning("The lua variable '%s' could not be restored: %s", record->GetName(),
                          message);
         }

@@ -7,6 +7,7 @@
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/ValueTypes.h"
+#include "script/LuaCall.h"
 #include "script/LuaHost.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
@@ -433,16 +434,22 @@ int GetFloats(lua_State* L)
     return ListGetter<TFloatList>(L, &TOrvaneObject::GetFloatList, PushLuaFloatList);
 }
 
+// Setting a value may change the scene and run its actions: every function runs as the
+// engine's work.
 const luaL_Reg kObjectFunctions[] = {
-    {"isEmpty", IsEmpty},       {"isAnyObject", IsAnyObject}, {"getId", GetId},
-    {"getParent", GetParent},   {"getObject", GetObject},     {"getName", GetName},
-    {"setName", SetName},       {"setValue", SetValue},       {"clearLink", ClearLink},
-    {"getInt", GetInt},         {"getFloat", GetFloat},       {"getBool", GetBool},
-    {"getStr", GetStr},         {"getPath", GetPath},         {"getSprite", GetSprite},
-    {"getRect", GetRect},       {"getPoint", GetPoint},       {"getLink", GetLink},
-    {"getLinks", GetLinks},     {"getPoints", GetPoints},     {"getRects", GetRects},
-    {"getSprites", GetSprites}, {"getPaths", GetPaths},       {"getInts", GetInts},
-    {"getFloats", GetFloats},
+    {"isEmpty", RunAsLuaEngineWork<IsEmpty>},     {"isAnyObject", RunAsLuaEngineWork<IsAnyObject>},
+    {"getId", RunAsLuaEngineWork<GetId>},         {"getParent", RunAsLuaEngineWork<GetParent>},
+    {"getObject", RunAsLuaEngineWork<GetObject>}, {"getName", RunAsLuaEngineWork<GetName>},
+    {"setName", RunAsLuaEngineWork<SetName>},     {"setValue", RunAsLuaEngineWork<SetValue>},
+    {"clearLink", RunAsLuaEngineWork<ClearLink>}, {"getInt", RunAsLuaEngineWork<GetInt>},
+    {"getFloat", RunAsLuaEngineWork<GetFloat>},   {"getBool", RunAsLuaEngineWork<GetBool>},
+    {"getStr", RunAsLuaEngineWork<GetStr>},       {"getPath", RunAsLuaEngineWork<GetPath>},
+    {"getSprite", RunAsLuaEngineWork<GetSprite>}, {"getRect", RunAsLuaEngineWork<GetRect>},
+    {"getPoint", RunAsLuaEngineWork<GetPoint>},   {"getLink", RunAsLuaEngineWork<GetLink>},
+    {"getLinks", RunAsLuaEngineWork<GetLinks>},   {"getPoints", RunAsLuaEngineWork<GetPoints>},
+    {"getRects", RunAsLuaEngineWork<GetRects>},   {"getSprites", RunAsLuaEngineWork<GetSprites>},
+    {"getPaths", RunAsLuaEngineWork<GetPaths>},   {"getInts", RunAsLuaEngineWork<GetInts>},
+    {"getFloats", RunAsLuaEngineWork<GetFloats>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/Sprite.h"
+#include "script/LuaCall.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
 
@@ -113,10 +114,17 @@ int CreateSprite(lua_State* L)
     return 1;
 }
 
+// The methods run as the engine's work, as the object functions do; collecting and naming a
+// sprite are no script's call.
 const luaL_Reg kSpriteFunctions[] = {
-    {"__tostring", SpriteToString}, {"__gc", SpriteCollect},      {"setPath", SetPath},
-    {"getPath", GetSpritePath},     {"getWidth", GetWidth},       {"getHeight", GetHeight},
-    {"setPosition", SetPosition},   {"getPosition", GetPosition},
+    {"__tostring", SpriteToString},
+    {"__gc", SpriteCollect},
+    {"setPath", RunAsLuaEngineWork<SetPath>},
+    {"getPath", RunAsLuaEngineWork<GetSpritePath>},
+    {"getWidth", RunAsLuaEngineWork<GetWidth>},
+    {"getHeight", RunAsLuaEngineWork<GetHeight>},
+    {"setPosition", RunAsLuaEngineWork<SetPosition>},
+    {"getPosition", RunAsLuaEngineWork<GetPosition>},
 };
 
 } // namespace
@@ -131,6 +139,6 @@ void RegisterSpriteType(lua_State* L)
         lua_setfield(L, -2, function.name);
     }
     lua_pop(L, 1);
-    lua_pushcfunction(L, CreateSprite);
+    lua_pushcfunction(L, RunAsLuaEngineWork<CreateSprite>);
     lua_setfield(L, LUA_GLOBALSINDEX, "createSprite");
 }

@@ -226,6 +226,18 @@ TEST_F(LuaHostTest, ArgumentsReachHandlersAndHooks)
     EXPECT_FALSE(CallLuaBoolHook("noArgs", nullptr));
 }
 
+// Names are mostly short and ASCII, which take a quicker way than the others.
+TEST_F(LuaHostTest, HandlersOfLongNamesAndNamesBeyondAsciiAreFound)
+{
+    const std::string longName = "handler" + std::string(70, 'x');
+    Do("_G['" + longName + "'] = function() longCalled = true end");
+    Do("_G['grüßen'] = function(n) return n + 1 end");
+    CallLuaEventHandler(wxString::FromUTF8(longName), nullptr);
+    EXPECT_EQ(Eval("return longCalled"), "true");
+    EXPECT_EQ(CallLuaIntHook(wxString::FromUTF8("grüßen"), 1), 2);
+    EXPECT_EQ(CallLuaIntHook(wxString::FromUTF8("grüß"), 1), -1);
+}
+
 TEST_F(LuaHostTest, IntHookRoundsAndClamps)
 {
     struct TCase

@@ -37,6 +37,8 @@ const wxCmdLineEntryDesc kCommandLineTable[] = {
     {wxCMD_LINE_OPTION, "s", "savegame", "load savegame", wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, "g", "graphics", "graphics interface", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, "l", "language", "game language", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "sml", "scriptmemorylimit",
+     "memory limit of the game's scripts in megabytes (default 512)", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, "uld", "uselocaldir",
      "use local directory (default) for savegames, otherwise a common directory will be used "
      "(true|false)",
@@ -165,6 +167,12 @@ TCommandLineResult ParseCommandLine(int argc, char** argv, TStartupSettings& set
     if (parser.Found("l", &value)) {
         marks.language = true;
         settings.language = value;
+    }
+    if (parser.Found("sml", &value)) {
+        marks.scriptMemoryLimit = true;
+        if (!ParseScriptMemoryLimit(value, settings.scriptMemoryLimitMb)) {
+            wxLogWarning("Invalid value for command line parameter 'scriptmemorylimit'.");
+        }
     }
     // Options "g" and "uld" are accepted and not used.
     return result;

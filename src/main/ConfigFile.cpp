@@ -35,6 +35,8 @@ struct TConfigTargets
     int32_t* speechVolume;
     int32_t* movieVolume;
     int32_t* globalVolume;
+    // Only the whole settings structure has it.
+    int32_t* scriptMemoryLimitMb = nullptr;
 };
 
 // One value word and its meaning, for the keys with a fixed set of values.
@@ -243,6 +245,11 @@ bool ApplySetting(const wxString& key, const wxString& value, const wxString& te
         SetChoice(value, kColourDepths, targets.colourReduction);
     } else if (name == "loglevel") {
         SetLogLevel(value, targets.logLevel);
+    } else if (name == "scriptmemorylimit") {
+        if (targets.scriptMemoryLimitMb != nullptr &&
+            !ParseScriptMemoryLimit(value, *targets.scriptMemoryLimitMb)) {
+            wxLogWarning("Invalid value for parameter ScriptMemoryLimit in config file.");
+        }
     } else {
         return false;
     }
@@ -362,18 +369,25 @@ bool ReadConfigFile(const wxString& directory, TStartupSettings& settings,
                     const TCommandLineMarks& marks)
 {
     auto unlessMarked = [](bool marked, auto* setting) { return marked ? nullptr : setting; };
-    return ReadConfigFile(directory, unlessMarked(marks.gameFileName, &settings.gameFileName),
-                          unlessMarked(marks.fullScreen, &settings.fullScreen), &settings.intro,
-                          unlessMarked(marks.resolution, &settings.resolutionMode),
-                          unlessMarked(marks.textureForWideScreen, &settings.textureForWideScreen),
-                          unlessMarked(marks.resolution, &settings.windowSize),
-                          &settings.textureCompression, &settings.compressionQuality,
-                          &settings.colourReduction,
-                          unlessMarked(marks.logLevel, &settings.logLevel),
-                          unlessMarked(marks.savegameNumber, &settings.savegameNumber),
-                          unlessMarked(marks.language, &settings.language), &settings.musicVolume,
-                          &settings.soundVolume, &settings.speechVolume, &settings.movieVolume,
-                          &settings.globalVolume);
+    TConfigTargets targets{unlessMarked(marks.gameFileName, &settings.gameFileName),
+                           unlessMarked(marks.fullScreen, &settings.fullScreen),
+                           &settings.intro,
+                           unlessMarked(marks.resolution, &settings.resolutionMode),
+                           unlessMarked(marks.textureForWideScreen, &settings.textureForWideScreen),
+                           unlessMarked(marks.resolution, &settings.windowSize),
+                           &settings.textureCompression,
+                           &settings.compressionQuality,
+                           &settings.colourReduction,
+                           unlessMarked(marks.logLevel, &settings.logLevel),
+                           unlessMarked(marks.language, &settings.language),
+                           &settings.musicVolume,
+                           &settings.soundVolume,
+                           &settings.speechVolume,
+                           &settings.movieVolume,
+                           &settings.globalVolume};
+    targets.scriptMemoryLimitMb =
+        unlessMarked(marks.scriptMemoryLimit, &settings.scriptMemoryLimitMb);
+    return ReadConfigLines(SettingsFilePath(directory, "config.ini"), targets);
 }
 
 bool WriteConfigVolumes(const wxString& directory, int32_t musicVolume, int32_t soundVolume,

@@ -21,6 +21,8 @@ bool ReadConfigFile(const wxString& directory, wxString* gameFileName, bool* ful
                     int32_t* speechVolume, int32_t* movieVolume, int32_t* globalVolume);
 
 // The same for a whole settings structure: every setting the command line marked is left alone.
+// It also reads the key "ScriptMemoryLimit" (the scripts' memory ceiling in megabytes), which the
+// form above leaves out; a value that is not understood gets a warning.
 bool ReadConfigFile(const wxString& directory, TStartupSettings& settings,
                     const TCommandLineMarks& marks);
 

@@ -27,6 +27,7 @@
 #include "platform/StartupSteps.h"
 #include "platform/TerminationRequest.h"
 #include "platform/UserDirectory.h"
+#include "script/LuaMemory.h"
 #include "script/Scripting.h"
 #include "storage/XMLNames.h"
 
@@ -285,6 +286,7 @@ TPlayerStart InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc
         control->SetVideosEnabled(false);
     }
     step.emplace(TStartupStep::LuaState);
+    SetLuaMemoryLimit(int64_t{settings.scriptMemoryLimitMb} << 20);
     RegisterPlayerCommands(*control->GetProject(), g_userDir);
     step.emplace(TStartupStep::Settings);
 

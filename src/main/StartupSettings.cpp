@@ -2,15 +2,16 @@
 
 namespace {
 
-// Reads decimal digits from the position on; false when there are none or the number is out of
-// range. Stops at the first character that is not a digit.
-bool ParseDimension(const wxString& text, size_t& position, int32_t& value)
+// Reads decimal digits from the position on; false when there are none or the number is 0 or
+// beyond the largest. Stops at the first character that is not a digit.
+bool ParseDimension(const wxString& text, size_t& position, int32_t& value,
+                    int32_t largest = kMaxWindowDimension)
 {
     int64_t number = 0;
     const size_t start = position;
     while (position < text.length() && text[position] >= '0' && text[position] <= '9') {
         number = number * 10 + (text[position] - '0');
-        if (number > kMaxWindowDimension) {
+        if (number > largest) {
             return false;
         }
         ++position;
@@ -37,5 +38,17 @@ bool ParseWindowSize(const wxString& text, TWindowSize& size)
         return false;
     }
     size = parsed;
+    return true;
+}
+
+bool ParseScriptMemoryLimit(const wxString& text, int32_t& megabytes)
+{
+    size_t position = 0;
+    int32_t parsed = 0;
+    if (!ParseDimension(text, position, parsed, kMaxScriptMemoryLimitMb) ||
+        position != text.length()) {
+        return false;
+    }
+    megabytes = parsed;
     return true;
 }

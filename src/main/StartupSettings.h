@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <wx/string.h>
 
+#include "script/LuaMemory.h"
+
 // Resolution modes of the option "r" and the key "Resolution".
 inline constexpr int32_t kResolutionGame = 0;
 inline constexpr int32_t kResolutionAuto = 1;
@@ -19,6 +21,8 @@ inline constexpr int32_t kLogLevelInfo = 5;
 
 // The largest window width or height accepted from the command line or the settings file.
 inline constexpr int32_t kMaxWindowDimension = 16384;
+// The largest memory ceiling of the scripts accepted, in megabytes (a terabyte).
+inline constexpr int32_t kMaxScriptMemoryLimitMb = 1 << 20;
 
 struct TWindowSize
 {
@@ -49,6 +53,7 @@ struct TStartupSettings
     int32_t logLevel = kLogLevelWarning;
     int32_t savegameNumber = -1; // none
     wxString language;
+    int32_t scriptMemoryLimitMb = kDefaultLuaMemoryLimitMb;
 
     bool operator==(const TStartupSettings&) const = default;
 };
@@ -56,6 +61,9 @@ struct TStartupSettings
 // Reads a window size written as decimal digits, a lower-case "x" and decimal digits, nothing
 // else. Each side must lie in 1 to kMaxWindowDimension. False leaves the size as it was.
 bool ParseWindowSize(const wxString& text, TWindowSize& size);
+// Reads the scripts' memory ceiling in megabytes: decimal digits only, 1 to
+// kMaxScriptMemoryLimitMb. False leaves the value as it was.
+bool ParseScriptMemoryLimit(const wxString& text, int32_t& megabytes);
 
 // The settings the command line gave. The settings file leaves each marked one alone; texture
 // compression and its quality have no mark, so the file overrides the options "utc" and "tcq".
@@ -68,4 +76,5 @@ struct TCommandLineMarks
     bool logLevel = false;
     bool savegameNumber = false;
     bool language = false;
+    bool scriptMemoryLimit = false;
 };

@@ -38,7 +38,7 @@ bool SameMarks(const TCommandLineMarks& a, const TCommandLineMarks& b)
     return a.gameFileName == b.gameFileName && a.fullScreen == b.fullScreen &&
            a.resolution == b.resolution && a.textureForWideScreen == b.textureForWideScreen &&
            a.logLevel == b.logLevel && a.savegameNumber == b.savegameNumber &&
-           a.language == b.language;
+           a.language == b.language && a.scriptMemoryLimit == b.scriptMemoryLimit;
 }
 
 TEST(CommandLineTest, OptionsSetTheirSettingsMarksAndWarnings)
@@ -145,6 +145,26 @@ TEST(CommandLineTest, OptionsSetTheirSettingsMarksAndWarnings)
          [](TStartupSettings& s) { s.language = "Deutsch"; },
          [](TCommandLineMarks& m) { m.language = true; },
          nullptr},
+        {{"-sml", "64"},
+         [](TStartupSettings& s) { s.scriptMemoryLimitMb = 64; },
+         [](TCommandLineMarks& m) { m.scriptMemoryLimit = true; },
+         nullptr},
+        {{"--scriptmemorylimit=1048576"},
+         [](TStartupSettings& s) { s.scriptMemoryLimitMb = 1048576; },
+         [](TCommandLineMarks& m) { m.scriptMemoryLimit = true; },
+         nullptr},
+        {{"-sml", "0"},
+         none,
+         [](TCommandLineMarks& m) { m.scriptMemoryLimit = true; },
+         "Invalid value for command line parameter 'scriptmemorylimit'."},
+        {{"-sml", "64MB"},
+         none,
+         [](TCommandLineMarks& m) { m.scriptMemoryLimit = true; },
+         "Invalid value for command line parameter 'scriptmemorylimit'."},
+        {{"-sml", "1048577"},
+         none,
+         [](TCommandLineMarks& m) { m.scriptMemoryLimit = true; },
+         "Invalid value for command line parameter 'scriptmemorylimit'."},
         // Accepted and not used.
         {{"-g", "opengl", "-uld", "false"}, none, unmarked, nullptr},
     };
@@ -217,10 +237,11 @@ TEST(CommandLineTest, SettingsFileChangesOnlyWhatTheCommandLineLeftOpen)
     const std::string text = "File = other.orv\nFullscreen = Yes\nResolution = 800x600\n"
                              "UseTextureForWidescreen = Yes\nUseTextureCompression = Disabled\n"
                              "TextureCompressionQuality = Low\nLogLevel = Error\n"
-                             "Language = English\nIntro = No\nMusicVolume = 40\n";
+                             "Language = English\nIntro = No\nMusicVolume = 40\n"
+                             "ScriptMemoryLimit = 128\n";
     WriteWholeFile(scratch.File("config.ini"), TBytes(text.begin(), text.end()));
     TParsed parsed = Parse({"game.orv", "-w", "-r", "1024x768", "-utw", "false", "-utc", "enabled",
-                            "-tcq", "high", "-ll", "info", "-l", "Deutsch"});
+                            "-tcq", "high", "-ll", "info", "-l", "Deutsch", "-sml", "64"});
     ASSERT_TRUE(parsed.result.parsed);
     ReadConfigFile(wxString::FromUTF8(scratch.Path() + "/"), parsed.settings, parsed.marks);
 
@@ -230,6 +251,7 @@ TEST(CommandLineTest, SettingsFileChangesOnlyWhatTheCommandLineLeftOpen)
     EXPECT_FALSE(parsed.settings.textureForWideScreen);
     EXPECT_EQ(parsed.settings.logLevel, kLogLevelInfo);
     EXPECT_EQ(parsed.settings.language, "Deutsch");
+    EXPECT_EQ(parsed.settings.scriptMemoryLimitMb, 64);
     // The file wins for compression and its quality, and sets what the command line cannot.
     EXPECT_FALSE(parsed.settings.textureCompression);
     EXPECT_EQ(parsed.settings.compressionQuality, 0);

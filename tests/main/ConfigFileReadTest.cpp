@@ -138,6 +138,8 @@ TEST(ConfigFileReadTest, KeysValuesAndLinesNotUnderstood)
          },
          false,
          {}},
+        // The scripts' memory ceiling is only read into a whole settings structure.
+        {"ScriptMemoryLimit = 256", none, false, {}},
         // The savegame number has no key.
         {"Intro = No\nFullscreen\n\nColour = red\nSavegame = 3\n= 5",
          [](auto& s) { s.intro = false; },
@@ -171,6 +173,46 @@ TEST(ConfigFileReadTest, KeysValuesAndLinesNotUnderstood)
             warnings.push_back(message.text);
         }
         EXPECT_EQ(warnings, expectedWarnings);
+    }
+}
+
+TEST(ConfigFileReadTest, ScriptMemoryLimitIsReadIntoTheSettingsUnlessTheCommandLineGaveIt)
+{
+    const std::string kWarning = "Invalid value for parameter ScriptMemoryLimit in config file.";
+    struct TCase
+    {
+        std::string text;
+        int32_t megabytes;
+        const char* warning; // null: none
+    };
+    const TCase cases[] = {
+        {"ScriptMemoryLimit = 256", 256, nullptr},
+        {"scriptmemorylimit = 1024 megabytes", 1024, nullptr},
+        {"ScriptMemoryLimit = 1048576", 1048576, nullptr},
+        {"ScriptMemoryLimit = 0", kDefaultLuaMemoryLimitMb, kWarning.c_str()},
+        {"ScriptMemoryLimit = -5", kDefaultLuaMemoryLimitMb, kWarning.c_str()},
+        {"ScriptMemoryLimit = 1048577", kDefaultLuaMemoryLimitMb, kWarning.c_str()},
+        {"ScriptMemoryLimit = 64MB", kDefaultLuaMemoryLimitMb, kWarning.c_str()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TScratchDirectory scratch;
+        WriteWholeFile(scratch.File("config.ini"), Bytes(c.text));
+        TLogCapture log;
+        TStartupSettings settings;
+        EXPECT_FALSE(ReadConfigFile(wxString::FromUTF8(scratch.Path()), settings, {}));
+        EXPECT_EQ(settings.scriptMemoryLimitMb, c.megabytes);
+        EXPECT_EQ(log.Count(), c.warning == nullptr ? 0u : 1u);
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(log.Contains(wxLOG_Warning, c.warning));
+        }
+
+        TCommandLineMarks marks;
+        marks.scriptMemoryLimit = true;
+        TStartupSettings given;
+        given.scriptMemoryLimitMb = 64;
+        ReadConfigFile(wxString::FromUTF8(scratch.Path()), given, marks);
+        EXPECT_EQ(given.scriptMemoryLimitMb, 64);
     }
 }
 

@@ -306,12 +306,13 @@ int RunLuaProtected(lua_State* L, const TLuaEntryLabel& label, TLuaBody& body, i
                     wxString& message, int arguments)
 {
     const int base = lua_gettop(L) - arguments;
+    // Growing the stack is the engine's work too, which the ceiling never refuses.
+    TGuardScope guard(L, label.Get());
     if (!lua_checkstack(L, LUA_MINSTACK + results)) {
         lua_settop(L, base);
         message = "stack overflow";
         return LUA_ERRRUN;
     }
-    TGuardScope guard(L, label.Get());
     lua_rawgeti(L, LUA_REGISTRYINDEX, g_handlerReference);
     lua_insert(L, base + 1);
     int callArguments = arguments == 0 ? body.PushCallDirectly(L) : -1;

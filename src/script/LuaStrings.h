@@ -5,9 +5,10 @@
 // then raises the guard's error. Its frames hold no C++ objects, so it may raise from anywhere.
 // Its recursion is bounded: a pattern that nests deeper than kMaxLuaPatternDepth items raises
 // "pattern too complex" where Lua 5.1 would run out of stack. string.rep answers at once for an
-// empty text and fails at once, with "not enough memory", for a result beyond the memory
-// ceiling (LuaMemory.h); a count beyond 32 bits is taken as it is, not cut to 32 bits as Lua's
-// does. Main thread only.
+// empty text, and fails at once with "not enough memory ..." when twice the result (it is made
+// in a block and then copied into the string) does not fit under the memory ceiling
+// (LuaMemory.h) beside what the state holds after a collection; a count beyond 32 bits is taken
+// as it is, not cut to 32 bits as Lua's is. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // Scripting: the engine's calls into the Lua state against the raw Lua API doing the same work
 // in the same state: an event handler of an empty function against lua_getglobal + lua_pcall, a
 // 200-line chunk against luaL_loadbuffer + lua_pcall, a 10^7-step loop under the runaway guard
-// against a state without it, the command parser against a reader written by hand for the same
-// call, and saving and restoring 10,000 globals against making and reading the same records and
-// globals directly.
+// against a state without it, the guarded pattern functions against Lua's own on the same lines
+// of text (both in a handler under the guard), the command parser against a reader written by
+// hand for the same call, and saving and restoring 10,000 globals against making and reading the
+// same records and globals directly.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <lua.hpp>
@@ -28,6 +29,39 @@ namespace {
 
 constexpr int kGlobalCount = 10000;
 const char* const kLoop = "local x = 0 for i = 1, 10000000 do x = x + i end";
+// What a game's script does with text, over 200 lines of settings, dialogue and names, with the
+// library S: reading "key = value" lines, counting words, trimming, looking for a plain word and
+// filling in "$name" fields from a table.
+const char* const kPatternWork = R"(
+local lines, fields = {}, {name = 'Keeper', place = 'the lighthouse'}
+for i = 1, 200 do
+  if i % 3 == 0 then
+    lines[i] = '  setting_' .. i .. ' = value number ' .. i .. '   '
+  elseif i % 3 == 1 then
+    lines[i] = '$name says: the door of $place is open, line ' .. i .. '.'
+  else
+    lines[i] = 'Gull, Boat, Lamp (' .. i .. '), Oil can, Rope, Chart'
+  end
+end
+local function work(S)
+  local count = 0
+  for i = 1, #lines do
+    local line = lines[i]
+    local key, value = S.match(line, '^%s*([%w_]+)%s*=%s*(.-)%s*$')
+    if key then count = count + #key + #value end
+    for word in S.gmatch(line, '%a+') do count = count + 1 end
+    local trimmed = S.gsub(line, '^%s+', '')
+    count = count + #trimmed
+    if S.find(line, 'door', 1, true) then count = count + 1 end
+    local filled, replaced = S.gsub(line, '%$(%w+)', fields)
+    count = count + replaced
+    if S.find(line, '%((%d+)%)') then count = count + 1 end
+  end
+  return count
+end
+function guardedPatternWork() work(string) end
+function stockPatternWork() work(stock) end
+)";
 
 // Scripting on an empty game, with the values a parsed call reads on a thread of its own.
 struct TScriptBench
@@ -65,6 +99,18 @@ struct TScriptBench
 
         plain = luaL_newstate();
         luaL_openlibs(plain);
+        // Lua's own pattern functions beside the guarded ones, taken from the plain state.
+        lua_getglobal(plain, "string");
+        lua_newtable(g_luaState);
+        for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+            lua_getfield(plain, -1, name);
+            lua_pushcfunction(g_luaState, lua_tocfunction(plain, -1));
+            lua_pop(plain, 1);
+            lua_setfield(g_luaState, -2, name);
+        }
+        lua_setglobal(g_luaState, "stock");
+        lua_pop(plain, 1);
+        RunLuaString(kPatternWork);
     }
     ~TScriptBench()
     {
@@ -140,6 +186,24 @@ void BM_RawLoopWithoutHook(benchmark::State& state)
     for (auto _ : state) {
         luaL_loadstring(L, kLoop);
         lua_pcall(L, 0, 0, 0);
+    }
+}
+
+void BM_GuardedPatternFunctions(benchmark::State& state)
+{
+    Bench();
+    const wxString name = "guardedPatternWork";
+    for (auto _ : state) {
+        CallLuaEventHandler(name, nullptr);
+    }
+}
+
+void BM_StockPatternFunctions(benchmark::State& state)
+{
+    Bench();
+    const wxString name = "stockPatternWork";
+    for (auto _ : state) {
+        CallLuaEventHandler(name, nullptr);
     }
 }
 
@@ -250,6 +314,8 @@ BENCHMARK(BM_RunLuaString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawLoadBufferAndPcall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopUnderTheGuard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLoopWithoutHook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuardedPatternFunctions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StockPatternFunctions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseCommandCall);
 BENCHMARK(BM_RawReadCommandCall);
 BENCHMARK(BM_SaveAndRestoreGlobals)->Unit(benchmark::kMillisecond);
@@ -266,6 +332,7 @@ int main(int argc, char** argv)
     AddBenchmarkRatio("BM_CallLuaEventHandler", "BM_RawGetGlobalAndPcall", 0.5);
     AddBenchmarkRatio("BM_RunLuaString", "BM_RawLoadBufferAndPcall", 1 / 1.2);
     AddBenchmarkRatio("BM_LoopUnderTheGuard", "BM_RawLoopWithoutHook", 1 / 1.1);
+    AddBenchmarkRatio("BM_GuardedPatternFunctions", "BM_StockPatternFunctions", 0.9);
     AddBenchmarkRatio("BM_ParseCommandCall", "BM_RawReadCommandCall", 0.25);
     AddBenchmarkRatio("BM_SaveAndRestoreGlobals", "BM_RawMakeAndReadRecords", 1 / 1.5);
     return RunBenchmarksWithRatios(argc, argv);

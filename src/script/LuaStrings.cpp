@@ -702,7 +702,13 @@ void InstallGuardedStringFunctions(lua_State* L)
         lua_pushcfunction(L, function.func);
         lua_setfield(L, -2, function.name);
     }
-    lua_pop(L, 1);
+    // Lua 5.1 built with its old names has string.gfind, the same function as string.gmatch.
+    lua_getfield(L, -1, "gfind");
+    if (!lua_isnil(L, -1)) {
+        lua_getfield(L, -2, "gmatch");
+        lua_setfield(L, -3, "gfind");
+    }
+    lua_pop(L, 2);
 }
 
 void SetLuaPatternStepBudget(int64_t steps)

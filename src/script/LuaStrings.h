@@ -18,7 +18,8 @@
 // the pattern follows) one match may reach.
 inline constexpr int kMaxLuaPatternDepth = 1000;
 
-// Replaces the five functions in the string table of a state whose string library is open.
+// Replaces the five functions in the string table of a state whose string library is open, and
+// string.gfind, gmatch's old name, where the library has it.
 void InstallGuardedStringFunctions(lua_State* L);
 
 // For the fuzz target: the steps one call of a pattern function may take before it raises

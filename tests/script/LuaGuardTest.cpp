@@ -368,11 +368,9 @@ TEST_F(LuaGuardTest, BacktrackingPatternIsStoppedAtTheTimeLimitWhateverPcallTrie
     clock.SetStepPerReading(1000);
     Do(kBacktracking);
     const char* const calls[] = {
-        "string.find(subject, pattern)",
-        "string.match(subject, pattern)",
-        "string.gmatch(subject, pattern)()",
-        "string.gsub(subject, pattern, '')",
-        "subject:find(pattern)",
+        "string.find(subject, pattern)",     "string.match(subject, pattern)",
+        "string.gmatch(subject, pattern)()", "string.gfind(subject, pattern)()",
+        "string.gsub(subject, pattern, '')", "subject:find(pattern)",
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);

@@ -111,6 +111,9 @@ struct TScriptBench
         lua_setglobal(g_luaState, "stock");
         lua_pop(plain, 1);
         RunLuaString(kPatternWork);
+        // Saving and restoring the globals would put a table of the saved values in place of
+        // "stock", whose functions are not saved.
+        RecordBuiltinGlobals();
     }
     ~TScriptBench()
     {

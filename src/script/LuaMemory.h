@@ -4,8 +4,9 @@
 // of the guard's entries (LuaCall.h switches it on and off); the engine's own work (setting up
 // an entry, the error's traceback, the engine's functions called from scripts, everything
 // outside entries) is never refused, and may take the state past the ceiling by the little it
-// pushes: that is the headroom. Each limited state's use is counted by its allocator. Main thread
-// only.
+// pushes: that is the headroom. Garbage not yet collected counts too, for Lua 5.1 collects none
+// when an allocation fails; the guard collects after an entry that met the ceiling. Each limited
+// state's use is counted by its allocator. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +41,7 @@ size_t GetLuaMemoryInUse(lua_State* L);
 // beforehand asks, so that it fails at once instead of after growing; a "no" counts as a refusal.
 bool FitsUnderLuaMemoryCeiling(lua_State* L, size_t bytes);
 // Whether the allocator of a limited state refused a block since the last call; the flag is
-// cleared. Every entry asks.
+// cleared. The outermost entry asks as it ends.
 extern bool g_luaMemoryRefused;
 inline bool TakeLuaMemoryRefusal()
 {

@@ -104,7 +104,7 @@ void Watch()
             std::snprintf(seconds, sizeof(seconds), "%g", limitMs / 1000.0);
             EndProcess(std::string("Error: The script in ") + (label != nullptr ? label : "?") +
                            " has been inside one library call for more than " + seconds +
-                           " seconds, which cannot be stopped; the player ends.",
+                           " s, which cannot be stopped; the player ends.",
                        0);
         }
     }

@@ -257,7 +257,7 @@ TEST_F(PlayerScriptGuardTest, ACallThatCannotBeStoppedEndsThePlayerNamingTheHand
     const std::string output = game.User().Output();
     EXPECT_TRUE(ExitedWith(status, 1)) << status << "\n" << output;
     EXPECT_TRUE(Contains(output, "The script in the event handler 'onGuardTestMainLoop' has been "
-                                 "inside one library call for more than 1 seconds"))
+                                 "inside one library call for more than 1 s,"))
         << output;
     EXPECT_EQ(ReadText(game.ConfigPath()), kSettings);
 }

@@ -67,6 +67,7 @@
 #include "media/SoundInterface.h"
 #include "platform/Clock.h"
 #include "script/LuaHost.h"
+#include "script/LuaMemory.h"
 #include "script/Scripting.h"
 #include "storage/ComposedFile.h"
 #include "storage/MemoryBuffer.h"
@@ -101,6 +102,7 @@ constexpr int32_t kMaxFrames = 200;
 constexpr int32_t kSavegameSlot = 3;
 constexpr int32_t kDamagedSlot = 4;
 constexpr int32_t kGameInterfaces = 662;
+constexpr int32_t kFuzzLuaMemoryLimitMb = 64;
 constexpr int32_t kCharacterInterfaces = 585;
 constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kButtonType = 297;
@@ -165,7 +167,11 @@ const char* const kEventNames[kHandlerEvents] = {
 // actions in which the keeper says a background line and the other character a blocking one,
 // fzV the first scene's value, fzAnim the object animation, fzKeeper and fzOther the characters.
 // The bodies that act on chosen runs only let a talk animation start once unharmed and change
-// the scene or open the menu as it starts again.
+// the scene or open the menu as it starts again. The last ones do what an author's mistakes do: a
+// pattern that backtracks through 2^n steps (on the first run only, for the target's clock
+// stands still in a script and the guard's deadline never comes), strings piling up to the
+// memory ceiling, a burst of sound starts, extreme numbers written into any field of the
+// handler's record, and links of the wrong table in the game's link fields.
 const char* const kHandlerBodies[] = {
     "",
     "game:setValue(T469, fzS[{n} % 2 + 1])",
@@ -189,6 +195,15 @@ const char* const kHandlerBodies[] = {
     "if fzRun % 4 == {n} % 4 then game:setValue(T469, fzS[math.floor({n} / 4) % 2 + 1]) end",
     "if fzRun % 4 == {n} % 4 then game:setValue(T469, fzMenu) end",
     "game:setValue(T468, fzKeeper)",
+    "if fzRun == 1 then local k = {n} % 19 string.find(string.rep('a', k), string.rep('a?', k) .. "
+    "string.rep('a', k) .. 'b') end",
+    "if fzRun % 50 == 1 then local t = {} for i = 1, 48 do t[i] = string.rep('m', 2^20 * ({n} % 4 "
+    "+ "
+    "1) + i) end end",
+    "for i = 1, 40 + {n} do startSound('fz' .. i .. '.ogg', {flags = 1, loop = true}) end",
+    "if obj ~= nil and type(obj) ~= 'number' and not obj:isEmpty() then obj:setValue(256 + {n} * 2 "
+    "+ fzRun % 2, {n} % 2 == 0 and -2147483648 or 2147483647) end",
+    "game:setValue(({n} % 2 == 0) and T469 or T468, ({n} % 4 < 2) and fzKeeper or fzS[1])",
 };
 
 // The savegames of one run of the target, emptied for every input.
@@ -942,6 +957,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxLogNull s_quiet;
     SetPerformanceCounterSource(&FuzzClock);
+    // A small ceiling, so that the handlers that pile up strings meet it quickly.
+    SetLuaMemoryLimit(int64_t{kFuzzLuaMemoryLimitMb} << 20);
     TFuzzFieldReader input(data, size);
     const int32_t frames = input.Byte() % (kMaxFrames + 1);
     const int32_t saveFrame = input.Byte();

@@ -20,7 +20,8 @@ NONE = ACT + len(O)
 BODY = dict(count=0, scene=1, fade_scene=2, start=3, stop=4, talk=5, save=6, load=7, dialog=8,
             fail=9, unregister=10, value=11, character=12, start_animation=13,
             stop_animation=14, touch=15, menu=16, aside=17, reply=18, scene_on_run=19,
-            menu_on_run=20, keeper=21)
+            menu_on_run=20, keeper=21, long_pattern=22, pile_strings=23, many_sounds=24,
+            extreme_write=25, wrong_links=26)
 EVENTS = ['textStarted', 'textStopped', 'mainLoop', 'animationStarted', 'animationStopped',
           'mouseEvent']
 
@@ -164,6 +165,16 @@ seeds['speakers_menus_and_scenes'] = header(60, 200, 10, 0, 1, bearing=2 | RELEA
     'textStopped': ('keeper', 0)}) + actions(
     [part(23, say(1), linkB=other('keeper')), part(23, say(2), linkB=other('other'))],
     [], [], []) + frames([(9, 40, 0), (5, 0, 4), (1, 20, 20), (5, 1, 1), (7, 0, 0)] * 12)
+# An author's mistakes at once: a backtracking pattern in the main loop, extreme numbers written
+# into the running animations and texts, strings piled up to the ceiling, sound starts by the
+# hundred and links of the wrong table, while the keeper speaks and the scenes change.
+seeds['author_mistakes'] = header(60, 30, 10, 0, 2, bearing=1 | RELEASE, handlers={
+    'mainLoop': ('long_pattern', 16), 'animationStarted': ('extreme_write', 118),
+    'textStarted': ('extreme_write', 119), 'textStopped': ('pile_strings', 3),
+    'mouseEvent': ('many_sounds', 200), 'animationStopped': ('wrong_links', 1)}) + actions(
+    [part(23, say(1), linkB=other('keeper')), part(19, 0, other('animation')),
+     part(23, say(2), linkB=other('other'))], [], [], []) + frames(
+    [(9, 30, 0), (5, 0, 4), (1, 20, 20), (5, 1, 1), (9, 60, 0)] * 10)
 # Every handler body on the animations' events: the keeper speaks (his talk animation starts and
 # stops), the object animation plays, the menu opens and closes and the scenes change.
 names = sorted(BODY, key=BODY.get)

@@ -172,15 +172,6 @@ private:
     int m_status = -1;
 };
 
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 using PlayerManySoundsTest = PlayerRunTest;
 
 TEST_F(PlayerManySoundsTest, SoundsBeyondTheVoicesFailAtTheirStartAndCostNeitherFramesNorLog)

@@ -34,6 +34,8 @@ inline constexpr double kTimeLimit = 600.0;
 // The file's bytes as text; empty when it does not exist.
 std::string ReadText(const std::string& path);
 bool Contains(const std::string& text, const std::string& part);
+// How often the part occurs in the text, overlapping occurrences counted.
+size_t CountOf(const std::string& text, const std::string& part);
 // Waits until the file holds the text, for a minute at most; false when it never does.
 bool WaitForText(const std::string& path, const std::string& text);
 

@@ -151,15 +151,6 @@ private:
     std::string m_killedWhy;
 };
 
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 using PlayerWithoutAudioDeviceTest = PlayerRunTest;
 
 TEST_F(PlayerWithoutAudioDeviceTest, OneWarningAndTheGamePlaysAsWithoutSoundInLittleMemory)

@@ -509,7 +509,7 @@ TEST_F(LuaGuardTest, StallWatchEndsALibraryCallThatCannotBeStoppedButNotTheEngin
     const TBytes bytes = ReadWholeFile(errors);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("The script in the event handler 'onStalled' has been inside one library "
-                        "call for more than 1 seconds"),
+                        "call for more than 1 s,"),
               std::string::npos)
         << text;
 }

@@ -318,6 +318,9 @@ private:
                        bool background, bool autoAdvance);
     // Whether the running blocking text or a background text is spoken by the character.
     bool IsSpokenBy(const TGCharacter* character) const;
+    // Stops and drops the character's background text, which a blocking line of his replaces;
+    // nothing for none or no character. The text's stop handler runs.
+    void DropBackgroundTextOf(const TGCharacter* owner);
     // The walk on empty ground: the current character, when it stands on the shown scene, walks
     // to the point in scene content coordinates.
     void WalkCurrentCharacterTo(const TPoint& point);

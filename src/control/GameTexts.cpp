@@ -51,6 +51,19 @@ bool TGameControl::IsSpokenBy(const TGCharacter* character) const
         [character](const THText* text) { return text->GetOwnerCharacter() == character; });
 }
 
+void TGameControl::DropBackgroundTextOf(const TGCharacter* owner)
+{
+    if (owner == nullptr) {
+        return;
+    }
+    for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
+        if (m_backgroundTexts[k]->GetOwnerCharacter() == owner) {
+            DropText(m_backgroundTexts, k);
+            return;
+        }
+    }
+}
+
 bool TGameControl::IsBlockingTextOf(const TOrvaneObject& text) const
 {
     return m_blockingText != nullptr && m_blockingText->GetText().Equals(text) &&
@@ -60,19 +73,19 @@ bool TGameControl::IsBlockingTextOf(const TOrvaneObject& text) const
 void TGameControl::ShowText(const TOrvaneObject& text, TGCharacter* owner, int32_t alignment,
                             const TOrvaneObject& font, const TPoint& position)
 {
-    if (owner != nullptr) {
-        for (size_t k = 0; k < m_backgroundTexts.size(); ++k) {
-            if (m_backgroundTexts[k]->GetOwnerCharacter() == owner) {
-                DropText(m_backgroundTexts, k);
-                break;
-            }
-        }
-    }
+    DropBackgroundTextOf(owner);
     ClearCurrentText();
     THText* made = CreateText(text, owner, TOrvaneObject(), alignment, font, position, false, true);
     // The new text's stop handler runs as it begins, and may have shown a blocking text of its
     // own (through a scene change whose transition runs actions): shown later, that one stays.
     if (m_blockingText != nullptr) {
+        TGText::DeleteWhenIdle(made);
+        return;
+    }
+    // The handlers that ran meanwhile (the replaced text's and this one's) may also have given
+    // the speaker a background line, which this line replaces as it replaced the one before.
+    DropBackgroundTextOf(owner);
+    if (m_blockingText != nullptr || IsSpokenBy(owner)) {
         TGText::DeleteWhenIdle(made);
         return;
     }

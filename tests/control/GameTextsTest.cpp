@@ -191,7 +191,8 @@ TEST_F(GameTextsTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheText
 // A text's stop handler runs as the text begins (it hears of the text it replaces). When the
 // handler changes the scene with a fade, the transition's frames run actions that may show a
 // text of their own before the first text is made. The text shown last stays, as a later text
-// replaces an earlier one; the other goes with its handler run, and no text outlives its list.
+// replaces an earlier one, but a speaker's blocking line always replaces his background line; the
+// other goes with its handler run, and no text outlives its list.
 TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
 {
     ASSERT_TRUE(StartLua(Project(), wxString()));
@@ -248,6 +249,18 @@ TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
         EXPECT_EQ(GetDisplayedTexts().size(), 1u);
         ShowBlocking("mn<p>", keeper);
         EXPECT_TRUE(Background().empty());
+        Control().ClearCurrentText();
+        EXPECT_EQ(GetDisplayedTexts().size(), 0u);
+
+        // A background line of the speaker given while his blocking line is made: the blocking
+        // line replaces it, as it replaces the one he said before.
+        show = [this, keeper] { ShowBackground("op<p>", keeper); };
+        SetTextStoppedHandler("onStopped");
+        ShowBlocking("qr<p>", keeper);
+        SetTextStoppedHandler("");
+        EXPECT_TRUE(Background().empty());
+        EXPECT_EQ(Blocking(), "qr -1");
+        EXPECT_EQ(GetDisplayedTexts().size(), 1u);
         Control().ClearCurrentText();
         EXPECT_EQ(GetDisplayedTexts().size(), 0u);
     }
@@ -409,8 +422,7 @@ TEST_F(GameTextsTest, TextsTakenDownAsTheGameClosesAreNotReadByTheirHandlers)
                  "end");
     ShowBackground("keeper<p>", keeper);
     ShowBackground("rover<p>", rover);
-    Control().ShowObjectText(NewText("buoy<p>"), NewObject(m_beach, "Buoy"), 0, m_font,
-                             TPoint{});
+    Control().ShowObjectText(NewText("buoy<p>"), NewObject(m_beach, "Buoy"), 0, m_font, TPoint{});
     ShowBlocking("wait<p>", nullptr);
     ASSERT_EQ(GetDisplayedTexts().size(), 4u);
     SetTextStoppedHandler("onStopped");

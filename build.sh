@@ -4,9 +4,9 @@
 #                            (or GAME) in a window
 #   ./build.sh test          install what is missing, build and run every test (the threads tests
 #                            also under ThreadSanitizer) and the short fuzz runs; on two cores
-#                            about 19 minutes with an empty compiler cache, 11 once the cache holds
+#                            about 33 minutes with an empty compiler cache, 26 once the cache holds
 #                            the objects (of this checkout or of a clone elsewhere), the tests and
-#                            the fuzz runs taking 9 of them
+#                            the fuzz runs taking 25 of them
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
 # A game named on the command line is relative to where the script was called from, so its path

@@ -36,15 +36,6 @@ struct TRun
     std::string log;
 };
 
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 class PlayerScriptWritesTest : public PlayerRunTest
 {
 protected:
@@ -147,8 +138,8 @@ TEST_F(PlayerScriptWritesTest, ExtremeLoopsAndFramesWrittenIntoARunningAnimation
             EXPECT_FALSE(Contains(run.log, "(field " + std::to_string(test.field) + ")"))
                 << run.log;
         } else {
-            EXPECT_EQ(Occurrences(run.log, test.warning), 1u) << run.log;
-            EXPECT_EQ(Occurrences(run.log, "(field " + std::to_string(test.field) + ")"), 1u)
+            EXPECT_EQ(CountOf(run.log, test.warning), 1u) << run.log;
+            EXPECT_EQ(CountOf(run.log, "(field " + std::to_string(test.field) + ")"), 1u)
                 << run.log;
             EXPECT_TRUE(std::regex_search(
                 run.log, std::regex("The running animation \"Talk [0-9]+\" \\(active id: [0-9]+, "
@@ -219,8 +210,8 @@ TEST_F(PlayerScriptWritesTest, AGameLinkGivenARecordOfAnotherTableRefusesItAndKe
         ExpectCleanRun(run);
         const std::string links =
             "Field " + std::to_string(test.field) + " links: " + test.kept + "\n";
-        EXPECT_EQ(Occurrences(run.log, links), 3u) << run.log;
-        EXPECT_EQ(Occurrences(run.log, test.warning), 1u) << run.log;
+        EXPECT_EQ(CountOf(run.log, links), 3u) << run.log;
+        EXPECT_EQ(CountOf(run.log, test.warning), 1u) << run.log;
         EXPECT_TRUE(Contains(run.log, "; the write is refused.")) << run.log;
         EXPECT_FALSE(Contains(run.log, "Tried to access invalid field")) << run.log;
     }
@@ -289,16 +280,15 @@ TEST_F(PlayerScriptWritesTest, AnActionPartLinkingNoRecordIsNamedOnceHoweverOfte
     const TRun run = Play(std::string(), AddPartsWithMissingRecords,
                           kQuietStart + "tap=M@8;tap=M@16;tap=M@24;frames=40");
     ExpectCleanRun(run);
-    EXPECT_EQ(Occurrences(run.log, "Action part 1 \"Say the lost line\" (id: "), 1u) << run.log;
-    EXPECT_EQ(Occurrences(run.log, ") of the action \"Mumble\" (id: "), 2u) << run.log;
-    EXPECT_EQ(Occurrences(run.log, "links record 9001 of table Texts in its link A (field 180), "
-                                   "but the project has no such record; the part runs without "
-                                   "it."),
+    EXPECT_EQ(CountOf(run.log, "Action part 1 \"Say the lost line\" (id: "), 1u) << run.log;
+    EXPECT_EQ(CountOf(run.log, ") of the action \"Mumble\" (id: "), 2u) << run.log;
+    EXPECT_EQ(CountOf(run.log, "links record 9001 of table Texts in its link A (field 180), "
+                               "but the project has no such record; the part runs without "
+                               "it."),
               1u)
         << run.log;
-    EXPECT_EQ(Occurrences(run.log, "Action part 2 \"Count the lost coins\" (id: "), 1u) << run.log;
-    EXPECT_EQ(Occurrences(run.log, "links record 9002 of table Values in its link A (field 180)"),
-              1u)
+    EXPECT_EQ(CountOf(run.log, "Action part 2 \"Count the lost coins\" (id: "), 1u) << run.log;
+    EXPECT_EQ(CountOf(run.log, "links record 9002 of table Values in its link A (field 180)"), 1u)
         << run.log;
 }
 

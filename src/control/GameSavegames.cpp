@@ -26,6 +26,18 @@
 namespace {
 
 constexpr int32_t kSceneEdgeScrollingField = 232;
+// The savegame's state in the open savegame container.
+constexpr const char* kSavegameStateEntry = "orv_savedata.xml#g#-01#00000#";
+
+// Whether the state in the open savegame container reads whole, read into a project of its own
+// and without a message: a load leaves the shown scene before the running project reads the
+// state, and must not leave it for a file that it then refuses.
+bool SavegameStateReads()
+{
+    wxLogNull quiet;
+    TOrvaneGame trial;
+    return trial.LoadSavegame(wxFileName(kSavegameStateEntry), kSavegamePassPhrase);
+}
 
 } // namespace
 
@@ -120,9 +132,17 @@ bool TGameControl::LoadSavegame(TMSavegame& slot)
         return false;
     }
     m_restoringSavegame = path;
-    const bool loaded =
-        OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase) &&
-        m_project->LoadSavegame(wxFileName("orv_savedata.xml#g#-01#00000#"), kSavegamePassPhrase);
+    bool loaded = OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase);
+    if (loaded && SavegameStateReads()) {
+        // The savegame replaces the game: the shown scene is left first, so that nothing of it
+        // acts on the restored state. Its end actions may open other savegames (a page of slots
+        // turned), so the file is opened again to be read. A file that does not read is left to
+        // the read below, which refuses it with its messages and leaves the scene shown.
+        m_runtimeScene.LeaveBeforeRestore();
+        loaded = OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase);
+    }
+    loaded =
+        loaded && m_project->LoadSavegame(wxFileName(kSavegameStateEntry), kSavegamePassPhrase);
     if (!loaded) {
         m_restoringSavegame.clear();
         wxLogWarning("Could not load the savegame '%s'.", path);

@@ -186,6 +186,25 @@ void TGScene::AssignStartScene(const TOrvaneObject& scene)
     m_sceneShown = false;
 }
 
+void TGScene::LeaveBeforeRestore()
+{
+    if (!m_sceneShown || IsNull()) {
+        return;
+    }
+    m_sceneShown = false;
+    const TOrvaneObject left(static_cast<const TOrvaneObject&>(*this));
+    // A change that the end actions ask for is kept, not run, and then dropped: the savegame's
+    // scene is the one shown next.
+    TWorkScope work(*this);
+    RunSceneActions(left, eAtEndOfScene);
+    if (m_work.HasKept()) {
+        wxLogWarning("The scene change to '%s' is dropped: a savegame replaces the game as the "
+                     "scene '%s' is left, and shows the scene it names.",
+                     m_keptScene, left.GetName());
+        m_work.Forget(this);
+    }
+}
+
 void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
 {
     TObjectVector actions;

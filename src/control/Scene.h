@@ -87,6 +87,11 @@ public:
     // The game's first scene becomes the record before it is shown; the first change after it
     // runs no end actions, since this scene was never shown.
     void AssignStartScene(const TOrvaneObject& scene);
+    // A savegame is about to replace the game: the shown scene's end actions run now, on the game
+    // as it is, and the change that shows the savegame's scene runs none, so that what they change
+    // gives way to the savegame's state. A scene change asked for meanwhile is dropped with a
+    // warning: the savegame names the scene. Nothing when no scene has been shown.
+    void LeaveBeforeRestore();
     // Keeps the music playing (scene field 365), or starts the scene's music with a fade, or
     // fades the music out when the scene has none.
     void StartSceneMusic();
@@ -299,7 +304,8 @@ protected:
     wxString m_keptScene;
     // Declared after what its kept work uses.
     TChangeWork m_work{*this};
-    // A scene was shown since the start scene became the record.
+    // The record has been shown and not left yet, so that the next change runs its end actions:
+    // false for the start scene until it is shown, and for a scene left for a savegame.
     bool m_sceneShown = false;
 };
 

@@ -1,12 +1,17 @@
 // The game control's loads on the displayed texts' game with a speaking keeper: a load that the
 // state a load restored asks for again (a text started handler that loads a savegame whenever a
 // line starts, and a savegame that restores the action just before the line) is dropped with one
-// warning naming the savegame, and the game goes on with the line.
+// warning naming the savegame, and the game goes on with the line. A load replaces the game: the
+// scene shown before it, playable or a menu, is left on the game as it was, and what its end
+// actions change gives way to the savegame's state, which the restored scene's begin actions see.
 #include <string>
+#include <vector>
 
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/Savegame.h"
+#include "data/SchemaGame.h"
+#include "data/TTAction.h"
 #include "script/LuaHost.h"
 #include "script/Scripting.h"
 #include "support/TestFiles.h"
@@ -16,6 +21,11 @@ namespace {
 constexpr int32_t kBookmark = 5;
 constexpr int32_t kLoadPart = 0;
 constexpr int32_t kSavePart = 1;
+// The operators of a value part that adds its number and of a value test for at least it.
+constexpr int32_t kAdd = 1;
+constexpr int32_t kAtLeast = 4;
+// The part field of the Lua code a part runs.
+constexpr int32_t kPartLuaText = 654;
 
 class GameSavegamesTest : public TTextsFixture
 {
@@ -68,6 +78,68 @@ TEST_F(GameSavegamesTest, ALoadThatTheRestoredStateAsksForAgainIsDroppedWithOneW
     EXPECT_EQ(CountLogged(wxLOG_Warning, "is not loaded"), 1);
     EXPECT_EQ(CountLogged(wxLOG_Warning, bookmark), 1);
     EXPECT_TRUE(Control().IsBlockingTextOf(line));
+}
+
+// The game is saved on the beach with "Departures" at 0; the scene left for the load counts a
+// departure as it ends and says so, and the beach's begin actions start a marker, and another
+// one when a departure was counted. The load shows the beach with "Departures" at 0: the scene
+// left ended once, on the game before the savegame's state was read in, and the beach began on
+// the savegame's state.
+TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
+{
+    const TOrvaneObject departures = AddValue("Departures", 0);
+    const TOrvaneObject begins = NewAction(m_beach, "Beach begins", eAtBeginningOfScene);
+    AddMarker(begins, "Beach began");
+    AddPart(begins, IF_VALUE, kAtLeast, 1, departures);
+    AddMarker(begins, "Departure counted");
+    AddPart(begins, END_IF);
+    Control().SaveGame(kBookmark);
+
+    const struct
+    {
+        const char* scene;
+        bool menu;
+    } cases[] = {{"Lighthouse", false}, {"Logbook", true}};
+    for (const auto& left : cases) {
+        SCOPED_TRACE(left.scene);
+        const TOrvaneObject scene = NewScene(left.scene, left.menu);
+        const TOrvaneObject ends = NewAction(scene, "Leave", eAtEndOfScene);
+        AddPart(ends, SET_VALUE, kAdd, 1, departures);
+        AddPart(ends, RUN_LUA_CODE)
+            .SetString(kPartLuaText, wxString::Format("print('Left %s')", left.scene),
+                       kWriteSilently);
+        Change(scene, false);
+        Frame();
+        ASSERT_TRUE(Scene().Equals(scene));
+        m_log.Clear();
+
+        Control().LoadSavegameFromAction(kBookmark);
+        EXPECT_TRUE(Scene().Equals(m_beach));
+        EXPECT_EQ(Scene().IsMenu(), false);
+        EXPECT_EQ(departures.GetInt(kValueInteger), 0);
+        EXPECT_EQ(CountLogged(wxLOG_Message, std::string("Left ") + left.scene), 1);
+        EXPECT_EQ(Markers(), std::vector<std::string>{"Beach began"});
+        Frame();
+    }
+}
+
+// The lighthouse's end action goes to the cliff. Leaving it for the cliff ends there; leaving it
+// for a load shows the savegame's beach, and the change is dropped with one warning.
+TEST_F(GameSavegamesTest, ASceneChangeThatTheSceneLeftForALoadAsksForIsDropped)
+{
+    Control().SaveGame(kBookmark);
+    const TOrvaneObject lighthouse = NewScene("Lighthouse");
+    AddPart(NewAction(lighthouse, "Leave", eAtEndOfScene), RUN_LUA_CODE)
+        .SetString(kPartLuaText, "game:setValue(469, getObject('Scenes[Cliff]'))", kWriteSilently);
+    Change(lighthouse, false);
+    Change(m_beach, false);
+    EXPECT_TRUE(Scene().Equals(m_cliff));
+
+    Change(lighthouse, false);
+    m_log.Clear();
+    Control().LoadSavegameFromAction(kBookmark);
+    EXPECT_TRUE(Scene().Equals(m_beach));
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "The scene change to 'Cliff' is dropped"), 1);
 }
 
 } // namespace

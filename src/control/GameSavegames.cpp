@@ -303,7 +303,7 @@ void TGameControl::ApplySavegame()
 
     m_runtimeScene.SetSavedScrollPosition(game.GetPoint(kGameScrollPosition));
     if (!scene.IsNull()) {
-        m_runtimeScene.ShowScene(scene, false);
+        m_runtimeScene.ShowRestoredScene(scene);
     }
     m_runtimeScene.SetEdgeScrolling(game.GetBool(kGameScrollToTarget)
                                         ? false

@@ -151,6 +151,14 @@ void TGScene::ShowScene(const TOrvaneObject& scene, bool fade)
     RequestChange(TChangeRequest{fade, scene, nullptr, TPoint{0, 0}, -1, true});
 }
 
+void TGScene::ShowRestoredScene(const TOrvaneObject& scene)
+{
+    if (scene.IsNull()) {
+        return;
+    }
+    RequestChange(TChangeRequest{false, scene, nullptr, TPoint{0, 0}, -1, true, true});
+}
+
 void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,
                                      const TPoint& point, int32_t direction)
 {
@@ -197,6 +205,10 @@ void TGScene::LeaveBeforeRestore()
     // scene is the one shown next.
     TWorkScope work(*this);
     RunSceneActions(left, eAtEndOfScene);
+    // The texts of the game left stop now, so that the handlers told of it act on that game.
+    if (g_gameControl != nullptr) {
+        g_gameControl->RemoveAllTexts();
+    }
     if (m_work.HasKept()) {
         wxLogWarning("The scene change to '%s' is dropped: a savegame replaces the game as the "
                      "scene '%s' is left, and shows the scene it names.",
@@ -295,7 +307,7 @@ void TGScene::SwitchScene(const TChangeRequest& request)
     m_overlayState = eOverlayNone;
     UpdateRunningAnimations();
     // The begin actions find the new scene's runtime objects.
-    {
+    if (!request.restored) {
         const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
         RunSceneActions(shown, eAtBeginningOfScene);
     }

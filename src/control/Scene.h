@@ -64,6 +64,10 @@ public:
     // Changes to the scene (nothing for a null one) and checks the scroll borders for the followed
     // character.
     virtual void ShowScene(const TOrvaneObject& scene, bool fade);
+    // Shows the scene of a savegame just restored (nothing for a null one), without a fade and
+    // without starting its begin actions: those that ran before the save have done their work in
+    // the restored state, and those that still ran are restored with the running actions.
+    void ShowRestoredScene(const TOrvaneObject& scene);
     // Changes to the scene (nothing for a null one) with the character (null: the current one)
     // placed at the point facing the direction.
     virtual void ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene,
@@ -88,9 +92,10 @@ public:
     // runs no end actions, since this scene was never shown.
     void AssignStartScene(const TOrvaneObject& scene);
     // A savegame is about to replace the game: the shown scene's end actions run now, on the game
-    // as it is, and the change that shows the savegame's scene runs none, so that what they change
-    // gives way to the savegame's state. A scene change asked for meanwhile is dropped with a
-    // warning: the savegame names the scene. Nothing when no scene has been shown.
+    // as it is, and its texts stop, so that what they and the handlers told of the stops change
+    // gives way to the savegame's state; the change that shows the savegame's scene runs no end
+    // actions. A scene change asked for meanwhile is dropped with a warning: the savegame names
+    // the scene. Nothing when no scene has been shown.
     void LeaveBeforeRestore();
     // Keeps the music playing (scene field 365), or starts the scene's music with a fade, or
     // fades the music out when the scene has none.
@@ -200,6 +205,8 @@ protected:
         int32_t direction = -1;
         // Whether the followed character's scroll borders are checked once the scene is shown.
         bool checkScrollBorders = false;
+        // The scene of a restored savegame, whose begin actions are not started.
+        bool restored = false;
     };
     // The scene's work, whose kept work is the scene change asked for last: once every kept
     // change has switched the scene, the outermost end enters the last scene switched to.

@@ -3,7 +3,8 @@
 // line starts, and a savegame that restores the action just before the line) is dropped with one
 // warning naming the savegame, and the game goes on with the line. A load replaces the game: the
 // scene shown before it, playable or a menu, is left on the game as it was, and what its end
-// actions change gives way to the savegame's state, which the restored scene's begin actions see.
+// actions change gives way to the savegame's state; the restored scene's begin actions run as the
+// savegame says, not started again by the load.
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ TEST_F(GameSavegamesTest, ALoadThatTheRestoredStateAsksForAgainIsDroppedWithOneW
 // The game is saved on the beach with "Departures" at 0; the scene left for the load counts a
 // departure as it ends and says so, and the beach's begin actions start a marker, and another
 // one when a departure was counted. The load shows the beach with "Departures" at 0: the scene
-// left ended once, on the game before the savegame's state was read in, and the beach began on
-// the savegame's state.
+// left ended once, on the game before the savegame's state was read in, and the beach, which
+// had begun before the save, does not begin again.
 TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
 {
     const TOrvaneObject departures = AddValue("Departures", 0);
@@ -118,8 +119,54 @@ TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
         EXPECT_EQ(Scene().IsMenu(), false);
         EXPECT_EQ(departures.GetInt(kValueInteger), 0);
         EXPECT_EQ(CountLogged(wxLOG_Message, std::string("Left ") + left.scene), 1);
-        EXPECT_EQ(Markers(), std::vector<std::string>{"Beach began"});
+        EXPECT_EQ(Markers(), std::vector<std::string>{});
         Frame();
+    }
+}
+
+// The lighthouse's begin action pauses two seconds and then counts an entry. Saved while it
+// pauses, the load restores it, and it counts the entry once, when its pause is over; saved
+// after it ended, the load starts it no more.
+TEST_F(GameSavegamesTest, TheRestoredScenesBeginActionsRunAsTheSavegameSays)
+{
+    TOrvaneObject entries = AddValue("Entries", 0);
+    const TOrvaneObject lighthouse = NewScene("Lighthouse");
+    const TOrvaneObject enter = NewAction(lighthouse, "Enter", eAtBeginningOfScene);
+    AddPart(enter, PAUSE, 2, 1);
+    AddPart(enter, SET_VALUE, kAdd, 1, entries);
+    const struct
+    {
+        const char* what;
+        int32_t savedAfterMs;
+        std::vector<std::string> runningAfterLoad;
+        int32_t entriesAtTheSave;
+    } cases[] = {{"saved while it pauses", 500, {"Enter"}, 0},
+                 {"saved after it ended", 3000, {}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entries.SetInt(kValueInteger, 0, kWriteSilently);
+        Change(m_beach, false);
+        Change(lighthouse, false);
+        for (int32_t ms = 0; ms < c.savedAfterMs; ms += 100) {
+            m_clock.Advance(100);
+            Frame();
+        }
+        ASSERT_EQ(entries.GetInt(kValueInteger), c.entriesAtTheSave);
+        Control().SaveGame(kBookmark);
+        for (int32_t frame = 0; frame < 40; ++frame) {
+            m_clock.Advance(100);
+            Frame();
+        }
+        ASSERT_EQ(entries.GetInt(kValueInteger), 1);
+        Control().LoadSavegameFromAction(kBookmark);
+        EXPECT_TRUE(Scene().Equals(lighthouse));
+        EXPECT_EQ(RunningNames(), c.runningAfterLoad);
+        EXPECT_EQ(entries.GetInt(kValueInteger), c.entriesAtTheSave);
+        for (int32_t frame = 0; frame < 40; ++frame) {
+            m_clock.Advance(100);
+            Frame();
+        }
+        EXPECT_EQ(entries.GetInt(kValueInteger), 1);
     }
 }
 

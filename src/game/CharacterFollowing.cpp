@@ -363,7 +363,10 @@ void TGCharacter::RestoreState()
     m_hasWalkSound = !m_walkSound.GetFullPath().empty();
     m_walkSoundPlaying = false;
     if (m_walkState == eWalkStateWalking) {
-        WalkToPoint(GetPoint(kCharacterWalkDestination), false);
+        // The walk is searched again from the stored position to the stored end. The object it
+        // goes to (field 515) is kept: on arrival it decides whether the recorded interaction
+        // runs, so a walk to an object saved on its way runs the interaction as an unsaved one.
+        WalkToPoint(GetPoint(kCharacterWalkDestination), true);
     }
     m_opacity = static_cast<float>(KeepWithin(kCharacterOpacity, "opacity", 0, 100)) / 100.0f;
     m_fadeStopwatch.Restart();

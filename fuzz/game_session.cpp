@@ -57,10 +57,16 @@
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
+#include "data/ProjectComparison.h"
 #include "data/TTAction.h"
+#include "data/Table.h"
 #include "data/TableIds.h"
+#include "data/TypeGroup.h"
+#include "game/Animation.h"
 #include "game/AnimationFields.h"
+#include "game/Character.h"
 #include "game/RunningActions.h"
+#include "game/RunningAnimations.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/SpriteTexture.h"
 #include "graphics/TexturePage.h"
@@ -71,6 +77,7 @@
 #include "script/Scripting.h"
 #include "storage/ComposedFile.h"
 #include "storage/MemoryBuffer.h"
+#include "support/GameStateListing.h"
 
 namespace {
 
@@ -238,6 +245,8 @@ struct TCounts
     int64_t saves = 0;
     int64_t savegamesWritten = 0;
     int64_t loadsApplied = 0;
+    // The loads whose restored state was compared with the state saved.
+    int64_t loadsCompared = 0;
     int64_t damagedLoads = 0;
     int64_t damagedLoadsApplied = 0;
     int64_t dialogFrames = 0;
@@ -652,6 +661,24 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     return made;
 }
 
+// The savegame fields that the reading of a project file fills in every record it reads (the
+// type groups' after-read callbacks: characters visible and opaque, interfaces shown), so that
+// the made game starts as a loaded one does and its records agree with its run-time objects.
+void FillSavegameFieldsAsRead(TOrvaneGame& project)
+{
+    TOrvaneObject record;
+    project.GetGameObject(record);
+    project.GetGameTypeGroup()->CallAfterRead(record);
+    for (int32_t tableId = 0; tableId < project.GetTableCount(); ++tableId) {
+        TTable* table = nullptr;
+        if (project.GetTable(tableId, table) && table->GetTypeGroup() != nullptr) {
+            for (TOrvaneObject* stored : table->GetRecords()) {
+                table->GetTypeGroup()->CallAfterRead(*stored);
+            }
+        }
+    }
+}
+
 TOrvaneObject Select(const TGame& game, uint8_t selector)
 {
     return PickLinked(game.actions, game.others, selector);
@@ -836,10 +863,157 @@ bool DamageSavegame(const TGame& game)
                     : WriteFile(BookmarkPath(kDamagedSlot), bytes);
 }
 
+// The state listed right after a save and right after the load of that savegame (before the next
+// frame's update) must be the same, but for the fields the listing names as transient. A
+// difference is a finding, as the sanitizers' are. Some loads are not compared (see
+// WhyNotCompared), and the differences of the load's faults that are known and reported, not
+// yet mended, are passed over (see TKnownLoadFaults), so that the check finds the others.
+
+// Whether the scene has actions of the execution type (begin or end actions).
+bool HasActionsOfType(const TOrvaneObject& scene, int32_t type)
+{
+    TObjectVector actions;
+    scene.GetLinkList(kSceneActions, 0, actions);
+    const bool found = std::any_of(actions.begin(), actions.end(), [type](const TOrvaneObject* a) {
+        return a->GetInt(kActionExecutionType) == type;
+    });
+    OwnedPointerVectorClear(actions);
+    return found;
+}
+
+// The runs of the handlers so far, as the script counts them in fzRuns.
+int64_t HandlerRunsSoFar()
+{
+    int64_t runs = 0;
+    if (g_luaState == nullptr) {
+        return runs;
+    }
+    lua_getglobal(g_luaState, "fzRuns");
+    if (lua_istable(g_luaState, -1)) {
+        for (int32_t event = 0; event < kHandlerEvents; ++event) {
+            lua_rawgeti(g_luaState, -1, event + 1);
+            runs += lua_tointeger(g_luaState, -1);
+            lua_pop(g_luaState, 1);
+        }
+    }
+    lua_pop(g_luaState, 1);
+    return runs;
+}
+
+// Why the state after loading a savegame just saved is not the state saved, when the load rightly
+// shows another or runs what acts on the restored game; null when the two must be the same.
+const char* WhyNotCompared(TSessionControl& control)
+{
+    const TOrvaneObject scene = control.GetScene();
+    // A save on a menu stores the scene beneath it, which the load shows.
+    if (control.GetScene().IsMenu()) {
+        return "saved on a menu";
+    }
+    // A script that wrote a record of another table as the game's scene leaves it shown; the load
+    // drops the foreign link and shows the current character's scene.
+    if (scene.IsNull() || scene.GetObjectLink().tableId != eScenes) {
+        return "no scene shown";
+    }
+    // The load shows the saved scene as a scene change does, which starts its begin actions;
+    // they act on the restored game.
+    if (HasActionsOfType(scene, eAtBeginningOfScene)) {
+        return "begin actions";
+    }
+    // A known fault, being mended: the load also runs the end actions of the scene shown before
+    // it on the restored game. The condition goes once the load runs them no more.
+    if (HasActionsOfType(scene, eAtEndOfScene)) {
+        return "end actions";
+    }
+    return nullptr;
+}
+
+// The differences of the load's known faults, reported and not yet mended; each goes when its
+// fault is mended:
+// - a text restored from a savegame starts again at its first segment (with the elapsed time
+//   of the segment it was on): the rest, segment and duration of its record (ActiveTexts 521,
+//   522, 524) and its laid-out lines differ;
+// - a character who speaks loses his talk animation: his animation kind (Characters 508), his
+//   current animation and the talk animation's record and entry differ.
+class TKnownLoadFaults
+{
+public:
+    // Notes the speakers and their talk animations of the game just saved.
+    explicit TKnownLoadFaults(const TSessionControl& control)
+    {
+        for (const TGAnimation* animation : RunningAnimations) {
+            const TOrvaneObject& owner = animation->GetOwnerRecord();
+            if (animation->IsNull() || owner.IsNull() ||
+                owner.GetObjectLink().tableId != eCharacters || !control.IsSpeaking(owner)) {
+                continue;
+            }
+            const std::string id = std::to_string(animation->GetObjectLink().objectId);
+            m_prefixes.push_back("ActiveAnimations " + id + " ");
+            m_prefixes.push_back("animation " + std::to_string(eActiveAnimations) + ":" + id + " ");
+        }
+        for (const TGCharacter* character : control.GetCharacters()) {
+            if (control.IsSpeaking(*character)) {
+                const std::string id = std::to_string(character->GetObjectLink().objectId);
+                m_prefixes.push_back("Characters " + id + " T508 ");
+                m_prefixes.push_back("character " + std::to_string(eCharacters) + ":" + id +
+                                     " animation ");
+            }
+        }
+    }
+
+    // The listing without the lines of the known faults.
+    std::string Without(const std::string& listing) const
+    {
+        std::string kept;
+        for (size_t at = 0; at < listing.size();) {
+            const size_t end = listing.find('\n', at);
+            const std::string line = listing.substr(at, end - at);
+            at = end == std::string::npos ? listing.size() : end + 1;
+            if (!IsKnown(line)) {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    }
+
+private:
+    bool IsKnown(const std::string& line) const
+    {
+        const auto startsWith = [&line](const std::string& prefix) {
+            return line.compare(0, prefix.size(), prefix) == 0;
+        };
+        if (startsWith("ActiveTexts ")) {
+            for (const char* field : {" T521 = ", " T522 = ", " T524 = "}) {
+                if (line.find(field) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+        if (startsWith("text ") && line.find(" lines = ") != std::string::npos) {
+            return true;
+        }
+        return std::any_of(m_prefixes.begin(), m_prefixes.end(), startsWith);
+    }
+
+    std::vector<std::string> m_prefixes;
+};
+
+void CheckRestoredState(const std::string& saved, const std::string& restored, int32_t frame)
+{
+    const std::string difference = FirstDifferentLine(saved, restored);
+    if (!difference.empty()) {
+        std::fprintf(stderr,
+                     "game_session: the load at frame %d restored another state than the save "
+                     "stored (expected: after the save, found: after the load), %s\n",
+                     frame, difference.c_str());
+        std::abort();
+    }
+}
+
 // Saves into the session's bookmark and loads it again, then, when the game says so, loads a
 // damaged copy of it. A mark written into the first scene's value between the save and a load
-// tells whether the load replaced the running game.
-void SaveAndLoad(TSessionControl& control, const TGame& game)
+// tells whether the load replaced the running game; the state after a load that did is checked
+// against the state after the save.
+void SaveAndLoad(TSessionControl& control, const TGame& game, int32_t frame)
 {
     constexpr int32_t kMark = 0x6D61726B;
     TOrvaneObject value = game.value;
@@ -847,9 +1021,24 @@ void SaveAndLoad(TSessionControl& control, const TGame& game)
     control.SaveGame(kSavegameSlot);
     const bool written = control.SavegameExists(kSavegameSlot);
     s_counts.savegamesWritten += written ? 1 : 0;
+    const char* notCompared = WhyNotCompared(control);
+    const TKnownLoadFaults known(control);
+    const std::string saved =
+        written && notCompared == nullptr ? known.Without(ListGameState(control)) : std::string();
+    const int64_t handlerRuns = HandlerRunsSoFar();
     value.SetInt(kValueInteger, kMark, kWriteSilently);
     control.LoadSavegameFromAction(kSavegameSlot);
-    s_counts.loadsApplied += value.GetInt(kValueInteger) != kMark ? 1 : 0;
+    const bool applied = value.GetInt(kValueInteger) != kMark;
+    s_counts.loadsApplied += applied ? 1 : 0;
+    // A known fault, being reported: the handlers that the load runs (the stop handler of the
+    // running game's texts, the animation events of the scene change) act on the restored game.
+    if (notCompared == nullptr && HandlerRunsSoFar() != handlerRuns) {
+        notCompared = "handlers ran";
+    }
+    if (written && applied && notCompared == nullptr) {
+        ++s_counts.loadsCompared;
+        CheckRestoredState(saved, known.Without(ListGameState(control)), frame);
+    }
     if (written && game.damage != 0 && DamageSavegame(game)) {
         ++s_counts.damagedLoads;
         value.SetInt(kValueInteger, kMark, kWriteSilently);
@@ -912,12 +1101,13 @@ void PrintCounts()
     const TCounts& c = s_counts;
     std::fprintf(stderr,
                  "game_session: %lld inputs, %lld initialised, %lld frames, %lld saves, %lld "
-                 "savegames written, %lld loads applied, %lld damaged loads (%lld applied), "
+                 "savegames written, %lld loads applied (%lld compared), %lld damaged loads "
+                 "(%lld applied), "
                  "%lld frames with the dialog open, %lld transition frames, %lld quits\n",
                  static_cast<long long>(c.inputs), static_cast<long long>(c.initialised),
                  static_cast<long long>(c.frames), static_cast<long long>(c.saves),
                  static_cast<long long>(c.savegamesWritten), static_cast<long long>(c.loadsApplied),
-                 static_cast<long long>(c.damagedLoads),
+                 static_cast<long long>(c.loadsCompared), static_cast<long long>(c.damagedLoads),
                  static_cast<long long>(c.damagedLoadsApplied),
                  static_cast<long long>(c.dialogFrames), static_cast<long long>(c.transitionFrames),
                  static_cast<long long>(c.quits));
@@ -978,6 +1168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         control->GetSound()->SetDisabled(true);
         const TGame game = MakeGame(*project, input);
         AddParts(*project, game, input);
+        FillSavegameFieldsAsRead(*project);
         TOrvaneObject record;
         project->GetGameObject(record);
         if (start < kActionCount) {
@@ -1005,7 +1196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const auto started = std::chrono::steady_clock::now();
                 Operate(*control, game, operation, a, b);
                 if (frame == saveFrame) {
-                    SaveAndLoad(*control, game);
+                    SaveAndLoad(*control, game, frame);
                 }
                 control->UpdateFrame();
                 Renderer().PaintTargetFrame(*control);

@@ -1,7 +1,11 @@
 // The game control's dialog: opening and closing the line chooser with its cursor, and painting
 // it.
 #include "control/GameControl.h"
+
+#include <wx/log.h>
+
 #include "control/GameFields.h"
+#include "data/TableIds.h"
 #include "game/Character.h"
 
 namespace {
@@ -19,6 +23,13 @@ int32_t ObjectIdOf(const TOrvaneObject& record)
 void TGameControl::StartDialog(const TOrvaneObject& dialog)
 {
     if (!m_dialog.IsNull()) {
+        return;
+    }
+    // The chooser shows a dialog's parts: another record would leave it open without lines,
+    // taking the player's clicks until a dialog part closes it.
+    if (!dialog.IsNull() && dialog.GetObjectLink().tableId != eDialogs) {
+        wxLogWarning("No dialog is opened: '%s' (id: %d) is not a dialog.",
+                     dialog.GetQualifiedName(3), static_cast<int>(dialog.GetObjectLink().objectId));
         return;
     }
     if (m_cursorControl != nullptr) {

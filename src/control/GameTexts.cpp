@@ -108,8 +108,9 @@ void TGameControl::ShowBackgroundText(const TOrvaneObject& text, TGCharacter* ow
     }
     THText* made = CreateText(text, owner, TOrvaneObject(), alignment, font, position, true, true);
     // As for a blocking text: a text the speaker was given while this one began stays, so that
-    // a speaker never says two lines at once.
-    if (IsSpokenBy(owner)) {
+    // a speaker never says two lines at once; and a text that does not run (no line, or a record
+    // that is no text) is dropped at once, since it would never end and keep the speaker talking.
+    if (IsSpokenBy(owner) || !made->IsRunning()) {
         TGText::DeleteWhenIdle(made);
         return;
     }
@@ -120,10 +121,17 @@ void TGameControl::ShowObjectText(const TOrvaneObject& text, const TOrvaneObject
                                   int32_t alignment, const TOrvaneObject& font,
                                   const TPoint& position)
 {
+    // Only an object draws and advances its text: without one the text would never show nor end.
+    if (object.IsNull()) {
+        wxLogWarning("The object text '%s' is not shown: it names no object to show it.",
+                     text.IsNull() ? wxString("(none)") : text.GetQualifiedName(3));
+        return;
+    }
     RemoveObjectText(object);
     THText* shown = CreateText(text, nullptr, object, alignment, font, position, true, false);
-    // As for a blocking text: a text the object was given while this one began stays.
-    if (HasObjectText(object)) {
+    // As for a blocking text: a text the object was given while this one began stays, and a
+    // text that does not run is dropped at once.
+    if (HasObjectText(object) || !shown->IsRunning()) {
         TGText::DeleteWhenIdle(shown);
         return;
     }

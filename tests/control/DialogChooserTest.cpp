@@ -206,6 +206,23 @@ TEST_F(DialogChooserTest, EachLineHoldsAHandleOnItsPartAcrossOpenings)
     EXPECT_TRUE(Chooser().GetParts()[1]->IsNull());
 }
 
+// A dialog part's or a script's link to a record of another table than the dialogs opens no
+// dialog: the chooser would hold a record that it has no lines for, which takes the player's
+// clicks, and that a savegame drops. One warning names the record; a dialog opens afterwards.
+TEST_F(DialogChooserTest, ARecordOfAnotherTableOpensNoDialog)
+{
+    NewPart(m_dialog, "Only", "a");
+    const TOrvaneObject action = NewAction("Not a dialog");
+    m_log.Clear();
+    Control().StartDialog(action);
+    EXPECT_TRUE(Control().GetDialog().IsNull());
+    EXPECT_TRUE(Game().GetLink(kGameOpenDialog).IsNull());
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "Not a dialog"), 1);
+    Control().StartDialog(m_dialog);
+    EXPECT_TRUE(Control().GetDialog().Equals(m_dialog));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(DialogChooserTest, AnAreaOfHeightOneIsTheWholeScreen)
 {
     NewPart(m_dialog, "One", "a");

@@ -92,6 +92,22 @@ TEST_F(GameTextsTest, BlockingAndBackgroundTexts)
     EXPECT_EQ(Blocking(), "none");
     EXPECT_TRUE(Game().GetLink(kGameBlockingText).IsNull());
     EXPECT_FALSE(Control().IsSpeaking(*keeper));
+    // So is a background or object text, empty or of a record that is no text, and with it its
+    // record, so that the speaker may speak and a savegame holds nothing of it.
+    const int32_t records = Project().GetObjectCount(eActiveTexts);
+    ShowBackground("", keeper);
+    Control().ShowBackgroundText(NewAction("Not a text"), keeper, 0, m_font, TPoint{});
+    EXPECT_EQ(Background(), (std::vector<std::string>{"cd by Rover", "dd by nobody"}));
+    EXPECT_FALSE(Control().IsSpeaking(*keeper));
+    Control().ShowObjectText(NewText(""), *keeper, 0, m_font, TPoint{});
+    Control().ShowObjectText(NewAction("Not a text either"), *keeper, 0, m_font, TPoint{});
+    // An object text needs an object to show it.
+    m_log.Clear();
+    Control().ShowObjectText(NewText("Nobody's"), TOrvaneObject(), 0, m_font, TPoint{});
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "names no object"), 1);
+    EXPECT_TRUE(Control().GetObjectTexts().empty());
+    Frame();
+    EXPECT_EQ(Project().GetObjectCount(eActiveTexts), records);
 
     // Removing by record: every background text and the blocking text showing it.
     const TOrvaneObject shared = NewText("ab<p>");

@@ -869,18 +869,6 @@ bool DamageSavegame(const TGame& game)
 // WhyNotCompared), and the differences of the load's faults that are known and reported, not
 // yet mended, are passed over (see TKnownLoadFaults), so that the check finds the others.
 
-// Whether the scene has actions of the execution type (begin or end actions).
-bool HasActionsOfType(const TOrvaneObject& scene, int32_t type)
-{
-    TObjectVector actions;
-    scene.GetLinkList(kSceneActions, 0, actions);
-    const bool found = std::any_of(actions.begin(), actions.end(), [type](const TOrvaneObject* a) {
-        return a->GetInt(kActionExecutionType) == type;
-    });
-    OwnedPointerVectorClear(actions);
-    return found;
-}
-
 // The runs of the handlers so far, as the script counts them in fzRuns.
 int64_t HandlerRunsSoFar()
 {
@@ -913,16 +901,6 @@ const char* WhyNotCompared(TSessionControl& control)
     // drops the foreign link and shows the current character's scene.
     if (scene.IsNull() || scene.GetObjectLink().tableId != eScenes) {
         return "no scene shown";
-    }
-    // The load shows the saved scene as a scene change does, which starts its begin actions;
-    // they act on the restored game.
-    if (HasActionsOfType(scene, eAtBeginningOfScene)) {
-        return "begin actions";
-    }
-    // A known fault, being mended: the load also runs the end actions of the scene shown before
-    // it on the restored game. The condition goes once the load runs them no more.
-    if (HasActionsOfType(scene, eAtEndOfScene)) {
-        return "end actions";
     }
     return nullptr;
 }

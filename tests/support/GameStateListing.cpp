@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/GameControl.h"
+#include "control/GameLinkFields.h"
 #include "control/Interface.h"
 #include "control/TGText.h"
 #include "data/DataGroup.h"
@@ -194,6 +195,14 @@ private:
         for (const TFieldDefinition* field : fields) {
             const int32_t fieldId = field->GetFieldId();
             std::string value = DescribeFieldValue(record, *field);
+            // A link field of the game record that names a record of another table reads as
+            // none wherever the game reads it, and a load clears it (DropForeignGameLinks).
+            if (tableId == -1 && GetGameLinkTable(fieldId) != -1) {
+                const TOrvaneObject link = record.GetLink(fieldId);
+                if (!link.IsNull() && link.GetObjectLink().tableId != GetGameLinkTable(fieldId)) {
+                    value = "(-1:-1)";
+                }
+            }
             if (const TTransientStateField* transient = FindTransient(tableId, fieldId)) {
                 if (transient->when == TTransientStateField::eAlways ||
                     (transient->when == TTransientStateField::eWhileWalking && IsWalking(record))) {

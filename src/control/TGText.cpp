@@ -116,7 +116,7 @@ TGText::TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecor
 }
 
 TGText::TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord)
-    : TSText(activeRecord, textRecord, AutoAdvanceOfRestored(activeRecord))
+    : TSText(activeRecord, textRecord, AutoAdvanceOfRestored(activeRecord), TStart::eResume)
 {}
 
 void TGText::Init(TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,

@@ -29,8 +29,9 @@ public:
     TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
            TGCharacter* ownerCharacter, const TOrvaneObject& ownerObject, int32_t alignment,
            const TOrvaneObject& font, const TPoint& position, bool background, bool autoAdvance);
-    // A text rebuilt from a savegame's record; RestoreAfterLoad finishes it. An object text
-    // (field 684 names a record that is no character) keeps its last segment.
+    // A text rebuilt from a savegame's record, which goes on at the segment the record holds;
+    // RestoreAfterLoad finishes it. An object text (field 684 names a record that is no
+    // character) keeps its last segment.
     TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord);
     ~TGText() override;
 

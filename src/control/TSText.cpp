@@ -47,11 +47,16 @@ bool ParseTimedPause(const wxString& content, int64_t& milliseconds)
 
 } // namespace
 
-TSText::TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord, bool autoAdvance)
+TSText::TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord, bool autoAdvance,
+               TStart start)
     : TOrvaneObject(activeRecord), m_text(textRecord), m_autoAdvance(autoAdvance)
 {
     if (g_gameControl != nullptr) {
         m_sound = g_gameControl->GetSound();
+    }
+    if (start == TStart::eResume) {
+        Resume(GameInt(kGameTextOutputMode));
+        return;
     }
     // Inside the constructor this stops through TSText::Stop; a displayed text begins again
     // once it is whole.
@@ -116,14 +121,8 @@ void TSText::Start(const TOrvaneObject& textRecord)
     Begin(GameInt(kGameTextOutputMode));
 }
 
-void TSText::Begin(int32_t outputMode)
+bool TSText::TakeTextAndSpeech(int32_t outputMode, wxString& text)
 {
-    Stop();
-    if (IsNull()) {
-        return;
-    }
-    SetBool(kActiveTextRunning, true, kWriteSilently);
-    wxString text;
     m_text.GetTextAndSpeech(text, m_speech);
     // Without a sound object nobody plays the speech: the text shows as with sound disabled.
     bool disabled = true;
@@ -136,15 +135,41 @@ void TSText::Begin(int32_t outputMode)
         outputMode = eTextAndSpeechOutput;
     }
     if (outputMode == eOnlySpeechOutput && !disabled) {
+        return true;
+    }
+    if (outputMode != eTextAndSpeechOutput || disabled) {
+        m_speech.Clear();
+        m_speechSuppressed = true;
+    }
+    return false;
+}
+
+void TSText::StartSpeech() const
+{
+    int32_t code = 0;
+    int32_t answer = 0;
+    if (!m_speech.GetFullPath().empty() &&
+        Signal(TSoundInterface::kSignalGetSpeechVolume, wxString(), -1, -1, -1, -1, code, answer) &&
+        code == TSoundInterface::kSignalGetSpeechVolume) {
+        Signal(TSoundInterface::kSignalStartSound, m_speech.GetFullPath(), answer, 0, 0,
+               TSoundInterface::kCategorySpeech, code, answer);
+    }
+}
+
+void TSText::Begin(int32_t outputMode)
+{
+    Stop();
+    if (IsNull()) {
+        return;
+    }
+    SetBool(kActiveTextRunning, true, kWriteSilently);
+    wxString text;
+    if (TakeTextAndSpeech(outputMode, text)) {
         SetString(kActiveTextRest, wxString(), kWriteSilently);
         SetString(kActiveTextSegment, wxString(), kWriteSilently);
         SetBool(kActiveTextWaitsForSpeech, true, kWriteSilently);
         SetInt(kActiveTextDuration, -1, kWriteSilently);
     } else {
-        if (outputMode != eTextAndSpeechOutput || disabled) {
-            m_speech.Clear();
-            m_speechSuppressed = true;
-        }
         if (GetProject() != nullptr && !ReplaceValueTags(text, *GetProject())) {
             ReportInvalidTag(text);
             return;
@@ -155,12 +180,19 @@ void TSText::Begin(int32_t outputMode)
             return;
         }
     }
-    if (!m_speech.GetFullPath().empty() &&
-        Signal(TSoundInterface::kSignalGetSpeechVolume, wxString(), -1, -1, -1, -1, code, answer) &&
-        code == TSoundInterface::kSignalGetSpeechVolume) {
-        Signal(TSoundInterface::kSignalStartSound, m_speech.GetFullPath(), answer, 0, 0,
-               TSoundInterface::kCategorySpeech, code, answer);
+    StartSpeech();
+}
+
+void TSText::Resume(int32_t outputMode)
+{
+    if (IsNull() || !IsRunning()) {
+        Begin(outputMode);
+        return;
     }
+    wxString text;
+    TakeTextAndSpeech(outputMode, text);
+    m_segmentStopwatch.Restart();
+    StartSpeech();
 }
 
 void TSText::Stop()

@@ -39,9 +39,18 @@ inline constexpr int32_t kGameTextSpeed = 646;
 class TSText : public TOrvaneObject
 {
 public:
-    // A running text on the ActiveTexts record that shows the Texts record, begun with the
-    // game's output mode. Without auto-advance the last segment waits without end.
-    TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord, bool autoAdvance);
+    // How a new running text starts: at the first segment of its text, or (a text rebuilt from
+    // a savegame) at the segment its ActiveTexts record holds.
+    enum class TStart
+    {
+        eBegin,
+        eResume
+    };
+
+    // A running text on the ActiveTexts record that shows the Texts record, begun or resumed
+    // with the game's output mode. Without auto-advance the last segment waits without end.
+    TSText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord, bool autoAdvance,
+           TStart start = TStart::eBegin);
     ~TSText() override;
     TSText(const TSText&) = delete;
     TSText& operator=(const TSText&) = delete;
@@ -51,6 +60,10 @@ public:
     // Stops what runs, then takes text and speech again and shows the first segment; an output
     // mode outside 0 to 2 counts as 0. Nothing more for a null active record.
     virtual void Begin(int32_t outputMode);
+    // Goes on with the segment, the rest after it, the duration and the wait for speech that the
+    // record holds, taking the speech again as Begin does and starting it from its start (a
+    // savegame keeps no place in it). A record that does not say the text runs begins it.
+    virtual void Resume(int32_t outputMode);
     // Stops the speech and clears the segment fields and the running flag.
     virtual void Stop();
     // Moves on to the next segment, or stops after the last.
@@ -71,6 +84,12 @@ public:
     static int32_t ScaleBySpeed(int64_t duration, int32_t speed);
 
 protected:
+    // Takes the text and the speech of the Texts record for the output mode (one outside 0 to 2
+    // counts as 0): the speech stays only when the mode plays it and the sound is on. True when
+    // the mode shows no text, only the speech.
+    bool TakeTextAndSpeech(int32_t outputMode, wxString& text);
+    // Starts the speech, when there is one, at the sound object's speech volume.
+    void StartSpeech() const;
     // Warns about the invalid tag in the text (the rest of the text, or the whole text for a value
     // tag) and stops the text. A displayed text begins twice as it is made (Begin in each layer's
     // set-up), so the same text is named once only.

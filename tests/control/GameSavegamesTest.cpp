@@ -1,9 +1,10 @@
 // The game control's loads on the displayed texts' game with a speaking keeper: a load that the
 // state a load restored asks for again (a text started handler that loads a savegame whenever a
 // line starts, and a savegame that restores the action just before the line) is dropped with one
-// warning naming the savegame, and the game goes on with the line. A load replaces the game: the
-// scene shown before it, playable or a menu, is left on the game as it was, and what its end
-// actions change gives way to the savegame's state; the restored scene's begin actions run as the
+// warning naming the savegame, and the game goes on with the line; a line saved on a later
+// segment loads on that segment with the time it had left. A load replaces the game: the scene
+// shown before it, playable or a menu, is left on the game as it was, and what its end actions
+// change gives way to the savegame's state; the restored scene's begin actions run as the
 // savegame says, not started again by the load.
 #include <string>
 #include <vector>
@@ -42,6 +43,65 @@ protected:
         SetTextStartedHandler(wxString());
         ShutdownScripting();
         g_savegameDirectory.clear();
+    }
+
+    // The keeper on the beach with standing and talk animations for four directions; he stands.
+    TFramedCharacter* NewTalkingKeeper()
+    {
+        TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+        for (const int32_t angle : {0, 90, 180, 270}) {
+            const std::string suffix = " " + std::to_string(angle);
+            AddOutfitAnimation(Outfit(*keeper), kOutfitStandingAnimations, angle,
+                               ("Stand" + suffix).c_str());
+            AddOutfitAnimation(Outfit(*keeper), kOutfitTalkAnimations, angle,
+                               ("Talk" + suffix).c_str());
+        }
+        keeper->ReloadAppearance();
+        keeper->PlayStandingAnimation();
+        return keeper;
+    }
+    // The keeper says a line of three segments, two seconds each, as a blocking text; the game
+    // is saved 800 ms into the second segment.
+    void SpeakAndSave(TGCharacter& keeper)
+    {
+        Control().ShowText(NewText("Good day.<p2>Mind the stairs.<p2>Farewell."), &keeper, 0,
+                           m_font, TPoint{});
+        Frame();
+        m_clock.Advance(2000);
+        Frame();
+        m_clock.Advance(800);
+        Frame();
+        Control().SaveGame(kBookmark);
+    }
+    // The game goes on for the milliseconds, in frames half a second apart.
+    void RunFor(int32_t milliseconds)
+    {
+        for (int32_t elapsed = 0; elapsed < milliseconds; elapsed += 500) {
+            m_clock.Advance(500);
+            Frame();
+        }
+    }
+    std::string Blocking()
+    {
+        THText* text = Control().GetBlockingText();
+        return text == nullptr ? "none" : Describe(*text);
+    }
+    // What a load must bring back of the blocking text: the segment with its duration, the rest
+    // after it, the time the segment has shown and the lines laid out.
+    std::string BlockingState()
+    {
+        THText* text = Control().GetBlockingText();
+        if (text == nullptr) {
+            return "none";
+        }
+        text->StoreElapsed();
+        std::string state =
+            Describe(*text) + " | rest: " + text->GetString(kActiveTextRest).ToStdString() +
+            " | elapsed: " + std::to_string(text->GetInt(kActiveTextElapsed)) + " | lines:";
+        for (const wxString& line : text->GetLines()) {
+            state += " [" + line.ToStdString() + "]";
+        }
+        return state;
     }
 
     TScratchDirectory m_savegames;
@@ -187,6 +247,40 @@ TEST_F(GameSavegamesTest, ASceneChangeThatTheSceneLeftForALoadAsksForIsDropped)
     Control().LoadSavegameFromAction(kBookmark);
     EXPECT_TRUE(Scene().Equals(m_beach));
     EXPECT_EQ(CountLogged(wxLOG_Warning, "The scene change to 'Cliff' is dropped"), 1);
+}
+
+// The keeper's line is saved 800 ms into its second segment, and the game goes on until the line
+// is on its third segment or has ended. The load brings the line back on its second segment, with
+// the rest after it and the lines it showed, and its time goes on from the saved time: the third
+// segment shows 1200 ms after the first frame, and the line ends when that one's time is up.
+TEST_F(GameSavegamesTest, ALineSavedOnALaterSegmentLoadsOnItWithTheTimeItHadLeft)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    for (const int32_t afterSave : {1500, 10000}) {
+        SCOPED_TRACE(afterSave);
+        SpeakAndSave(*keeper);
+        const std::string saved = BlockingState();
+        ASSERT_EQ(
+            saved,
+            "Mind the stairs. 2000 | rest: Farewell. | elapsed: 800 | lines: [Mind the stairs.]");
+        RunFor(afterSave);
+
+        Control().LoadSavegameFromAction(kBookmark);
+        EXPECT_EQ(BlockingState(), saved);
+        Frame();
+        m_clock.Advance(1199);
+        Frame();
+        EXPECT_EQ(Blocking(), "Mind the stairs. 2000");
+        m_clock.Advance(1);
+        Frame();
+        EXPECT_EQ(Blocking(), "Farewell. 1170");
+        m_clock.Advance(1169);
+        Frame();
+        EXPECT_EQ(Blocking(), "Farewell. 1170");
+        m_clock.Advance(1);
+        Frame();
+        EXPECT_EQ(Blocking(), "none");
+    }
 }
 
 } // namespace

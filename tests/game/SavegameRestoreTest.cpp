@@ -3,9 +3,11 @@
 // edited, and the edited file is loaded by the game control's reader. A character's walk state
 // other than standing or walking, an animation's frame window and random-frame count, an
 // animation size beyond what a frame can be drawn at, times, loops, frames and a character's
-// opacity and fade outside their ranges, and game links to records of another table.
+// opacity and fade outside their ranges, game links to records of another table, and a text's
+// record without the segment its line was on.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "CommandTableFixture.h"
@@ -241,6 +243,40 @@ TEST_F(SavegameRestoreTest, ATextsNegativeElapsedTimeIsNoTime)
                              "lies outside 0 to 2147483647; 0 is used."),
               1)
         << testing::PrintToString(Logged());
+}
+
+// A text's record that does not hold the segment its line was on (nor the rest after it, the
+// duration, the wait for speech and the running flag) begins the line at its first segment, with
+// the saved time.
+TEST_F(SavegameRestoreTest, ATextSavedWithoutItsSegmentBeginsItsLine)
+{
+    const TOrvaneObject line = NewText("Good day.<p2>Mind the stairs.", "Guten Tag.<p2>Achtung.");
+    Control().ShowText(line, Keeper(), 0, TOrvaneObject(), TPoint{});
+    m_clock.Advance(2000);
+    Frame();
+    m_clock.Advance(300);
+    Frame();
+    ASSERT_EQ(Control().GetBlockingText()->GetString(kActiveTextSegment), "Mind the stairs.");
+    std::string xml = SaveXml();
+    const size_t record = xml.find("<T531 T12=\"");
+    ASSERT_NE(record, std::string::npos);
+    for (const char* attribute : {" T521=\"", " T522=\"", " T524=\"", " T529=\"", " T530=\""}) {
+        const size_t at = xml.find(attribute, record);
+        ASSERT_LT(at, xml.find('>', record)) << attribute;
+        xml.erase(at, xml.find('"', at + std::strlen(attribute)) + 1 - at);
+    }
+    Load(xml);
+    ASSERT_NE(Control().GetBlockingText(), nullptr);
+    EXPECT_TRUE(Control().GetBlockingText()->IsRunning());
+    EXPECT_EQ(Control().GetBlockingText()->GetString(kActiveTextSegment), "Good day.");
+    EXPECT_EQ(Control().GetBlockingText()->GetString(kActiveTextRest), "Mind the stairs.");
+    Frame();
+    m_clock.Advance(1699);
+    Frame();
+    EXPECT_EQ(Control().GetBlockingText()->GetString(kActiveTextSegment), "Good day.");
+    m_clock.Advance(1);
+    Frame();
+    EXPECT_EQ(Control().GetBlockingText()->GetString(kActiveTextSegment), "Mind the stairs.");
 }
 
 TEST_F(SavegameRestoreTest, AGameLinkToARecordOfAnotherTableIsDroppedWithAWarning)

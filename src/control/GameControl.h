@@ -137,7 +137,8 @@ public:
     bool IsSpeaking(const TOrvaneObject& character) const;
     // False while a blocking text runs or a dialog is open.
     bool NoBlockingTextOrDialog() const;
-    // Set while an action part loads a savegame.
+    // Set while an action part loads a savegame, and while any load applies the savegame's state
+    // to the running game.
     bool IsLoadingSavegameFromAction() const;
     // Every character on the shown scene starts a random idle animation when it is due.
     void UpdateIdleAnimations();

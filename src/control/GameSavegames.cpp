@@ -2,6 +2,7 @@
 // rebuilding the running game from one, the existence test and deletion of savegame files, and
 // the removal of every displayed text.
 #include <memory>
+#include <utility>
 #include <wx/log.h>
 
 #include "control/GameControl.h"
@@ -148,7 +149,11 @@ bool TGameControl::LoadSavegame(TMSavegame& slot)
         wxLogWarning("Could not load the savegame '%s'.", path);
         return false;
     }
+    // The running animations of the game that the load replaces go while the savegame's state
+    // is applied: whichever way the load was asked for, their owners start none in their place.
+    const bool outerLoading = std::exchange(m_loadingSavegame, true);
     ApplySavegame();
+    m_loadingSavegame = outerLoading;
     m_restoringSavegame.clear();
     m_restoredSavegame = path;
     return true;
@@ -268,6 +273,16 @@ void TGameControl::ApplySavegame()
     // Removing the running blocking text clears game field 477, which the savegame has just
     // filled: it is read first.
     const TOrvaneObject blockingRecord = LinkOfTable(game, kGameBlockingText, eActiveTexts);
+    // The texts of the game that the load replaces go without their speakers hearing of it: a
+    // speaker whose line stops would stop his talk animation and so write his animation kind
+    // (field 508), which the savegame has just filled, and start his standing animation; the
+    // animations he plays go with the running animations below.
+    if (m_blockingText != nullptr) {
+        m_blockingText->ForgetOwnerCharacter();
+    }
+    for (THText* text : m_backgroundTexts) {
+        text->ForgetOwnerCharacter();
+    }
     RemoveAllTexts();
     m_currentCharacter = FindCharacterOrCurrent(game.GetLink(kGameCurrentCharacter));
 

@@ -207,9 +207,14 @@ void TGScene::RebuildCharacterList()
             releaseGraphics(character);
         }
     }
+    // A standing character plays his idle animation: his talk animation while he speaks, which
+    // goes on as it was (the one his line started, or the one a savegame restored), else his
+    // standing animation.
     const std::vector<TGCharacter*> listed = m_characters;
     for (TGCharacter* character : listed) {
-        character->PlayStandingAnimation();
+        if (character->GetWalkState() == eWalkStateStanding) {
+            character->RestartIdleAnimation();
+        }
     }
 }
 

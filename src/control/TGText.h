@@ -73,6 +73,9 @@ public:
     TTextOwner* GetOwnerObject() const { return m_ownerObject; }
     // Forgets the owning object when it is this one.
     void ForgetOwnerObject(TTextOwner* owner);
+    // Forgets the owner character without telling him: his talk animation is left as it is when
+    // the text stops.
+    void ForgetOwnerCharacter() { m_ownerCharacter = nullptr; }
     bool IsSuspended() const { return m_suspended; }
     void SetSuspended(bool suspended) { m_suspended = suspended; }
     // Moves the segment's start on by the milliseconds (nothing before a restored text's first

@@ -333,6 +333,12 @@ void TGCharacter::RestoreState()
     if (outfit.Equals(m_currentOutfit) && !outfit.IsNull()) {
         m_walkAnimationIndex = AnimationIndexForDirection(GetInt(kCharacterDirection), 0);
         AttachRunningAnimations(this);
+        // The running entry of an animation that was not preloaded is left out of a savegame:
+        // without it the saved kind names no animation, and the character's idle animation
+        // starts again as the scene shows him.
+        if (m_currentAnimation == nullptr) {
+            SetInt(kCharacterAnimationKind, eCharacterAnimationNone, kWriteSilently);
+        }
     } else {
         SetOutfit(outfit);
     }

@@ -2,10 +2,11 @@
 // state a load restored asks for again (a text started handler that loads a savegame whenever a
 // line starts, and a savegame that restores the action just before the line) is dropped with one
 // warning naming the savegame, and the game goes on with the line; a line saved on a later
-// segment loads on that segment with the time it had left. A load replaces the game: the scene
-// shown before it, playable or a menu, is left on the game as it was, and what its end actions
-// change gives way to the savegame's state; the restored scene's begin actions run as the
-// savegame says, not started again by the load.
+// segment loads on that segment with the time it had left, and its speaker talking in the
+// animation he talked in until it ends. A load replaces the game: the scene shown before it,
+// playable or a menu, is left on the game as it was, and what its end actions change gives way
+// to the savegame's state; the restored scene's begin actions run as the savegame says, not
+// started again by the load.
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ protected:
         return keeper;
     }
     // The keeper says a line of three segments, two seconds each, as a blocking text; the game
-    // is saved 800 ms into the second segment.
+    // is saved 800 ms into the second segment, 30 ms after the last frame.
     void SpeakAndSave(TGCharacter& keeper)
     {
         Control().ShowText(NewText("Good day.<p2>Mind the stairs.<p2>Farewell."), &keeper, 0,
@@ -69,8 +70,9 @@ protected:
         Frame();
         m_clock.Advance(2000);
         Frame();
-        m_clock.Advance(800);
+        m_clock.Advance(770);
         Frame();
+        m_clock.Advance(30);
         Control().SaveGame(kBookmark);
     }
     // The game goes on for the milliseconds, in frames half a second apart.
@@ -100,6 +102,26 @@ protected:
             " | elapsed: " + std::to_string(text->GetInt(kActiveTextElapsed)) + " | lines:";
         for (const wxString& line : text->GetLines()) {
             state += " [" + line.ToStdString() + "]";
+        }
+        return state;
+    }
+
+    static std::string Playing(const TGCharacter& character)
+    {
+        const TGAnimation* animation = character.GetCurrentRunningAnimation();
+        return animation != nullptr ? animation->GetName().ToStdString() : std::string("none");
+    }
+    // What a load must bring back of a character's animation: its kind, and the running
+    // animation with its active record, frame and elapsed frame time.
+    static std::string AnimationState(const TGCharacter& character)
+    {
+        StoreAnimationTimes();
+        std::string state = "kind " + std::to_string(character.GetInt(kCharacterAnimationKind)) +
+                            " | " + Playing(character);
+        if (const TGAnimation* animation = character.GetCurrentRunningAnimation()) {
+            state += " | record " + std::to_string(animation->GetObjectLink().objectId) +
+                     " | frame " + std::to_string(animation->GetInt(kActiveFrame)) + " | elapsed " +
+                     std::to_string(animation->GetInt(kActiveElapsed));
         }
         return state;
     }
@@ -280,6 +302,62 @@ TEST_F(GameSavegamesTest, ALineSavedOnALaterSegmentLoadsOnItWithTheTimeItHadLeft
         m_clock.Advance(1);
         Frame();
         EXPECT_EQ(Blocking(), "none");
+    }
+}
+
+// The keeper's line is saved while he talks, and the game goes on until the line is on its third
+// segment (he still talks) or has ended (he stands). Loaded by a loading part or as the player's
+// start and its scripted runs load, he talks in the animation he talked in when the game was
+// saved (the running entry of the saved record, at its frame and time), and he stands again when
+// the line ends. A talk animation that the savegame does not hold (the keeper's animations were
+// not preloaded, so their running entries are left out of it) starts again.
+TEST_F(GameSavegamesTest, ASpeakerSavedTalkingLoadsTalkingAndStandsWhenHisLineEnds)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    struct TCase
+    {
+        int32_t afterSave;
+        bool fromAction;
+        bool preloaded;
+    };
+    const TCase cases[] = {{1500, true, true},   {10000, true, true}, {1500, false, true},
+                           {10000, false, true}, {1500, true, false}, {10000, false, false}};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << test.afterSave << (test.fromAction ? " from an action" : " as the player")
+                     << (test.preloaded ? "" : ", not preloaded"));
+        if (!test.preloaded) {
+            keeper->UnloadAnimations();
+            keeper->SetPreloadAnimations(false);
+        }
+        SpeakAndSave(*keeper);
+        const std::string saved = AnimationState(*keeper);
+        ASSERT_EQ(Playing(*keeper), "Talk 0");
+        ASSERT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationTalk);
+        RunFor(test.afterSave);
+
+        if (test.fromAction) {
+            Control().LoadSavegameFromAction(kBookmark);
+        } else {
+            TMSavegame bookmark(true, kBookmark, 0, 0);
+            ASSERT_TRUE(Control().LoadSavegame(bookmark));
+        }
+        if (test.preloaded) {
+            EXPECT_EQ(AnimationState(*keeper), saved);
+        } else {
+            EXPECT_EQ(Playing(*keeper), "Talk 0");
+            EXPECT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationTalk);
+        }
+        Frame();
+        m_clock.Advance(1200);
+        Frame();
+        EXPECT_EQ(Blocking(), "Farewell. 1170");
+        EXPECT_EQ(Playing(*keeper), "Talk 0");
+        m_clock.Advance(1170);
+        Frame();
+        EXPECT_EQ(Blocking(), "none");
+        EXPECT_EQ(Playing(*keeper), "Stand 0");
+        EXPECT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationStanding);
     }
 }
 

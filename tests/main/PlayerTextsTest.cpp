@@ -3,7 +3,8 @@
 // and in the language the game switches to while it runs, the action text names the object under
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
 // below it, and using an item makes the keeper say its line over his head; the opening line
-// reads over the sail in German as in English.
+// reads over the sail in German as in English; the keeper's greeting saved on its second segment
+// loads on it, with the keeper talking until it ends.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -253,6 +254,65 @@ TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
     const int32_t line = GlyphInk(kItemUseLines[0].english);
     EXPECT_LT(Count(before, overKeeper, kDemoFontInk), line / 10);
     EXPECT_GE(Count(after, overKeeper, kDemoFontInk), line);
+}
+
+// The keeper's greeting is saved on its second segment (the opening line and the greeting's
+// first segment skipped) and moved on to its end. The bookmark loaded, the next frame shows the
+// second segment again over the keeper, who talks in it as he did when it was saved; moved on to
+// its end once more, the greeting leaves him standing again.
+TEST_F(PlayerTextsTest, TheGreetingSavedOnItsSecondSegmentLoadsOnIt)
+{
+    const std::string saved = File("greeting-saved.png");
+    const std::string ended = File("greeting-ended.png");
+    const std::string loaded = File("greeting-loaded.png");
+    const std::string endedAgain = File("greeting-ended-again.png");
+    ASSERT_TRUE(Run({}, "skip=text@1;skip=text@2;shot=" + saved +
+                            "@3;save=bookmark1@3;skip=text@5;skip=text@6;shot=" + ended +
+                            "@9;load=bookmark1@9;shot=" + loaded +
+                            "@10;skip=text@11;skip=text@12;shot=" + endedAgain + "@15;frames=15"));
+    const TRect screen{0, 0, m_demo.width, m_demo.height};
+    // Where the shot shows the line in the demo font's ink, against other colours round it.
+    const auto shows = [&screen](const std::string& path, const char* line) {
+        TPoint at;
+        return FindDemoLine(TShotPixels(path), line, screen, kDemoFontInk, at);
+    };
+    const char* second = "The lamp needs oil.";
+    EXPECT_TRUE(shows(saved, second)) << saved;
+    EXPECT_FALSE(shows(ended, second)) << ended;
+    EXPECT_TRUE(shows(loaded, second)) << loaded;
+    EXPECT_FALSE(shows(loaded, "Ahoy!")) << loaded;
+    EXPECT_FALSE(shows(endedAgain, second)) << endedAgain;
+    // The keeper's marker square in the colours of the frames of the kinds. At rest he stands,
+    // or plays an idle when a slow machine's frames have let the random quiet time pass.
+    using TKinds = std::vector<TKeeperAnimationKind>;
+    const TKinds talking = {eKeeperTalk};
+    const TKinds atRest = {eKeeperStanding, eKeeperIdle};
+    const auto markerPixels = [&screen](const std::string& path, const TKinds& kinds) {
+        const TShotPixels shot(path);
+        int64_t count = 0;
+        for (const TKeeperAnimationKind kind : kinds) {
+            for (int32_t direction = 0; direction < KeeperDirectionCount(kind); ++direction) {
+                for (int32_t frame = 0; frame < kKeeperFrameCount; ++frame) {
+                    count += shot.Count(screen, KeeperMarkerColor(kind, direction, frame), 8);
+                }
+            }
+        }
+        return count;
+    };
+    struct TCase
+    {
+        const std::string& shot;
+        const TKinds& shown;
+        const TKinds& notShown;
+    };
+    const TCase cases[] = {{saved, talking, atRest},
+                           {ended, atRest, talking},
+                           {loaded, talking, atRest},
+                           {endedAgain, atRest, talking}};
+    for (const TCase& test : cases) {
+        EXPECT_GE(markerPixels(test.shot, test.shown), 16) << test.shot;
+        EXPECT_EQ(markerPixels(test.shot, test.notShown), 0) << test.shot;
+    }
 }
 
 } // namespace texts

@@ -100,6 +100,13 @@ void TGameControl::PrepareSave()
     } else {
         game.SetLink(kGameOpenDialog, dialog, false);
     }
+    // The savegame names the blocking text the game shows: a script may have written the field
+    // since the text began, which changes nothing of what is shown.
+    if (m_blockingText == nullptr) {
+        game.ClearLink(kGameBlockingText, false);
+    } else {
+        game.SetLink(kGameBlockingText, *m_blockingText, false);
+    }
 
     if (m_blockingText != nullptr) {
         m_blockingText->StoreElapsed();

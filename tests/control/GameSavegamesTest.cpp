@@ -163,6 +163,22 @@ TEST_F(GameSavegamesTest, ALoadThatTheRestoredStateAsksForAgainIsDroppedWithOneW
     EXPECT_TRUE(Control().IsBlockingTextOf(line));
 }
 
+// The keeper says a line, and a script clears the game's blocking-text field while the line goes
+// on: the game still shows the line as the blocking text, and the savegame brings it back as
+// such, not as a background line.
+TEST_F(GameSavegamesTest, TheBlockingTextLoadsAsTheBlockingTextWhateverAScriptWroteInItsField)
+{
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{300, 200, 48, 96});
+    const TOrvaneObject line = NewText("Mind the stairs.<p>Good night.");
+    Control().ShowText(line, keeper, 0, m_font, TPoint{});
+    ASSERT_TRUE(Control().IsBlockingTextOf(line));
+    Game().ClearLink(kGameBlockingText, true);
+    Control().SaveGame(kBookmark);
+    Control().LoadSavegameFromAction(kBookmark);
+    EXPECT_TRUE(Control().IsBlockingTextOf(line));
+    EXPECT_TRUE(Control().GetBackgroundTexts().empty());
+}
+
 // The game is saved on the beach with "Departures" at 0; the scene left for the load counts a
 // departure as it ends and says so, and the beach's begin actions start a marker, and another
 // one when a departure was counted. The load shows the beach with "Departures" at 0: the scene

@@ -80,7 +80,8 @@ bool TGCharacter::IsCloseTo(const TGCharacter& other, bool followMode) const
             m_currentAnimation->HasValidFrame()) {
             picture = m_currentAnimation->GetCurrentPicture();
         }
-        if (picture != nullptr) {
+        // A picture whose size is not known yet (not loaded) leaves the least reach.
+        if (picture != nullptr && picture->GetScaledWidth() > 0) {
             reach = static_cast<int64_t>(1.5 * picture->GetScaledWidth());
         }
     }

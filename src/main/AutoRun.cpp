@@ -24,6 +24,9 @@
 #include "graphics/TextAlignment.h"
 #include "media/SoundInterface.h"
 #include "script/LuaCall.h"
+#ifdef ORV_AUTORUN_STATE_LISTING
+#include "support/GameStateListing.h"
+#endif
 
 namespace {
 
@@ -397,11 +400,20 @@ bool TAutoRun::Parse(const wxString& text)
         } else if (name == "save" || name == "load") {
             TSavegameItem savegame;
             savegame.save = name == "save";
+            savegame.load = !savegame.save;
             understood = SplitAtFrame(value, part, savegame.frame) &&
                          ParseSavegameName(part, savegame.bookmark, savegame.number);
             if (understood) {
                 m_savegames.push_back(savegame);
             }
+        } else if (name == "state") {
+#ifdef ORV_AUTORUN_STATE_LISTING
+            TSavegameItem listing;
+            understood = SplitAtFrame(value, listing.statePath, listing.frame);
+            if (understood) {
+                m_savegames.push_back(listing);
+            }
+#endif
         } else if (name == "trace") {
             TTraceItem trace;
             understood = SplitAtFrame(value, part, trace.frame);
@@ -741,7 +753,13 @@ void TAutoRun::RunSavegameItem(const TSavegameItem& item)
     if (g_gameControl == nullptr) {
         return;
     }
-    if (!item.save) {
+    if (!item.save && !item.load) {
+#ifdef ORV_AUTORUN_STATE_LISTING
+        WriteTextFile(item.statePath, wxString::FromUTF8(ListGameState(*g_gameControl)));
+#endif
+        return;
+    }
+    if (item.load) {
         TMSavegame slot(item.bookmark, item.number, -1, -1);
         g_gameControl->LoadSavegame(slot);
         return;

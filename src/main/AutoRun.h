@@ -29,6 +29,9 @@
 //   save=savegameN@F, save=bookmarkN@F  save the game into savegame or bookmark N after frame F;
 //                 a savegame's thumbnail (160 x 120) shows frame F, read before it is presented,
 //   load=savegameN@F, load=bookmarkN@F  load savegame or bookmark N after frame F,
+//   state=PATH@F  write the game's state as the savegame tests list it (support/
+//                 GameStateListing.h) to PATH after frame F (builds with tests only); the save,
+//                 load and state items of one frame run in their written order (may repeat),
 //   trace=KIND@F  switch the trace of KIND ("action", "animation" or "all") on after frame F, as
 //                 the console's SET TRACE KIND ON does (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
@@ -161,12 +164,16 @@ private:
         int64_t frame = -1;
     };
     std::vector<TTraceItem> m_traces;
-    // A save or load of a savegame or bookmark.
+    // A save or load of a savegame or bookmark, or a listing of the game's state (a path and
+    // neither a save nor a load): they share one list because their order within a frame
+    // decides which state each listing shows.
     struct TSavegameItem
     {
         bool save = false;
+        bool load = false;
         bool bookmark = false;
         int32_t number = 0;
+        wxString statePath;
         int64_t frame = -1;
     };
     static constexpr int32_t kAutoRunThumbnailWidth = 160;

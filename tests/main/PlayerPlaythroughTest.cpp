@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PlayerRun.h"
+#include "PlaythroughScript.h"
 #include "data/ActionPartCommands.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
@@ -32,6 +33,12 @@
 
 namespace player_playthrough {
 namespace {
+
+using demo_playthrough::AddPlaythrough;
+using demo_playthrough::kDialogArea;
+using demo_playthrough::ProbePoint;
+using demo_playthrough::SlotArea;
+using demo_playthrough::TScript;
 
 // Every command id of an action part, with its name.
 struct TCommandName
@@ -147,57 +154,6 @@ const TCommandName kCommands[] = {
 // The hundred ids of the commands and the second ids of the two walks.
 static_assert(std::size(kCommands) == 102);
 
-// The frames of the playthrough. A frame of the player takes 5 ms or more, and the keeper walks
-// at no less than 70 percent of 300 pixels a second, a pixel a frame or more: each walk below has
-// a frame for every pixel of its way and more, and a slower machine only gives it more time.
-// Texts, choices and the logbook's buttons answer within a frame or two.
-// The two opening lines (the second of three segments) are moved on with the space key.
-constexpr int32_t kOpeningLines[] = {1, 2, 3, 4};
-// Use the oil can: a walk of about 120 pixels, then its line is read.
-constexpr int32_t kTakeCan = 10;
-constexpr int32_t kCanLineRead = 150;
-constexpr int32_t kCanTaken = 156;
-// Talk to the gull: a walk of about 650 pixels round the boat to below it.
-constexpr int32_t kTalkToGull = 158;
-constexpr int32_t kStormChosen = 800;
-// Each choice's line and answer are moved on with the space key, pressed a few times more than
-// there are segments, ten frames apart; without a text it does nothing.
-constexpr int32_t kSpaceStep = 10;
-constexpr int32_t kSpacesPerChoice = 5;
-constexpr int32_t kChoiceTime = (kSpacesPerChoice + 1) * kSpaceStep;
-// A choice shows two lines, the keeper's and the gull's answer (none for goodbye), each in the
-// frame of its key.
-constexpr int32_t kLinesPerChoice = 2;
-constexpr int32_t kSeaTalkShown = kStormChosen + kChoiceTime;
-constexpr int32_t kUpperTalkShown = kSeaTalkShown + kChoiceTime;
-constexpr int32_t kTalkOver = kUpperTalkShown + kChoiceTime + 2 * kSpaceStep;
-// Use the door: a walk of about 250 pixels, the crossfade into the lighthouse, and its cutscene
-// of three seconds, which Escape skips once it has begun. Escape is pressed every few frames from
-// the walk on, so that even a slow machine's few frames of the pause see it: on the beach and
-// while the scenes change it does nothing.
-constexpr int32_t kUseDoor = kTalkOver + 2;
-constexpr int32_t kFirstEscape = kUseDoor + 4;
-constexpr int32_t kEscapeStep = 4;
-constexpr int32_t kLastEscape = kFirstEscape + 600;
-constexpr int32_t kInside = kLastEscape + 8;
-// The logbook from its button: the first savegame, back to the game.
-constexpr int32_t kFirstSave = kInside + 2;
-// A walk of about 200 pixels along the floor, then F5 and three savegames more, the empty page
-// after them and back, and the first savegame loaded, which shows its scene again.
-constexpr int32_t kWalkOnTheFloor = kFirstSave + 16;
-constexpr int32_t kWalked = kWalkOnTheFloor + 300;
-constexpr int32_t kSecondSave = kWalked + 2;
-constexpr int32_t kLoaded = kSecondSave + 108;
-// F5 again: the second savegame deleted after the answer Yes, and Escape back to the game.
-constexpr int32_t kDelete = kLoaded + 2;
-// Use the oil can with the lamp: a walk of about 300 pixels, then its line is read.
-constexpr int32_t kOilTheLamp = kDelete + 18;
-constexpr int32_t kOilLineRead = kOilTheLamp + 400;
-// Use the lamp: it lights, the keeper says so and goes out to the beach, where the ending lasts
-// six seconds; a game that does not end is still running at the late frame.
-constexpr int32_t kLightTheLamp = kOilLineRead + 10;
-constexpr int32_t kLate = kLightTheLamp + 1800;
-
 // The lines that the playthrough shows, in their speakers' ink: the keeper's in the main font's,
 // the gull's answers in its own. Most are moved on with a key a few frames after they begin and
 // are in the shot of that frame; a line that comes in the very frame of the key, or that ends by
@@ -228,25 +184,8 @@ const TShownLine kShownLines[] = {
 // The lit window's colour, as the demo paints it.
 constexpr TDemoColor kLitWindow{255, 220, 90};
 
-// The keeper's dialog area as the demo's interfaces set it; its lines start at its top, one
-// glyph and 6 pixels apart.
-constexpr TRect kDialogArea{32, 560, 900, 176};
-constexpr int32_t kDialogLinePitch = kDemoGlyphHeight + 6;
-
-TPoint DialogLine(int32_t index)
-{
-    return TPoint{kDialogArea.x + 88,
-                  kDialogArea.y + index * kDialogLinePitch + kDemoGlyphHeight / 2};
-}
-
-// The savegame area K of the logbook, the band below it where its caption is drawn, and the page
+// The band below the savegame area K of the logbook where its caption is drawn, and the page
 // between it and the next area.
-TRect SlotArea(int32_t k)
-{
-    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop, kLogbookSlotWidth,
-                 kLogbookSlotHeight};
-}
-
 TRect CaptionBand(int32_t k)
 {
     return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop + kLogbookSlotHeight,
@@ -260,35 +199,6 @@ TRect BesideSlot(int32_t k)
                  kLogbookSlotTop, kLogbookSlotPitch - kLogbookSlotWidth - 2 * kSlotFrameWidth - 4,
                  kLogbookSlotHeight + kDemoGlyphHeight + 2};
 }
-
-TPoint ProbePoint(const std::vector<TDemoProbe>& probes, const std::string& what)
-{
-    for (const TDemoProbe& probe : probes) {
-        if (what == probe.what) {
-            return TPoint{probe.x, probe.y};
-        }
-    }
-    ADD_FAILURE() << "no probe of the " << what;
-    return TPoint{};
-}
-
-// The scripted run's items, written in the order of their frames or not.
-class TScript
-{
-public:
-    void Add(const std::string& item, int32_t frame)
-    {
-        m_items += item + "@" + std::to_string(frame) + ";";
-    }
-    void Click(const TPoint& point, int32_t frame) { Add("click=" + PointItem(point), frame); }
-    void Tap(const char* key, int32_t frame) { Add(std::string("tap=") + key, frame); }
-    void Shot(const std::string& path, int32_t frame) { Add("shot=" + path, frame); }
-    void Raw(const std::string& item) { m_items += item + ";"; }
-    const std::string& Items() const { return m_items; }
-
-private:
-    std::string m_items;
-};
 
 // The seconds of the day of a line of messages.log ("HH:MM:SS: ..."); -1 when it has none.
 int32_t SecondsOfLine(const std::string& line)
@@ -410,117 +320,14 @@ protected:
 
 TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns)
 {
-    const TPoint use = CommandButtonCentre(1);
-    const TPoint talk = CommandButtonCentre(2);
-    const TPoint oilCan{kOilCanPlace.x + kItemSize / 2, kOilCanPlace.y + kItemSize / 2};
-    const TPoint gull{kGullLegBandX, kGullLegBandY};
-    const TPoint door = ProbePoint(GetBeachProbes(), "door");
-    const TPoint lamp = ProbePoint(GetLighthouseProbes(), "lamp's flame");
     // Picked up, the oil can shows in the second slot of the pockets.
     const TPoint pocketedCan = RectCentre(kSlotRects[1], kPocketsPosition);
-    const TPoint logbookButton = RectCentre(kLogbookButtonRect, kGameMenuPosition);
-    const auto slot = [](int32_t k) { return RectCentre(SlotArea(k)); };
 
     TScript script;
-    // The intro plays and is skipped with Escape after a fifth of a second of it.
-    script.Raw("videoshot=" + Shot("intro") + "@100");
-    script.Raw("videokey=Escape@200");
     script.Add("trace=action", 1);
-    // The frame in which a line is moved on with a key shows it, for the check of its contrast.
     std::vector<std::string> lineShots;
-    const auto lineShot = [&](int32_t frame) {
-        lineShots.push_back(Shot(("line-" + std::to_string(frame)).c_str()));
-        script.Shot(lineShots.back(), frame);
-    };
-    for (const int32_t frame : kOpeningLines) {
-        lineShot(frame);
-        script.Tap("Space", frame);
-    }
-    script.Click(use, kTakeCan);
-    script.Click(oilCan, kTakeCan + 2);
-    lineShot(kCanLineRead);
-    script.Tap("Space", kCanLineRead);
-    script.Shot(Shot("can"), kCanTaken);
-
-    script.Click(talk, kTalkToGull);
-    script.Click(gull, kTalkToGull + 2);
-    script.Shot(Shot("gull"), kStormChosen);
-    script.Click(DialogLine(1), kStormChosen);
-    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
-        if (step <= kLinesPerChoice) {
-            lineShot(kStormChosen + step * kSpaceStep);
-        }
-        script.Tap("Space", kStormChosen + step * kSpaceStep);
-    }
-    script.Shot(Shot("sea"), kSeaTalkShown);
-    script.Click(DialogLine(0), kSeaTalkShown);
-    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
-        if (step <= kLinesPerChoice) {
-            lineShot(kSeaTalkShown + step * kSpaceStep);
-        }
-        script.Tap("Space", kSeaTalkShown + step * kSpaceStep);
-    }
-    script.Shot(Shot("upper"), kUpperTalkShown);
-    script.Click(DialogLine(2), kUpperTalkShown);
-    for (int32_t step = 1; step <= kSpacesPerChoice; ++step) {
-        if (step <= kLinesPerChoice) {
-            lineShot(kUpperTalkShown + step * kSpaceStep);
-        }
-        script.Tap("Space", kUpperTalkShown + step * kSpaceStep);
-    }
-    script.Shot(Shot("bye"), kTalkOver);
-
-    script.Click(use, kUseDoor);
-    script.Click(door, kUseDoor + 2);
-    for (int32_t frame = kFirstEscape; frame <= kLastEscape; frame += kEscapeStep) {
-        script.Tap("Escape", frame);
-    }
-    script.Shot(Shot("inside"), kInside);
-
-    script.Click(logbookButton, kFirstSave);
-    script.Shot(Shot("logbook"), kFirstSave + 4);
-    script.Click(slot(0), kFirstSave + 4);
-    script.Click(RectCentre(kSaveButtonRect), kFirstSave + 6);
-    script.Shot(Shot("saved-first"), kFirstSave + 10);
-    script.Click(RectCentre(kBackButtonRect), kFirstSave + 12);
-    script.Click(kFloorWayPoints[1], kWalkOnTheFloor);
-    script.Shot(Shot("walked"), kWalked);
-
-    script.Tap("F5", kSecondSave);
-    // The second savegame and two more, which fill the page, so that the page after it holds
-    // the next one.
-    for (int32_t k = 1; k < kLogbookSlotCount; ++k) {
-        script.Click(slot(k), kSecondSave + 4 * k);
-        script.Click(RectCentre(kSaveButtonRect), kSecondSave + 4 * k + 2);
-    }
-    script.Shot(Shot("saved-second"), kSecondSave + 20);
-    script.Click(RectCentre(kLaterButtonRect), kSecondSave + 22);
-    script.Shot(Shot("later"), kSecondSave + 26);
-    script.Click(RectCentre(kEarlierButtonRect), kSecondSave + 28);
-    script.Click(slot(0), kSecondSave + 32);
-    script.Click(RectCentre(kLoadButtonRect), kSecondSave + 34);
-    script.Shot(Shot("loaded"), kLoaded);
-
-    // Delete asks first; Yes deletes.
-    script.Tap("F5", kDelete);
-    script.Click(slot(1), kDelete + 4);
-    script.Click(RectCentre(kDeleteButtonRect), kDelete + 6);
-    script.Click(RectCentre(kYesButtonRect), kDelete + 8);
-    script.Shot(Shot("deleted"), kDelete + 12);
-    script.Tap("Escape", kDelete + 14);
-
-    script.Click(use, kOilTheLamp);
-    script.Click(pocketedCan, kOilTheLamp + 2);
-    script.Click(lamp, kOilTheLamp + 4);
-    lineShot(kOilLineRead);
-    script.Tap("Space", kOilLineRead);
-    script.Click(use, kLightTheLamp);
-    script.Click(lamp, kLightTheLamp + 2);
-    lineShot(kLightTheLamp + 10);
-    script.Tap("Space", kLightTheLamp + 10);
-    script.Raw("shot=" + Shot("ending") + "@last");
-    script.Shot(Shot("late"), kLate);
-    script.Raw("frames=" + std::to_string(kLate));
+    AddPlaythrough(
+        script, [this](const std::string& name) { return Shot(name.c_str()); }, lineShots);
 
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, script.Items()), 0))
         << m_user.Output();

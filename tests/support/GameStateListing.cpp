@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/CursorControl.h"
 #include "control/GameControl.h"
 #include "control/GameLinkFields.h"
 #include "control/Interface.h"
@@ -19,6 +20,7 @@
 #include "data/TypeGroup.h"
 #include "game/Action.h"
 #include "game/Animation.h"
+#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
@@ -27,6 +29,10 @@
 const std::vector<TTransientStateField> kTransientStateFields = {
     {-1, 537, TTransientStateField::eAlways,
      "the savegame's caption holds the local time of the save, which a later save writes anew"},
+    // The interaction finds the object under the pointer as the pointer moves
+    // (TGameControl::OnMouseMove); a load clears it, and a new process has its pointer elsewhere.
+    {-1, 687, TTransientStateField::eAlways,
+     "the object under the cursor is found where the mouse is, which no savegame holds"},
     // A load plans the walk again from where the character stands (TGCharacter::RestoreState):
     // its destination stays, but the first leg, and with it the direction, may be another.
     {eCharacters, 599, TTransientStateField::eWhileWalking,
@@ -35,6 +41,11 @@ const std::vector<TTransientStateField> kTransientStateFields = {
     // load reads a negative time as none and writes 0 (TGAnimation::RestoreAfterLoad).
     {eActiveAnimations, 497, TTransientStateField::eNegativeIsNone,
      "the load reads a negative elapsed frame time as none"},
+    // The cursor control writes the pointer into its animation as it paints it
+    // (TCursorControl::Paint); a load starts the animation again at its data's place, and a new
+    // process has its pointer elsewhere.
+    {eActiveAnimations, 496, TTransientStateField::eOfThePointer,
+     "the pointer's animation is drawn where the mouse is, which no savegame holds"},
 };
 
 namespace {
@@ -95,6 +106,13 @@ bool IsOnlyPreloaded(const TGAnimation& animation)
     return animation.IsPreloaded() && !animation.IsActive();
 }
 
+// Whether a save leaves the animation's record out, as TGAnimation::StoreTime decides.
+bool IsLeftOutOfSavegames(const TGAnimation& animation)
+{
+    return !animation.IsPreloaded() &&
+           (!animation.IsActive() || !animation.GetBool(kActiveKeepInSavegame));
+}
+
 class TLister
 {
 public:
@@ -112,8 +130,12 @@ public:
         // An animation that is preloaded but does not play is only pictures kept loaded for a
         // character or a part; which of them stay loaded is for each scene change to decide,
         // the one a load makes too (game field 642 releases those of characters left behind).
+        // A playing animation that is not kept in savegames (an object's, which the scene starts
+        // again) has a record that the save leaves out (TGAnimation::StoreTime), and whose
+        // flag saying so only the next save sets: the listing leaves it out in either case.
         for (const TGAnimation* animation : RunningAnimations) {
-            if (IsOnlyPreloaded(*animation) && !animation->IsNull()) {
+            if ((IsOnlyPreloaded(*animation) || IsLeftOutOfSavegames(*animation)) &&
+                !animation->IsNull()) {
                 m_leftOut.push_back(animation->GetObjectLink());
             }
         }
@@ -205,7 +227,9 @@ private:
             }
             if (const TTransientStateField* transient = FindTransient(tableId, fieldId)) {
                 if (transient->when == TTransientStateField::eAlways ||
-                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record))) {
+                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record)) ||
+                    (transient->when == TTransientStateField::eOfThePointer &&
+                     DrawsThePointer(record))) {
                     continue;
                 }
                 if (transient->when == TTransientStateField::eNegativeIsNone &&
@@ -215,6 +239,21 @@ private:
             }
             Add(key, "T" + Number(fieldId), value);
         }
+    }
+
+    static bool DrawsThePointer(const TOrvaneObject& record)
+    {
+        for (TGAnimation* animation : RunningAnimations) {
+            if (animation->GetObjectLink() != record.GetObjectLink()) {
+                continue;
+            }
+            for (TAnimationOwner* owner : animation->GetOwners()) {
+                if (dynamic_cast<TCursorControl*>(owner) != nullptr) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     bool IsWalking(const TOrvaneObject& record) const

@@ -1,0 +1,277 @@
+// A savegame loads as it was saved, in the process that saved it and in a new one, as the real
+// player lists its state (the scripted run's "state" item, support/GameStateListing.h). At a
+// moment of the demo's playthrough the player saves a bookmark, lists its state, loads the
+// bookmark and lists its state again, all in one frame, so that nothing moves on in between: the
+// two listings must be equal. The state is listed after the save, not before it, because the save
+// itself writes the running times (of pauses, texts and animation frames) into their records,
+// which is what the listing reads. The playthrough goes on from each load and must still reach
+// its ending, so the rest of the run also shows that play continues from every load. Some of the
+// bookmarks are then loaded as the first thing of a new player process, whose listing must be the
+// same again.
+// The tests are disabled while the load still restores another state than the one saved; the
+// first differences they show now: a load runs the begin actions of the restored scene again (a
+// second "Watch the sea" on the beach, the lighthouse's cutscene started anew with its interfaces
+// hidden and its value counted again, so that loads inside the cutscene keep the playthrough from
+// its ending); a speaker loses his talk animation (Characters field 508); a walking character is
+// restored with another animation kind (field 508: standing in the saving process, the greeting's
+// talk in a new one); the scroll direction (game field 474) and the running dialog action (game
+// field 481) are not restored; an animation's field 494 differs after a load in a new process.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PlayerRun.h"
+#include "PlaythroughScript.h"
+#include "data/ProjectComparison.h"
+#include "demo/DemoPictures.h"
+#include "demo/DemoTexts.h"
+
+namespace {
+// A namespace of its own: the tests are built in unity files.
+namespace savegame_round_trip {
+
+using namespace std::chrono;
+
+// The state's listings of one moment: right after the save, right after the load.
+std::string BeforeName(int32_t frame)
+{
+    return "before-" + std::to_string(frame) + ".txt";
+}
+
+std::string AfterName(int32_t frame)
+{
+    return "after-" + std::to_string(frame) + ".txt";
+}
+
+// The items that save bookmark N at the frame, list the state, load the bookmark and list the
+// state again.
+std::string RoundTripItems(const TPlayerUser& user, int32_t frame, int32_t bookmark)
+{
+    const std::string at = "@" + std::to_string(frame) + ";";
+    const std::string name = "bookmark" + std::to_string(bookmark);
+    return "save=" + name + at + "state=" + user.File(BeforeName(frame)) + at + "load=" + name +
+           at + "state=" + user.File(AfterName(frame)) + at;
+}
+
+bool ListsAMenu(const std::string& listing)
+{
+    return Contains(listing, "\nscene menu = T\n");
+}
+
+class PlayerSavegameRoundTripTest : public PlayerRunTest
+{
+protected:
+    // Loads the bookmark as the first thing of a new player process, in its first frame, and
+    // returns the state listed right after; empty (with a failure) when the run fails.
+    std::string ListLoadedByANewProcess(const std::vector<std::string>& language, int32_t bookmark)
+    {
+        const std::string path = m_user.File("new-" + std::to_string(bookmark) + ".txt");
+        const std::string items =
+            "load=bookmark" + std::to_string(bookmark) + "@1;state=" + path + "@1;frames=1";
+        EXPECT_TRUE(ExitedWith(m_user.RunDemoInWindow(language, items), 0)) << m_user.Output();
+        const std::string listing = ReadText(path);
+        EXPECT_FALSE(listing.empty()) << "bookmark " << bookmark << " was not listed";
+        return listing;
+    }
+
+    // Plays the demo from its intro to its ending in the language, with a round trip at each
+    // moment, and compares the listings; a moment on a menu or past the ending is left out.
+    void PlayWithRoundTrips(const std::vector<std::string>& language)
+    {
+        using namespace demo_playthrough;
+        const auto started = steady_clock::now();
+        // Every 50 frames from the first to the ending, but not on the logbook: a save on a menu
+        // stores the game beneath it, and its load would close the menu that the playthrough
+        // goes on clicking in. The logbook is open from the click on its button to the one on
+        // Back, from F5 to the load chosen in it, and from F5 to Escape.
+        const auto onTheLogbook = [](int32_t frame) {
+            return (frame >= kFirstSave && frame < kWalkOnTheFloor) ||
+                   (frame >= kSecondSave && frame <= kSecondSave + 40) ||
+                   (frame >= kDelete && frame <= kOilTheLamp);
+        };
+        std::set<int32_t> moments;
+        for (int32_t frame = 50; frame < kLate; frame += 50) {
+            if (!onTheLogbook(frame)) {
+                moments.insert(frame);
+            }
+        }
+        // Moments inside what the playthrough passes through. A scene change runs within one
+        // frame and cannot be reached by an item; the frames right before and after it are, as
+        // the walk to the door ends and the crossfade and the cutscene begin, which a machine's
+        // speed places at another frame: the moments are taken every few frames between the
+        // Escapes that skip it, and the listings tell which moments met what.
+        const int32_t inside[] = {
+            1,
+            2,
+            3,                             // the greeting's two lines, the second of three parts
+            kTakeCan + 6,                  // the walk to the oil can, to take it on arrival
+            kTalkToGull + 6,               // the walk round the boat to talk to the gull
+            kStormChosen - 2,              // the gull's dialog open
+            kStormChosen + 5,              // the keeper asking about the storm
+            kStormChosen + kSpaceStep + 5, // the gull's answer
+            kSeaTalkShown - 2,             // the talk about the sea, open
+            kSeaTalkShown + 5,             // "Enough about the sea."
+            kUpperTalkShown - 2,           // back in the upper talk
+            kUpperTalkShown + 5,           // "Goodbye."
+            kTalkOver,                     // the talk over, the dialog closed
+            kWalkOnTheFloor + 6,           // the walk along the lighthouse's floor
+            kSecondSave + 50,              // after the logbook's load
+            kOilTheLamp + 8,               // the walk to the lamp with the oil can
+            kOilLineRead - 2,              // the lamp's line
+            kLightTheLamp + 5,             // the lamp lit, its line
+            kLightTheLamp + 12,            // the keeper going out to the beach
+        };
+        moments.insert(std::begin(inside), std::end(inside));
+        for (int32_t frame = kUseDoor + 6; frame <= kUseDoor + 400; frame += 6) {
+            moments.insert(frame);
+        }
+        for (int32_t frame = kLightTheLamp + 20; frame <= kLightTheLamp + 300; frame += 20) {
+            moments.insert(frame);
+        }
+
+        TScript script;
+        std::vector<std::string> lineShots;
+        AddPlaythrough(
+            script, [](const std::string&) { return std::string(); }, lineShots);
+        int32_t bookmark = 0;
+        std::vector<std::pair<int32_t, int32_t>> bookmarks;
+        for (const int32_t frame : moments) {
+            script.Raw(RoundTripItems(m_user, frame, ++bookmark));
+            bookmarks.emplace_back(frame, bookmark);
+        }
+        const std::string late = m_user.File("late.txt");
+        script.Add("state=" + late, kLate);
+        std::vector<std::string> arguments{"-w"};
+        arguments.insert(arguments.end(), language.begin(), language.end());
+        arguments.push_back(kDemo);
+        ASSERT_TRUE(ExitedWith(m_user.Run(arguments, script.Items()), 0)) << m_user.Output();
+        EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end by itself";
+
+        // What each moment met, as its listing shows; the last moment the game reached.
+        int32_t compared = 0;
+        int32_t walks = 0;
+        int32_t texts = 0;
+        int32_t dialogs = 0;
+        int32_t cutscenes = 0;
+        int32_t lastReached = 0;
+        std::vector<std::string> differences;
+        std::vector<std::pair<int32_t, std::string>> perScene;
+        for (const auto& [frame, number] : bookmarks) {
+            const std::string before = ReadText(m_user.File(BeforeName(frame)));
+            if (before.empty()) {
+                continue;
+            }
+            lastReached = frame;
+            if (ListsAMenu(before)) {
+                differences.push_back("frame " + std::to_string(frame) +
+                                      ": a moment meant off the logbook met it");
+                continue;
+            }
+            ++compared;
+            walks += Contains(before, " walks to = ") ? 1 : 0;
+            texts += Contains(before, " kind = blocking\n") ? 1 : 0;
+            dialogs += Contains(before, "\ndialog record = -\n") ? 0 : 1;
+            // The game record's cutscene action (field 633) is set while a cutscene runs.
+            cutscenes += Contains(before, "\ngame T633 = (-1:-1)\n") ? 0 : 1;
+            const std::string difference =
+                FirstDifferentLine(before, ReadText(m_user.File(AfterName(frame))));
+            if (!difference.empty()) {
+                differences.push_back("frame " + std::to_string(frame) + ": " + difference);
+            }
+            // The first bookmark of each scene shown is loaded by a new process too.
+            const size_t at = before.find("\nscene record = ");
+            const std::string scene = before.substr(at, before.find('\n', at + 1) - at);
+            if (std::none_of(perScene.begin(), perScene.end(),
+                             [&](const auto& seen) { return seen.second == scene; })) {
+                perScene.emplace_back(number, scene);
+            }
+        }
+        for (const auto& [bookmarkNumber, scene] : perScene) {
+            const int32_t number = bookmarkNumber;
+            SCOPED_TRACE("bookmark " + std::to_string(number) + scene);
+            const auto moment =
+                std::find_if(bookmarks.begin(), bookmarks.end(),
+                             [number](const auto& b) { return b.second == number; });
+            EXPECT_EQ(FirstDifferentLine(ReadText(m_user.File(BeforeName(moment->first))),
+                                         ListLoadedByANewProcess(language, number)),
+                      "")
+                << "a new process loads another state than the one saved";
+        }
+        std::string report;
+        for (const std::string& difference : differences) {
+            report += difference + "\n";
+        }
+        EXPECT_TRUE(differences.empty())
+            << differences.size() << " of " << compared
+            << " moments load another state than the one saved (expected: after the save, "
+               "found: after the load):\n"
+            << report;
+        // The moments met what they were placed for, and the game ended after the last one.
+        EXPECT_GT(lastReached, kLightTheLamp);
+        EXPECT_GT(walks, 0);
+        EXPECT_GT(texts, 0);
+        EXPECT_GT(dialogs, 0);
+        EXPECT_GT(cutscenes, 0);
+        std::cout << compared << " moments compared (" << walks << " in walks, " << texts
+                  << " with a line shown, " << dialogs << " in dialogs, " << cutscenes
+                  << " in the cutscene), " << perScene.size() << " loaded by a new process, in "
+                  << duration_cast<seconds>(steady_clock::now() - started).count() << " s\n";
+    }
+};
+
+TEST_F(PlayerSavegameRoundTripTest, DISABLED_EveryMomentOfTheEnglishPlaythroughLoadsAsSaved)
+{
+    PlayWithRoundTrips({});
+}
+
+TEST_F(PlayerSavegameRoundTripTest, DISABLED_EveryMomentOfTheGermanPlaythroughLoadsAsSaved)
+{
+    PlayWithRoundTrips({"-l", "Deutsch"});
+}
+
+// A few moments, each a run of its own, loaded at once in the process that saved and as the
+// first thing of a new one: the two listings right after the load are the same.
+TEST_F(PlayerSavegameRoundTripTest, DISABLED_ALoadInANewProcessMeetsTheLoadInTheSavingOne)
+{
+    const std::string toTheGull = kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
+                                  "@10;click=" + PointItem({kGullLegBandX, kGullLegBandY}) + "@12;";
+    struct TCase
+    {
+        const char* what;
+        std::string items;
+        int32_t frame;
+    };
+    const TCase cases[] = {
+        // The start action has the keeper say his greeting, a blocking text of three segments,
+        // on the second of them.
+        {"the keeper's greeting", "skip=text@1;", 3},
+        // The keeper walks along the beach to (1000, 700) and is on his way.
+        {"a walk", kQuietStart + "click=1000,700@10;", 40},
+        // The keeper walks round the boat to talk to the gull: the talk waits for his arrival.
+        {"a walk to talk", toTheGull, 100},
+        // The keeper has reached the gull and its dialog is open.
+        {"an open dialog", toTheGull, 690},
+    };
+    for (const TCase& moment : cases) {
+        SCOPED_TRACE(moment.what);
+        const std::string at = "@" + std::to_string(moment.frame) + ";";
+        const std::string saving = m_user.File("saving.txt");
+        ASSERT_TRUE(ExitedWith(
+            m_user.RunDemoInWindow({}, moment.items + "save=bookmark1" + at + "load=bookmark1" +
+                                           at + "state=" + saving + at +
+                                           "frames=" + std::to_string(moment.frame)),
+            0))
+            << m_user.Output();
+        EXPECT_EQ(FirstDifferentLine(ReadText(saving), ListLoadedByANewProcess({}, 1)), "")
+            << "(expected: loaded by the saving process, found: loaded by a new one)";
+    }
+}
+
+} // namespace savegame_round_trip
+} // namespace

@@ -15,6 +15,7 @@
 #include "control/Savegame.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
+#include "game/AnimationFields.h"
 #include "script/LuaHost.h"
 #include "script/Scripting.h"
 #include "support/TestFiles.h"
@@ -373,6 +374,41 @@ TEST_F(GameSavegamesTest, ASpeakerSavedTalkingLoadsTalkingAndStandsWhenHisLineEn
         Frame();
         EXPECT_EQ(Blocking(), "none");
         EXPECT_EQ(Playing(*keeper), "Stand 0");
+
+// The keeper stands, his standing animation 150 ms into its second frame, and the game is saved.
+// Loaded by an action, or as the start with a savegame and the scripted run load it, he goes on
+// standing in the same animation on the same frame: the load does not start it again.
+TEST_F(GameSavegamesTest, ALoadKeepsTheAnimationACharacterPlaysHoweverItIsAsked)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    Frame();
+    m_clock.Advance(250);
+    Frame();
+    const TGAnimation* standing = keeper->GetCurrentRunningAnimation();
+    ASSERT_NE(standing, nullptr);
+    const std::string name = standing->GetName().ToStdString();
+    ASSERT_EQ(standing->GetInt(kActiveFrame), 1);
+    Control().SaveGame(kBookmark);
+
+    const struct
+    {
+        const char* how;
+        void (*load)(TGameControl& control);
+    } cases[] = {
+        {"by an action", [](TGameControl& control) { control.LoadSavegameFromAction(kBookmark); }},
+        {"as the start and the scripted run",
+         [](TGameControl& control) {
+             TMSavegame slot(true, kBookmark, -1, -1);
+             EXPECT_TRUE(control.LoadSavegame(slot));
+         }},
+    };
+    for (const auto& load : cases) {
+        SCOPED_TRACE(load.how);
+        load.load(Control());
+        const TGAnimation* restored = keeper->GetCurrentRunningAnimation();
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->GetName().ToStdString(), name);
+        EXPECT_EQ(restored->GetInt(kActiveFrame), 1);
         EXPECT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationStanding);
     }
 }

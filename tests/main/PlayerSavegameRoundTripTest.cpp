@@ -237,7 +237,7 @@ TEST_F(PlayerSavegameRoundTripTest, DISABLED_EveryMomentOfTheGermanPlaythroughLo
 
 // A few moments, each a run of its own, loaded at once in the process that saved and as the
 // first thing of a new one: the two listings right after the load are the same.
-TEST_F(PlayerSavegameRoundTripTest, DISABLED_ALoadInANewProcessMeetsTheLoadInTheSavingOne)
+TEST_F(PlayerSavegameRoundTripTest, ALoadInANewProcessMeetsTheLoadInTheSavingOne)
 {
     const std::string toTheGull = kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
                                   "@10;click=" + PointItem({kGullLegBandX, kGullLegBandY}) + "@12;";

@@ -41,11 +41,6 @@ const std::vector<TTransientStateField> kTransientStateFields = {
     // load reads a negative time as none and writes 0 (TGAnimation::RestoreAfterLoad).
     {eActiveAnimations, 497, TTransientStateField::eNegativeIsNone,
      "the load reads a negative elapsed frame time as none"},
-    // The cursor control writes the pointer into its animation as it paints it
-    // (TCursorControl::Paint); a load starts the animation again at its data's place, and a new
-    // process has its pointer elsewhere.
-    {eActiveAnimations, 496, TTransientStateField::eOfThePointer,
-     "the pointer's animation is drawn where the mouse is, which no savegame holds"},
 };
 
 namespace {
@@ -106,6 +101,18 @@ bool IsOnlyPreloaded(const TGAnimation& animation)
     return animation.IsPreloaded() && !animation.IsActive();
 }
 
+// Whether the animation is the pointer's. Which of the cursor's two animations plays, and where,
+// follows the mouse: the cursor is active over an object that the pointer is over (game field 687,
+// which a load clears until the pointer moves), and the cursor control writes the pointer into its
+// animation as it paints it (TCursorControl::Paint). No savegame holds the mouse, and a new
+// process has its pointer elsewhere.
+bool DrawsThePointer(const TGAnimation& animation)
+{
+    return std::any_of(
+        animation.GetOwners().begin(), animation.GetOwners().end(),
+        [](TAnimationOwner* owner) { return dynamic_cast<TCursorControl*>(owner) != nullptr; });
+}
+
 // Whether a save leaves the animation's record out, as TGAnimation::StoreTime decides.
 bool IsLeftOutOfSavegames(const TGAnimation& animation)
 {
@@ -132,9 +139,11 @@ public:
         // the one a load makes too (game field 642 releases those of characters left behind).
         // A playing animation that is not kept in savegames (an object's, which the scene starts
         // again) has a record that the save leaves out (TGAnimation::StoreTime), and whose
-        // flag saying so only the next save sets: the listing leaves it out in either case.
+        // flag saying so only the next save sets: the listing leaves it out in either case. The
+        // pointer's animations follow the mouse (DrawsThePointer).
         for (const TGAnimation* animation : RunningAnimations) {
-            if ((IsOnlyPreloaded(*animation) || IsLeftOutOfSavegames(*animation)) &&
+            if ((IsOnlyPreloaded(*animation) || IsLeftOutOfSavegames(*animation) ||
+                 DrawsThePointer(*animation)) &&
                 !animation->IsNull()) {
                 m_leftOut.push_back(animation->GetObjectLink());
             }
@@ -227,9 +236,7 @@ private:
             }
             if (const TTransientStateField* transient = FindTransient(tableId, fieldId)) {
                 if (transient->when == TTransientStateField::eAlways ||
-                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record)) ||
-                    (transient->when == TTransientStateField::eOfThePointer &&
-                     DrawsThePointer(record))) {
+                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record))) {
                     continue;
                 }
                 if (transient->when == TTransientStateField::eNegativeIsNone &&
@@ -239,21 +246,6 @@ private:
             }
             Add(key, "T" + Number(fieldId), value);
         }
-    }
-
-    static bool DrawsThePointer(const TOrvaneObject& record)
-    {
-        for (TGAnimation* animation : RunningAnimations) {
-            if (animation->GetObjectLink() != record.GetObjectLink()) {
-                continue;
-            }
-            for (TAnimationOwner* owner : animation->GetOwners()) {
-                if (dynamic_cast<TCursorControl*>(owner) != nullptr) {
-                    return true;
-                }
-            }
-        }
-        return false;
     }
 
     bool IsWalking(const TOrvaneObject& record) const
@@ -378,8 +370,24 @@ private:
     void ListAnimations()
     {
         int32_t order = 0;
+        // The animations that savegames leave out are started again by what owns them (an
+        // object of the scene shown), with records of their own: they are listed by what they
+        // play and for whom, after the others and sorted, not by their records.
+        std::vector<std::string> restarted;
         for (const TGAnimation* animation : RunningAnimations) {
-            if (IsOnlyPreloaded(*animation)) {
+            if (IsOnlyPreloaded(*animation) || DrawsThePointer(*animation)) {
+                continue;
+            }
+            std::vector<std::string> owners;
+            for (TAnimationOwner* owner : animation->GetOwners()) {
+                const auto* object = dynamic_cast<const TManagedObject*>(owner);
+                owners.push_back(object != nullptr ? Id(*object) : "?");
+            }
+            if (IsLeftOutOfSavegames(*animation)) {
+                restarted.push_back("animation started again " + Id(animation->GetData()) +
+                                    " for " + Ids(owners, true) + " = active " +
+                                    Flag(animation->IsActive()) + " suspended " +
+                                    Flag(animation->IsSuspended()));
                 continue;
             }
             const std::string key = "animation " + Id(*animation);
@@ -392,13 +400,10 @@ private:
             if (animation->IsActive()) {
                 Add(key, "suspended", Flag(animation->IsSuspended()));
             }
-            std::vector<std::string> owners;
-            for (TAnimationOwner* owner : animation->GetOwners()) {
-                const auto* object = dynamic_cast<const TManagedObject*>(owner);
-                owners.push_back(object != nullptr ? Id(*object) : "?");
-            }
             Add(key, "owners", Ids(owners, true));
         }
+        std::sort(restarted.begin(), restarted.end());
+        m_lines.insert(m_lines.end(), restarted.begin(), restarted.end());
     }
 
     // The interfaces with the items they show: the pockets of the current character.

@@ -29,8 +29,6 @@ struct TTransientStateField
         eWhileWalking,
         // A negative value is listed as 0, which is what a load makes of it.
         eNegativeIsNone,
-        // Left out of the record of the running animation that draws the pointer.
-        eOfThePointer,
     };
     int32_t tableId;
     int32_t fieldId;

@@ -156,7 +156,10 @@ void TGScene::ShowRestoredScene(const TOrvaneObject& scene)
     if (scene.IsNull()) {
         return;
     }
-    RequestChange(TChangeRequest{false, scene, nullptr, TPoint{0, 0}, -1, true, true});
+    // The savegame holds the view's follow (game fields 473 and 474) with its scroll position:
+    // the borders are not checked again, which would start a follow that the game at rest had
+    // no more.
+    RequestChange(TChangeRequest{false, scene, nullptr, TPoint{0, 0}, -1, false, true});
 }
 
 void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,

@@ -66,7 +66,8 @@ public:
     virtual void ShowScene(const TOrvaneObject& scene, bool fade);
     // Shows the scene of a savegame just restored (nothing for a null one), without a fade and
     // without starting its begin actions: those that ran before the save have done their work in
-    // the restored state, and those that still ran are restored with the running actions.
+    // the restored state, and those that still ran are restored with the running actions. The
+    // view's follow stays as the savegame has it.
     void ShowRestoredScene(const TOrvaneObject& scene);
     // Changes to the scene (nothing for a null one) with the character (null: the current one)
     // placed at the point facing the direction.

@@ -7,12 +7,20 @@
 // playable or a menu, is left on the game as it was, and what its end actions change gives way
 // to the savegame's state; the restored scene's begin actions run as the savegame says, not
 // started again by the load.
+
+// segment loads on that segment with the time it had left. A load replaces the game: the scene
+// shown before it, playable or a menu, is left on the game as it was, and what its end actions
+// change gives way to the savegame's state; the restored scene's begin actions run as the
+// savegame says, not started again by the load.
+#include <array>
 #include <string>
 #include <vector>
 
+#include "SceneFixture.h"
 #include "TextsFixture.h"
 #include "control/GameFields.h"
 #include "control/Savegame.h"
+#include "control/ScrollStep.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "game/AnimationFields.h"
@@ -411,6 +419,35 @@ TEST_F(GameSavegamesTest, ALoadKeepsTheAnimationACharacterPlaysHoweverItIsAsked)
         EXPECT_EQ(restored->GetInt(kActiveFrame), 1);
         EXPECT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationStanding);
     }
+}
+
+// The beach is twice as wide as the view, which follows the keeper. He stands with his frame
+// beyond the view's right border while the follow rests, as a walk away from that border leaves
+// it, and the game is saved. The load leaves the follow as the savegame holds it: whether the
+// view moves is for the next update to decide, as it would have been without the load.
+TEST_F(GameSavegamesTest, ALoadKeepsTheFollowOfTheViewAsSaved)
+{
+    const std::string background = m_files.File("wide-beach.png");
+    WritePicture(background, 2 * kGameWidth, kGameHeight, [](int32_t, int32_t) {
+        return std::array<uint8_t, 3>{1, 1, 1};
+    });
+    TOrvaneObject beach(m_beach);
+    beach.SetSprite(kSceneBackground, TSprite(wxFileName(wxString::FromUTF8(background))),
+                    kWriteSilently);
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{kGameWidth - 20, 200, 48, 96});
+    TOrvaneObject game = Game();
+    game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
+    game.SetLink(kGameFollowedCharacter, *keeper, true);
+    Change(m_beach, false);
+    Frame();
+    game.SetInt(kGameScrollDirectionX, eScrollFollowNone, kWriteSilently);
+    game.SetInt(kGameScrollDirectionY, eScrollFollowNone, kWriteSilently);
+    Control().SaveGame(kBookmark);
+
+    Control().LoadSavegameFromAction(kBookmark);
+    EXPECT_TRUE(Scene().Equals(m_beach));
+    EXPECT_EQ(game.GetInt(kGameScrollDirectionX), eScrollFollowNone);
+    EXPECT_EQ(game.GetInt(kGameScrollDirectionY), eScrollFollowNone);
 }
 
 } // namespace

@@ -316,7 +316,6 @@ void TGameControl::ApplySavegame()
     for (TPaintControl* interface : m_allInterfaces) {
         static_cast<TGInterface*>(interface)->RestoreState();
     }
-    m_interaction.RestoreSavedObject();
     UpdateShownInterfaces();
     RestoreLuaGlobals(*m_project);
     // The next layout gives the current character's items to the interfaces again.
@@ -324,9 +323,22 @@ void TGameControl::ApplySavegame()
     m_project->ClearSavegameOnlyTable(eScriptVariables);
 
     m_runtimeScene.SetSavedScrollPosition(game.GetPoint(kGameScrollPosition));
+    // Showing a scene ends the interaction under way, as any scene change does; the savegame's
+    // item in use and saved object are given back once the scene's objects are made, among
+    // which the saved object is found.
+    const TOrvaneObject usedItem = game.GetLink(kGameUsedItem);
+    const bool itemHeld = game.GetBool(kGameItemInUse);
+    const TOrvaneObject savedObject = game.GetLink(kGameSavedObjectUnderCursor);
     if (!scene.IsNull()) {
         m_runtimeScene.ShowRestoredScene(scene);
     }
+    m_interaction.SetUsedItem(usedItem, itemHeld);
+    if (savedObject.IsNull()) {
+        game.ClearLink(kGameSavedObjectUnderCursor, false);
+    } else {
+        game.SetLink(kGameSavedObjectUnderCursor, savedObject, false);
+    }
+    m_interaction.RestoreSavedObject();
     m_runtimeScene.SetEdgeScrolling(game.GetBool(kGameScrollToTarget)
                                         ? false
                                         : m_runtimeScene.GetBool(kSceneEdgeScrollingField));

@@ -450,4 +450,31 @@ TEST_F(GameSavegamesTest, ALoadKeepsTheFollowOfTheViewAsSaved)
     EXPECT_EQ(game.GetInt(kGameScrollDirectionY), eScrollFollowNone);
 }
 
+// The keeper uses the boat's rope (an object of the beach) with something, and the rope is the
+// saved object under the cursor that an action can switch to, when the game is saved. The load
+// keeps both: the item in use and the saved object, found again among the restored scene's
+// objects.
+TEST_F(GameSavegamesTest, ALoadKeepsTheItemInUseAndTheSavedObject)
+{
+    TOrvaneObject rope;
+    Project().CreateObject(rope, eObjects, m_beach, kSceneObjects);
+    rope.SetName("Rope");
+    Change(m_beach, false);
+    Frame();
+    TOrvaneObject game = Game();
+    game.SetLink(kGameUsedItem, rope, false);
+    game.SetLink(kGameSavedObjectUnderCursor, rope, false);
+    Control().GetInteraction().RestoreSavedObject();
+    ASSERT_NE(Control().GetInteraction().GetSavedObject(), nullptr);
+    Control().SaveGame(kBookmark);
+
+    Control().LoadSavegameFromAction(kBookmark);
+    EXPECT_TRUE(game.GetLink(kGameUsedItem).Equals(rope));
+    EXPECT_FALSE(game.GetBool(kGameItemInUse));
+    EXPECT_TRUE(game.GetLink(kGameSavedObjectUnderCursor).Equals(rope));
+    const TManagedObject* saved = Control().GetInteraction().GetSavedObject();
+    EXPECT_EQ(saved, Control().FindRuntimeObject(rope));
+    EXPECT_NE(saved, nullptr);
+}
+
 } // namespace

@@ -8,14 +8,11 @@
 // its ending, so the rest of the run also shows that play continues from every load. Some of the
 // bookmarks are then loaded as the first thing of a new player process, whose listing must be the
 // same again.
-// The tests are disabled while the load still restores another state than the one saved; the
-// first differences they show now: a load runs the begin actions of the restored scene again (a
-// second "Watch the sea" on the beach, the lighthouse's cutscene started anew with its interfaces
-// hidden and its value counted again, so that loads inside the cutscene keep the playthrough from
-// its ending); a speaker loses his talk animation (Characters field 508); a walking character is
-// restored with another animation kind (field 508: standing in the saving process, the greeting's
-// talk in a new one); the scroll direction (game field 474) and the running dialog action (game
-// field 481) are not restored; an animation's field 494 differs after a load in a new process.
+// The two playthroughs are disabled while the load still restores another state than the one
+// saved at some of their moments: a speaker loses his talk animation (Characters field 508, talk
+// becomes standing); the action built for a chosen dialog line is not in the savegame, so that a
+// load while it runs drops it (game field 481) with the rest of the talk it was to show; a
+// character's standing animation is restored one frame on or back (ActiveAnimations field 494).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -104,8 +101,10 @@ protected:
         // Moments inside what the playthrough passes through. A scene change runs within one
         // frame and cannot be reached by an item; the frames right before and after it are, as
         // the walk to the door ends and the crossfade and the cutscene begin, which a machine's
-        // speed places at another frame: the moments are taken every few frames between the
-        // Escapes that skip it, and the listings tell which moments met what.
+        // speed places at another frame. The Escape that skips the cutscene is pushed after the
+        // items of its frame and read in the next one: a moment at each Escape's frame meets the
+        // cutscene whenever it has begun since the Escape before. The listings tell which moments
+        // met what.
         const int32_t inside[] = {
             1,
             2,
@@ -128,7 +127,7 @@ protected:
             kLightTheLamp + 12,            // the keeper going out to the beach
         };
         moments.insert(std::begin(inside), std::end(inside));
-        for (int32_t frame = kUseDoor + 6; frame <= kUseDoor + 400; frame += 6) {
+        for (int32_t frame = kFirstEscape; frame <= kFirstEscape + 320; frame += kEscapeStep) {
             moments.insert(frame);
         }
         for (int32_t frame = kLightTheLamp + 20; frame <= kLightTheLamp + 300; frame += 20) {

@@ -6,6 +6,7 @@
 
 #include "control/CursorControl.h"
 #include "control/GameControl.h"
+#include "control/GameFields.h"
 #include "control/GameLinkFields.h"
 #include "control/Interface.h"
 #include "control/TGText.h"
@@ -113,6 +114,20 @@ bool DrawsThePointer(const TGAnimation& animation)
         [](TAnimationOwner* owner) { return dynamic_cast<TCursorControl*>(owner) != nullptr; });
 }
 
+// Whether the animation is the walk animation that a walking character plays. A load plans his
+// walk again from where he stands and may set out along another leg (kTransientStateFields,
+// Characters 599): he then plays the walk animation of that leg's direction.
+bool IsTheWalkOfAWalker(const TGAnimation& animation)
+{
+    return std::any_of(
+        animation.GetOwners().begin(), animation.GetOwners().end(), [&](TAnimationOwner* owner) {
+            const auto* character = dynamic_cast<const TGCharacter*>(owner);
+            return character != nullptr && character->IsWalking() &&
+                   character->GetCurrentRunningAnimation() == &animation &&
+                   character->GetInt(kCharacterAnimationKind) == eCharacterAnimationWalk;
+        });
+}
+
 // Whether a save leaves the animation's record out, as TGAnimation::StoreTime decides.
 bool IsLeftOutOfSavegames(const TGAnimation& animation)
 {
@@ -140,10 +155,11 @@ public:
         // A playing animation that is not kept in savegames (an object's, which the scene starts
         // again) has a record that the save leaves out (TGAnimation::StoreTime), and whose
         // flag saying so only the next save sets: the listing leaves it out in either case. The
-        // pointer's animations follow the mouse (DrawsThePointer).
+        // pointer's animations follow the mouse (DrawsThePointer), and a walker's walk animation
+        // the leg his walk takes (IsTheWalkOfAWalker).
         for (const TGAnimation* animation : RunningAnimations) {
             if ((IsOnlyPreloaded(*animation) || IsLeftOutOfSavegames(*animation) ||
-                 DrawsThePointer(*animation)) &&
+                 DrawsThePointer(*animation) || IsTheWalkOfAWalker(*animation)) &&
                 !animation->IsNull()) {
                 m_leftOut.push_back(animation->GetObjectLink());
             }
@@ -309,7 +325,9 @@ private:
                     : "-");
             Add(key, "follow distance", Number(character->GetFollowDistance()));
             const TGAnimation* animation = character->GetCurrentRunningAnimation();
-            Add(key, "animation", animation != nullptr ? Id(animation->GetData()) : "-");
+            if (animation == nullptr || !IsTheWalkOfAWalker(*animation)) {
+                Add(key, "animation", animation != nullptr ? Id(animation->GetData()) : "-");
+            }
             // The walk's destination; the way there is planned again by a load from where the
             // character stands, and may take a shorter chain of way points.
             if (character->IsWalking()) {
@@ -375,7 +393,8 @@ private:
         // play and for whom, after the others and sorted, not by their records.
         std::vector<std::string> restarted;
         for (const TGAnimation* animation : RunningAnimations) {
-            if (IsOnlyPreloaded(*animation) || DrawsThePointer(*animation)) {
+            if (IsOnlyPreloaded(*animation) || DrawsThePointer(*animation) ||
+                IsTheWalkOfAWalker(*animation)) {
                 continue;
             }
             std::vector<std::string> owners;

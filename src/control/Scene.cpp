@@ -308,7 +308,11 @@ void TGScene::SwitchScene(const TChangeRequest& request)
         m_particles.Clear();
     }
     m_overlayState = eOverlayNone;
-    UpdateRunningAnimations();
+    // The animations that the scene starts show their first frames before anything is drawn.
+    // A restored scene's other animations go on from the frames the savegame holds: the next
+    // update steps them when their time is up, as it would have without the load.
+    UpdateRunningAnimations(request.restored ? TAnimationUpdate::eOnlyWithoutFrame
+                                             : TAnimationUpdate::eAll);
     // The begin actions find the new scene's runtime objects.
     if (!request.restored) {
         const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));

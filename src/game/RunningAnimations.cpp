@@ -356,13 +356,16 @@ void DeleteAllAnimations()
     }
 }
 
-void UpdateRunningAnimations()
+void UpdateRunningAnimations(TAnimationUpdate which)
 {
     TListWalk walk;
     // Entries appended meanwhile are reached; none leaves the list before the walk ends.
     for (auto entry = RunningAnimations.begin(); entry != RunningAnimations.end(); ++entry) {
         TGAnimation* animation = *entry;
         if (animation->IsPendingDelete() || animation->IsSuspended() || !animation->IsActive()) {
+            continue;
+        }
+        if (which == TAnimationUpdate::eOnlyWithoutFrame && animation->GetInt(kActiveFrame) != -1) {
             continue;
         }
         animation->Update();

@@ -52,10 +52,17 @@ void RemoveAnimation(TGAnimation* animation);
 // Deletes every running animation; the list is empty afterwards.
 void DeleteAllAnimations();
 
+// Which running animations an update advances: all of them, or only those that show no frame
+// yet (just started, or in a random pause), as a restored scene wants it.
+enum class TAnimationUpdate
+{
+    eAll,
+    eOnlyWithoutFrame,
+};
 // Once per frame: every active animation that is not suspended advances; those whose last loop
 // ended start their end action and tell the stopped handler, and leave the list unless
 // preloaded.
-void UpdateRunningAnimations();
+void UpdateRunningAnimations(TAnimationUpdate which = TAnimationUpdate::eAll);
 // The rebuilt object becomes an owner of every active animation of its record.
 void AttachRunningAnimations(TManagedObject* object);
 

@@ -477,4 +477,26 @@ TEST_F(GameSavegamesTest, ALoadKeepsTheItemInUseAndTheSavedObject)
     EXPECT_NE(saved, nullptr);
 }
 
+// The keeper's standing animation changes its frame every 100 ms. The game is saved 150 ms after
+// the update that showed its first frame, before the next update: the frame's time has run out,
+// and the next update shows the second frame. Loaded, the animation is on its first frame still,
+// and the next update shows the second, as it would have without the load.
+TEST_F(GameSavegamesTest, ALoadDoesNotStepTheRestoredAnimations)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    Frame();
+    const TGAnimation* standing = keeper->GetCurrentRunningAnimation();
+    ASSERT_NE(standing, nullptr);
+    ASSERT_EQ(standing->GetInt(kActiveFrame), 0);
+    m_clock.Advance(150);
+    Control().SaveGame(kBookmark);
+
+    Control().LoadSavegameFromAction(kBookmark);
+    const TGAnimation* restored = keeper->GetCurrentRunningAnimation();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetInt(kActiveFrame), 0);
+    Frame();
+    EXPECT_EQ(keeper->GetCurrentRunningAnimation()->GetInt(kActiveFrame), 1);
+}
+
 } // namespace

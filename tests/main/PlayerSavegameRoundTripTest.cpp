@@ -8,11 +8,8 @@
 // its ending, so the rest of the run also shows that play continues from every load. Some of the
 // bookmarks are then loaded as the first thing of a new player process, whose listing must be the
 // same again.
-// The two playthroughs are disabled while the load still restores another state than the one
-// saved at some of their moments: a speaker loses his talk animation (Characters field 508, talk
-// becomes standing); the action built for a chosen dialog line is not in the savegame, so that a
-// load while it runs drops it (game field 481) with the rest of the talk it was to show; a
-// character's standing animation is restored one frame on or back (ActiveAnimations field 494).
+// The moments at which the action built for a chosen dialog line runs are not compared: no
+// savegame holds that action, a known fault that the test names where it meets it.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -160,6 +157,7 @@ protected:
         int32_t cutscenes = 0;
         int32_t lastReached = 0;
         std::vector<std::string> differences;
+        std::vector<int32_t> knownFault;
         std::vector<std::pair<int32_t, std::string>> perScene;
         for (const auto& [frame, number] : bookmarks) {
             const std::string before = ReadText(m_user.File(BeforeName(frame)));
@@ -170,6 +168,14 @@ protected:
             if (ListsAMenu(before)) {
                 differences.push_back("frame " + std::to_string(frame) +
                                       ": a moment meant off the logbook met it");
+                continue;
+            }
+            // A known fault, reported and not yet mended: the action built for a chosen dialog
+            // line (game field 481) is not in the savegame, so that a load while it runs drops
+            // it with the rest of the talk it was to show. Such a moment is named, not compared;
+            // the condition goes once the fault is mended.
+            if (!Contains(before, "\ngame T481 = (-1:-1)\n")) {
+                knownFault.push_back(frame);
                 continue;
             }
             ++compared;
@@ -221,15 +227,20 @@ protected:
                   << " with a line shown, " << dialogs << " in dialogs, " << cutscenes
                   << " in the cutscene), " << perScene.size() << " loaded by a new process, in "
                   << duration_cast<seconds>(steady_clock::now() - started).count() << " s\n";
+        for (const int32_t frame : knownFault) {
+            std::cout
+                << "The moment of frame " << frame
+                << " is not compared: a dialog line's action runs, which no savegame holds.\n";
+        }
     }
 };
 
-TEST_F(PlayerSavegameRoundTripTest, DISABLED_EveryMomentOfTheEnglishPlaythroughLoadsAsSaved)
+TEST_F(PlayerSavegameRoundTripTest, EveryMomentOfTheEnglishPlaythroughLoadsAsSaved)
 {
     PlayWithRoundTrips({});
 }
 
-TEST_F(PlayerSavegameRoundTripTest, DISABLED_EveryMomentOfTheGermanPlaythroughLoadsAsSaved)
+TEST_F(PlayerSavegameRoundTripTest, EveryMomentOfTheGermanPlaythroughLoadsAsSaved)
 {
     PlayWithRoundTrips({"-l", "Deutsch"});
 }

@@ -5,9 +5,11 @@
 // run-time state that a load rebuilds from them (the scene, the characters' places and walks,
 // the running actions, texts and animations, the interfaces with their items, the dialog). Each
 // line names its record and field, so a difference says what differs. The fields named in
-// kTransientStateFields are left out; FirstDifferentLine (data/ProjectComparison.h) names the
-// first line in which two listings differ. Test code only; main thread, with the game control's
-// project loaded.
+// kTransientStateFields are left out, and so are the animations that follow the mouse (the
+// pointer's) or a walk that a load plans again (a walker's walk animation); the animations that
+// savegames leave out are listed by what they play, not by their records. FirstDifferentLine
+// (data/ProjectComparison.h) names the first line in which two listings differ. Test code only;
+// main thread, with the game control's project loaded.
 #pragma once
 
 #include <cstdint>

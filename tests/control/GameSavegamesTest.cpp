@@ -6,12 +6,8 @@
 // animation he talked in until it ends. A load replaces the game: the scene shown before it,
 // playable or a menu, is left on the game as it was, and what its end actions change gives way
 // to the savegame's state; the restored scene's begin actions run as the savegame says, not
-// started again by the load.
-
-// segment loads on that segment with the time it had left. A load replaces the game: the scene
-// shown before it, playable or a menu, is left on the game as it was, and what its end actions
-// change gives way to the savegame's state; the restored scene's begin actions run as the
-// savegame says, not started again by the load.
+// started again by the load. A load also keeps the animation a character plays, the view's
+// follow, the item in use and the saved object, and steps no restored animation.
 #include <array>
 #include <string>
 #include <vector>

@@ -378,6 +378,9 @@ TEST_F(GameSavegamesTest, ASpeakerSavedTalkingLoadsTalkingAndStandsWhenHisLineEn
         Frame();
         EXPECT_EQ(Blocking(), "none");
         EXPECT_EQ(Playing(*keeper), "Stand 0");
+        EXPECT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationStanding);
+    }
+}
 
 // The keeper stands, his standing animation 150 ms into its second frame, and the game is saved.
 // Loaded by an action, or as the start with a savegame and the scripted run load it, he goes on

@@ -706,7 +706,7 @@ void TProjectReaderState::ReadPoint(TPoint& point) const
     point.y = IntAttribute(kIdPointY, -1);
 }
 
-void TProjectReaderState::ReadRect(TRect& rect, bool keepEmptyExtent) const
+void TProjectReaderState::ReadRect(TRect& rect, bool field) const
 {
     const int32_t top = IntAttribute(kIdRectTop, 0);
     const int32_t left = IntAttribute(kIdRectLeft, 0);
@@ -714,17 +714,20 @@ void TProjectReaderState::ReadRect(TRect& rect, bool keepEmptyExtent) const
     const int32_t right = IntAttribute(kIdRectRight, 0);
     rect.x = left;
     rect.y = top;
-    // The edges are inclusive. An empty extent is written with the far edge before the near one;
-    // a rectangle field then keeps the extent it had (savegames update records in place), while
-    // a list item is new and gets 0.
-    if (right >= left) {
+    // The edges are inclusive: the far edge is written as the near one plus the extent less one,
+    // wrapping. A savegame's field takes its extent back as it was written, empty, negative or
+    // wrapped: the load brings back the game saved, not what the record held in the game it
+    // replaces. Elsewhere a far edge before the near one is read as no extent: a project's field
+    // keeps the extent it had, and a list item, which is new, gets 0.
+    const bool exact = field && m_savegame;
+    if (exact || right >= left) {
         rect.width = InclusiveExtent(left, right);
-    } else if (!keepEmptyExtent) {
+    } else if (!field) {
         rect.width = 0;
     }
-    if (bottom >= top) {
+    if (exact || bottom >= top) {
         rect.height = InclusiveExtent(top, bottom);
-    } else if (!keepEmptyExtent) {
+    } else if (!field) {
         rect.height = 0;
     }
 }

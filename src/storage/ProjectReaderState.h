@@ -101,8 +101,9 @@ private:
     // A scalar field of the current record given as an attribute.
     void ReadValueAttribute(const TAttribute& attribute);
     void ReadPoint(TPoint& point) const;
-    // Sets the rectangle from T3 to T6; see the implementation for empty extents.
-    void ReadRect(TRect& rect, bool keepEmptyExtent) const;
+    // Sets the rectangle from T3 to T6, for a field or a list item; see the implementation for
+    // empty extents.
+    void ReadRect(TRect& rect, bool field) const;
     void ReadSpriteAttributes(wxFileName& path, wxString& text, int32_t& pause, int32_t& mode,
                               int32_t& colorKey) const;
     void ReadLinkField();

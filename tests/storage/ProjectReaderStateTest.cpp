@@ -1,5 +1,6 @@
 // The reader's state machine: value shapes, links, the game record, record order and the
 // in-place updates of savegames.
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -67,9 +68,15 @@ TEST_F(ProjectReaderTest, RectanglesHaveInclusiveEdges)
     const TCase cases[] = {
         {"T3=\"10\" T4=\"20\" T5=\"19\" T6=\"29\"", {20, 10, 10, 10}, {20, 10, 10, 10}},
         {"T3=\"10\" T4=\"20\" T5=\"19\" T6=\"20\"", {20, 10, 1, 10}, {20, 10, 1, 10}},
-        // The edges written for an empty extent: the field keeps its width, an item gets 0.
-        {"T3=\"10\" T4=\"20\" T5=\"19\" T6=\"19\"", {20, 10, 77, 10}, {20, 10, 0, 10}},
-        {"T3=\"10\" T4=\"20\" T5=\"9\" T6=\"29\"", {20, 10, 10, 88}, {20, 10, 10, 0}},
+        // The edges written for an empty or negative extent, and for one so wide that the far
+        // edge wrapped: a savegame's field gets the extent that was written (whatever the record
+        // held before the load), an item gets 0.
+        {"T3=\"10\" T4=\"20\" T5=\"19\" T6=\"19\"", {20, 10, 0, 10}, {20, 10, 0, 10}},
+        {"T3=\"10\" T4=\"20\" T5=\"9\" T6=\"29\"", {20, 10, 10, 0}, {20, 10, 10, 0}},
+        {"T3=\"10\" T4=\"20\" T5=\"4\" T6=\"14\"", {20, 10, -5, -5}, {20, 10, 0, 0}},
+        {"T3=\"10\" T4=\"30\" T5=\"19\" T6=\"-2147483620\"",
+         {30, 10, INT32_MAX, 10},
+         {30, 10, 0, 10}},
         {"", {0, 0, 1, 1}, {0, 0, 1, 1}},
     };
     for (const TCase& test : cases) {

@@ -62,11 +62,9 @@
 #include "data/Table.h"
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
-#include "game/Animation.h"
 #include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
-#include "game/RunningAnimations.h"
 #include "game/SceneCharacterFields.h"
 #include "graphics/SpriteTexture.h"
 #include "graphics/TexturePage.h"
@@ -866,30 +864,12 @@ bool DamageSavegame(const TGame& game)
 // The state listed right after a save and right after the load of that savegame (before the next
 // frame's update) must be the same, but for the fields the listing names as transient. A
 // difference is a finding, as the sanitizers' are. Some loads are not compared (see
-// WhyNotCompared), and the differences of the load's faults that are known and reported, not
-// yet mended, are passed over (see TKnownLoadFaults), so that the check finds the others.
-
-// The runs of the handlers so far, as the script counts them in fzRuns.
-int64_t HandlerRunsSoFar()
-{
-    int64_t runs = 0;
-    if (g_luaState == nullptr) {
-        return runs;
-    }
-    lua_getglobal(g_luaState, "fzRuns");
-    if (lua_istable(g_luaState, -1)) {
-        for (int32_t event = 0; event < kHandlerEvents; ++event) {
-            lua_rawgeti(g_luaState, -1, event + 1);
-            runs += lua_tointeger(g_luaState, -1);
-            lua_pop(g_luaState, 1);
-        }
-    }
-    lua_pop(g_luaState, 1);
-    return runs;
-}
+// WhyNotCompared).
 
 // Why the state after loading a savegame just saved is not the state saved, when the load rightly
-// shows another or runs what acts on the restored game; null when the two must be the same.
+// shows another; null when the two must be the same. A load during which the scripts' handlers
+// run is compared too: a restore that steps the restored game (so that its events reach the
+// handlers) brings back another game than was saved.
 const char* WhyNotCompared(TSessionControl& control)
 {
     const TOrvaneObject scene = control.GetScene();
@@ -904,76 +884,6 @@ const char* WhyNotCompared(TSessionControl& control)
     }
     return nullptr;
 }
-
-// The differences of the load's known faults, reported and not yet mended; each goes when its
-// fault is mended:
-// - a text restored from a savegame starts again at its first segment (with the elapsed time
-//   of the segment it was on): the rest, segment and duration of its record (ActiveTexts 521,
-//   522, 524) and its laid-out lines differ;
-// - a character who speaks loses his talk animation: his animation kind (Characters 508), his
-//   current animation and the talk animation's record and entry differ.
-class TKnownLoadFaults
-{
-public:
-    // Notes the speakers and their talk animations of the game just saved.
-    explicit TKnownLoadFaults(const TSessionControl& control)
-    {
-        for (const TGAnimation* animation : RunningAnimations) {
-            const TOrvaneObject& owner = animation->GetOwnerRecord();
-            if (animation->IsNull() || owner.IsNull() ||
-                owner.GetObjectLink().tableId != eCharacters || !control.IsSpeaking(owner)) {
-                continue;
-            }
-            const std::string id = std::to_string(animation->GetObjectLink().objectId);
-            m_prefixes.push_back("ActiveAnimations " + id + " ");
-            m_prefixes.push_back("animation " + std::to_string(eActiveAnimations) + ":" + id + " ");
-        }
-        for (const TGCharacter* character : control.GetCharacters()) {
-            if (control.IsSpeaking(*character)) {
-                const std::string id = std::to_string(character->GetObjectLink().objectId);
-                m_prefixes.push_back("Characters " + id + " T508 ");
-                m_prefixes.push_back("character " + std::to_string(eCharacters) + ":" + id +
-                                     " animation ");
-            }
-        }
-    }
-
-    // The listing without the lines of the known faults.
-    std::string Without(const std::string& listing) const
-    {
-        std::string kept;
-        for (size_t at = 0; at < listing.size();) {
-            const size_t end = listing.find('\n', at);
-            const std::string line = listing.substr(at, end - at);
-            at = end == std::string::npos ? listing.size() : end + 1;
-            if (!IsKnown(line)) {
-                kept += line + "\n";
-            }
-        }
-        return kept;
-    }
-
-private:
-    bool IsKnown(const std::string& line) const
-    {
-        const auto startsWith = [&line](const std::string& prefix) {
-            return line.compare(0, prefix.size(), prefix) == 0;
-        };
-        if (startsWith("ActiveTexts ")) {
-            for (const char* field : {" T521 = ", " T522 = ", " T524 = "}) {
-                if (line.find(field) != std::string::npos) {
-                    return true;
-                }
-            }
-        }
-        if (startsWith("text ") && line.find(" lines = ") != std::string::npos) {
-            return true;
-        }
-        return std::any_of(m_prefixes.begin(), m_prefixes.end(), startsWith);
-    }
-
-    std::vector<std::string> m_prefixes;
-};
 
 void CheckRestoredState(const std::string& saved, const std::string& restored, int32_t frame)
 {
@@ -1000,22 +910,15 @@ void SaveAndLoad(TSessionControl& control, const TGame& game, int32_t frame)
     const bool written = control.SavegameExists(kSavegameSlot);
     s_counts.savegamesWritten += written ? 1 : 0;
     const char* notCompared = WhyNotCompared(control);
-    const TKnownLoadFaults known(control);
     const std::string saved =
-        written && notCompared == nullptr ? known.Without(ListGameState(control)) : std::string();
-    const int64_t handlerRuns = HandlerRunsSoFar();
+        written && notCompared == nullptr ? ListGameState(control) : std::string();
     value.SetInt(kValueInteger, kMark, kWriteSilently);
     control.LoadSavegameFromAction(kSavegameSlot);
     const bool applied = value.GetInt(kValueInteger) != kMark;
     s_counts.loadsApplied += applied ? 1 : 0;
-    // A known fault, being reported: the handlers that the load runs (the stop handler of the
-    // running game's texts, the animation events of the scene change) act on the restored game.
-    if (notCompared == nullptr && HandlerRunsSoFar() != handlerRuns) {
-        notCompared = "handlers ran";
-    }
     if (written && applied && notCompared == nullptr) {
         ++s_counts.loadsCompared;
-        CheckRestoredState(saved, known.Without(ListGameState(control)), frame);
+        CheckRestoredState(saved, ListGameState(control), frame);
     }
     if (written && game.damage != 0 && DamageSavegame(game)) {
         ++s_counts.damagedLoads;

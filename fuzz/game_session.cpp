@@ -866,10 +866,27 @@ bool DamageSavegame(const TGame& game)
 // difference is a finding, as the sanitizers' are. Some loads are not compared (see
 // WhyNotCompared).
 
+// The runs of the handlers so far, as the script counts them in fzRuns.
+int64_t HandlerRunsSoFar()
+{
+    int64_t runs = 0;
+    if (g_luaState == nullptr) {
+        return runs;
+    }
+    lua_getglobal(g_luaState, "fzRuns");
+    if (lua_istable(g_luaState, -1)) {
+        for (int32_t event = 0; event < kHandlerEvents; ++event) {
+            lua_rawgeti(g_luaState, -1, event + 1);
+            runs += lua_tointeger(g_luaState, -1);
+            lua_pop(g_luaState, 1);
+        }
+    }
+    lua_pop(g_luaState, 1);
+    return runs;
+}
+
 // Why the state after loading a savegame just saved is not the state saved, when the load rightly
-// shows another; null when the two must be the same. A load during which the scripts' handlers
-// run is compared too: a restore that steps the restored game (so that its events reach the
-// handlers) brings back another game than was saved.
+// shows another; null when the two must be the same.
 const char* WhyNotCompared(TSessionControl& control)
 {
     const TOrvaneObject scene = control.GetScene();
@@ -912,10 +929,18 @@ void SaveAndLoad(TSessionControl& control, const TGame& game, int32_t frame)
     const char* notCompared = WhyNotCompared(control);
     const std::string saved =
         written && notCompared == nullptr ? ListGameState(control) : std::string();
+    const int64_t handlerRuns = HandlerRunsSoFar();
     value.SetInt(kValueInteger, kMark, kWriteSilently);
     control.LoadSavegameFromAction(kSavegameSlot);
     const bool applied = value.GetInt(kValueInteger) != kMark;
     s_counts.loadsApplied += applied ? 1 : 0;
+    // The restored scene shows its characters in their idle animations (a speaker in his talk
+    // animation), and a character's animation that was not preloaded is not in the savegame, so
+    // it starts again: its started handler runs, rightly, and what it does (starting an action,
+    // a line) acts on the restored game. Such a load is not compared.
+    if (notCompared == nullptr && HandlerRunsSoFar() != handlerRuns) {
+        notCompared = "handlers ran";
+    }
     if (written && applied && notCompared == nullptr) {
         ++s_counts.loadsCompared;
         CheckRestoredState(saved, ListGameState(control), frame);

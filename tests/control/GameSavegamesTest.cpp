@@ -498,4 +498,23 @@ TEST_F(GameSavegamesTest, ALoadDoesNotStepTheRestoredAnimations)
     EXPECT_EQ(keeper->GetCurrentRunningAnimation()->GetInt(kActiveFrame), 1);
 }
 
+// The keeper's key is the used item, held as the cursor or not, when the game is saved, and the
+// player drops it before the load. The load brings the key back as the used item, held as it was.
+TEST_F(GameSavegamesTest, TheUsedItemComesBackHeldAsItWasSaved)
+{
+    TOrvaneObject key = NewObject(m_beach, "Key");
+    key.SetBool(kObjectIsItem, true, kWriteSilently);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held as the cursor" : "not held");
+        Control().GetInteraction().SetUsedItem(key, held);
+        Control().SaveGame(kBookmark);
+        Control().GetInteraction().ClearUsedItem();
+
+        Control().LoadSavegameFromAction(kBookmark);
+        const TOrvaneObject game = Control().GetGameRecord();
+        EXPECT_TRUE(game.GetLink(kGameUsedItem).Equals(key));
+        EXPECT_EQ(game.GetBool(kGameItemInUse), held);
+    }
+}
+
 } // namespace

@@ -67,17 +67,17 @@ protected:
         return keeper;
     }
     // The keeper says a line of three segments, two seconds each, as a blocking text; the game
-    // is saved 800 ms into the second segment, 30 ms after the last frame.
-    void SpeakAndSave(TGCharacter& keeper)
+    // is saved 800 ms into the second segment, the milliseconds given after the last frame.
+    void SpeakAndSave(TGCharacter& keeper, int32_t sinceLastFrame = 30)
     {
         Control().ShowText(NewText("Good day.<p2>Mind the stairs.<p2>Farewell."), &keeper, 0,
                            m_font, TPoint{});
         Frame();
         m_clock.Advance(2000);
         Frame();
-        m_clock.Advance(770);
+        m_clock.Advance(800 - sinceLastFrame);
         Frame();
-        m_clock.Advance(30);
+        m_clock.Advance(sinceLastFrame);
         Control().SaveGame(kBookmark);
     }
     // The game goes on for the milliseconds, in frames half a second apart.
@@ -331,7 +331,9 @@ TEST_F(GameSavegamesTest, ALineSavedOnALaterSegmentLoadsOnItWithTheTimeItHadLeft
 // start and its scripted runs load, he talks in the animation he talked in when the game was
 // saved (the running entry of the saved record, at its frame and time), and he stands again when
 // the line ends. A talk animation that the savegame does not hold (the keeper's animations were
-// not preloaded, so their running entries are left out of it) starts again.
+// not preloaded, so their running entries are left out of it) starts again. Saved 150 ms after
+// the last frame, the talk animation's next frame (100 ms on) is due: the load leaves it to the
+// next frame's update, as the saved game would have.
 TEST_F(GameSavegamesTest, ASpeakerSavedTalkingLoadsTalkingAndStandsWhenHisLineEnds)
 {
     TFramedCharacter* keeper = NewTalkingKeeper();
@@ -340,18 +342,22 @@ TEST_F(GameSavegamesTest, ASpeakerSavedTalkingLoadsTalkingAndStandsWhenHisLineEn
         int32_t afterSave;
         bool fromAction;
         bool preloaded;
+        int32_t sinceLastFrame;
     };
-    const TCase cases[] = {{1500, true, true},   {10000, true, true}, {1500, false, true},
-                           {10000, false, true}, {1500, true, false}, {10000, false, false}};
+    const TCase cases[] = {{1500, true, true, 30},  {10000, true, true, 30},
+                           {1500, false, true, 30}, {10000, false, true, 30},
+                           {1500, true, true, 150}, {1500, false, true, 150},
+                           {1500, true, false, 30}, {10000, false, false, 30}};
     for (const TCase& test : cases) {
         SCOPED_TRACE(testing::Message()
                      << test.afterSave << (test.fromAction ? " from an action" : " as the player")
-                     << (test.preloaded ? "" : ", not preloaded"));
+                     << (test.preloaded ? "" : ", not preloaded") << ", saved "
+                     << test.sinceLastFrame << " ms after the last frame");
         if (!test.preloaded) {
             keeper->UnloadAnimations();
             keeper->SetPreloadAnimations(false);
         }
-        SpeakAndSave(*keeper);
+        SpeakAndSave(*keeper, test.sinceLastFrame);
         const std::string saved = AnimationState(*keeper);
         ASSERT_EQ(Playing(*keeper), "Talk 0");
         ASSERT_EQ(keeper->GetInt(kCharacterAnimationKind), eCharacterAnimationTalk);

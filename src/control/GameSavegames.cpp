@@ -333,6 +333,9 @@ void TGameControl::ApplySavegame()
         m_runtimeScene.ShowRestoredScene(scene);
     }
     m_interaction.SetUsedItem(usedItem, itemHeld);
+    // A script may have set the held flag without an item, which holds nothing: the flag comes
+    // back as it was saved all the same.
+    game.SetBool(kGameItemInUse, itemHeld, kWriteSilently);
     if (savedObject.IsNull()) {
         game.ClearLink(kGameSavedObjectUnderCursor, false);
     } else {

@@ -521,6 +521,14 @@ TEST_F(GameSavegamesTest, TheUsedItemComesBackHeldAsItWasSaved)
         EXPECT_TRUE(game.GetLink(kGameUsedItem).Equals(key));
         EXPECT_EQ(game.GetBool(kGameItemInUse), held);
     }
+    // A script's held flag without an item comes back as it was saved.
+    Control().GetInteraction().ClearUsedItem();
+    Game().SetBool(kGameItemInUse, true, kWriteSilently);
+    Control().SaveGame(kBookmark);
+    Game().SetBool(kGameItemInUse, false, kWriteSilently);
+    Control().LoadSavegameFromAction(kBookmark);
+    EXPECT_TRUE(Game().GetLink(kGameUsedItem).IsNull());
+    EXPECT_TRUE(Game().GetBool(kGameItemInUse));
 }
 
 } // namespace

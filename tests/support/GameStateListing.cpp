@@ -38,8 +38,21 @@ const std::vector<TTransientStateField> kTransientStateFields = {
     // its destination stays, but the first leg, and with it the direction, may be another.
     {eCharacters, 599, TTransientStateField::eWhileWalking,
      "a walking character faces along the leg that the load plans again"},
+    // A speaker's line is placed where he stands as its segment is first drawn, and the load's
+    // first picture draws it anew (TGText::Draw): a view scrolled since, or a speaker without a
+    // picture, places it elsewhere than the save found it.
+    {eActiveTexts, 523, TTransientStateField::eOfSpeaker,
+     "a speaker's line is placed anew from where he stands when the load first draws it"},
     // Menus shift a frame's start by their time, which can leave a negative elapsed time; the
     // load reads a negative time as none and writes 0 (TGAnimation::RestoreAfterLoad).
+    // A character's opacity, fade target and fade duration are kept within their ranges where
+    // they are read (TGCharacter::RestoreState), which writes the value read back.
+    {eCharacters, 595, TTransientStateField::eWithinPercent,
+     "the load reads a character's opacity within 0 to 100 percent"},
+    {eCharacters, 596, TTransientStateField::eWithinPercent,
+     "the load reads a character's fade target within 0 to 100 percent"},
+    {eCharacters, 597, TTransientStateField::eNegativeIsNone,
+     "the load reads a negative fade duration as none"},
     {eActiveAnimations, 497, TTransientStateField::eNegativeIsNone,
      "the load reads a negative elapsed frame time as none"},
 };
@@ -252,12 +265,17 @@ private:
             }
             if (const TTransientStateField* transient = FindTransient(tableId, fieldId)) {
                 if (transient->when == TTransientStateField::eAlways ||
-                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record))) {
+                    (transient->when == TTransientStateField::eWhileWalking && IsWalking(record)) ||
+                    (transient->when == TTransientStateField::eOfSpeaker &&
+                     record.GetLink(kActiveTextOwner).GetObjectLink().tableId == eCharacters)) {
                     continue;
                 }
                 if (transient->when == TTransientStateField::eNegativeIsNone &&
                     record.GetInt(fieldId) < 0) {
                     value = "0";
+                }
+                if (transient->when == TTransientStateField::eWithinPercent) {
+                    value = Number(std::clamp(record.GetInt(fieldId), 0, 100));
                 }
             }
             Add(key, "T" + Number(fieldId), value);

@@ -29,8 +29,12 @@ struct TTransientStateField
         eAlways,
         // Left out of the records of characters that walk.
         eWhileWalking,
+        // Left out of the records of texts that a character says.
+        eOfSpeaker,
         // A negative value is listed as 0, which is what a load makes of it.
         eNegativeIsNone,
+        // A value outside 0 to 100 is listed as the nearer of them, which the load writes.
+        eWithinPercent,
     };
     int32_t tableId;
     int32_t fieldId;

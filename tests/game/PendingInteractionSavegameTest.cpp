@@ -12,6 +12,7 @@
 #include "CommandTableFixture.h"
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InteractionTypes.h"
 #include "control/Savegame.h"
 #include "data/TTAction.h"
 #include "game/AnimationFields.h"
@@ -23,10 +24,6 @@ namespace pending_interaction_savegame {
 namespace {
 
 constexpr int32_t kBookmark = 6;
-// Interaction types of the mouse.
-constexpr int32_t kClick = 1;
-constexpr int32_t kRightClick = 2;
-constexpr int32_t kDoubleClick = 3;
 
 enum class TTarget
 {
@@ -64,16 +61,20 @@ void PrintTo(const TCase& testCase, std::ostream* out)
 }
 
 const TCase kCases[] = {
-    {"LookAtTheBoat", TTarget::eBoat, kClick, TItem::eNone, "Look at boat"},
-    {"UseTheKeyWithTheBoat", TTarget::eBoat, kClick, TItem::eUsed, "Key with boat"},
-    {"DropTheHeldKeyOnTheBoat", TTarget::eBoat, kClick, TItem::eHeld, "Key dropped on boat"},
-    {"DoubleClickTheBoat", TTarget::eBoat, kDoubleClick, TItem::eNone, "Double click on boat"},
-    {"RightClickTheBoat", TTarget::eBoat, kRightClick, TItem::eNone, "Right click on boat"},
-    {"LookAtTheGullAtItsMeetingPoint", TTarget::eGullAtMeetingPoint, kClick, TItem::eNone,
+    {"LookAtTheBoat", TTarget::eBoat, kInteractionClick, TItem::eNone, "Look at boat"},
+    {"UseTheKeyWithTheBoat", TTarget::eBoat, kInteractionClick, TItem::eUsed, "Key with boat"},
+    {"DropTheHeldKeyOnTheBoat", TTarget::eBoat, kInteractionClick, TItem::eHeld,
+     "Key dropped on boat"},
+    {"DoubleClickTheBoat", TTarget::eBoat, kInteractionDoubleClick, TItem::eNone,
+     "Double click on boat"},
+    {"RightClickTheBoat", TTarget::eBoat, kInteractionRightClick, TItem::eNone,
+     "Right click on boat"},
+    {"LookAtTheGullAtItsMeetingPoint", TTarget::eGullAtMeetingPoint, kInteractionClick,
+     TItem::eNone, "Look at gull"},
+    {"UseTheKeyWithTheGullAtItsMeetingPoint", TTarget::eGullAtMeetingPoint, kInteractionClick,
+     TItem::eUsed, "Key with gull"},
+    {"LookAtTheGullWithinReach", TTarget::eGullWithinReach, kInteractionClick, TItem::eNone,
      "Look at gull"},
-    {"UseTheKeyWithTheGullAtItsMeetingPoint", TTarget::eGullAtMeetingPoint, kClick, TItem::eUsed,
-     "Key with gull"},
-    {"LookAtTheGullWithinReach", TTarget::eGullWithinReach, kClick, TItem::eNone, "Look at gull"},
 };
 
 class PendingInteractionSavegameTest : public TCommandTableFixture,

@@ -373,7 +373,16 @@ void TGCharacter::RestoreState()
         // The walk is searched again from the stored position to the stored end. The object it
         // goes to (field 515) is kept: on arrival it decides whether the recorded interaction
         // runs, so a walk to an object saved on its way runs the interaction as an unsaved one.
-        WalkToPoint(GetPoint(kCharacterWalkDestination), true);
+        const TPoint destination = GetPoint(kCharacterWalkDestination);
+        if (destination == m_position) {
+            // Saved before the frame that sees a walk arrive where it already stands (a path
+            // that ends at his own way point): that frame comes after the load as it would
+            // have, and what waits for the arrival runs then, instead of the walk just ending.
+            m_walkSystem.SetDirectTarget(destination);
+            m_walkStepStopwatch.Restart();
+        } else {
+            WalkToPoint(destination, true);
+        }
     }
     m_opacity = static_cast<float>(KeepWithin(kCharacterOpacity, "opacity", 0, 100)) / 100.0f;
     m_fadeStopwatch.Restart();

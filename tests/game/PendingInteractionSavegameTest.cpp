@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "CommandTableFixture.h"
 #include "control/GameControl.h"
 #include "control/GameFields.h"
@@ -180,6 +182,36 @@ INSTANTIATE_TEST_SUITE_P(EachInteraction, PendingInteractionSavegameTest, testin
                          [](const testing::TestParamInfo<TCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A walk whose path ends where the character already stands (a click on a blocked spot whose
+// nearest way point is his own) is a walk until the next frame sees it arrive, which ends it and
+// runs what waits for the arrival. A savegame made in between holds a walk at its end; the load
+// keeps it a walk for that frame instead of counting it as over. The savegame is made so by
+// ending the keeper's walk where he stands, a few steps before the boat.
+TEST_F(PendingInteractionSavegameTest, AWalkSavedAtItsEndIsAWalkUntilTheNextFrame)
+{
+    TGCharacter* keeper = Keeper();
+    keeper->WalkToPoint(TPoint{500, 400}, false);
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        m_clock.Advance(100);
+        Frame();
+    }
+    ASSERT_TRUE(keeper->IsWalking());
+    TOrvaneObject record = *keeper;
+    const TPoint stop = record.GetPoint(kCharacterPosition);
+    record.SetPoint(kCharacterWalkDestination, stop, kWriteSilently);
+    Control().SaveGame(kBookmark);
+    Control().LoadSavegameFromAction(kBookmark);
+
+    keeper = Keeper();
+    EXPECT_TRUE(keeper->IsWalking());
+    record = *keeper;
+    EXPECT_EQ(record.GetInt(kCharacterWalkState), eWalkStateWalking);
+    m_clock.Advance(100);
+    Frame();
+    EXPECT_FALSE(keeper->IsWalking());
+    EXPECT_EQ(record.GetPoint(kCharacterPosition), stop);
+}
 
 } // namespace
 } // namespace pending_interaction_savegame

@@ -899,6 +899,15 @@ const char* WhyNotCompared(TSessionControl& control)
     if (scene.IsNull() || scene.GetObjectLink().tableId != eScenes) {
         return "no scene shown";
     }
+    // An object text shown on a character is attached to him as his own lines are, and a
+    // savegame holds no more than that attachment: the load gives it back as his line, which
+    // advances and makes him talk.
+    for (const THText* text : control.GetObjectTexts()) {
+        const TOrvaneObject owner = text->GetLink(kActiveTextOwner);
+        if (!owner.IsNull() && owner.GetObjectLink().tableId == eCharacters) {
+            return "an object text on a character";
+        }
+    }
     return nullptr;
 }
 

@@ -352,11 +352,11 @@ void TGameControl::ApplySavegame()
     if (!language.IsNull()) {
         game.SetLink(kGameCurrentLanguage, language, true);
     }
-    if (game.GetBool(kGameQuakeOn)) {
-        StartQuake(game.GetInt(kGameQuakeStrength), game.GetInt(kGameQuakeInterval));
-    } else {
-        StopQuake();
-    }
+    // A savegame keeps the strength and interval of the last quake but not whether the screen
+    // shakes (field 629 is the project's): the restored game's screen stands still, as a start
+    // from the savegame in a new process has it, and the quake of the game replaced ends.
+    game.SetBool(kGameQuakeOn, false, kWriteSilently);
+    StopQuake();
     if (m_lastMousePosition.x != -1 || m_lastMousePosition.y != -1) {
         OnMouseMove(m_lastMousePosition);
     }

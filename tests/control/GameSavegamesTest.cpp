@@ -292,6 +292,28 @@ TEST_F(GameSavegamesTest, ASceneChangeThatTheSceneLeftForALoadAsksForIsDropped)
     EXPECT_EQ(CountLogged(wxLOG_Warning, "The scene change to 'Cliff' is dropped"), 1);
 }
 
+// A savegame holds the strength and interval of the last quake but not whether the screen shakes
+// (field 629 is the project's). A start from the savegame in a new process has the screen still;
+// a load in the running game gives the same, whether the quake ran at the save or was started
+// only by the scene left, rather than the quake of the game it replaces.
+TEST_F(GameSavegamesTest, ALoadLeavesTheScreenStillAsAStartFromTheSavegameDoes)
+{
+    TOrvaneObject game = Game();
+    for (const bool shakingAtSave : {true, false}) {
+        SCOPED_TRACE(shakingAtSave);
+        game.SetInt(kGameQuakeStrength, 4, kWriteSilently);
+        game.SetInt(kGameQuakeInterval, 100, kWriteSilently);
+        game.SetBool(kGameQuakeOn, shakingAtSave, kWriteAlways);
+        Control().SaveGame(kBookmark);
+        game.SetBool(kGameQuakeOn, true, kWriteAlways);
+        ASSERT_TRUE(Control().IsQuakeOn());
+
+        Control().LoadSavegameFromAction(kBookmark);
+        EXPECT_FALSE(Control().IsQuakeOn());
+        EXPECT_FALSE(game.GetBool(kGameQuakeOn));
+    }
+}
+
 // The keeper's line is saved 800 ms into its second segment, and the game goes on until the line
 // is on its third segment or has ended. The load brings the line back on its second segment, with
 // the rest after it and the lines it showed, and its time goes on from the saved time: the third

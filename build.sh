@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place.
-#   ./build.sh play [GAME]   install what is missing, build the release preset and play the demo game
-#                            (or GAME) in a window
+#   ./build.sh play [GAME]   install what is missing, build the player and the demo game of the
+#                            release preset and play the demo game (or GAME) in a window
 #   ./build.sh test          install what is missing, build and run every test (the threads tests
 #                            also under ThreadSanitizer) and the short fuzz runs; on two cores
 #                            about 33 minutes with an empty compiler cache, 26 once the cache holds
@@ -47,10 +47,16 @@ install_packages()
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds a preset: every target of it, or only the targets named after it.
 build_preset()
 {
-    cmake --preset "$1"
-    cmake --build --preset "$1"
+    local preset=$1 targets=()
+    shift
+    if [ $# -gt 0 ]; then
+        targets=(--target "$@")
+    fi
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" "${targets[@]}"
 }
 
 # Runs a phase of the script and says how long it took, so that a slow run shows where its time
@@ -170,7 +176,9 @@ command=${1:-play}
 case "$command" in
     play)
         install_packages
-        build_preset release
+        # Only what playing needs: the player and the demo game's files, not the tools and the
+        # benchmarks that the preset makes as well.
+        build_preset release orplayer demo_files
         # By default the demo game in its packed form, as the build made it; in a window.
         # The player looks for a relative game name beside itself, so it gets a full path.
         if [ -z "$game" ]; then

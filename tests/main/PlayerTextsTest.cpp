@@ -4,7 +4,8 @@
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
 // below it, and using an item makes the keeper say its line over his head; the opening line
 // reads over the sail in German as in English; the keeper's greeting saved on its second segment
-// loads on it, with the keeper talking until it ends.
+// loads on it, with the keeper talking until it ends; a click while he says a line, the opening
+// lines too, moves the line on and selects no command.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
+#include "demo/DemoProject.h"
 #include "demo/DemoStory.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
@@ -312,6 +314,84 @@ TEST_F(PlayerTextsTest, TheGreetingSavedOnItsSecondSegmentLoadsOnIt)
     for (const TCase& test : cases) {
         EXPECT_GE(markerPixels(test.shot, test.shown), 16) << test.shot;
         EXPECT_EQ(markerPixels(test.shot, test.notShown), 0) << test.shot;
+    }
+}
+
+// The lines of the blocking text in a state listing of the player, as the listing writes them
+// ("['Ahoy!']"); empty when no blocking text runs.
+std::string BlockingLines(const std::string& listing)
+{
+    const std::string kind = " kind = blocking\n";
+    const size_t at = listing.find(kind);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    // The record's name, "text T:N", begins its line.
+    const size_t start = listing.rfind('\n', at) + 1;
+    const std::string lines = listing.substr(start, at - start) + " lines = ";
+    const size_t from = listing.find(lines);
+    if (from == std::string::npos) {
+        return std::string();
+    }
+    const size_t end = listing.find('\n', from);
+    return listing.substr(from + lines.size(), end - from - lines.size());
+}
+
+// A click while the keeper says a line moves the line on to its next segment and does nothing
+// else, for the lines of the start action as for the same greeting said later: "Use" clicked
+// then stays unselected, the click counting for the line alone. Once he is silent, the same click
+// selects "Use", so that the click is known to land on the button.
+TEST_F(PlayerTextsTest, AClickWhileALineIsSaidMovesItOnAndSelectsNoCommand)
+{
+    struct TCase
+    {
+        const char* what;
+        // The items that bring on the line before the click's frame.
+        std::string lead;
+        int32_t clickFrame;
+        const char* before;
+        const char* after;
+    };
+    const TCase cases[] = {
+        {"the opening line", "", 1, "['What a night for a storm.']", "['Ahoy!']"},
+        {"the greeting's first segment", "skip=text@1;", 2, "['Ahoy!']", "['The lamp needs oil.']"},
+        {"the greeting said after the start", kQuietStart + "say=" + kKeeperGreeting + "@6;", 7,
+         "['Ahoy!']", "['The lamp needs oil.']"},
+    };
+    const TPoint use = CommandButtonCentre(1);
+    // Left of the labels and of the pointer, the buttons show their own colour.
+    const TPoint lookPlain{CommandButtonLeft(0) + 8, use.y};
+    const TPoint usePlain{CommandButtonLeft(1) + 8, use.y};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        const auto at = [&test](int32_t offset) {
+            return "@" + std::to_string(test.clickFrame + offset) + ";";
+        };
+        const std::string before = File("before.txt");
+        const std::string after = File("after.txt");
+        const std::string clicked = File("clicked.png");
+        const std::string selected = File("selected.png");
+        // After the click the rest of the start action's lines are moved on (a skip without a
+        // line does nothing), "Use" is clicked again, and the pointer leaves the bar before each
+        // shot.
+        std::string items = test.lead + "state=" + before + at(0) + "click=" + PointItem(use) +
+                            at(0) + "state=" + after + at(1) + "move=500,200" + at(1) +
+                            "shot=" + clicked + at(2);
+        for (int32_t skip = 2; skip <= 5; ++skip) {
+            items += "skip=text" + at(skip);
+        }
+        items += "click=" + PointItem(use) + at(7) + "move=500,200" + at(8) + "shot=" + selected +
+                 at(10) + "frames=" + std::to_string(test.clickFrame + 10);
+        ASSERT_TRUE(Run({}, items));
+        ASSERT_EQ(BlockingLines(ReadText(before)), test.before);
+        EXPECT_EQ(BlockingLines(ReadText(after)), test.after);
+        const TShotPixels whileSaid(clicked);
+        EXPECT_TRUE(whileSaid.Near(lookPlain.x, lookPlain.y, kButtonHighlightedColor, 2))
+            << clicked;
+        EXPECT_TRUE(whileSaid.Near(usePlain.x, usePlain.y, kButtonNormalColor, 2)) << clicked;
+        const TShotPixels silent(selected);
+        EXPECT_TRUE(silent.Near(lookPlain.x, lookPlain.y, kButtonNormalColor, 2)) << selected;
+        EXPECT_TRUE(silent.Near(usePlain.x, usePlain.y, kButtonHighlightedColor, 2)) << selected;
     }
 }
 

@@ -181,16 +181,36 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
         g_graphics->SetSpriteCacheSize(game.GetInt(kGameSpriteCacheMegabytes));
     }
 
-    // The language named, else the game's current one; the first language when none matches.
-    const wxString wanted =
-        language.empty() ? game.GetLink(kGameCurrentLanguage).GetName() : language;
+    // The language named (in any case, where the game's own spelling does not match), else the
+    // game's current one; the first language when neither is found. A language named that the
+    // game does not have is warned about with those it has.
     TObjectVector languages;
     m_project->GetTableObjects(eLanguages, languages, false);
-    const TOrvaneObject* chosen = languages.empty() ? nullptr : languages.front();
-    for (const TOrvaneObject* candidate : languages) {
-        if (candidate->GetName() == wanted) {
-            chosen = candidate;
-            break;
+    const auto find = [&languages](const wxString& name) -> const TOrvaneObject* {
+        for (const bool exact : {true, false}) {
+            for (const TOrvaneObject* candidate : languages) {
+                if (candidate->GetName().IsSameAs(name, exact)) {
+                    return candidate;
+                }
+            }
+        }
+        return nullptr;
+    };
+    const TOrvaneObject* chosen = find(game.GetLink(kGameCurrentLanguage).GetName());
+    if (chosen == nullptr && !languages.empty()) {
+        chosen = languages.front();
+    }
+    if (!language.empty()) {
+        if (const TOrvaneObject* named = find(language)) {
+            chosen = named;
+        } else if (chosen != nullptr) {
+            wxString names;
+            for (const TOrvaneObject* candidate : languages) {
+                names += (names.empty() ? "" : ", ") + candidate->GetName();
+            }
+            wxLogWarning("The language '%s' is not one of this game's languages (%s); the game "
+                         "starts in %s.",
+                         language, names, chosen->GetName());
         }
     }
     if (chosen != nullptr) {

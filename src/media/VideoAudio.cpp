@@ -14,6 +14,8 @@
 namespace {
 
 std::atomic<TAudioDeviceOpener> g_opener{nullptr};
+// Whether a video has warned that no audio device could be opened.
+std::atomic<bool> g_deviceFailureTold{false};
 
 // The channel count to try after the index's count was refused; 0 ends the search.
 constexpr int kNextChannelCount[] = {0, 0, 1, 6, 2, 6, 4, 6};
@@ -65,14 +67,27 @@ int OpenAudioDevice(TVideoPlayback& playback, const AVChannelLayout& wantedLayou
     const TAudioDeviceOpener opener = g_opener.load();
     while ((opener != nullptr ? opener(&wanted, &obtained) : SDL_OpenAudio(&wanted, &obtained)) <
            0) {
-        wxLogError("OpenAudio (%d channels): %s", static_cast<int>(wanted.channels),
-                   wxString::FromUTF8(SDL_GetError()));
+        const wxString cause = wxString::FromUTF8(SDL_GetError());
         const int next = kNextChannelCount[std::min<int>(wanted.channels, 7)];
         if (next == 0) {
-            wxLogError("No more channel combinations to try, audio open failed");
+            // The game's sound says once that it plays without a device; a video says it once
+            // as well, and every later one only at info level.
+            const wxString message = wxString::Format(
+                "The video '%s' plays without sound: no audio device could be opened (SDL says: "
+                "%s).",
+                playback.name, cause);
+            if (!g_deviceFailureTold.exchange(true)) {
+                wxLogWarning("%s", message);
+            } else {
+                wxLogMessage("%s", message);
+            }
             av_channel_layout_uninit(&layout);
             return -1;
         }
+        // A device that takes fewer channels is no fault: the search goes on.
+        wxLogMessage("The audio device refused %d channels for the video '%s' (SDL says: %s); "
+                     "%d are asked for instead.",
+                     static_cast<int>(wanted.channels), playback.name, cause, next);
         wanted.channels = static_cast<Uint8>(next);
         av_channel_layout_uninit(&layout);
         layout = DefaultLayout(next);

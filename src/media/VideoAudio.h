@@ -23,6 +23,8 @@ void SetAudioDeviceOpener(TAudioDeviceOpener opener);
 // Opens the device for the playback with the wanted layout and rate (the channel count can be
 // forced by the environment variable SDL_AUDIO_CHANNELS), trying fewer channels while SDL refuses.
 // The target receives what the device plays. The device's buffer size in bytes, or -1 (logged).
+// A device that cannot be opened at all is a warning for the first video of the process only, as
+// the game's sound says it once; the channel counts refused on the way are info.
 int OpenAudioDevice(TVideoPlayback& playback, const AVChannelLayout& wantedLayout, int wantedRate,
                     TAudioParams& target);
 // Closes the device; the callback has returned for good afterwards.

@@ -247,7 +247,6 @@ int ReadPackets(TVideoPlayback& playback)
     int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
     video = video < 0 ? -1 : video;
     audio = audio < 0 ? -1 : audio;
-    av_dump_format(format, 0, playback.name.utf8_string().c_str(), 0);
     const int subtitle =
         ChooseByLanguage(*format, AVMEDIA_TYPE_SUBTITLE, g_videoPlayer.subtitleLanguage, -1);
     audio = ChooseByLanguage(*format, AVMEDIA_TYPE_AUDIO, g_videoPlayer.audioLanguage, audio);

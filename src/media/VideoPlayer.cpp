@@ -10,6 +10,7 @@
 #include "data/SignalMessage.h"
 #include "graphics/GraphicsInterface.h"
 #include "media/SoundInterface.h"
+#include "media/VideoLibrary.h"
 #include "media/VideoPlayback.h"
 #include "media/VideoSubtitleText.h"
 #include "platform/TerminationRequest.h"
@@ -297,6 +298,7 @@ bool PlayVideoFile(const wxFileName& file, TSignalSlot* soundObject, TSignalSlot
                    int32_t subtitleX, int32_t subtitleY, const wxString& subtitleLanguage,
                    const wxString& audioLanguage, bool scrambledHeader)
 {
+    PrepareVideoLibrary();
     g_videoPlayer.endAtEndOfFile = true;
     g_videoPlayer.fullscreen = g_graphics != nullptr && g_graphics->IsFullscreen();
     if (soundObject != nullptr) {
@@ -312,7 +314,6 @@ bool PlayVideoFile(const wxFileName& file, TSignalSlot* soundObject, TSignalSlot
     g_videoPlayer.audioLanguage = audioLanguage;
     g_videoPlayer.subtitleX = subtitleX;
     g_videoPlayer.subtitleY = subtitleY;
-    av_log_set_flags(AV_LOG_SKIP_REPEATED);
     g_videoPlayer.muted = false;
     g_videoPlayer.quit = false;
     g_statistics = TVideoStatistics{};

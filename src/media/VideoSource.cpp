@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "media/FFmpeg.h"
+#include "media/VideoLibrary.h"
 #include "storage/ContainerRegistry.h"
 
 namespace {
@@ -146,7 +147,11 @@ int ProbeVideoSource(TVideoSource& source)
     if (source.GetContext() == nullptr) {
         return 0;
     }
-    const int score = av_probe_input_buffer2(source.GetContext(), &format, "", nullptr, 0, 0);
+    // A low score is the answer the caller asks for, not a fault: FFmpeg's warning about it is
+    // dropped.
+    int score = 0;
+    RunWithVideoLibraryQuiet(
+        [&] { score = av_probe_input_buffer2(source.GetContext(), &format, "", nullptr, 0, 0); });
     return score > 0 && format != nullptr ? score : 0;
 }
 

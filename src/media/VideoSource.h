@@ -57,6 +57,7 @@ private:
 
 // How surely FFmpeg recognises the source's format, from 1 to 100 (the score of its best probe);
 // 0 when it recognises none. Reads from the source's start; the source is spent afterwards.
+// FFmpeg's log says nothing about a low score.
 int ProbeVideoSource(TVideoSource& source);
 
 // Opens the source as FFmpeg's input under the name (for the messages and FFmpeg's own log) and

@@ -2,10 +2,50 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <wx/log.h>
 
 namespace {
+
+// The value of each variable that was last warned about. The player reads some variables more
+// than once in a start (the user's directory is asked for by the game file's opening and by the
+// start-up), and one warning is enough while the variable keeps the value. Never deleted, so that
+// a reading during the process's exit finds it.
+struct TWarnedValues
+{
+    std::mutex lock;
+    std::map<std::string, std::string> values;
+};
+
+TWarnedValues& WarnedValues()
+{
+    static TWarnedValues* const warned = new TWarnedValues();
+    return *warned;
+}
+
+// True when the variable's value is to be warned about, which it then counts as: it differs from
+// the value last warned about, or the variable was read with a usable value in between.
+bool IsNewWarning(const char* name, const char* bytes)
+{
+    TWarnedValues& warned = WarnedValues();
+    const std::lock_guard<std::mutex> lock(warned.lock);
+    const auto [entry, added] = warned.values.try_emplace(name, bytes);
+    if (!added && entry->second == bytes) {
+        return false;
+    }
+    entry->second = bytes;
+    return true;
+}
+
+// The variable was read with a usable value, or none: a value that cannot be used is new again.
+void ForgetWarning(const char* name)
+{
+    TWarnedValues& warned = WarnedValues();
+    const std::lock_guard<std::mutex> lock(warned.lock);
+    warned.values.erase(name);
+}
 
 // What a sequence's first byte says: how many continuation bytes follow, the smallest code point
 // that the sequence may encode (a smaller one would be an overlong form) and the byte's own bits
@@ -72,19 +112,26 @@ wxString ReadEnvironmentDirectory(const char* name)
 {
     const char* bytes = std::getenv(name);
     if (bytes == nullptr || *bytes == '\0') {
+        ForgetWarning(name);
         return wxString();
     }
     wxString value;
     if (!DecodeUtf8(bytes, value)) {
-        wxLogWarning("The environment variable %s ('%s') is not valid UTF-8 and is ignored.", name,
-                     value);
+        if (IsNewWarning(name, bytes)) {
+            wxLogWarning("The environment variable %s ('%s') is not valid UTF-8 and is ignored.",
+                         name, value);
+        }
         return wxString();
     }
     if (!value.StartsWith("/")) {
-        wxLogWarning("The environment variable %s ('%s') is not an absolute path and is ignored.",
-                     name, value);
+        if (IsNewWarning(name, bytes)) {
+            wxLogWarning(
+                "The environment variable %s ('%s') is not an absolute path and is ignored.", name,
+                value);
+        }
         return wxString();
     }
+    ForgetWarning(name);
     while (value.length() > 1 && value.EndsWith("/")) {
         value.RemoveLast();
     }

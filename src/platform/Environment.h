@@ -14,5 +14,6 @@ bool DecodeUtf8(const char* bytes, wxString& text);
 
 // The directory that an environment variable names: its absolute path without trailing "/" (the
 // root stays "/"). Empty when the variable is not set or empty, and, with a warning that names
-// the variable, when its value is not valid UTF-8 or not an absolute path.
+// the variable, when its value is not valid UTF-8 or not an absolute path. A value is warned
+// about once while the variable keeps it, however often it is read.
 wxString ReadEnvironmentDirectory(const char* name);

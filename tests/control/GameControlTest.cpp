@@ -185,7 +185,9 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }
 
-TEST_F(GameControlTest, LanguageIsTheNamedOneElseTheGamesElseTheFirst)
+// A language named in another case than the game writes it is that language; one the game does
+// not have is warned about with the game's languages, and the game keeps its own.
+TEST_F(GameControlTest, LanguageIsTheNamedOneInAnyCaseElseTheGamesElseTheFirst)
 {
     {
         TOrvaneGame project;
@@ -199,14 +201,11 @@ TEST_F(GameControlTest, LanguageIsTheNamedOneElseTheGamesElseTheFirst)
     {
         const char* language;
         const char* chosen;
+        bool warned;
     };
     const TCase cases[] = {
-        {"", "Deutsch"},
-        {"English", "English"},
-        {"Deutsch", "Deutsch"},
-        // Names are compared exactly; no match takes the first language.
-        {"deutsch", "English"},
-        {"Klingon", "English"},
+        {"", "Deutsch", false},        {"English", "English", false}, {"Deutsch", "Deutsch", false},
+        {"deutsch", "Deutsch", false}, {"ENGLISH", "English", false}, {"Klingon", "Deutsch", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.language);
@@ -215,10 +214,32 @@ TEST_F(GameControlTest, LanguageIsTheNamedOneElseTheGamesElseTheFirst)
         wxString name = wxString::FromUTF8(m_scratch.File("german.gpf"));
         wxString passPhrase;
         ASSERT_TRUE(holder.control->OpenGameFile(name, passPhrase, true));
+        TLogCapture capture;
         ASSERT_TRUE(holder.control->LoadGameData(name, passPhrase, c.language));
         EXPECT_EQ(GetCurrentLanguageId(),
                   FindByName(*holder.project, eLanguages, c.chosen).GetObjectLink().objectId);
+        EXPECT_EQ(capture.Contains(wxLOG_Warning,
+                                   "The language 'Klingon' is not one of this game's languages "
+                                   "(English, Deutsch); the game starts in Deutsch."),
+                  c.warned);
     }
+    // A game whose own language is none of its languages starts in the first.
+    {
+        TOrvaneGame project;
+        BuildDemoProject(project);
+        TOrvaneObject game;
+        project.GetGameObject(game);
+        ASSERT_TRUE(game.ClearLink(kGameCurrentLanguage, false));
+        SaveProject(project, m_scratch.File("unset.gpf"));
+    }
+    TCallLog log;
+    TGameControlHolder holder(log);
+    wxString name = wxString::FromUTF8(m_scratch.File("unset.gpf"));
+    wxString passPhrase;
+    ASSERT_TRUE(holder.control->OpenGameFile(name, passPhrase, true));
+    ASSERT_TRUE(holder.control->LoadGameData(name, passPhrase, "Klingon"));
+    EXPECT_EQ(GetCurrentLanguageId(),
+              FindByName(*holder.project, eLanguages, "English").GetObjectLink().objectId);
 }
 
 TEST_F(GameControlTest, LoadingReportsAGameThatCannotBeInitialised)

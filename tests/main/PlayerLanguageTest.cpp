@@ -1,7 +1,8 @@
 // The language the player is started in, as the real player shows it: a game saved in the language
 // of the command line comes back in it; the intro, a film of the demo's beach at dusk in its own
 // aspect ratio, shows its title as the subtitle of that language; the window's title speaks it
-// and follows the language the game switches to.
+// and follows the language the game switches to. A language is named in any case; one the game
+// does not have is warned about.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -151,6 +152,39 @@ TEST_F(PlayerLanguageTest, TheWindowTitleSpeaksTheGamesLanguage)
             << m_user.Output();
         EXPECT_TRUE(Contains(ReadText(report), std::string("\ntitle ") + run.title + "\n"))
             << ReadText(report);
+    }
+}
+
+// A language named on the command line in another case than the game writes it is that
+// language; one that the game does not have is warned about with the languages it has, and the
+// game starts in its own language.
+TEST_F(PlayerLanguageTest, TheLanguageNamedIsFoundInAnyCaseAndAnUnknownOneIsWarnedAbout)
+{
+    const std::string warning = "The language 'Klingon' is not one of this game's languages "
+                                "(English, Deutsch); the game starts in English.";
+    struct TCase
+    {
+        const char* language;
+        const char* title;
+        size_t warnings;
+    };
+    const TCase cases[] = {{"deutsch", "Der Leuchtturm", 0},
+                           {"DEUTSCH", "Der Leuchtturm", 0},
+                           {"Klingon", "The Lighthouse", 1}};
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.language);
+        const std::string report = m_user.File(std::string("report-") + run.language + ".txt");
+        ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-l", run.language, kDemo},
+                                          kQuietStart + "report=" + report + "@14;frames=14"),
+                               0))
+            << m_user.Output();
+        EXPECT_TRUE(Contains(ReadText(report), std::string("\ntitle ") + run.title + "\n"))
+            << ReadText(report);
+        const std::string output = m_user.Output();
+        EXPECT_EQ(CountOf(output, "Warning: "), run.warnings) << output;
+        EXPECT_EQ(CountOf(output, "Warning: " + warning + "\n"), run.warnings) << output;
+        const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_EQ(CountOf(log, warning), run.warnings) << log;
     }
 }
 

@@ -134,29 +134,59 @@ TEST_F(PlayerPathsTest, TheLogbookCountsItsPagesInAFolderNamedBeyondAsciiWithout
     EXPECT_FALSE(Contains(m_user.Output(), "Error")) << m_user.Output();
 }
 
-TEST_F(PlayerPathsTest, DirectoryVariablesThatCannotBeUsedAreWarnedAboutAndPassedOver)
+// Each variable is warned about once, however often the player reads it: the user's directory is
+// asked for by the game file's opening and again by the start-up.
+TEST_F(PlayerPathsTest, DirectoryVariablesThatCannotBeUsedAreWarnedAboutOnceAndPassedOver)
 {
     const std::string home = MakeDirectory("Heim " + kBeyondAscii);
     const std::string temporary = MakeDirectory("Temp " + kBeyondAscii);
-    std::vector<std::string> environment = m_user.Environment("frames=2");
-    // "Daten \xe4" is Latin-1, not UTF-8.
-    environment =
-        SetOver(environment, {"HOME=" + home, "XDG_DATA_HOME=" + m_user.File("Daten \xe4"),
-                              "XDG_RUNTIME_DIR=run", "TMPDIR=" + temporary});
-    ASSERT_TRUE(ExitedWith(
-        RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit), 0))
-        << m_user.Output();
-    const std::string output = m_user.Output();
-    EXPECT_TRUE(Contains(output, "The environment variable XDG_DATA_HOME ('" +
-                                     m_user.File("Daten \xef\xbf\xbd") +
-                                     "') is not valid UTF-8 and is ignored."))
-        << output;
-    EXPECT_TRUE(Contains(output, "The environment variable XDG_RUNTIME_DIR ('run') is not an "
-                                 "absolute path and is ignored."))
-        << output;
-    EXPECT_TRUE(
-        std::filesystem::exists(DemoDirectoryUnder(home + "/.local/share") + "messages.log"));
-    EXPECT_FALSE(std::filesystem::is_empty(temporary));
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> warnings;
+        // Where the lock file goes when the runtime directory is passed over.
+        bool lockInTemporary;
+    };
+    const TCase cases[] = {
+        // "Daten \xe4" is Latin-1, not UTF-8.
+        {"not UTF-8, and relative",
+         {"XDG_DATA_HOME=" + m_user.File("Daten \xe4"), "XDG_RUNTIME_DIR=run"},
+         {"The environment variable XDG_DATA_HOME ('" + m_user.File("Daten \xef\xbf\xbd") +
+              "') is not valid UTF-8 and is ignored.",
+          "The environment variable XDG_RUNTIME_DIR ('run') is not an absolute path and is "
+          "ignored."},
+         true},
+        {"relative",
+         {"XDG_DATA_HOME=data"},
+         {"The environment variable XDG_DATA_HOME ('data') is not an absolute path and is "
+          "ignored."},
+         false},
+    };
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        for (const std::string& folder : {home, temporary}) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                std::filesystem::remove_all(entry.path());
+            }
+        }
+        std::vector<std::string> environment =
+            SetOver(m_user.Environment("frames=2"), {"HOME=" + home, "TMPDIR=" + temporary});
+        environment = SetOver(environment, run.settings);
+        ASSERT_TRUE(ExitedWith(
+            RunProgram(kPlayer, {"-w", "-nv", kDemo}, environment, m_user.OutputPath(), kTimeLimit),
+            0))
+            << m_user.Output();
+        const std::string userDirectory = DemoDirectoryUnder(home + "/.local/share");
+        // The log is opened in the directory that the warnings decide, after them.
+        const std::string said = m_user.Output() + ReadText(userDirectory + "messages.log");
+        for (const std::string& warning : run.warnings) {
+            EXPECT_EQ(CountOf(said, warning), 1u) << said;
+        }
+        EXPECT_EQ(CountOf(said, "Warning: "), run.warnings.size()) << said;
+        EXPECT_TRUE(std::filesystem::exists(userDirectory + "messages.log"));
+        EXPECT_EQ(!std::filesystem::is_empty(temporary), run.lockInTemporary);
+    }
 }
 
 } // namespace

@@ -646,14 +646,18 @@ std::vector<uint8_t> PngPixels(const std::string& path, int32_t& width, int32_t&
 }
 
 // The demo's scripts run their commands in the update of frame 20, when frame 19 is the last
-// one painted.
+// one painted. The picture of it that they keep in the player's directory is asked for by a
+// definition script: a plain start leaves no picture there.
 TEST_F(PlayerProgramTest, DemoScriptsRunTheirCommandsAtTheirFrame)
 {
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {"demoCommandShot = 'script-shot.png'"});
     const std::string report = m_user.File("report.txt");
     const std::string shot = m_user.File("frame19.png");
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", "-l", "Deutsch", kDemo},
-                                      "shot=" + shot + "@19;report=" + report + "@21;frames=21"),
-                           0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", "-l", "Deutsch", game + "/demo.orv"},
+                              "shot=" + shot + "@19;report=" + report + "@21;frames=21"),
+                   0))
         << m_user.Output();
     // The title in the game's language, which is not the game's name.
     EXPECT_TRUE(Contains(ReadText(report), "\ntitle Der Leuchtturm\n")) << ReadText(report);

@@ -1,6 +1,7 @@
 // The player on a machine without a usable audio device, which OpenAL Soft shows when it is told
-// to use a backend that does not exist: one warning names the cause and the game plays on as with
-// the no-sound switch, with a small log, the memory of a run with a device, and a termination
+// to use a backend that does not exist and SDL when its driver does not exist: one warning names
+// the cause for the game's sound and one for the intro's, and the game plays on as with the
+// no-sound switch, with a small log, the memory of a run with a device, and a termination
 // signal ending it at once. Each run is watched: a player whose log runs away is killed at once,
 // before it fills the disk or the memory.
 #include <chrono>
@@ -178,6 +179,12 @@ TEST_F(PlayerWithoutAudioDeviceTest, OneWarningAndTheGamePlaysAsWithoutSoundInLi
     EXPECT_LT(FileSize(log), 100u * 1024u);
     EXPECT_EQ(CountOf(text, "No audio device could be opened"), 1u) << text;
     EXPECT_FALSE(Contains(text, "Audio library")) << text;
+    // The intro's sound found no device either: the video says so once, as a warning like the
+    // sound object's, and not as errors for each channel count it asked for.
+    EXPECT_EQ(CountOf(text, "Warning: The video '"), 1u) << text;
+    EXPECT_EQ(CountOf(text, "plays without sound: no audio device could be opened (SDL says: "), 1u)
+        << text;
+    EXPECT_FALSE(Contains(text, "Error: ")) << text;
     EXPECT_EQ(ReadText(list), "No Loaded Sounds\n");
     EXPECT_LE(without.PeakKilobytes(), withDevice.PeakKilobytes() + 100 * 1024)
         << "without a device " << without.PeakKilobytes() << " KB, with one "

@@ -380,8 +380,16 @@ TEST_F(VideoPlayerTest, SixChannelsFallBackToFourThenStereo)
     TLogCapture log;
     EXPECT_TRUE(Play(clip));
     SetAudioDeviceOpener(nullptr);
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "OpenAudio (6 channels): 6 channels are too many"));
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "OpenAudio (4 channels): 4 channels are too many"));
+    // A device that takes fewer channels is no fault.
+    for (const int refused : {6, 4}) {
+        const std::string count = std::to_string(refused);
+        EXPECT_TRUE(log.ContainsPart(
+            wxLOG_Message, "The audio device refused " + count + " channels for the video '" +
+                               clip + "' (SDL says: " + count + " channels are too many)"));
+    }
+    for (const TLoggedMessage& message : log.Messages()) {
+        EXPECT_GT(message.level, wxLOG_Warning) << message.text;
+    }
     EXPECT_EQ(g_openedChannels, 2);
     const TVideoStatistics statistics = GetLastVideoStatistics();
     EXPECT_GE(statistics.picturesShown, 1);

@@ -1,6 +1,6 @@
 // The arguments' and the environment's bytes read as UTF-8 whatever the locale: the decoder's
 // valid and invalid sequences, and the directory variables with the values that are passed over
-// with a warning.
+// with a warning, once while the variable keeps the value.
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -82,6 +82,31 @@ TEST(EnvironmentTest, DirectoryVariableIsAnAbsoluteUtf8PathOrAWarning)
         } else {
             EXPECT_EQ(log.Count(), 0u) << c.value.value_or("(unset)");
         }
+    }
+}
+
+// The player reads some variables more than once in a start; a value that cannot be used is
+// warned about when it is first read, and again only once the variable changed in between.
+TEST(EnvironmentTest, AValueThatCannotBeUsedIsWarnedAboutOnceWhileTheVariableKeepsIt)
+{
+    struct TStep
+    {
+        std::optional<std::string> value;
+        bool warned;
+    };
+    // The last step forgets the value, so that the test may run again in the same process.
+    const TStep steps[] = {
+        {"data/ann", true},    {"data/ann", false},    {"data/bob", true},    {"data/ann", true},
+        {"/data/ann", false},  {"data/ann", true},     {std::nullopt, false}, {"data/ann", true},
+        {"/Daten \xe4", true}, {"/Daten \xe4", false}, {"", false},
+    };
+    for (const TStep& step : steps) {
+        TScopedEnvironment variable("ORV_TEST_READ_AGAIN", step.value);
+        TLogCapture log;
+        EXPECT_EQ(ReadEnvironmentDirectory("ORV_TEST_READ_AGAIN").empty(),
+                  step.value != "/data/ann")
+            << step.value.value_or("(unset)");
+        EXPECT_EQ(log.Count(), step.warned ? 1u : 0u) << step.value.value_or("(unset)");
     }
 }
 

@@ -1,6 +1,8 @@
 -- The demo's script commands, run once by the main-loop handler (events.lua) at a fixed frame:
--- the window gets its title in the game's language (language.lua) again, a click sounds, the last frame is kept as a picture in the
--- player's directory, the pointer goes to the middle of the game, and one line sums it up.
+-- the window gets its title in the game's language (language.lua) again, a click sounds, the last
+-- frame is kept as a picture in the player's directory when a definition script names its file in
+-- demoCommandShot (the tests do; a plain start writes no file the player did not ask for), the
+-- pointer goes to the middle of the game, and one line sums it up.
 demoCommandFrame = 20
 
 function runDemoCommands()
@@ -10,7 +12,9 @@ function runDemoCommands()
   -- beside the game that the packed game does not ship.
   local click = game:getLink(T358):getPath(T357)
   local soundId = startSound(click, {flags = 1, volume = 80})
-  createScreenshot((localAppDir or "") .. "script-shot.png")
+  if demoCommandShot then
+    createScreenshot((localAppDir or "") .. demoCommandShot)
+  end
   setCursorPos({x = 512, y = 384})
   local visits = getSteamStat("demo_visits")
   print(string.format("Demo commands: sound %s, steam %s, visits %d, platform %s, language %s",

@@ -182,8 +182,9 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
     }
 
     // The language named (in any case, where the game's own spelling does not match), else the
-    // game's current one; the first language when neither is found. A language named that the
-    // game does not have is warned about with those it has.
+    // game's current one; the first language when the one named, or the game's when none is
+    // named, is not found. A language named that the game does not have is warned about with
+    // those it has.
     TObjectVector languages;
     m_project->GetTableObjects(eLanguages, languages, false);
     const auto find = [&languages](const wxString& name) -> const TOrvaneObject* {
@@ -203,7 +204,8 @@ bool TGameControl::LoadGameData(const wxString& fileName, const wxString& passPh
     if (!language.empty()) {
         if (const TOrvaneObject* named = find(language)) {
             chosen = named;
-        } else if (chosen != nullptr) {
+        } else if (!languages.empty()) {
+            chosen = languages.front();
             wxString names;
             for (const TOrvaneObject* candidate : languages) {
                 names += (names.empty() ? "" : ", ") + candidate->GetName();

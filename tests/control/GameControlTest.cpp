@@ -186,7 +186,7 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
 }
 
 // A language named in another case than the game writes it is that language; one the game does
-// not have is warned about with the game's languages, and the game keeps its own.
+// not have is warned about with the game's languages, and the game starts in the first.
 TEST_F(GameControlTest, LanguageIsTheNamedOneInAnyCaseElseTheGamesElseTheFirst)
 {
     {
@@ -205,7 +205,7 @@ TEST_F(GameControlTest, LanguageIsTheNamedOneInAnyCaseElseTheGamesElseTheFirst)
     };
     const TCase cases[] = {
         {"", "Deutsch", false},        {"English", "English", false}, {"Deutsch", "Deutsch", false},
-        {"deutsch", "Deutsch", false}, {"ENGLISH", "English", false}, {"Klingon", "Deutsch", true},
+        {"deutsch", "Deutsch", false}, {"ENGLISH", "English", false}, {"Klingon", "English", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.language);
@@ -220,7 +220,7 @@ TEST_F(GameControlTest, LanguageIsTheNamedOneInAnyCaseElseTheGamesElseTheFirst)
                   FindByName(*holder.project, eLanguages, c.chosen).GetObjectLink().objectId);
         EXPECT_EQ(capture.Contains(wxLOG_Warning,
                                    "The language 'Klingon' is not one of this game's languages "
-                                   "(English, Deutsch); the game starts in Deutsch."),
+                                   "(English, Deutsch); the game starts in English."),
                   c.warned);
     }
     // A game whose own language is none of its languages starts in the first.

@@ -157,7 +157,7 @@ TEST_F(PlayerLanguageTest, TheWindowTitleSpeaksTheGamesLanguage)
 
 // A language named on the command line in another case than the game writes it is that
 // language; one that the game does not have is warned about with the languages it has, and the
-// game starts in its own language.
+// game starts in its first language.
 TEST_F(PlayerLanguageTest, TheLanguageNamedIsFoundInAnyCaseAndAnUnknownOneIsWarnedAbout)
 {
     const std::string warning = "The language 'Klingon' is not one of this game's languages "

@@ -200,7 +200,18 @@ TGAnimation* TGCharacter::PlayCharacterAnimation(const TOrvaneObject& animation,
     ReleaseCurrentAnimation();
     TOrvaneObject data(animation);
     data.SetPoint(kAnimationPosition, m_position, kWriteIfChanged);
-    m_currentAnimation = AddAnimation(data, this, reverse, GetInt(kCharacterScale));
+    TGAnimation* started = AddAnimation(data, this, reverse, GetInt(kCharacterScale));
+    if (m_currentAnimation != nullptr) {
+        // The started handler made another animation the character's own while this one
+        // started (a script that plays one of his as this one begins): the later wish stands,
+        // and the one started here goes, so that he never owns an animation that he does not
+        // show, which would run on unseen and come back from a savegame as the one he shows.
+        if (started != nullptr && started != m_currentAnimation) {
+            HideAnimationForOwner(started, this);
+        }
+        return nullptr;
+    }
+    m_currentAnimation = started;
     PlaceCurrentAnimation();
     if (m_walkState != eWalkStateStanding && m_walkState != eWalkStateWalking) {
         StopWalking(false);

@@ -16,7 +16,8 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
-// The keys: F5 opens the logbook, Escape leaves it, F8 runs the storm tour (SDL key codes).
+// The keys: F5 opens the logbook, Escape leaves it, F8 runs the storm tour when the environment
+// asks for it (SDL key codes).
 inline constexpr int32_t kLogbookKey = 0x4000003E;
 inline constexpr int32_t kLeaveLogbookKey = 27;
 inline constexpr int32_t kStormTourKey = 0x40000041;

@@ -98,3 +98,7 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
 // which page of how many is shown: the scripts (menus.lua) count the savegame files.
 // Made after every other record of the demo, so that those keep their ids.
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);
+// Moves the frame with the engine's selection: a click on an empty area beyond the first empty
+// one selects that one, where Save writes, and the frame goes there. Made after every other
+// record of the demo, so that those keep their ids.
+void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records);

@@ -249,6 +249,9 @@ public:
         AddChosenItemMarks(m_project, m_game, m_beach);
         AddScrollButtonNames(m_project, m_game, m_german, m_font);
         AddTourKey();
+        AddDemoLogbookFirstEmptySlot(
+            m_project,
+            TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach, &m_lighthouse});
         // Once every line is made: it changes texts only.
         GiveDemoLinesTimeToRead(m_project);
     }

@@ -1,8 +1,9 @@
 // The demo's menus played in the real player with clicks and keys only: F5 opens the logbook,
 // where a savegame is selected, saved with its caption inside its area, and loaded again after
-// the keeper walked away; Escape and Back return to the beach; the Quit button asks first and
-// ends the game only when the answer is yes, with the question whole above the answers; the
-// signpost is read, not a way out.
+// the keeper walked away; a click on a later empty area chooses the first empty one, where Save
+// writes; Escape and Back return to the beach; the Quit button asks first and ends the game
+// only when the answer is yes, with the question whole above the answers; the signpost is read,
+// not a way out.
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>

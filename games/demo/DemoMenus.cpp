@@ -607,6 +607,23 @@ public:
         AddAnswers(none, selectActions);
     }
 
+    // A click on an empty area beyond the first empty one selects that one (the engine lists
+    // the savegames without gaps), so the frame goes there: each area's click action ends with
+    // the scripts (menus.lua) moving the frame it set to the first empty area where the clicked
+    // one lies beyond it.
+    void AddFirstEmptySlotFrame()
+    {
+        for (int32_t k = 0; k < kLogbookSlotCount; ++k) {
+            const std::string slotName = "Slot " + std::to_string(k + 1);
+            TOrvaneObject slot;
+            m_logbook.FindInLinkList(slotName.c_str(), kSceneObjects, slot);
+            TOrvaneObject select;
+            slot.FindInLinkList("Select", kObjectActions, select);
+            AddDemoLuaPart(m_project, select, "Frame the first empty area",
+                           "frameLogbookSlot(" + std::to_string(k + 1) + ")");
+        }
+    }
+
 private:
     // The action of the logbook's scene of the name; null for none.
     TOrvaneObject LogbookAction(const char* name)
@@ -1023,4 +1040,9 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records)
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records)
 {
     demo_menus::TMenuBuilder(project, records).AddSelection();
+}
+
+void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records)
+{
+    demo_menus::TMenuBuilder(project, records).AddFirstEmptySlotFrame();
 }

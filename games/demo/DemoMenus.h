@@ -16,7 +16,8 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
-// The keys: F5 opens the logbook, Escape leaves it, F8 runs the storm tour (SDL key codes).
+// The keys: F5 opens the logbook, Escape leaves it, F8 runs the storm tour when the environment
+// asks for it (SDL key codes).
 inline constexpr int32_t kLogbookKey = 0x4000003E;
 inline constexpr int32_t kLeaveLogbookKey = 27;
 inline constexpr int32_t kStormTourKey = 0x40000041;
@@ -97,3 +98,7 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
 // which page of how many is shown: the scripts (menus.lua) count the savegame files.
 // Made after every other record of the demo, so that those keep their ids.
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);
+// Moves the frame with the engine's selection: a click on an empty area beyond the first empty
+// one selects that one, where Save writes, and the frame goes there. Made after every other
+// record of the demo, so that those keep their ids.
+void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records);

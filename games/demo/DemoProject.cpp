@@ -248,6 +248,10 @@ public:
         AddTourChain();
         AddChosenItemMarks(m_project, m_game, m_beach);
         AddScrollButtonNames(m_project, m_game, m_german, m_font);
+        AddTourKey();
+        AddDemoLogbookFirstEmptySlot(
+            m_project,
+            TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach, &m_lighthouse});
         // Once every line is made: it changes texts only.
         GiveDemoLinesTimeToRead(m_project);
     }
@@ -863,17 +867,19 @@ private:
         AddDemoLuaPart(m_project, action, name, code);
     }
 
-    // F8 runs the storm tour, an action that uses a part of every kind the player knows:
+    // The storm tour, an action that uses a part of every kind the player knows:
     // it skips the opening line, hides the cursor and the interfaces, darkens the lighthouse,
     // shakes the screen, counts, sets a condition, runs a script, walks the keeper to the boat
     // and waits for him, turns him, gives Rover an item, plays a click and waits for it, saves
     // bookmark 7 and goes on, plays the intro video, and ends the game in the lighthouse. Each
     // stage logs a "Tour:" line through Lua, behind a condition part that checks what the stage
-    // did. Last of all, so that the records made before keep their ids.
+    // did. Last of all, so that the records made before keep their ids. It is bound to no key
+    // (key code 0 matches none): it ends the game, so only the tour key starts it, and only when
+    // asked for (AddTourKey).
     void AddStormTour()
     {
         TOrvaneObject tour = Add(eActions, m_game, kGameKeyActions, "Storm tour");
-        tour.SetInt(kActionKeyCode, kStormTourKey, kWriteSilently);
+        tour.SetInt(kActionKeyCode, 0, kWriteSilently);
         TOrvaneObject steps = Add(eValues, m_beach, kSceneValues, "Tour steps");
         steps.SetInt(kValueInteger, 0, kWriteSilently);
         TOrvaneObject seen = Add(eConditions, m_beach, kSceneConditions, "Storm seen");
@@ -1010,6 +1016,21 @@ private:
         end.SetInt(kPartCommand, kStartStopAction, kWriteSilently);
         end.SetLink(kPartLinkA, characterTour, false);
         end.SetInt(kPartIntegerA, 0, kWriteSilently);
+    }
+
+    // F8 starts the storm tour only when the environment variable ORPLAYER_DEMO_TOUR is "1", as
+    // the tests set it: the tour plays for half a minute and then ends the game, and a player
+    // who tried the key would lose what he had not saved. Otherwise the key does nothing. The key's
+    // action has no part that skips a text, so, like F5 and F6, the key does nothing while a line
+    // is spoken.
+    void AddTourKey()
+    {
+        TOrvaneObject key = Add(eActions, m_game, kGameKeyActions, "Tour key");
+        key.SetInt(kActionKeyCode, kStormTourKey, kWriteSilently);
+        AddLua(key, "Start the tour when asked for",
+               "if os.getenv(\"ORPLAYER_DEMO_TOUR\") == \"1\" then\n"
+               "  startAction(getObject(\"Actions[Storm tour]\"))\n"
+               "end");
     }
 
     // Releasing F10 ends the game.

@@ -158,8 +158,9 @@ public:
     // The savegame slots of a menu scene: one slot per savegame file, shown a page at a time on
     // the scene's savegame areas (field 322), paged by field 323. SavegameAt is the slot on the
     // area at the point (null for none); SelectSavegameAt selects the slot position of that
-    // area; GetSelectedSavegame is null while nothing is selected, and with create appends a new
-    // slot (the last number plus one) when the selection lies past the last slot.
+    // area, or for an empty area the first empty one; GetSelectedSavegame is null while nothing
+    // is selected, and with create appends a new slot (the last number plus one) when the
+    // selection lies past the last slot.
     // DeleteSelectedSavegame leaves nothing selected and shows the page again; ClearSavegames
     // also forgets the selection, the paging and the thumbnail size. All slots and areas are
     // owned here.

@@ -1,5 +1,6 @@
 // The savegame slots of a menu scene: the areas, the slot list with its paging and selection,
 // and their painting.
+#include <algorithm>
 #include <cstdlib>
 
 #include "control/GameFields.h"
@@ -30,7 +31,12 @@ void TGScene::SelectSavegameAt(const TPoint& point)
 {
     for (size_t k = 0; k < m_savegameAreas.size(); ++k) {
         if (m_savegameAreas[k]->ContainsPoint(point)) {
-            m_selectedSavegame = m_firstShownSavegame + static_cast<int32_t>(k);
+            // The slots follow each other without gaps and a new savegame goes after the last
+            // one, so an empty area beyond the first empty one selects that one: the slot the
+            // save then writes is the one selected.
+            const int64_t index = int64_t{m_firstShownSavegame} + static_cast<int64_t>(k);
+            m_selectedSavegame =
+                static_cast<int32_t>(std::min(index, static_cast<int64_t>(m_savegames.size())));
             return;
         }
     }

@@ -151,15 +151,15 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     int32_t height = 0;
     Control().GetGameSize(width, height);
     EXPECT_EQ((TPoint{width, height}), m_holder.Game().GetPoint(kGameResolution));
-    // The space key skips texts; releasing F10 quits; F8 starts the storm tour, which runs over
-    // a text since its first part skips it; F5 opens the logbook and Escape leaves it; F6
-    // switches the language.
-    ASSERT_EQ(Control().GetKeyActions().size(), 6u);
+    // The space key skips texts; releasing F10 quits; the storm tour, whose first part skips a
+    // text, is bound to no key; F5 opens the logbook and Escape leaves it; F6 switches the
+    // language; F8 starts the storm tour when asked for, and skips no text.
+    ASSERT_EQ(Control().GetKeyActions().size(), 7u);
     EXPECT_EQ(Control().GetKeyActions()[0].keyCode, 32);
     EXPECT_TRUE(Control().GetKeyActions()[0].skip);
     EXPECT_EQ(Control().GetKeyActions()[1].keyCode, 0x40000043 + 10000);
     EXPECT_FALSE(Control().GetKeyActions()[1].skip);
-    EXPECT_EQ(Control().GetKeyActions()[2].keyCode, 0x40000041);
+    EXPECT_EQ(Control().GetKeyActions()[2].keyCode, 0);
     EXPECT_TRUE(Control().GetKeyActions()[2].skip);
     EXPECT_EQ(Control().GetKeyActions()[3].keyCode, 0x4000003E);
     EXPECT_FALSE(Control().GetKeyActions()[3].skip);
@@ -167,6 +167,8 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
     EXPECT_FALSE(Control().GetKeyActions()[4].skip);
     EXPECT_EQ(Control().GetKeyActions()[5].keyCode, 0x4000003F);
     EXPECT_FALSE(Control().GetKeyActions()[5].skip);
+    EXPECT_EQ(Control().GetKeyActions()[6].keyCode, 0x40000041);
+    EXPECT_FALSE(Control().GetKeyActions()[6].skip);
     const std::vector<wxString> scripts = TGameControl::CollectDefinitionScripts(m_holder.Game());
     ASSERT_EQ(scripts.size(), 6u);
     EXPECT_EQ(scripts[0], "stormWarnings = 0\nkeeperName = \"Keeper\"");

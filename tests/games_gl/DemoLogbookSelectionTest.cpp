@@ -1,6 +1,7 @@
 // The demo's logbook shows which savegame area is selected, read back from the frames the game
-// control paints: a click on an area frames that area only, and the frame goes when the logbook
-// is shown again, when the selected savegame is deleted and when the page turns.
+// control paints: a click on an area frames that area only (an empty one the first empty area),
+// and the frame goes when the logbook is shown again, when the selected savegame is deleted and
+// when the page turns.
 #include <string>
 #include <vector>
 
@@ -54,12 +55,18 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     // Nothing is selected when the logbook opens.
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1);
     EXPECT_EQ(FramedAreas(), TAreas{});
-    // Each click selects the area's slot and moves the frame there, an empty area too.
-    for (const int32_t k : {1, 0, 3}) {
-        SCOPED_TRACE(k);
-        Click(AreaCentre(k));
-        EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), k);
-        EXPECT_EQ(FramedAreas(), TAreas{k});
+    // Each click selects the area's slot and moves the frame there; an empty area selects the
+    // first empty one, where a new savegame goes.
+    const struct
+    {
+        int32_t clicked;
+        int32_t selected;
+    } clicks[] = {{1, 1}, {0, 0}, {3, 2}, {2, 2}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.clicked);
+        Click(AreaCentre(click.clicked));
+        EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), click.selected);
+        EXPECT_EQ(FramedAreas(), TAreas{click.selected});
     }
     // Back in the game and into the logbook again: the engine forgot the selection.
     Press(kLeaveLogbookKey);
@@ -76,15 +83,16 @@ TEST_F(DemoLogbookSelectionTest, AClickedAreaIsFramedUntilTheSelectionIsGone)
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
     EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), -1);
     EXPECT_EQ(FramedAreas(), TAreas{});
-    // Delete with an empty area selected deletes nothing, and the selection stays.
+    // Delete with an empty area selected (the first empty one, for a click on the third)
+    // deletes nothing, and the selection stays.
     Click(AreaCentre(2));
     Click(Centre(kDeleteButtonRect));
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"savegame01.dat"});
-    EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), 2);
-    EXPECT_EQ(FramedAreas(), TAreas{2});
+    EXPECT_EQ(Control().GetScene().GetSelectedSavegameIndex(), 1);
+    EXPECT_EQ(FramedAreas(), TAreas{1});
     // At the last page Later turns no page, and the frame stays.
     Click(Centre(kLaterButtonRect));
-    EXPECT_EQ(FramedAreas(), TAreas{2});
+    EXPECT_EQ(FramedAreas(), TAreas{1});
     // A turned page shows other slots: no frame.
     Press(kLeaveLogbookKey);
     for (const int32_t number : {2, 3, 4}) {

@@ -55,10 +55,10 @@ TEST_F(PlayerCharacterTourTest, TheCharacterTourPlaysAfterTheStormTourAndEndsInT
     WriteDemoWithScripts(game, {std::string(kTourShotsGlobal) + " = '" + shots + "'"});
     const std::string last = m_user.File("last.png");
     // The pointer rests in the middle of the game, away from the edges that scroll the beach.
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-ll", "info", game + "/demo.orv"},
-                              "move=512,300@2;tap=F8@3;shot=" + last + "@last;frames=20000"),
-                   0))
+    ASSERT_TRUE(ExitedWith(m_user.RunWithTour({"-w", "-ll", "info", game + "/demo.orv"},
+                                              kQuietStart + "move=512,300@2;tap=F8@6;shot=" + last +
+                                                  "@last;frames=20000"),
+                           0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     size_t from = log.find("Tour: video over\n");

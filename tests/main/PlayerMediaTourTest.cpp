@@ -72,10 +72,11 @@ TEST_F(PlayerMediaTourTest, RunsAfterTheStormTourShowsItsMediaAndEndsAsTheStormT
     // this window.
     const std::string pointer =
         std::to_string(kMediaTourChartPointer.x) + "," + std::to_string(kMediaTourChartPointer.y);
-    ASSERT_TRUE(ExitedWith(
-        m_user.Run({"-w", "-ll", "info", kDemo},
-                   "move=" + pointer + "@2;tap=F8@3;shot=" + last + "@last;frames=20000"),
-        0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.RunWithTour({"-w", "-ll", "info", kDemo},
+                                      kQuietStart + "move=" + pointer + "@2;tap=F8@6;shot=" + last +
+                                          "@last;frames=20000"),
+                   0))
         << m_user.Output();
     const std::string directory = m_user.UserDirectory(m_demo);
     const std::string log = ReadText(directory + "messages.log");

@@ -1,8 +1,9 @@
 // The demo's menus played in the real player with clicks and keys only: F5 opens the logbook,
 // where a savegame is selected, saved with its caption inside its area, and loaded again after
-// the keeper walked away; Escape and Back return to the beach; the Quit button asks first and
-// ends the game only when the answer is yes, with the question whole above the answers; the
-// signpost is read, not a way out.
+// the keeper walked away; a click on a later empty area chooses the first empty one, where Save
+// writes; Escape and Back return to the beach; the Quit button asks first and ends the game
+// only when the answer is yes, with the question whole above the answers; the signpost is read,
+// not a way out.
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -133,6 +134,69 @@ TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
     EXPECT_TRUE(again.Near(300, 400, kPageColor, 2));
     EXPECT_LE(escaped.Differing(loaded, kKeeperAtStart), kMarker);
     EXPECT_TRUE(escaped.Near(menuX, menuY, kMenuButtonColor, 2));
+}
+
+// The area K's frame shows in the shot: its band on all four sides of the area.
+bool IsFramed(const TShotPixels& shot, int32_t k)
+{
+    const int32_t left = kLogbookSlotLeft + k * kLogbookSlotPitch;
+    const int32_t middle = kSlotFrameWidth / 2;
+    const int32_t centreX = left + kLogbookSlotWidth / 2;
+    const int32_t centreY = kLogbookSlotTop + kLogbookSlotHeight / 2;
+    return shot.Near(left - 1 - middle, centreY, kSlotFrameColor, 2) &&
+           shot.Near(left + kLogbookSlotWidth + middle, centreY, kSlotFrameColor, 2) &&
+           shot.Near(centreX, kLogbookSlotTop - 1 - middle, kSlotFrameColor, 2) &&
+           shot.Near(left + 8, kLogbookSlotTop + kLogbookSlotHeight + middle, kSlotFrameColor, 2);
+}
+
+TRect SlotArea(int32_t k)
+{
+    return TRect{kLogbookSlotLeft + k * kLogbookSlotPitch, kLogbookSlotTop, kLogbookSlotWidth,
+                 kLogbookSlotHeight};
+}
+
+// The savegames fill the page from its first area on, and a new one goes into the first empty
+// area: a click on a later empty area chooses that first one, which the frame shows, and Save
+// writes the savegame where the frame is. The frame then marks a savegame, so that Save asks
+// before writing over it.
+TEST(PlayerMenuTest, ALaterEmptyAreaChoosesTheFirstEmptyOneWhereSaveWrites)
+{
+    TMenuPlayer player;
+    const auto shot = [&player](const char* name, int32_t frame) {
+        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
+    };
+    const std::string save = "click=" + Centre(kSaveButtonRect);
+    const std::string items = kQuietStart + "tap=F5@10;click=" + SlotCentre(0) + "@14;" + save +
+                              "@16;" + shot("one.png", 20) + "click=" + SlotCentre(3) + "@22;" +
+                              shot("chosen.png", 26) + save + "@28;" + shot("saved.png", 32) +
+                              save + "@34;" + shot("asked.png", 38) + "frames=40";
+    ASSERT_TRUE(player.Play(items)) << player.Output();
+    const TShotPixels one(player.File("one.png"));
+    const TShotPixels chosen(player.File("chosen.png"));
+    const TShotPixels saved(player.File("saved.png"));
+    const TShotPixels asked(player.File("asked.png"));
+    for (const TShotPixels* each : {&one, &chosen, &saved, &asked}) {
+        ASSERT_TRUE(each->IsRead());
+    }
+    ASSERT_TRUE(std::filesystem::exists(player.Savegame("savegame00.dat")));
+    ASSERT_TRUE(IsFramed(one, 0));
+
+    // The click on the fourth area frames the second, the first empty one.
+    EXPECT_TRUE(IsFramed(chosen, 1));
+    EXPECT_FALSE(IsFramed(chosen, 3));
+    // Save writes savegame 1 there: its thumbnail and caption fill the second area, the fourth
+    // stays as it was.
+    EXPECT_TRUE(std::filesystem::exists(player.Savegame("savegame01.dat")));
+    EXPECT_TRUE(IsFramed(saved, 1));
+    EXPECT_GT(saved.Differing(one, SlotArea(1)), kLogbookSlotWidth * kLogbookSlotHeight / 2);
+    EXPECT_GT(saved.Count(CaptionBand(1), kPageInk, 24), 100);
+    EXPECT_EQ(saved.Differing(one, SlotArea(3)), 0);
+    EXPECT_EQ(saved.Count(CaptionBand(3), kPageInk, 24), 0);
+    // Save again asks before writing over savegame 1, and writes no new one.
+    const TPoint yes{kYesButtonRect.x + 4, kYesButtonRect.y + kYesButtonRect.height / 2};
+    EXPECT_FALSE(saved.Near(yes.x, yes.y, kMenuButtonColor, 2));
+    EXPECT_TRUE(asked.Near(yes.x, yes.y, kMenuButtonColor, 2));
+    EXPECT_FALSE(std::filesystem::exists(player.Savegame("savegame02.dat")));
 }
 
 // Ways out of the game and ways that are not: the Quit button with the answer yes ends the game

@@ -430,10 +430,10 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     // The storm tour, until it ends the game by itself.
     const TPlayerUser tourUser;
     const std::string tourLate = tourUser.File("late.png");
-    ASSERT_TRUE(
-        ExitedWith(tourUser.Run({"-w", "-nv", "-ll", "info", kDemo},
-                                "trace=action@1;tap=F8@3;shot=" + tourLate + "@20000;frames=20000"),
-                   0))
+    ASSERT_TRUE(ExitedWith(tourUser.RunWithTour({"-w", "-nv", "-ll", "info", kDemo},
+                                                "trace=action@1;" + kQuietStart + "tap=F8@6;shot=" +
+                                                    tourLate + "@20000;frames=20000"),
+                           0))
         << tourUser.Output();
     EXPECT_FALSE(std::filesystem::exists(tourLate)) << "the tour did not end the game";
     std::set<int32_t> executed = TracedCommands(playLog);

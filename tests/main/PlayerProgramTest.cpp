@@ -737,8 +737,9 @@ TEST_F(PlayerProgramTest, ScriptPartsRunWhereTheGameGuardsItsGlobals)
         game, {"setmetatable(_G, {__newindex = function(t, k) error(\"undeclared \" .. k, 2) "
                "end})"});
     // The storm tour on F8 starts with script parts.
-    ASSERT_TRUE(ExitedWith(
-        m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, "tap=F8@3;frames=200"), 0))
+    ASSERT_TRUE(ExitedWith(m_user.RunWithTour({"-w", "-nv", "-ll", "info", game + "/demo.orv"},
+                                              kQuietStart + "tap=F8@6;frames=200"),
+                           0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_TRUE(Contains(log, "Tour: values right\n")) << log;
@@ -999,6 +1000,26 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
 
 } // namespace
 
+// F8 starts the storm tour, which ends the game, only when the environment asks for it. Without
+// that, the key does nothing, pressed during the opening line or after it: no stage of the tour
+// is logged, and the game goes on with its command bar shown, which the tour's first parts hide.
+TEST_F(PlayerProgramTest, WithoutTheTourAskedForF8DoesNothingAndTheGameGoesOn)
+{
+    const std::string shot = m_user.File("after.png");
+    const std::vector<std::string> environment = SetOver(
+        m_user.Environment(kQuietStart + "tap=F8@3;tap=F8@8;shot=" + shot + "@60;frames=60"),
+        {"ORPLAYER_DEMO_TOUR="});
+    ASSERT_TRUE(ExitedWith(RunProgram(kPlayer, {"-w", "-nv", "-ll", "info", kDemo}, environment,
+                                      m_user.OutputPath(), kTimeLimit),
+                           0))
+        << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_FALSE(Contains(log, "Tour:")) << log;
+    const TShotPixels after(shot);
+    ASSERT_TRUE(after.IsRead()) << "the game did not go on to the shot";
+    EXPECT_TRUE(after.Near(900, kCommandBarTop + 12, kCommandBarColor, 2));
+}
+
 // F8's storm tour runs a part of every kind, in order, and ends the game in the
 // lighthouse at half brightness with the interfaces and the cursor hidden.
 TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthouse)
@@ -1006,10 +1027,11 @@ TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthou
     const std::string shot = m_user.File("tour.png");
     // The pointer rests on the bricks, where the cursor would be drawn.
     const TPoint pointer{512, 300};
-    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo},
-                                      "move=" + At(pointer.x, pointer.y) +
-                                          "@2;tap=F8@3;shot=" + shot + "@last;frames=20000"),
-                           0))
+    ASSERT_TRUE(
+        ExitedWith(m_user.RunWithTour({"-w", "-ll", "info", kDemo},
+                                      kQuietStart + "move=" + At(pointer.x, pointer.y) +
+                                          "@2;tap=F8@6;shot=" + shot + "@last;frames=20000"),
+                   0))
         << m_user.Output();
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     size_t from = 0;

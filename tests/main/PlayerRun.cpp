@@ -156,6 +156,13 @@ int TPlayerUser::Run(const std::vector<std::string>& arguments, const std::strin
                       workingDirectory);
 }
 
+int TPlayerUser::RunWithTour(const std::vector<std::string>& arguments,
+                             const std::string& autoRun) const
+{
+    return RunProgram(kPlayer, arguments, SetOver(Environment(autoRun), {kDemoTourAskedFor}),
+                      OutputPath(), kTimeLimit);
+}
+
 std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings)
 {

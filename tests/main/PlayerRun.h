@@ -26,6 +26,9 @@ inline const std::string kPlainDemo = BesideProgram(DEMO_GAME_DIR) + "/demo.gpf"
 // runs that want the beach quiet (no text, the keeper standing, clicks and keys reaching the
 // game) move them on in the first frames, after which the start action has ended (frame 5).
 inline const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip=text@4;";
+// The setting that lets F8 start the demo's storm tour, which plays on to the end of the game;
+// without it the key does nothing.
+inline const std::string kDemoTourAskedFor = "ORPLAYER_DEMO_TOUR=1";
 // Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
 // busy machine can take a minute, and the demo's whole playthrough four on two busy cores; the
 // limit only catches a hang.
@@ -92,6 +95,8 @@ public:
     // Runs the player with the arguments and the scripted run's items; the raw wait status.
     int Run(const std::vector<std::string>& arguments, const std::string& autoRun,
             const std::string& workingDirectory = std::string()) const;
+    // Runs the player as Run does, with the demo's storm tour asked for.
+    int RunWithTour(const std::vector<std::string>& arguments, const std::string& autoRun) const;
     // Runs the player on the demo in a window without the intro, with the arguments before the
     // game file; the raw wait status.
     int RunDemoInWindow(std::vector<std::string> arguments, const std::string& autoRun) const;

@@ -87,3 +87,16 @@ end
 function turnLogbookPage(turn)
   setLogbookPage(logbookValue("Logbook page"):getInt(T328) + turn)
 end
+
+-- A click on an area selects the first empty one when it is empty and lies beyond it (the
+-- engine lists the savegames without gaps and writes a new one after the last): the frame goes
+-- from the clicked area (1 to 4) to that one, so that Save writes where the frame is.
+function frameLogbookSlot(area)
+  local page = logbookValue("Logbook page"):getInt(T328)
+  local firstEmpty = countSavegames() - (page - 1) * logbookAreas + 1
+  if firstEmpty < 1 or area <= firstEmpty then
+    return
+  end
+  getObject(logbook .. ".T330[Slot " .. area .. " selected]"):setValue(T194, false)
+  getObject(logbook .. ".T330[Slot " .. firstEmpty .. " selected]"):setValue(T194, true)
+end

@@ -3,8 +3,10 @@
 // and in the language the game switches to while it runs, the action text names the object under
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
 // below it, and using an item makes the keeper say its line over his head; the opening line
-// reads over the sail in German as in English; the keeper's greeting saved on its second segment
-// loads on it, with the keeper talking until it ends.
+// reads over the sail in German as in English; the keeper's lines near the window's left edge
+// begin a margin inside it, and the dialog chooser's lines a margin inside their panel; the
+// keeper's greeting saved on its second segment loads on it, with the keeper talking until it
+// ends.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -317,6 +319,24 @@ TEST_F(PlayerTextsTest, TheKeepersLinesNearTheLeftEdgeBeginAMarginInsideTheWindo
         ASSERT_TRUE(shown) << "no shot shows the line";
         EXPECT_GE(FirstTextColumn(run.line, at), TGText::kScreenMargin);
     }
+}
+
+// The gull's talk offers its lines on the dark panel of the keeper's dialog area; they begin
+// inside it, not at its left edge.
+TEST_F(PlayerTextsTest, TheChoosersLinesBeginInsideTheirPanel)
+{
+    // A walk of about 650 pixels round the boat to below the gull, a pixel a frame or more.
+    const std::string shot = File("gull-talk.png");
+    const TPoint gull{kGullLegBandX, kGullLegBandY - 10};
+    ASSERT_TRUE(Run({}, kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
+                            "@6;click=" + PointItem(gull) + "@8;shot=" + shot + "@700;frames=700"));
+    const TShotPixels talk(shot);
+    const char* first = "Who are you?";
+    TPoint at;
+    const TRect corners{kDialogPanelRect.x - kDemoGlyphWidth, kDialogPanelRect.y,
+                        kDialogPanelRect.width, kDemoGlyphHeight};
+    ASSERT_TRUE(FindDemoLine(talk, first, corners, kDemoFontInk, at)) << shot;
+    EXPECT_GE(FirstTextColumn(first, at) - kDialogPanelRect.x, kDialogLineMargin);
 }
 
 // The keeper's greeting is saved on its second segment (the opening line and the greeting's

@@ -261,7 +261,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     keeper.SetLink(kCharacterDialogCursor, talk, false);
     keeper.SetLink(kCharacterDialogFont, *records.font, false);
     keeper.SetLink(kCharacterHoverFont, hoverFont, false);
-    keeper.SetRect(kCharacterDialogArea, TRect{32, 560, 900, 176}, kWriteSilently);
+    keeper.SetRect(kCharacterDialogArea, kDialogArea, kWriteSilently);
     keeper.SetInt(kCharacterLineSpacing, 6, kWriteSilently);
     const char* arrows[] = {kScrollUpPicture, kScrollUpPicture, kScrollDownPicture,
                             kScrollDownPicture};

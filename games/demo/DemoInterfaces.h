@@ -96,6 +96,15 @@ inline constexpr const char* kItemNames[kItemCount] = {"Rope", "Oil can", "Key",
 // The ink of the keeper's dialog line under the pointer; the other lines are in the main font's.
 inline constexpr TDemoColor kHoverFontInk{255, 170, 40};
 
+// The keeper's dialog area, where the chooser lays out his lines, one under the other from its
+// top: on the dark panel behind them (DemoTexts.h), kDialogLineMargin pixels in from the panel's
+// left, right and bottom edges, so that no line touches them. The area's top is the panel's: the
+// font's cells hold empty rows above the capitals, and the quit question (menus.lua) stands a
+// fixed gap above the area's top, clear of the panel.
+inline constexpr int32_t kDialogLineMargin = 8;
+inline constexpr TRect kDialogArea{32 + kDialogLineMargin, 560, 900 - 2 * kDialogLineMargin,
+                                   176 - kDialogLineMargin};
+
 // The loading screen: a background of 512 x 256, centred, with a bar of 400 x 16 at (56, 200)
 // on it that grows from its left edge.
 inline constexpr int32_t kLoadingWidth = 512;

@@ -44,6 +44,19 @@ int64_t Half(int64_t value)
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
+// Where a text of the length starts along one axis of the span [low, high) when it would start
+// at start: kScreenMargin inside both ends where it fits with them, in the middle where it fits
+// only with less, and at the low end where it does not fit at all, so that its beginning reads.
+int64_t KeepInside(int64_t start, int64_t length, int64_t low, int64_t high)
+{
+    const int64_t room = high - low - length;
+    if (room < 0) {
+        return low;
+    }
+    const int64_t margin = std::min<int64_t>(TGText::kScreenMargin, room / 2);
+    return std::clamp(start, low + margin, high - margin - length);
+}
+
 } // namespace
 
 // Held by each of the text's own calls that may run scripts. The outermost, as it returns,
@@ -343,16 +356,8 @@ void TGText::UpdatePosition()
         const int64_t roomLeft = frameX - left;
         x = roomRight < roomLeft ? frameX - width : frameX + frame.width - 1;
     }
-    if (x < left) {
-        x = left;
-    } else if (x + width - 1 > right - 1) {
-        x = right - width - 1;
-    }
-    if (y < top) {
-        y = top;
-    } else if (y + height - 1 > bottom - 1) {
-        y = bottom - height - 1;
-    }
+    x = KeepInside(x, width, left, right);
+    y = KeepInside(y, height, top, bottom);
     SetPoint(kActiveTextPosition, TPoint{ClampToInt32(x + Half(width)), ClampToInt32(y)},
              kWriteIfChanged);
 }

@@ -24,6 +24,11 @@ class TTextOwner;
 class TGText : public TSText
 {
 public:
+    // How far inside the visible scene (the scroll limits for a background text) a text that the
+    // player places above or beside its speaker is kept on every side where it fits, in game
+    // pixels: a line that touches the window's edge reads as if it went on beyond it.
+    static constexpr int32_t kScreenMargin = 8;
+
     // A new running text: owned by the character (its font, placed above it) or by the object
     // record (its output mode, when it is no character), else at the position in the font.
     TGText(const TOrvaneObject& activeRecord, const TOrvaneObject& textRecord,
@@ -56,7 +61,7 @@ public:
     // hook) with the alpha, or the owner character's opacity; nothing while suspended.
     void Draw(float alpha);
     // Places the text above its owner character, or beside it when there is no room above,
-    // inside the visible scene (the scroll limits for a background text).
+    // kScreenMargin inside the visible scene (the scroll limits for a background text).
     void UpdatePosition();
     // Writes the segment's time so far (field 525); a restored text not yet updated keeps the
     // time it was restored with.

@@ -10,7 +10,9 @@
 #include "control/GameFields.h"
 #include "data/CurrentLanguage.h"
 #include "data/TableIds.h"
+#include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "graphics/TextAlignment.h"
 #include "media/SoundSFML.h"
 #include "script/LuaHost.h"
 #include "support/TestFiles.h"
@@ -379,6 +381,8 @@ TEST_F(TextsTest, CharacterTextsArePlacedByTheirRoom)
     const int32_t h = size.height;
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
+    // Against an edge the line keeps the margin from it.
+    constexpr int32_t m = TGText::kScreenMargin;
     struct TCase
     {
         const char* what;
@@ -389,24 +393,28 @@ TEST_F(TextsTest, CharacterTextsArePlacedByTheirRoom)
     };
     const TCase cases[] = {
         {"above", {300, 200, 48, 96}, 0, false, {300 + 24 - w / 2 + w / 2, 200 - h}},
-        {"top edge, more room right", {100, 0, 48, 96}, 0, false, {147 + w / 2, 0}},
-        {"top edge, more room left", {500, 0, 48, 96}, 0, false, {500 - w + w / 2, 0}},
-        {"clamped to the view", {630, 200, 48, 96}, 0, false, {640 - w - 1 + w / 2, 200 - h}},
+        {"top edge, more room right", {100, 0, 48, 96}, 0, false, {147 + w / 2, m}},
+        {"top edge, more room left", {500, 0, 48, 96}, 0, false, {500 - w + w / 2, m}},
+        {"clamped to the view", {630, 200, 48, 96}, 0, false, {640 - m - w + w / 2, 200 - h}},
         {"background: the scroll limits",
          {630, 200, 48, 96},
          0,
          true,
          {630 + 24 - w / 2 + w / 2, 200 - h}},
-        {"background clamped", {1270, 200, 48, 96}, 0, true, {1280 - w - 1 + w / 2, 200 - h}},
-        {"scrolled view", {150, 0, 48, 96}, 200, false, {200 + w / 2, 0}},
-        {"left of the view", {-40, 200, 20, 96}, 0, false, {w / 2, 200 - h}},
+        {"background clamped", {1270, 200, 48, 96}, 0, true, {1280 - m - w + w / 2, 200 - h}},
+        {"scrolled view", {150, 0, 48, 96}, 200, false, {200 + m + w / 2, m}},
+        {"left of the view", {-40, 200, 20, 96}, 0, false, {m + w / 2, 200 - h}},
         // Frames that scripts' positions and scales put at the ends of the coordinates.
         {"at the right end",
          {INT32_MAX - 30, 200, 60, 96},
          0,
          false,
-         {640 - w - 1 + w / 2, 200 - h}},
-        {"the largest frame", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, false, {w / 2, 0}},
+         {640 - m - w + w / 2, 200 - h}},
+        {"the largest frame",
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         0,
+         false,
+         {m + w / 2, m}},
     };
     for (const TCase& test : cases) {
         keeper->frame = test.frame;
@@ -418,6 +426,88 @@ TEST_F(TextsTest, CharacterTextsArePlacedByTheirRoom)
                     true);
         text.Draw(1.0f);
         EXPECT_EQ(text.GetPoint(kActiveTextPosition), test.position) << test.what;
+    }
+}
+
+// A speaker's line that the player places near an edge of the window (or, for a background
+// line, of the scene's scroll limits) keeps TGText::kScreenMargin pixels from that edge, where it
+// fits; where it fits only with less, it stands in the middle, and a line wider than the window
+// starts at its left edge, so that its beginning reads. The box is the one the font draws: the
+// line centred on the position the text keeps.
+TEST_F(TextsTest, SpokenLinesKeepAMarginInsideTheWindow)
+{
+    constexpr int32_t m = TGText::kScreenMargin;
+    Scene().SetScrollArea(TRect{0, 0, 1280, 480}, 1280, 480);
+    TFramedCharacter* keeper = NewSpeaker("Keeper", TRect{});
+    TFontManager& fonts = *Control().GetFontManager();
+    // The sheet font's W is 140 pixels wide, its glyphs 16 high, with 2 pixels between glyphs.
+    const auto measure = [&fonts, this](const char* line) {
+        TSize size;
+        fonts.SelectFont(m_font);
+        fonts.MeasureLines({line}, size);
+        return size;
+    };
+    const int32_t ww = measure("WW").width;
+    const int32_t abcd = measure("abcd").width;
+    const int32_t h = measure("abcd").height;
+    ASSERT_EQ(ww, 282);
+    ASSERT_EQ(h, 16);
+    ASSERT_GT(measure("WWWWW").width, 640);
+    struct TCase
+    {
+        const char* what;
+        const char* line;
+        TRect frame;
+        int32_t viewWidth;
+        int32_t scrollX;
+        bool background;
+        // The drawn line's top left corner.
+        TPoint corner;
+    };
+    const TCase cases[] = {
+        {"at the left edge", "WW", {0, 200, 48, 96}, 640, 0, false, {m, 200 - h}},
+        {"at the right edge", "WW", {600, 200, 40, 96}, 640, 0, false, {640 - m - ww, 200 - h}},
+        // No room above: beside him, on the side with more room.
+        {"at the top", "abcd", {300, 2, 48, 96}, 640, 0, false, {300 - abcd, m}},
+        {"at the bottom", "abcd", {300, 479, 48, 4}, 640, 0, false, {324 - abcd / 2, 480 - m - h}},
+        {"at the left edge of a scrolled view",
+         "WW",
+         {190, 200, 48, 96},
+         640,
+         200,
+         false,
+         {200 + m, 200 - h}},
+        {"a background line at the scroll limits' right end",
+         "WW",
+         {1270, 200, 48, 96},
+         640,
+         0,
+         true,
+         {1280 - m - ww, 200 - h}},
+        {"wider than the window", "WWWWW", {300, 200, 48, 96}, 640, 0, false, {0, 200 - h}},
+        {"fitting with less than the margin",
+         "WW",
+         {0, 200, 48, 96},
+         ww + 6,
+         0,
+         false,
+         {3, 200 - h}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scene().SetViewSize(TSize{test.viewWidth, 480});
+        Scene().SetScrollX(test.scrollX);
+        keeper->frame = test.frame;
+        TOrvaneObject active;
+        const TOrvaneObject line = NewText(test.line);
+        Project().CreateSaveGameObject(active, eActiveTexts, line);
+        THText text(active, line, keeper, TOrvaneObject(), eAlignCentered, m_font, TPoint{},
+                    test.background, true);
+        text.Draw(1.0f);
+        const TPoint position = text.GetPoint(kActiveTextPosition);
+        const int32_t width = measure(test.line).width;
+        const TPoint corner{TCFont::AlignX(eAlignCentered, position.x, width, width), position.y};
+        EXPECT_EQ(corner, test.corner);
     }
 }
 

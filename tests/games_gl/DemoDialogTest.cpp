@@ -22,7 +22,8 @@ constexpr int32_t kPartLine = 205;
 constexpr int32_t kPartAnswer = 286;
 // The keeper's dialog area as the demo sets it, cut to two lines (a glyph and the keeper's
 // 6 rows of line spacing each) and half of the third.
-constexpr TRect kArea{32, 560, 900, 2 * (kDemoGlyphHeight + 6) + kDemoGlyphHeight / 2};
+constexpr TRect kArea{kDialogArea.x, kDialogArea.y, kDialogArea.width,
+                      2 * (kDemoGlyphHeight + 6) + kDemoGlyphHeight / 2};
 // The arrows stand right of the area, the down arrow 120 rows below the up arrow.
 constexpr TPoint kUpArrow{960, 560};
 constexpr TPoint kDownArrow{960, 680};

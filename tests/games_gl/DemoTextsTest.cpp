@@ -110,9 +110,11 @@ TEST_F(DemoTextsTest, AtTheTopEdgeTheTextGoesBesideTheKeeper)
     const TRect frame = m_keeper->GetFrameRect();
     const TSize size = Measure(text);
     ASSERT_LT(frame.y - size.height, 0);
-    // More room to the right of him than to the left.
+    // More room to the right of him than to the left; the top of his frame, or the margin below
+    // the view's top where his frame reaches higher.
     EXPECT_EQ(text.GetPoint(kActiveTextPosition),
-              (TPoint{frame.x + frame.width - 1 + size.width / 2, frame.y}));
+              (TPoint{frame.x + frame.width - 1 + size.width / 2,
+                      std::max(frame.y, TGText::kScreenMargin)}));
     EXPECT_TRUE(Same(SceneWithTexts(), SceneWithLines(text, 1.0f)));
 }
 
@@ -126,7 +128,8 @@ TEST_F(DemoTextsTest, TextsStayInsideTheViewOrTheScrollLimits)
     SceneWithTexts();
     const TSize size = Measure(text);
     const int32_t right = scene.GetScrollPosition().x + scene.GetViewSize().width;
-    EXPECT_EQ(text.GetPoint(kActiveTextPosition).x, right - size.width - 1 + size.width / 2);
+    EXPECT_EQ(text.GetPoint(kActiveTextPosition).x,
+              right - TGText::kScreenMargin - size.width + size.width / 2);
     EXPECT_TRUE(Same(SceneWithTexts(), SceneWithLines(text, 1.0f)));
 
     // A background text only keeps inside the scroll limits.

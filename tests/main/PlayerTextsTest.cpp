@@ -3,9 +3,11 @@
 // and in the language the game switches to while it runs, the action text names the object under
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
 // below it, and using an item makes the keeper say its line over his head; the opening line
-// reads over the sail in German as in English; the keeper's greeting saved on its second segment
-// loads on it, with the keeper talking until it ends; a click while he says a line, the opening
-// lines too, moves the line on and selects no command.
+// reads over the sail in German as in English; the keeper's lines near the window's left edge
+// begin a margin inside it, and the dialog chooser's lines a margin inside their panel; the
+// keeper's greeting saved on its second segment loads on it, with the keeper talking until it
+// ends; a click while he says a line, the opening lines too, moves the line on and selects no
+// command.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <wx/string.h>
 
 #include "PlayerRun.h"
+#include "control/TGText.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -256,6 +259,86 @@ TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
     const int32_t line = GlyphInk(kItemUseLines[0].english);
     EXPECT_LT(Count(before, overKeeper, kDemoFontInk), line / 10);
     EXPECT_GE(Count(after, overKeeper, kDemoFontInk), line);
+}
+
+// Where the line's text begins in a shot that shows it with its top left corner at the point:
+// the first column of its first glyph that holds ink or outline.
+int32_t FirstTextColumn(const std::string& line, const TPoint& at)
+{
+    const wxString text = wxString::FromUTF8(line);
+    const char32_t first = text.empty() ? U' ' : static_cast<char32_t>(text[0].GetValue());
+    for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
+        for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
+            if (IsDemoGlyphInk(first, x, y) || IsDemoGlyphOutline(first, x, y)) {
+                return at.x + x;
+            }
+        }
+    }
+    return at.x + kDemoGlyphWidth;
+}
+
+// The keeper walks to the signpost or to the oil can, both near the window's left edge, and
+// says what he sees there above his head, where a line centred on him would begin left of the
+// window: it begins the player's margin in from the edge instead. The line comes once his walk
+// has ended and stays at least a second and a half, so the run takes a shot every few frames
+// from the click on (a frame takes 5 ms or more, and the walks are shorter than 120 pixels, which
+// he walks in fewer frames than that), and the first shot that shows the line is read.
+TEST_F(PlayerTextsTest, TheKeepersLinesNearTheLeftEdgeBeginAMarginInsideTheWindow)
+{
+    struct TCase
+    {
+        const char* what;
+        TPoint looked;
+        const char* line;
+    };
+    const TCase cases[] = {
+        {"the signpost", {kSignpostLeft + 32, kSignpostTop + 16}, "Closed for the night."},
+        {"the oil can",
+         {kOilCanPlace.x + kItemSize / 2, kOilCanPlace.y + kItemSize / 2},
+         "An oil can in the sand."},
+    };
+    constexpr int32_t kFirstShot = 12;
+    constexpr int32_t kLastShot = 200;
+    constexpr int32_t kShotStep = 4;
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.what);
+        std::string items = kQuietStart + "click=" + PointItem(CommandButtonCentre(0)) +
+                            "@6;click=" + PointItem(run.looked) + "@8;";
+        const auto shotAt = [this, &run](int32_t frame) {
+            return File(std::string("look-") + run.what + "-" + std::to_string(frame) + ".png");
+        };
+        for (int32_t frame = kFirstShot; frame <= kLastShot; frame += kShotStep) {
+            items += "shot=" + shotAt(frame) + "@" + std::to_string(frame) + ";";
+        }
+        ASSERT_TRUE(Run({}, items + "frames=" + std::to_string(kLastShot)));
+        // The line's top left corner anywhere over the beach's left half.
+        const TRect area{-kDemoGlyphWidth, 0, m_demo.width / 2, kCommandBarTop};
+        TPoint at;
+        bool shown = false;
+        for (int32_t frame = kFirstShot; frame <= kLastShot && !shown; frame += kShotStep) {
+            shown = FindDemoLine(TShotPixels(shotAt(frame)), run.line, area, kDemoFontInk, at);
+        }
+        ASSERT_TRUE(shown) << "no shot shows the line";
+        EXPECT_GE(FirstTextColumn(run.line, at), TGText::kScreenMargin);
+    }
+}
+
+// The gull's talk offers its lines on the dark panel of the keeper's dialog area; they begin
+// inside it, not at its left edge.
+TEST_F(PlayerTextsTest, TheChoosersLinesBeginInsideTheirPanel)
+{
+    // A walk of about 650 pixels round the boat to below the gull, a pixel a frame or more.
+    const std::string shot = File("gull-talk.png");
+    const TPoint gull{kGullLegBandX, kGullLegBandY - 10};
+    ASSERT_TRUE(Run({}, kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
+                            "@6;click=" + PointItem(gull) + "@8;shot=" + shot + "@700;frames=700"));
+    const TShotPixels talk(shot);
+    const char* first = "Who are you?";
+    TPoint at;
+    const TRect corners{kDialogPanelRect.x - kDemoGlyphWidth, kDialogPanelRect.y,
+                        kDialogPanelRect.width, kDemoGlyphHeight};
+    ASSERT_TRUE(FindDemoLine(talk, first, corners, kDemoFontInk, at)) << shot;
+    EXPECT_GE(FirstTextColumn(first, at) - kDialogPanelRect.x, kDialogLineMargin);
 }
 
 // The keeper's greeting is saved on its second segment (the opening line and the greeting's

@@ -13,6 +13,7 @@
 
 #include "data/ValueTypes.h"
 #include "demo/DemoFont.h"
+#include "demo/DemoInterfaces.h"
 #include "demo/DemoProbes.h"
 
 namespace demo_playthrough {
@@ -70,7 +71,7 @@ constexpr int32_t kLate = kLightTheLamp + 1800;
 
 // The keeper's dialog area as the demo's interfaces set it; its lines start at its top, one
 // glyph and 6 pixels apart.
-constexpr TRect kDialogArea{32, 560, 900, 176};
+constexpr TRect kDialogArea = ::kDialogArea;
 constexpr int32_t kDialogLinePitch = kDemoGlyphHeight + 6;
 
 // The middle of the dialog's line of the index.

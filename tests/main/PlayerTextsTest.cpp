@@ -2,9 +2,10 @@
 // screenshots: the command buttons carry their labels in the language the player is started in
 // and in the language the game switches to while it runs, the action text names the object under
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
-// below it, and using an item makes the keeper say its line over his head; the opening line
-// reads over the sail in German as in English; the keeper's greeting saved on its second segment
-// loads on it, with the keeper talking until it ends.
+// below it, Rover and the lighthouse among them, and using an item or looking at the gull makes
+// the keeper say its line; the opening line reads over the sail in German as in English; the
+// keeper's greeting saved on its second segment loads on it, with the keeper talking until it
+// ends.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <wx/string.h>
 
 #include "PlayerRun.h"
+#include "data/ActionPartCommands.h"
+#include "demo/DemoAnswers.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -254,6 +257,36 @@ TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
     const int32_t line = GlyphInk(kItemUseLines[0].english);
     EXPECT_LT(Count(before, overKeeper, kDemoFontInk), line / 10);
     EXPECT_GE(Count(after, overKeeper, kDemoFontInk), line);
+}
+
+// The pointer names what it rests on: Rover, where the fog's area reached over him, and the
+// lighthouse painted on the beach. Looked at, the gull makes the keeper walk below it and say a
+// line, where he once stood there silent.
+TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGetsALine)
+{
+    const std::string rover = File("pointer-on-rover.png");
+    const std::string tower = File("pointer-on-lighthouse.png");
+    // The walk round the boat to below the gull is about 650 pixels, a frame or more for each.
+    ASSERT_TRUE(Run({"-ll", "info"},
+                    kQuietStart + "move=" + PointItem({kRoverStart.x, kRoverStart.y - 40}) +
+                        "@6;shot=" + rover + "@10;move=" +
+                        PointItem(RectCentre(kLighthouseTowerRect)) + "@11;shot=" + tower +
+                        "@15;trace=action@16;click=" + PointItem({kGullLegBandX, kGullLegBandY}) +
+                        "@17;frames=900"));
+    const TRect bar{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
+    TPoint at;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(rover), "Look at Rover", bar, kDemoFontInk, at)) << rover;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(tower), "Look at lighthouse", bar, kDemoFontInk, at))
+        << tower;
+    // The action trace names the action and the command of each part it runs.
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    bool said = false;
+    for (size_t line = log.find("Action \"Look at Gull\""); line != std::string::npos;
+         line = log.find("Action \"Look at Gull\"", line + 1)) {
+        const std::string text = log.substr(line, log.find('\n', line) - line);
+        said = said || Contains(text, "(command " + std::to_string(DISPLAY_TEXT) + ")");
+    }
+    EXPECT_TRUE(said) << "the keeper says nothing about the gull";
 }
 
 // The keeper's greeting is saved on its second segment (the opening line and the greeting's

@@ -21,10 +21,8 @@ namespace answers {
 // The item an action is for, and the characters' actions.
 constexpr int32_t kActionItem = 160;
 constexpr int32_t kCharacterActions = 280;
-// What the pointer hits while a command is active, and whether that includes the current
-// character.
+// What the pointer hits while a command is active.
 constexpr int32_t kButtonHitMode = 336;
-constexpr int32_t kButtonHitsCurrentCharacter = 613;
 
 // The commands in the order of TAnswers' lines: the command bar's button and the words that name
 // the actions made for it.
@@ -145,15 +143,9 @@ const TAnswers kLighthouseAnswers[] = {
      {"The chart needs nothing.", "Die Seekarte braucht nichts."}},
 };
 
-// The keeper cannot walk to himself; a walk to Rover is the answer to "Walk to Rover".
+// The characters other than the keeper, who stays out of the pointer's way (PointAtCharacters).
+// A walk to Rover is the answer to "Walk to Rover".
 const TAnswers kCharacterAnswers[] = {
-    {"Keeper",
-     {{"That is me. Wet through, as usual.", "Das bin ich. Nass bis auf die Haut, wie immer."},
-      {"I am busy enough as it is.", "Ich habe schon genug zu tun."},
-      {"Talking to myself again? It is a long night.",
-       "Schon wieder Selbstgespräche? Es ist eine lange Nacht."},
-      {"I am here already.", "Hier bin ich doch schon."}},
-     {"I carry that already.", "Das trage ich doch schon bei mir."}},
     {"Rover",
      {{"Rover, my faithful dog.", "Rover, mein treuer Hund."},
       {"Rover is no tool.", "Rover ist kein Werkzeug."},
@@ -244,13 +236,14 @@ private:
         object.SetInt(kObjectArrivalDirection, kFacingAway, kWriteSilently);
     }
 
-    // A command hits only objects unless told otherwise: Rover and the keeper would have no name
-    // under the pointer and no answer to any command.
+    // A command hits only objects unless told otherwise: Rover would have no name under the
+    // pointer and no answer to any command. The keeper stays out of the pointer's way: he stands
+    // in front of the boat and the door when he has walked to them, and would take the clicks
+    // meant for them.
     void PointAtCharacters()
     {
         for (TOrvaneObject& command : m_commands) {
             command.SetInt(kButtonHitMode, eUseOnAll, kWriteSilently);
-            command.SetBool(kButtonHitsCurrentCharacter, true, kWriteSilently);
         }
     }
 

@@ -1,11 +1,11 @@
 // The demo's answers to every command on everything a player can point at: each object of the
-// beach and the lighthouse, the keeper, Rover and each item answers "Look at", "Use", "Talk to",
-// "Walk to" and an item used with it, through the story's own action where it has one and else
-// through a short line of the keeper's. The lighthouse and the pier painted on the beach become
-// objects with their names, every command points at the characters as well (the keeper too), and
-// the stairs tell a player who walks to them that they lead out. Made through the data model after
-// every other record of the demo, so that those keep their ids; the records passed in stay the
-// caller's. Any single thread.
+// beach and the lighthouse, Rover and each item answers "Look at", "Use", "Talk to", "Walk to" and
+// an item used with it, through the story's own action where it has one and else through a short
+// line of the keeper's. The lighthouse and the pier painted on the beach become objects with their
+// names, every command points at Rover as well (not at the keeper, who would take the clicks on
+// what he stands in front of), and the stairs tell a player who walks to them that they lead out.
+// Made through the data model after every other record of the demo, so that those keep their ids;
+// the records passed in stay the caller's. Any single thread.
 #pragma once
 
 #include "data/ValueTypes.h"
@@ -30,6 +30,6 @@ struct TDemoAnswerRecords
 };
 
 // Adds the lighthouse and the pier to the beach, lets every command of the command bar point at
-// every character, and gives everything that has no answer to a command yet the keeper's line for
-// it. Before the lines are given their time to read.
+// the characters other than the current one, and gives everything that has no answer to a
+// command yet the keeper's line for it. Before the lines are given their time to read.
 void AddDemoAnswers(TOrvaneGame& project, const TDemoAnswerRecords& records);

@@ -174,11 +174,15 @@ TEST_F(DemoAnswersTest, EverythingAPlayerPointsAtHasANameAndAnAnswerToEveryComma
         for (const TOrvaneObject* command : commands) {
             const std::string verb = thing.label + " / " + command->GetName().utf8_string();
             if (thing.kind == TKind::eCharacter) {
-                // A command that lets the pointer pass over a character leaves him nameless.
+                // A command that lets the pointer pass over a character leaves him nameless. The
+                // current one may be passed over, and then needs no answer: he stands in front of
+                // what he has walked to and would take the clicks meant for it.
                 const int32_t hits = command->GetInt(kButtonHitMode);
-                if ((hits != eUseOnAll && hits != eUseOnCharacters) ||
-                    (thing.record.Equals(current) &&
-                     !command->GetBool(kButtonHitsCurrentCharacter))) {
+                if (thing.record.Equals(current) &&
+                    !command->GetBool(kButtonHitsCurrentCharacter)) {
+                    continue;
+                }
+                if (hits != eUseOnAll && hits != eUseOnCharacters) {
                     unanswered.push_back(verb + ": the pointer passes over him");
                 }
             }

@@ -32,6 +32,7 @@
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
+#include "demo/DemoAnswers.h"
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
@@ -252,6 +253,8 @@ public:
         AddDemoLogbookFirstEmptySlot(
             m_project,
             TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach, &m_lighthouse});
+        AddDemoAnswers(m_project, TDemoAnswerRecords{&m_game, &m_german, &m_keeper, &m_commandBar,
+                                                     &m_beach, &m_lighthouse});
         // Once every line is made: it changes texts only.
         GiveDemoLinesTimeToRead(m_project);
     }
@@ -517,10 +520,11 @@ private:
         clouds.SetInt(kObjectScrollFactorX, 50, kWriteSilently);
         clouds.SetInt(kObjectScrollFactorY, 50, kWriteSilently);
         // The fog over the sand is half opaque. The opacity is a field of savegames only: a game
-        // read from its files starts the fog opaque.
+        // read from its files starts the fog opaque. Its area ends left of Rover, whom the fog's
+        // thin right edge covers, so that the pointer over him names him.
         TOrvaneObject fog = AddObject(m_beach, "Fog", {"fog", "Nebel"},
                                       DemoSprite(kFogPicture, {512, 608}, eTransparencyAlpha),
-                                      Rectangle(512, 608, 767, 703), TPoint{640, 704}, 90);
+                                      Rectangle(512, 608, 735, 703), TPoint{640, 704}, 90);
         fog.SetInt(kObjectOpacity, 50, kWriteSilently);
         fog.SetInt(kObjectFadeTarget, 50, kWriteSilently);
         AddBeachParticles(m_project, m_game, m_beach);

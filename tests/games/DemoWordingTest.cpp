@@ -90,7 +90,10 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
             item.GetSortedLinkList(kObjectActions, actions);
             int32_t lines = 0;
             for (const TOrvaneObject* action : actions) {
-                if (action->GetLink(kActionCommand).GetName() != command) {
+                // Its own look and use, not a use with another item.
+                const TOrvaneObject with = action->GetLink(kActionItem);
+                if (action->GetLink(kActionCommand).GetName() != command || !with.IsNull() ||
+                    with.IsAny()) {
                     continue;
                 }
                 TObjectVector parts;

@@ -2,12 +2,12 @@
 // screenshots: the command buttons carry their labels in the language the player is started in
 // and in the language the game switches to while it runs, the action text names the object under
 // the pointer in the current language, whole with the tails of its letters and the bar's last rows
-// below it, and using an item makes the keeper say its line over his head; the opening line
-// reads over the sail in German as in English; the keeper's lines near the window's left edge
-// begin a margin inside it, and the dialog chooser's lines a margin inside their panel; the
-// keeper's greeting saved on its second segment loads on it, with the keeper talking until it
-// ends; a click while he says a line, the opening lines too, moves the line on and selects no
-// command.
+// below it, Rover and the lighthouse among them, and using an item or looking at the gull makes
+// the keeper say its line; the opening line reads over the sail in German as in English; the
+// keeper's lines near the window's left edge begin a margin inside it, and the dialog chooser's
+// lines a margin inside their panel; the keeper's greeting saved on its second segment loads on
+// it, with the keeper talking until it ends; a click while he says a line, the opening lines
+// too, moves the line on and selects no command.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +20,8 @@
 
 #include "PlayerRun.h"
 #include "control/TGText.h"
+#include "data/ActionPartCommands.h"
+#include "demo/DemoAnswers.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -339,6 +341,36 @@ TEST_F(PlayerTextsTest, TheChoosersLinesBeginInsideTheirPanel)
                         kDialogPanelRect.width, kDemoGlyphHeight};
     ASSERT_TRUE(FindDemoLine(talk, first, corners, kDemoFontInk, at)) << shot;
     EXPECT_GE(FirstTextColumn(first, at) - kDialogPanelRect.x, kDialogLineMargin);
+}
+
+// The pointer names what it rests on: Rover, where the fog's area reached over him, and the
+// lighthouse painted on the beach. Looked at, the gull makes the keeper walk below it and say a
+// line, where he once stood there silent.
+TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGetsALine)
+{
+    const std::string rover = File("pointer-on-rover.png");
+    const std::string tower = File("pointer-on-lighthouse.png");
+    // The walk round the boat to below the gull is about 650 pixels, a frame or more for each.
+    ASSERT_TRUE(Run({"-ll", "info"},
+                    kQuietStart + "move=" + PointItem({kRoverStart.x, kRoverStart.y - 40}) +
+                        "@6;shot=" + rover + "@10;move=" +
+                        PointItem(RectCentre(kLighthouseTowerRect)) + "@11;shot=" + tower +
+                        "@15;trace=action@16;click=" + PointItem({kGullLegBandX, kGullLegBandY}) +
+                        "@17;frames=900"));
+    const TRect bar{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
+    TPoint at;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(rover), "Look at Rover", bar, kDemoFontInk, at)) << rover;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(tower), "Look at lighthouse", bar, kDemoFontInk, at))
+        << tower;
+    // The action trace names the action and the command of each part it runs.
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    bool said = false;
+    for (size_t line = log.find("Action \"Look at Gull\""); line != std::string::npos;
+         line = log.find("Action \"Look at Gull\"", line + 1)) {
+        const std::string text = log.substr(line, log.find('\n', line) - line);
+        said = said || Contains(text, "(command " + std::to_string(DISPLAY_TEXT) + ")");
+    }
+    EXPECT_TRUE(said) << "the keeper says nothing about the gull";
 }
 
 // The keeper's greeting is saved on its second segment (the opening line and the greeting's

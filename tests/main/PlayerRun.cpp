@@ -156,6 +156,17 @@ int TPlayerUser::Run(const std::vector<std::string>& arguments, const std::strin
                       workingDirectory);
 }
 
+TDemoProbe HalfBrightProbe(const char* what, int32_t x, int32_t y, const TDemoColor& colour)
+{
+    return TDemoProbe{what,
+                      x,
+                      y,
+                      static_cast<uint8_t>(colour.r / 2),
+                      static_cast<uint8_t>(colour.g / 2),
+                      static_cast<uint8_t>(colour.b / 2),
+                      2};
+}
+
 std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings)
 {

@@ -1,6 +1,7 @@
 #include "demo/DemoInterfaces.h"
 
 #include <string>
+#include <utility>
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
@@ -158,7 +159,13 @@ std::vector<TDemoPictureFile> MakeInterfacePictures()
     addScroll(kScrollUpPicture, kScrollUpRect, true, kScrollUpColor);
     addScroll(kScrollDownPicture, kScrollDownRect, false, kScrollDownColor);
     add(kSlotPicture, kSlotRects[0].width, kSlotRects[0].height, kSlotColor);
-    add(kLampButtonPicture, kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor);
+    TDemoCanvas lamp(kLampButtonRect.width, kLampButtonRect.height, kPocketsColor);
+    for (const auto& [part, colour] : {std::pair{kLampButtonBaseRect, kLampButtonBase},
+                                       std::pair{kLampButtonGlassRect, kLampButtonGlass},
+                                       std::pair{kLampButtonFlameRect, kLampButtonColor}}) {
+        lamp.Fill(part.x, part.y, part.width, part.height, colour);
+    }
+    pictures.push_back(TDemoPictureFile{kLampButtonPicture, EncodePng(lamp.ToPng(false)), 0});
     TDemoCanvas mark(kSlotRects[0].width + 2 * kChosenMarkWidth,
                      kSlotRects[0].height + 2 * kChosenMarkWidth, kChosenMarkColor);
     mark.Fill(kChosenMarkWidth, kChosenMarkWidth, mark.GetWidth() - 2 * kChosenMarkWidth,

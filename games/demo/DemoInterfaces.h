@@ -81,7 +81,14 @@ inline constexpr int32_t kArrowHeight = 8;
 // Whether the scroll button's arrow covers the pixel (x, y) of its picture.
 bool IsScrollArrowAt(const TRect& button, bool up, int32_t x, int32_t y);
 inline constexpr TDemoColor kSlotColor{100, 80, 60};
+// The lamp's button shows a small lamp on the pockets' colour, so that it reads as the lamp that
+// burns: a brass base, dark glass above it and the flame in the glass.
 inline constexpr TDemoColor kLampButtonColor{250, 250, 100};
+inline constexpr TDemoColor kLampButtonBase{180, 140, 50};
+inline constexpr TDemoColor kLampButtonGlass{50, 50, 44};
+inline constexpr TRect kLampButtonBaseRect{2, 38, 16, 8};
+inline constexpr TRect kLampButtonGlassRect{4, 12, 12, 26};
+inline constexpr TRect kLampButtonFlameRect{8, 18, 4, 14};
 // The frame round the slot of the item chosen for "Use": kChosenMarkWidth pixels wide, in the
 // gap that the pockets leave round each slot.
 inline constexpr TDemoColor kChosenMarkColor{255, 150, 0};

@@ -21,24 +21,18 @@ namespace {
 constexpr int32_t kSceneWidth = 1024;
 constexpr int32_t kSceneHeight = 768;
 
-// The beach.
-constexpr TDemoColor kSky{110, 170, 230};
-constexpr TDemoColor kSea{20, 80, 160};
+// The beach, at night (DemoPictures.h).
+constexpr TDemoColor kSky = kBeachSky;
+constexpr TDemoColor kSea = kBeachSea;
 constexpr TDemoColor kSand = kBeachSand;
-constexpr TDemoColor kTowerWhite{240, 240, 232};
-constexpr TDemoColor kTowerRed{200, 40, 40};
-// The jetty at the far end of the beach.
-constexpr TDemoColor kJetty{100, 80, 60};
-// Clouds, fog and the lit window.
-constexpr TDemoColor kCloud{250, 250, 255};
-constexpr TDemoColor kCloudShade{215, 220, 235};
-constexpr TDemoColor kFog{236, 238, 242};
+// The fog and the lit window.
+constexpr TDemoColor kFog = kFogGrey;
 constexpr TDemoColor kLitWindow{255, 220, 90};
 constexpr TDemoColor kWindowFrame{60, 50, 40};
 // The boat.
 constexpr TDemoColor kHull{120, 70, 30};
 constexpr TDemoColor kMast{70, 45, 25};
-constexpr TDemoColor kSail{250, 248, 235, 192};
+constexpr TDemoColor kSail = kBoatSail;
 // The door.
 constexpr TDemoColor kDoorWood{150, 90, 40};
 constexpr TDemoColor kDoorGap{110, 60, 25};
@@ -57,9 +51,9 @@ constexpr TDemoColor kLegBands[kGullFrameCount] = {{255, 0, 0},   {255, 128, 0},
 // How far the wing tips have come down in each frame.
 constexpr int32_t kWingDrops[kGullFrameCount] = {0, 3, 6, 9, 12, 9, 6, 3};
 // Inside the lighthouse.
-constexpr TDemoColor kBrick{160, 80, 60};
-constexpr TDemoColor kMortar{200, 196, 186};
-constexpr TDemoColor kFloor{90, 70, 50};
+constexpr TDemoColor kBrick = kLighthouseBrick;
+constexpr TDemoColor kMortar = kLighthouseMortar;
+constexpr TDemoColor kFloor = kLighthouseFloor;
 constexpr TDemoColor kNight{20, 30, 70};
 // The lamp.
 constexpr TDemoColor kGlass{255, 230, 120, 160};

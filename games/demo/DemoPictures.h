@@ -46,8 +46,29 @@ inline constexpr int32_t kBoatTop = 480;
 // The hull meets the sand at the back from this row on: a character whose feet stand higher up
 // the beach is behind the boat and drawn behind its sail, one standing lower is in front of it.
 inline constexpr int32_t kBoatDrawOrder = 608;
+// The beach at night, under a storm: a dark blue sky over a darker sea, the sand grey in the
+// little light there is, the tower dim with its red band and the jetty beyond it. Only the lit
+// window, the lamp and the texts are bright.
+inline constexpr TDemoColor kBeachSky{30, 44, 84};
+inline constexpr TDemoColor kBeachSea{12, 34, 72};
 // The colour of the sand in front of the sea.
-inline constexpr TDemoColor kBeachSand{230, 200, 120};
+inline constexpr TDemoColor kBeachSand{96, 90, 78};
+inline constexpr TDemoColor kTowerWhite{128, 130, 140};
+// The red band keeps some green: where the JPEG blends it into the sky, no pixel comes near the
+// colours of the keeper's marker squares, by which tests find him.
+inline constexpr TDemoColor kTowerRed{120, 48, 52};
+inline constexpr TDemoColor kJetty{58, 48, 42};
+// The fog's grey, as dark as the night (its alpha is the fog's own), and the boat's half-clear
+// sail.
+inline constexpr TDemoColor kFogGrey{150, 156, 170};
+inline constexpr TDemoColor kBoatSail{250, 248, 235, 192};
+// The clouds in the night sky and their darker undersides.
+inline constexpr TDemoColor kCloud{96, 104, 132};
+inline constexpr TDemoColor kCloudShade{70, 78, 106};
+// Inside the lighthouse at night: bricks and mortar in the dark, and its floor.
+inline constexpr TDemoColor kLighthouseBrick{84, 46, 40};
+inline constexpr TDemoColor kLighthouseMortar{92, 90, 96};
+inline constexpr TDemoColor kLighthouseFloor{52, 42, 34};
 // The stairs are drawn without their background, which has this colour (0x00BBGGRR, magenta).
 inline constexpr int32_t kStairsColorKey = 0x00FF00FF;
 

@@ -257,6 +257,9 @@ public:
                                                      &m_beach, &m_lighthouse});
         // Once every line is made: it changes texts only.
         GiveDemoLinesTimeToRead(m_project);
+        // After the lines were given their time: the words that close the game wait for the
+        // player instead.
+        AddDemoTheEnd(m_project, m_german, m_beach, m_font);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "data/ActionPartCommands.h"
 #include "data/ObjectVector.h"
@@ -324,4 +325,47 @@ void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse)
     TOrvaneObject stairs;
     lighthouse.FindInLinkList("Stairs", kSceneObjects, stairs);
     stairs.SetBool(kObjectWalkOnly, true, kWriteSilently);
+}
+
+void AddDemoTheEnd(TOrvaneGame& project, const TOrvaneObject& german, const TOrvaneObject& beach,
+                   const TOrvaneObject& font)
+{
+    TOrvaneObject ending;
+    TOrvaneObject quit;
+    if (!beach.FindInLinkList("Ending", kSceneActions, ending) ||
+        !ending.FindInLinkList("The end", kActionParts, quit)) {
+        wxLogError("The demo's ending has no part that ends the game; the words that close it "
+                   "are left out.");
+        return;
+    }
+    std::vector<TOrvaneObject> parts;
+    // The cursor is hidden while the words stand, and with it hidden a click moves a text on only
+    // where the game lets texts be skipped; the words are the game's last, so nothing else waits
+    // for that setting to come back.
+    parts.push_back(
+        AddDemoLuaPart(project, ending, "Texts skippable", "game:setValue(T565, true)"));
+    for (const int32_t command : {HIDE_CURSOR, HIDE_INTERFACES}) {
+        TOrvaneObject hide = AddDemoPart(
+            project, ending, command, command == HIDE_CURSOR ? "Hide cursor" : "Hide interfaces");
+        hide.SetInt(kPartIntegerA, 1, kWriteSilently);
+        parts.push_back(hide);
+    }
+    TOrvaneObject words = AddDemoPart(project, ending, DISPLAY_TEXT_AT_POSITION, "The End");
+    // "<p>" holds the words until they are skipped: by a click, or by the key that skips texts.
+    const std::string english = std::string(kTheEndWords.english) + "<p>";
+    const std::string germanWords = std::string(kTheEndWords.german) + "<p>";
+    SetDemoWording(AddDemoRecord(project, eTexts, words, kPartLinkA, "The End"),
+                   {english.c_str(), germanWords.c_str()}, german);
+    words.SetLink(kPartLinkB, font, false);
+    words.SetInt(kPartIntegerA, kTheEndPosition.x, kWriteSilently);
+    words.SetInt(kPartIntegerB, kTheEndPosition.y, kWriteSilently);
+    // Integer C 0: the ending waits until the words have been skipped.
+    words.SetInt(kPartIntegerC, 0, kWriteSilently);
+    parts.push_back(words);
+    // Each new part goes from the end of the action to just before the part that ends the game,
+    // above that part and the end of the condition round them.
+    for (TOrvaneObject& part : parts) {
+        part.Move(kMoveUp);
+        part.Move(kMoveUp);
+    }
 }

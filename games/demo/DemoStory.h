@@ -1,14 +1,15 @@
 // The demo's story, which a player can finish: the lighthouse's floor as a way system, an oil can
 // lying on the beach that the keeper picks up, the oil used with the lamp, the lamp lit, and
-// the ending on the beach under the lit window, after which the game quits; and the stairs that
-// the keeper walks up and down. Made through the
-// data model after every other record of the demo, so that those keep their ids. The records
+// the ending on the beach under the lit window, which closes with "The End" until a click or a
+// key, after which the game quits; and the stairs that the keeper walks up and down. Made through
+// the data model after every other record of the demo, so that those keep their ids. The records
 // passed in stay the caller's. Any single thread.
 #pragma once
 
 #include <cstdint>
 
 #include "data/ValueTypes.h"
+#include "demo/DemoRecords.h"
 
 class TOrvaneGame;
 class TOrvaneObject;
@@ -51,6 +52,13 @@ constexpr TPoint StairsWayPoint(int32_t step)
     return TPoint{kStairsLeft + 8 + 8 * step, StepTop(step) + 12};
 }
 
+// The words that close the game, in the main font: they stay, with the cursor and the interfaces
+// hidden, until a click or the key that skips texts. They stand centred on the lighthouse's tower
+// below its red band, in the beach's pixels; the view follows the keeper, who stands at the door
+// below, so the tower is in the middle of the game.
+inline constexpr TDemoWording kTheEndWords{"The End", "Ende"};
+inline constexpr TPoint kTheEndPosition{928, 288};
+
 // The records the story builds on.
 struct TDemoStoryRecords
 {
@@ -76,3 +84,9 @@ void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records);
 // the stairs with the standard command walks the keeper there instead of interacting with them.
 // Made after every other record of the demo, so that those keep their ids.
 void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse);
+// Closes the ending with kTheEndWords: after the keeper's last line the cursor and the interfaces
+// go, the words stand until a click or the key that skips texts, and only then the game quits.
+// Made after every other record of the demo and after the lines were given their time to read,
+// since these words wait for the player.
+void AddDemoTheEnd(TOrvaneGame& project, const TOrvaneObject& german, const TOrvaneObject& beach,
+                   const TOrvaneObject& font);

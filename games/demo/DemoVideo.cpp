@@ -448,12 +448,14 @@ TClipColour PaintIntro(int picture, int x, int y)
         beachY >= kLampTop && beachY < kLampTop + kLampHeight) {
         return kLampLight;
     }
-    // Dusk: the light turns warmer and dimmer.
+    // Dusk: the last of the light goes until the beach lies in the night the game shows; before
+    // that each colour lies part of the way towards white, so that it keeps its hue.
     const TDemoColor ground = GetBeachGroundColor(TPoint{beachX, beachY});
     const double dusk = std::min(1.0, 0.25 + seconds / 2.0);
-    double red = ground.r * (1.0 - 0.35 * dusk) + 40.0 * dusk;
-    double green = ground.g * (1.0 - 0.5 * dusk);
-    double blue = ground.b * (1.0 - 0.45 * dusk) + 10.0 * dusk;
+    const double light = 0.5 * (1.0 - dusk);
+    double red = ground.r + (255.0 - ground.r) * light;
+    double green = ground.g + (255.0 - ground.g) * light;
+    double blue = ground.b + (255.0 - ground.b) * light;
     // The beam widens away from the lamp and reaches further every picture.
     const double reach = (seconds - 1.4) * 900.0;
     const int distance = kLampLeft - beachX;

@@ -1,6 +1,6 @@
 // The demo game's intro film and the test-pattern clips the tests and benchmarks make, encoded in
 // memory with libavformat and libavcodec; one PCM sine track per audio language; SubRip subtitle
-// tracks written as packets of UTF-8 text. The intro shows the demo's beach darkening to dusk
+// tracks written as packets of UTF-8 text. The intro shows the demo's beach darkening into night
 // while the lighthouse's lamp lights, then closes in on the lighthouse under its title. The
 // pattern shows a colour pair left and right that changes every second, a bar moving along the
 // top and a black lower third. The same build gives the same bytes every time. Main thread or any

@@ -24,6 +24,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoMenus.h"
+#include "demo/DemoPictures.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTexts.h"
@@ -155,6 +156,17 @@ struct TExpectedPicture
     std::vector<TPixelProbe> probes;
 };
 
+// The demo's colour, opaque or with its alpha, as a probe reads it.
+constexpr TRgba Rgba(const TDemoColor& colour)
+{
+    return TRgba{colour.r, colour.g, colour.b, colour.a};
+}
+
+constexpr TRgba Rgba(const TDemoColor& colour, uint8_t alpha)
+{
+    return TRgba{colour.r, colour.g, colour.b, alpha};
+}
+
 std::vector<TExpectedPicture> ExpectedPictures()
 {
     constexpr TRgba kClear{0, 0, 0, 0};
@@ -165,27 +177,27 @@ std::vector<TExpectedPicture> ExpectedPictures()
          1536,
          768,
          6,
-         {{100, 100, {110, 170, 230, 255}},
-          {100, 430, {20, 80, 160, 255}},
-          {100, 700, {230, 200, 120, 255}},
-          {928, 100, {240, 240, 232, 255}},
-          {928, 192, {200, 40, 40, 255}},
-          {1300, 460, {100, 80, 60, 255}},
-          {1535, 767, {230, 200, 120, 255}}}},
+         {{100, 100, Rgba(kBeachSky)},
+          {100, 430, Rgba(kBeachSea)},
+          {100, 700, Rgba(kBeachSand)},
+          {928, 100, Rgba(kTowerWhite)},
+          {928, 192, Rgba(kTowerRed)},
+          {1300, 460, Rgba(kJetty)},
+          {1535, 767, Rgba(kBeachSand)}}},
         // The clouds with their shaded undersides and the clear sky around them.
         {"clouds.png",
          256,
          64,
          0,
-         {{40, 24, {250, 250, 255, 255}}, {40, 52, {215, 220, 235, 255}}, {128, 30, kClear}}},
+         {{40, 24, Rgba(kCloud)}, {40, 52, Rgba(kCloudShade)}, {128, 30, kClear}}},
         // The fog, a pale grey whose alpha thins out in every other streak and to nothing at its
         // edges.
         {"fog.png",
          256,
          96,
          0,
-         {{128, 40, {236, 238, 242, 176}},
-          {128, 44, {236, 238, 242, 132}},
+         {{128, 40, Rgba(kFogGrey, kFogDensity)},
+          {128, 44, Rgba(kFogGrey, kFogDensity * 3 / 4)},
           {0, 0, kClear},
           {255, 95, kClear}}},
         // The lit window in its frame.
@@ -197,7 +209,7 @@ std::vector<TExpectedPicture> ExpectedPictures()
          0,
          {{144, 160, {120, 70, 30, 255}},
           {141, 64, {70, 45, 25, 255}},
-          {200, 100, {250, 248, 235, 192}},
+          {200, 100, Rgba(kBoatSail)},
           {10, 10, kClear}}},
         // The door, a PNG without alpha: wood, the gap between two planks, the knob.
         {"door.png",
@@ -214,11 +226,11 @@ std::vector<TExpectedPicture> ExpectedPictures()
          1024,
          768,
          0,
-         {{10, 2, {200, 196, 186, 255}},
-          {40, 20, {160, 80, 60, 255}},
+         {{10, 2, Rgba(kLighthouseMortar)},
+          {40, 20, Rgba(kLighthouseBrick)},
           {500, 100, {20, 30, 70, 255}},
-          {1000, 600, {160, 80, 60, 255}},
-          {1023, 767, {90, 70, 50, 255}}}},
+          {1000, 600, Rgba(kLighthouseBrick)},
+          {1023, 767, Rgba(kLighthouseFloor)}}},
         // The lamp: glass of alpha 160, the flame, the brass base.
         {"lamp.png",
          96,
@@ -324,7 +336,6 @@ std::vector<TExpectedPicture> ExpectedPictures()
         {"button-walk.png", kWalkButtonWidth, kButtonHeight, kButtonNormalColor},
         {"button-walk-lit.png", kWalkButtonWidth, kButtonHeight, kButtonHighlightedColor},
         {"slot.png", kSlotRects[0].width, kSlotRects[0].height, kSlotColor},
-        {"lamp-button.png", kLampButtonRect.width, kLampButtonRect.height, kLampButtonColor},
         {"loading.png", kLoadingWidth, kLoadingHeight, kLoadingColor},
         {"loading-bar.png", kLoadingBarWidth, kLoadingBarHeight, kLoadingBarColor},
     };
@@ -336,6 +347,16 @@ std::vector<TExpectedPicture> ExpectedPictures()
     for (const TFlat& entry : flats) {
         flat(entry.name, entry.width, entry.height, entry.color);
     }
+    // The lamp's button: a small lamp on the pockets' colour, its flame in its glass.
+    pictures.push_back(
+        {"lamp-button.png",
+         kLampButtonRect.width,
+         kLampButtonRect.height,
+         0,
+         {{0, 0, Rgba(kPocketsColor)},
+          {kLampButtonFlameRect.x + 1, kLampButtonFlameRect.y + 1, Rgba(kLampButtonColor)},
+          {kLampButtonGlassRect.x, kLampButtonGlassRect.y, Rgba(kLampButtonGlass)},
+          {kLampButtonBaseRect.x, kLampButtonBaseRect.y, Rgba(kLampButtonBase)}}});
     // The pockets: their bar, and below it the clear band where the scroll buttons' names stand.
     const TRgba pocketsColor{kPocketsColor.r, kPocketsColor.g, kPocketsColor.b, 255};
     pictures.push_back({"pockets.png",

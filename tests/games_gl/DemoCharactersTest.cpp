@@ -17,11 +17,6 @@
 
 namespace {
 
-TRgb ToRgb(const TDemoColor& color)
-{
-    return TRgb{color.r, color.g, color.b};
-}
-
 // The middle of the marker square of the keeper standing at his place with the scale.
 TPoint MarkerCentre(int32_t scale)
 {
@@ -155,7 +150,7 @@ TEST_F(DemoCharactersTest, RoversModelStandsAtHisPlaceAndTurns)
     EXPECT_TRUE(rover->GetCurrentRunningAnimation()->HasModel());
     // Standing still the column rises straight from his place, unlike the sand beside it.
     const TSilhouette still = FindRover(frame);
-    EXPECT_FALSE(IsNear(still.colour, TRgb{230, 200, 120}, 30)) << Describe(still.colour);
+    EXPECT_FALSE(IsNear(still.colour, ToRgb(kBeachSand), 30)) << Describe(still.colour);
     ASSERT_GT(still.bottom - still.top, 40);
     EXPECT_NEAR(still.bottom, kRoverStart.y, 12);
     EXPECT_NEAR(still.Centre(still.bottom - 5), kRoverStart.x, 8);

@@ -13,6 +13,11 @@
 #include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
+TRgb ToRgb(const TDemoColor& colour)
+{
+    return TRgb{colour.r, colour.g, colour.b};
+}
+
 std::string Describe(const TRgb& rgb)
 {
     return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " +

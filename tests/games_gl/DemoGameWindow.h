@@ -16,6 +16,7 @@
 #include "control/GameControl.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "demo/DemoCanvas.h"
 #include "demo/DemoProbes.h"
 #include "graphics/GraphicsOGL.h"
 #include "media/SoundInterface.h"
@@ -23,6 +24,8 @@
 #include "support/ManualClock.h"
 
 std::string Describe(const TRgb& rgb);
+// The demo's colour as a pixel of a frame, without its alpha.
+TRgb ToRgb(const TDemoColor& colour);
 // Every channel within the tolerance.
 bool IsNear(const TRgb& actual, const TRgb& expected, int32_t tolerance);
 // The pixels of a PNG file read back with libpng, without alpha; empty when it is unreadable.

@@ -189,8 +189,8 @@ TEST_F(DemoInterfacesTest, AHiddenButtonLetsItsTexturesGoAndLoadsThemWhenShownAg
         }
         const TImage frame = PaintGameFrame();
         EXPECT_EQ(lamp->GetNormalPicture().GetTexture() != nullptr, shown);
-        ExpectColour(frame, probe.x, probe.y,
-                     InterfaceRgb(shown ? kLampButtonColor : kPocketsColor), "the lamp's button");
+        ExpectColour(frame, probe.x, probe.y, InterfaceRgb(shown ? kLampButtonBase : kPocketsColor),
+                     "the lamp's button");
     }
 }
 

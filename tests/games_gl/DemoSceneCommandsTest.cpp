@@ -7,6 +7,7 @@
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/TableIds.h"
+#include "demo/DemoPictures.h"
 #include "game/Action.h"
 #include "game/RunningActions.h"
 
@@ -74,8 +75,8 @@ TEST_F(DemoSceneCommandsTest, AnObjectFadedToNothingShowsTheBackground)
     RunPart(FADE_OBJECT, boat, 0, 0);
     Control().UpdateFrame();
     ExpectProbes(PaintScene(),
-                 {{"sand where the hull was", 336, 640, {230, 200, 120}, 6},
-                  {"sea where the mast was", 333, 500, {20, 80, 160}, 6}},
+                 {{"sand where the hull was", 336, 640, ToRgb(kBeachSand), 6},
+                  {"sea where the mast was", 333, 500, ToRgb(kBeachSea), 6}},
                  false);
 }
 

@@ -11,6 +11,7 @@
 #include "control/ManagedObject.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
+#include "demo/DemoPictures.h"
 #include "game/Animation.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsOGL.h"
@@ -84,32 +85,41 @@ TEST_F(DemoSceneTest, ObjectsBlendHideShowWithTheirConditionAndMoveWithTheirPara
     ShowStartScene();
     // The fog's opacity is a savegame field: full when the game is read, half as the game
     // writes it. Its picture's alpha, 176 there, lets the sand through even at full opacity.
-    ExpectProbes(PaintGameFrame(), {{"fog over the sand", 600, 650, {234, 226, 204}, 3}}, false);
-    Find(eObjects, "Fog").SetInt(kObjectOpacity, 50, kWriteAlways);
-    ExpectProbes(PaintGameFrame(), {{"half fog over the sand", 600, 650, {232, 213, 162}, 4}},
+    const auto fogOverSand = [](int32_t alpha) {
+        const auto mix = [alpha](uint8_t fog, uint8_t sand) {
+            return static_cast<uint8_t>((fog * alpha + sand * (255 - alpha) + 127) / 255);
+        };
+        return TRgb{mix(kFogGrey.r, kBeachSand.r), mix(kFogGrey.g, kBeachSand.g),
+                    mix(kFogGrey.b, kBeachSand.b)};
+    };
+    ExpectProbes(PaintGameFrame(), {{"fog over the sand", 600, 650, fogOverSand(kFogDensity), 3}},
                  false);
+    Find(eObjects, "Fog").SetInt(kObjectOpacity, 50, kWriteAlways);
+    ExpectProbes(PaintGameFrame(),
+                 {{"half fog over the sand", 600, 650, fogOverSand(kFogDensity / 2), 4}}, false);
 
     TManagedObject* boat = Control().GetScene().FindObject(Find(eObjects, "Boat"));
     ASSERT_NE(boat, nullptr);
     boat->SetShown(false);
     ExpectProbes(PaintGameFrame(),
-                 {{"sand where the hull was", 336, 640, {230, 200, 120}, 6},
-                  {"sea where the mast was", 333, 500, {20, 80, 160}, 6}},
+                 {{"sand where the hull was", 336, 640, ToRgb(kBeachSand), 6},
+                  {"sea where the mast was", 333, 500, ToRgb(kBeachSea), 6}},
                  false);
 
     TTCondition lampLit(Find(eConditions, "Lamp lit"));
     lampLit.SetValue(true);
     ExpectProbes(PaintGameFrame(), {{"lit window", 928, 120, {255, 220, 90}, 0}}, false);
     lampLit.SetValue(false);
-    ExpectProbes(PaintGameFrame(), {{"tower without window", 928, 120, {240, 240, 232}, 6}}, false);
+    ExpectProbes(PaintGameFrame(), {{"tower without window", 928, 120, ToRgb(kTowerWhite), 6}},
+                 false);
 
     // Scrolled by 200 pixels the door moves by 200, the clouds by 100.
     Control().GetScene().SetScrollX(200);
     ExpectProbes(
         PaintGameFrame(),
         {{"door", 906 - 200, 410, {150, 90, 40}, 0},
-         {"cloud", 560 - 100, 30, {250, 250, 255}, 0},
-         {"sky where the cloud would be without parallax", 560 - 200, 30, {110, 170, 230}, 6}},
+         {"cloud", 560 - 100, 30, ToRgb(kCloud), 0},
+         {"sky where the cloud would be without parallax", 560 - 200, 30, ToRgb(kBeachSky), 6}},
         false);
 }
 

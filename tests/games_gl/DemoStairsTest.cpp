@@ -24,7 +24,7 @@ constexpr TPoint kDoorOnScreen{936, 480};
 // The painted colours under the keeper's feet: the steps with their lighter edges, the floor.
 constexpr TRgb kStepColour{120, 100, 80};
 constexpr TRgb kStepEdgeColour{160, 140, 110};
-constexpr TRgb kFloorColour{90, 70, 50};
+constexpr TRgb kFloorColour{kLighthouseFloor.r, kLighthouseFloor.g, kLighthouseFloor.b};
 
 std::string PointText(const TPoint& point)
 {

@@ -1,12 +1,13 @@
 // The demo's story played through the game control with clicks, on a clock the test moves: the
 // keeper walks the lighthouse's floor to the lamp and stays on the floor whatever is clicked, and
-// the oil can found on the beach, used with the lamp, lights it; the window on the beach is lit
-// and the game ends by itself.
+// the oil can found on the beach, used with the lamp, lights it; the window on the beach is lit,
+// and after the keeper's last line "The End" stays until a click ends the game.
 #include <string>
 
 #include "DemoGameWindow.h"
 #include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "control/TGText.h"
 #include "data/SchemaGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoInterfaces.h"
@@ -223,8 +224,20 @@ TEST_F(DemoStoryTest, TheOilCanFromTheBeachLightsTheLampAndTheGameEnds)
     const int32_t scroll = Control().GetScene().GetScrollPosition().x;
     EXPECT_TRUE(IsNear(beach.At(928 - scroll, 120), kLitWindowColour, 0))
         << Describe(beach.At(928 - scroll, 120)) << " with the beach scrolled by " << scroll;
-    // The last line is said, and the game quits after it.
-    EXPECT_TRUE(RunUntil([&] { return Control().IsQuitRequested(); }, 10000));
+    // The last line is said, then "The End" stays without any input; the space key, which skips
+    // texts, ends the game (so does a click in the player, PlayerStoryTest).
+    const auto quit = [&] { return Control().IsQuitRequested(); };
+    EXPECT_FALSE(RunUntil(quit, 30000));
+    const THText* words = Control().GetBlockingText();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->GetString(kActiveTextSegment), kTheEndWords.english);
+    // The ending's script part lets texts be skipped while the cursor is hidden; this game
+    // control runs no scripts, so the test does what the part does.
+    EXPECT_TRUE(Game().GetBool(kGameCursorHidden));
+    Game().SetBool(kGameTextsSkippable, true, kWriteIfChanged);
+    Control().OnKeyDown(wxString(" "), ' ', 0);
+    Control().OnKeyUp(wxString(" "), ' ', 0);
+    EXPECT_TRUE(RunUntil(quit, 1000));
 }
 
 } // namespace

@@ -242,7 +242,8 @@ TEST_F(DemoTextsTest, EverySpokenLineStaysLongEnoughToReadAndGoesOnByItself)
             }
             Control().ShowText(*text, m_keeper, eAlignCentered, TOrvaneObject(), TPoint{});
             const THText* shown = Control().GetBlockingText();
-            if (text->GetName() == "Quit question") {
+            // The question and the words that close the game wait for the player.
+            if (text->GetName() == "Quit question" || text->GetName() == "The End") {
                 SCOPED_TRACE(language);
                 m_clock.Advance(kForeverMs);
                 Control().UpdateTexts();

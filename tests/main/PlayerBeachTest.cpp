@@ -1,20 +1,26 @@
 // The demo's beach as the real player shows it: the keeper behind the boat stands behind its
 // sail, Rover's brown coat shows beside the keeper after a walk to him, the pockets sit in the
-// corner with an arrow on each scroll button and a frame round the item chosen for "Use", and the
-// fog lets the sand show through it, thinning out at its edges.
+// corner with an arrow on each scroll button and a frame round the item chosen for "Use", the
+// fog lets the sand show through it, thinning out at its edges, and the beach and the lighthouse
+// lie in the night, with the lit lamp shown as a lamp in the pockets.
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "PlayerRun.h"
+#include "data/OrvaneGame.h"
+#include "data/OrvaneObject.h"
+#include "data/TTCondition.h"
 #include "data/ValueTypes.h"
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoStory.h"
+#include "support/FieldIds.h"
 
 namespace {
 
@@ -38,6 +44,38 @@ TDemoColor Blend(const TDemoColor& top, int32_t alpha, const TDemoColor& bottom)
         return static_cast<uint8_t>((a * alpha + b * (255 - alpha) + 127) / 255);
     };
     return TDemoColor{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)};
+}
+
+// The mean brightness (0 black, 1 white) of the shot's pixels in the rectangle, the rectangle to
+// leave out left out.
+double MeanBrightness(const TShotPixels& shot, const TRect& area, const TRect& leaveOut)
+{
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (int32_t y = area.y; y < area.y + area.height; ++y) {
+        for (int32_t x = area.x; x < area.x + area.width; ++x) {
+            if (x >= leaveOut.x && x < leaveOut.x + leaveOut.width && y >= leaveOut.y &&
+                y < leaveOut.y + leaveOut.height) {
+                continue;
+            }
+            const TDemoColor pixel = shot.At(x, y);
+            sum += pixel.r + pixel.g + pixel.b;
+            ++count;
+        }
+    }
+    return count == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * 255.0 * count);
+}
+
+// The demo's copy with the lamp lit from the start.
+void LightTheLamp(TOrvaneGame& project)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    TOrvaneObject lighthouse;
+    TOrvaneObject lit;
+    ASSERT_TRUE(game.FindInLinkList("Lighthouse", kGameScenes, lighthouse));
+    ASSERT_TRUE(lighthouse.FindInLinkList("Lamp lit", kSceneConditions, lit));
+    TTCondition(lit).SetValue(true);
 }
 
 class PlayerBeachTest : public PlayerRunTest
@@ -128,9 +166,9 @@ TEST_F(PlayerBeachTest, ThePocketsSitInTheCornerWithAnArrowOnEachScrollButton)
                                  kPocketsPosition.y + kPocketsHeight - 3, kPocketsColor, 2));
         // The sky round them.
         EXPECT_TRUE(picture.Near(kPocketsPosition.x + kPocketsWidth + 2,
-                                 kPocketsPosition.y + kPocketsHeight / 2, {110, 170, 230}, 6));
+                                 kPocketsPosition.y + kPocketsHeight / 2, kBeachSky, 6));
         EXPECT_TRUE(picture.Near(kPocketsPosition.x + 2, kPocketsPosition.y + kPocketsHeight + 2,
-                                 {110, 170, 230}, 6));
+                                 kBeachSky, 6));
     }
     struct TButton
     {
@@ -232,6 +270,58 @@ TEST_F(PlayerBeachTest, TheFogLetsTheSandThroughAndThinsOutToItsEdges)
         // Never the fog's own colour unblended.
         EXPECT_LT(fog.a, 255);
     }
+}
+
+// The story plays in a stormy night: the beach and the lighthouse, as the player shows them above
+// the command bar (the pockets left out), are at most a third as bright as the lamp's flame, so
+// that the lamp, the lit window and the texts stand out.
+TEST_F(PlayerBeachTest, TheBeachAndTheLighthouseLieInTheNight)
+{
+    const std::string beach = m_user.File("beach.png");
+    // The crossfade into the lighthouse is over well before frame 300.
+    const std::string inside =
+        ShotAfter("lighthouse.png", "shot=" + beach + "@10;scene=Lighthouse@12;", 300);
+    const TRect scene{0, 0, m_demo.width, kCommandBarTop};
+    const TRect pockets{kPocketsPosition.x, kPocketsPosition.y, kPocketsWidth, kPocketsHeight};
+    const TDemoProbe flame = [] {
+        for (const TDemoProbe& probe : GetLighthouseProbes()) {
+            if (std::string(probe.what) == "lamp's flame") {
+                return probe;
+            }
+        }
+        return TDemoProbe{};
+    }();
+    const double bound = (flame.r + flame.g + flame.b) / (3.0 * 255.0) / 3.0;
+    for (const std::string& path : {beach, inside}) {
+        const TShotPixels shot(path);
+        ASSERT_TRUE(shot.IsRead()) << path << "\n" << m_user.Output();
+        const double brightness = MeanBrightness(shot, scene, pockets);
+        std::cout << path << ": mean brightness " << brightness << " (at most " << bound << ")\n";
+        EXPECT_LE(brightness, bound) << path;
+    }
+}
+
+// With the lamp lit, its button at the right end of the pockets shows a small lamp, its flame in
+// its glass, and no bar of the flame's colour.
+TEST_F(PlayerBeachTest, TheLitLampShowsAsALampInThePockets)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {}, LightTheLamp);
+    const std::string beach = m_user.File("beach.png");
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", game + "/demo.orv"},
+                                      kQuietStart + "shot=" + beach + "@10;frames=10"),
+                           0))
+        << m_user.Output();
+    const TShotPixels shot(beach);
+    ASSERT_TRUE(shot.IsRead()) << m_user.Output();
+    const TRect button{kPocketsPosition.x + kLampButtonRect.x,
+                       kPocketsPosition.y + kLampButtonRect.y, kLampButtonRect.width,
+                       kLampButtonRect.height};
+    const TPoint flameInGlass = RectCentre(kLampButtonFlameRect, {button.x, button.y});
+    const TPoint base = RectCentre(kLampButtonBaseRect, {button.x, button.y});
+    EXPECT_TRUE(shot.Near(flameInGlass.x, flameInGlass.y, kLampButtonColor, 6));
+    EXPECT_TRUE(shot.Near(base.x, base.y, kLampButtonBase, 6));
+    EXPECT_LT(shot.Count(button, kLampButtonColor, 24), int64_t{button.width} * button.height / 4);
 }
 
 } // namespace

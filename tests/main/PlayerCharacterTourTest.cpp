@@ -13,6 +13,7 @@
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
+#include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoTexts.h"
 #include "graphics/PictureDecoding.h"
@@ -112,8 +113,9 @@ TEST_F(PlayerCharacterTourTest, TheCharacterTourPlaysAfterTheStormTourAndEndsInT
                           static_cast<uint8_t>(probe.g / 2), static_cast<uint8_t>(probe.b / 2),
                           probe.tolerance / 2 + 2});
     }
-    dimmed.push_back({"bricks where the glow was", 112, 280, 80, 40, 30, 2});
-    dimmed.push_back({"floor where the bar would be", 900, kCommandBarTop + 12, 45, 35, 25, 2});
+    dimmed.push_back(HalfBrightProbe("bricks where the glow was", 112, 280, kLighthouseBrick));
+    dimmed.push_back(HalfBrightProbe("floor where the bar would be", 900, kCommandBarTop + 12,
+                                     kLighthouseFloor));
     ExpectProbes(last, dimmed, m_demo);
     EXPECT_EQ(CountColour(last, TRect{0, 0, m_demo.width, m_demo.height}, kGullFontInk), 0);
     EXPECT_EQ(CountColour(last, TRect{0, 0, m_demo.width, m_demo.height}, kDemoFontInk), 0);

@@ -10,6 +10,7 @@
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoMediaTour.h"
+#include "demo/DemoPictures.h"
 #include "demo/DemoProbes.h"
 
 namespace {
@@ -125,7 +126,8 @@ TEST_F(PlayerMediaTourTest, RunsAfterTheStormTourShowsItsMediaAndEndsAsTheStormT
                           static_cast<uint8_t>(probe.g / 2), static_cast<uint8_t>(probe.b / 2),
                           probe.tolerance / 2 + 2});
     }
-    dimmed.push_back({"floor where the bar would be", 900, kCommandBarTop + 12, 45, 35, 25, 2});
+    dimmed.push_back(HalfBrightProbe("floor where the bar would be", 900, kCommandBarTop + 12,
+                                     kLighthouseFloor));
     ExpectProbes(last, dimmed, m_demo);
     EXPECT_TRUE(IsNearColour(PixelOf(last, kBeaconPixel.x, kBeaconPixel.y), beaconBehind.r,
                              beaconBehind.g, beaconBehind.b));

@@ -2,10 +2,13 @@
 // clicks and keys only: the keeper takes the oil can, talks to the gull and into its talk about
 // the sea and out again, goes into the lighthouse and skips its cutscene with Escape, saves four
 // times through the logbook, turns to its empty next page and back, loads the first savegame and
-// deletes the second, oils and lights the lamp, and the game ends by itself under the lit window.
+// deletes the second, oils and lights the lamp, and under the lit window the keeper says his last
+// line and "The End" stays until a click ends the game. The gull's answers read against the night
+// sky by their colour alone.
 // With the action trace on, that run and a run of the storm tour together execute every command
 // an action part can hold.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -179,7 +182,49 @@ const TShownLine kShownLines[] = {
     {"The lamp is full of oil.", kDemoFontInk, false},
     {"The lamp shines again.", kDemoFontInk, false},
     {"The light burns again.", kDemoFontInk, true},
-    {"The ships find their way home.", kDemoFontInk, true}};
+    {"The ships find their way home.", kDemoFontInk, true},
+    {kTheEndWords.english, kDemoFontInk, true}};
+
+// The contrast ratio of two colours by their relative luminance, as guidelines for readable text
+// measure it: 1 for the same luminance, 21 for black and white.
+double ContrastRatio(const TDemoColor& first, const TDemoColor& second)
+{
+    const auto linear = [](uint8_t channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&linear](const TDemoColor& colour) {
+        return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+    };
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The mean colour of the row of pixels a few rows above the line at the point, across its width:
+// what lies behind the line.
+TDemoColor BehindLine(const TShotPixels& shot, const std::string& line, const TPoint& at)
+{
+    const std::vector<TPoint> ink = DemoLineInk(line);
+    int32_t right = at.x;
+    for (const TPoint& point : ink) {
+        right = std::max(right, at.x + point.x);
+    }
+    int64_t sums[3] = {0, 0, 0};
+    int64_t count = 0;
+    for (int32_t x = at.x; x <= right; ++x) {
+        const TDemoColor pixel = shot.At(x, at.y - 3);
+        sums[0] += pixel.r;
+        sums[1] += pixel.g;
+        sums[2] += pixel.b;
+        ++count;
+    }
+    if (count == 0) {
+        return TDemoColor{};
+    }
+    return TDemoColor{static_cast<uint8_t>(sums[0] / count), static_cast<uint8_t>(sums[1] / count),
+                      static_cast<uint8_t>(sums[2] / count)};
+}
 
 // The lit window's colour, as the demo paints it.
 constexpr TDemoColor kLitWindow{255, 220, 90};
@@ -331,7 +376,8 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
 
     ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-ll", "info", kDemo}, script.Items()), 0))
         << m_user.Output();
-    EXPECT_FALSE(std::filesystem::exists(Shot("late"))) << "the game did not end by itself";
+    EXPECT_FALSE(std::filesystem::exists(Shot("late")))
+        << "the game did not end after the click on \"The End\"";
     const std::string playLog = Log();
     EXPECT_TRUE(std::filesystem::exists(Shot("intro"))) << "the intro was not shown";
     // The oil can is taken where it lay, and the pockets show it.
@@ -389,16 +435,30 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     EXPECT_TRUE(std::filesystem::exists(Savegame(0)));
     EXPECT_FALSE(std::filesystem::exists(Savegame(1)));
 
-    // The ending on the beach under the lit window.
-    const std::string ending = Shot("ending");
-    const TShotPixels last(ending);
-    ASSERT_TRUE(last.IsRead()) << m_user.Output();
+    // The ending on the beach under the lit window: the keeper's last line in one of its shots,
+    // and "The End" in the middle of the game in the frame before the click.
     // The window is in the tower, wherever the beach has scrolled to.
     const int32_t windowRow = ProbePoint(GetBeachProbes(), "tower where the window is").y;
-    EXPECT_GE(last.FindRun(windowRow, kLitWindow, 20), 0) << "no lit window";
     const TRect whole{0, 0, m_demo.width, m_demo.height};
-    EXPECT_TRUE(ShowsDemoLine(ending, "The light burns again.", whole));
-    EXPECT_TRUE(ShowsDemoLine(ending, "The ships find their way home.", whole));
+    bool lastLineShown = false;
+    for (const std::string& path : lineShots) {
+        if (!Contains(path, "ending-") || !ShowsDemoLine(path, "The light burns again.", whole)) {
+            continue;
+        }
+        lastLineShown = true;
+        EXPECT_TRUE(ShowsDemoLine(path, "The ships find their way home.", whole)) << path;
+        EXPECT_GE(TShotPixels(path).FindRun(windowRow, kLitWindow, 20), 0) << "no lit window";
+    }
+    EXPECT_TRUE(lastLineShown) << "the keeper's last line was not shown";
+    const std::string ending = Shot("the-end");
+    const TShotPixels last(ending);
+    // A game that ended before the click leaves no such shot; the lines above are checked all
+    // the same.
+    EXPECT_TRUE(last.IsRead()) << "the game ended before the click on \"The End\"";
+    EXPECT_GE(last.FindRun(windowRow, kLitWindow, 20), 0) << "no lit window";
+    TPoint theEnd;
+    EXPECT_TRUE(FindDemoLine(last, kTheEndWords.english, whole, kDemoFontInk, theEnd));
+    EXPECT_NEAR(theEnd.y, kTheEndPosition.y, kDemoGlyphHeight);
 
     // Every line reads against whatever lies behind it, the white lighthouse and the sky as
     // well as the sand: its ink, in its speaker's colour, stands apart from the pixels right
@@ -419,6 +479,16 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
                 << contrast.ink << ", surroundings " << contrast.surroundings;
             EXPECT_LE(contrast.closeShare, 0.02)
                 << shown.line << " at (" << at.x << ", " << at.y << ") in " << path;
+            // The gull's lines stand over the sky: their colour alone reads against it, as
+            // well as their outline.
+            if (shown.ink == kGullFontInk) {
+                const TDemoColor sky = BehindLine(shot, shown.line, at);
+                const double ratio = ContrastRatio(kGullFontInk, sky);
+                std::cout << shown.line << " in " << path << ": the gull's ink against ("
+                          << int32_t{sky.r} << ", " << int32_t{sky.g} << ", " << int32_t{sky.b}
+                          << ") has the contrast ratio " << ratio << ".\n";
+                EXPECT_GE(ratio, 4.5) << shown.line << " in " << path;
+            }
         }
     }
     for (const TShownLine& shown : kShownLines) {

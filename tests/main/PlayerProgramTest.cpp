@@ -202,8 +202,9 @@ TEST_F(PlayerProgramTest, TheKeeperAndRoverStandOnTheBeachWhileTheGullFlies)
     // Rover's model rises from his place, with the sand beside him.
     const TRgbColour rover = PixelOf(shot, kRoverStart.x, kRoverStart.y - 15);
     const TRgbColour beside = PixelOf(shot, kRoverStart.x - 60, kRoverStart.y - 15);
-    EXPECT_TRUE(IsNearColour(beside, 230, 200, 120));
-    EXPECT_GT(std::abs(int32_t{rover.r} - 230) + std::abs(int32_t{rover.b} - 120), 60)
+    EXPECT_TRUE(IsNearColour(beside, kBeachSand.r, kBeachSand.g, kBeachSand.b));
+    EXPECT_GT(std::abs(int32_t{rover.r} - kBeachSand.r) + std::abs(int32_t{rover.b} - kBeachSand.b),
+              60)
         << int32_t{rover.r} << ", " << int32_t{rover.g} << ", " << int32_t{rover.b};
 }
 
@@ -549,10 +550,12 @@ TEST_F(PlayerProgramTest, IntroPlaysFromItsScrambledFileInGermanAndLeavesItAsItW
                           rgba[0], rgba[1], rgba[2], rgba[3]);
         return TClipColour{rgba[0], rgba[1], rgba[2]};
     };
+    // The dusk keeps each colour's hue: the sand stays redder than blue, and the sea bluer than
+    // red by at least half as much as on the beach.
     const TClipColour sand = colourAt(m_demo.width / 4, m_demo.height * 13 / 16);
-    EXPECT_GT(sand.red, sand.blue + 60);
+    EXPECT_GT(sand.red, sand.blue);
     const TClipColour sea = colourAt(m_demo.width / 4, m_demo.height * 9 / 16);
-    EXPECT_GT(sea.blue, sea.red + 40);
+    EXPECT_GE(sea.blue - sea.red, (kBeachSea.b - kBeachSea.r) / 2);
     // The mono 22050 Hz track as the device played it.
     const TDiskAudio audio = AnalyseDiskAudio(sound, 1, 22050);
     EXPECT_NEAR(audio.frequency, 880.0, 15.0);
@@ -1049,13 +1052,14 @@ TEST_F(PlayerProgramTest, TheStormTourRunsEveryKindOfPartAndEndsInTheDimLighthou
                           static_cast<uint8_t>(probe.g / 2), static_cast<uint8_t>(probe.b / 2),
                           probe.tolerance / 2 + 2});
     }
-    // The floor (90, 70, 50) where the command bar would be, and the bricks (160, 80, 60) under
-    // the pointer.
-    dimmed.push_back({"floor where the bar would be", 900, kCommandBarTop + 12, 45, 35, 25, 2});
+    // The floor where the command bar would be, and the bricks under the pointer, at half their
+    // brightness.
+    dimmed.push_back(HalfBrightProbe("floor where the bar would be", 900, kCommandBarTop + 12,
+                                     kLighthouseFloor));
     for (const int32_t dx : {0, 4, 8}) {
         for (const int32_t dy : {0, 4, 8}) {
-            dimmed.push_back(
-                {"bricks under the pointer", pointer.x + dx, pointer.y + dy, 80, 40, 30, 2});
+            dimmed.push_back(HalfBrightProbe("bricks under the pointer", pointer.x + dx,
+                                             pointer.y + dy, kLighthouseBrick));
         }
     }
     ExpectProbes(shot, dimmed, m_demo);

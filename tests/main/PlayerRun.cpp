@@ -163,6 +163,17 @@ int TPlayerUser::RunWithTour(const std::vector<std::string>& arguments,
                       OutputPath(), kTimeLimit);
 }
 
+TDemoProbe HalfBrightProbe(const char* what, int32_t x, int32_t y, const TDemoColor& colour)
+{
+    return TDemoProbe{what,
+                      x,
+                      y,
+                      static_cast<uint8_t>(colour.r / 2),
+                      static_cast<uint8_t>(colour.g / 2),
+                      static_cast<uint8_t>(colour.b / 2),
+                      2};
+}
+
 std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings)
 {

@@ -113,6 +113,10 @@ std::vector<std::string> SetOver(std::vector<std::string> environment,
 // Whether the wait status is a normal exit with the code.
 bool ExitedWith(int status, int code);
 
+// A probe of the pixel in the colour at half its brightness, as the storm tour dims the lighthouse
+// (SET_BRIGHTNESS 50), within 2 of it.
+TDemoProbe HalfBrightProbe(const char* what, int32_t x, int32_t y, const TDemoColor& colour);
+
 // The probes' colours in a shot of the game's size.
 void ExpectProbes(const std::string& path, const std::vector<TDemoProbe>& probes,
                   const TDemoFacts& demo);

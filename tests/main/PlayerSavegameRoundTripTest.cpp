@@ -147,7 +147,8 @@ protected:
         arguments.insert(arguments.end(), language.begin(), language.end());
         arguments.push_back(kDemo);
         ASSERT_TRUE(ExitedWith(m_user.Run(arguments, script.Items()), 0)) << m_user.Output();
-        EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end by itself";
+        EXPECT_FALSE(std::filesystem::exists(late))
+            << "the game did not end after the click on \"The End\"";
 
         // What each moment met, as its listing shows; the last moment the game reached.
         int32_t compared = 0;

@@ -1,12 +1,15 @@
 // The demo played to its end by the real player, with clicks and keys only: the keeper picks up
 // the oil can on the beach, goes into the lighthouse, fills the lamp with the oil and lights it;
-// the game then shows the lit window and the last line on the beach and quits by itself.
+// the game then shows the lit window and the last line on the beach, then "The End", which stays
+// until a click, and quits after the click.
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "PlayerRun.h"
+#include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoStory.h"
 
@@ -32,7 +35,7 @@ protected:
     int Play(const std::string& items) const { return m_user.Run({"-w", "-nv", kDemo}, items); }
 };
 
-TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
+TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClick)
 {
     const std::string use = StoryPoint(CommandPoint(1));
     const std::string oilCan =
@@ -44,12 +47,11 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
         StoryPoint({kPocketsPosition.x + kSlotRects[1].x + kSlotRects[1].width / 2,
                     kPocketsPosition.y + kSlotRects[1].y + kSlotRects[1].height / 2});
     const std::string lamp = "512,150";
-    const std::string last = m_user.File("ending.png");
     const std::string late = m_user.File("late.png");
     // A frame of the player takes 5 ms or more; the gaps between the items below are long enough
     // for the walks, texts and fades between them at that pace, and a slower machine only gives
     // them more time.
-    const std::string items =
+    std::string items =
         // The space key moves the opening lines on.
         "tap=Space@1;tap=Space@2;tap=Space@3;tap=Space@4;"
         // Use the oil can on the sand: a walk of about 120 pixels, then a line read to its end
@@ -70,20 +72,50 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsByItself)
         "click=" +
         use + "@2210;click=" + lamp +
         "@2212;tap=Space@2220;"
-        // The ending lasts six seconds; a game that does not end is still running at the late
-        // shot.
-        "shot=" +
-        last + "@last;shot=" + late + "@8000;frames=8000";
+        // The keeper's last line comes a second after he is out, and "The End" six seconds
+        // after: at 5 ms or more a frame, by frame 4000 at the latest. It stays without any
+        // input to frame 6990, at least 15 seconds, and a click ends the game; a game that does
+        // not end is still running at the late shot.
+        "click=512,400@7000;shot=" +
+        late + "@8000;frames=8000";
+    // A shot every hundred frames until then, so that a slow machine's few frames of the last
+    // line are in one of them.
+    std::vector<std::string> shots;
+    for (int32_t frame = 2300; frame <= 6990; frame += frame < 6900 ? 100 : 90) {
+        shots.push_back(m_user.File("ending-" + std::to_string(frame) + ".png"));
+        items += ";shot=" + shots.back() + "@" + std::to_string(frame);
+    }
     const int status = Play(items);
     ASSERT_TRUE(ExitedWith(status, 0)) << m_user.Output();
-    EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end by itself";
-    const TShotPixels shot(last);
-    ASSERT_TRUE(shot.IsRead()) << m_user.Output();
+    EXPECT_FALSE(std::filesystem::exists(late)) << "the game did not end after the click";
     // The lit window, wherever the beach has scrolled to, and the last line.
-    EXPECT_GE(shot.FindRun(120, {255, 220, 90}, 20), 0) << "the window is not lit";
     const TRect whole{0, 0, m_demo.width, m_demo.height};
-    EXPECT_TRUE(ShowsDemoLine(last, "The light burns again.", whole));
-    EXPECT_TRUE(ShowsDemoLine(last, "The ships find their way home.", whole));
+    bool lineShown = false;
+    for (const std::string& path : shots) {
+        const TShotPixels shot(path);
+        ASSERT_TRUE(shot.IsRead()) << path << "\n" << m_user.Output();
+        if (ShowsDemoLine(path, "The light burns again.", whole)) {
+            lineShown = true;
+            EXPECT_TRUE(ShowsDemoLine(path, "The ships find their way home.", whole)) << path;
+            EXPECT_GE(shot.FindRun(120, {255, 220, 90}, 20), 0) << "the window is not lit";
+        }
+    }
+    EXPECT_TRUE(lineShown) << "the keeper's last line was not shown";
+    // "The End" stands in the middle of the game from frame 4000 on, without any input, and
+    // still in the last frame before the click, under the lit window.
+    for (const std::string& path : {shots.at((4000 - 2300) / 100), shots.back()}) {
+        SCOPED_TRACE(path);
+        TPoint at;
+        EXPECT_TRUE(FindDemoLine(TShotPixels(path), kTheEndWords.english, whole, kDemoFontInk, at));
+        EXPECT_NEAR(at.y, kTheEndPosition.y, kDemoGlyphHeight);
+        // On the tower, which the view following the keeper at the door has in its middle.
+        int32_t width = 0;
+        for (const TPoint& ink : DemoLineInk(kTheEndWords.english)) {
+            width = std::max(width, ink.x + 1);
+        }
+        EXPECT_NEAR(at.x + width / 2, m_demo.width / 2, 64);
+        EXPECT_GE(TShotPixels(path).FindRun(120, {255, 220, 90}, 20), 0) << "the window is not lit";
+    }
 }
 
 } // namespace

@@ -159,9 +159,16 @@ void AddPlaythrough(TScript& script, const TShotPath& shot, std::vector<std::str
     script.Click(lamp, kLightTheLamp + 2);
     lineShot(kLightTheLamp + 10);
     script.Tap("Space", kLightTheLamp + 10);
-    if (!shot("ending").empty()) {
-        script.Raw("shot=" + shot("ending") + "@last");
+    for (int32_t frame = kLightTheLamp + kEndingShotStep; frame < kClickTheEnd;
+         frame += kEndingShotStep) {
+        const std::string path = shot("ending-" + std::to_string(frame));
+        if (!path.empty()) {
+            lineShots.push_back(path);
+            script.Shot(path, frame);
+        }
     }
+    script.Shot(shot("the-end"), kClickTheEnd - 1);
+    script.Click(kTheEndPosition, kClickTheEnd);
     script.Shot(shot("late"), kLate);
     script.Raw("frames=" + std::to_string(kLate));
 }

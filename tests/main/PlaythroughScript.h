@@ -2,8 +2,9 @@
 // ending, with clicks and keys only: the keeper takes the oil can, talks to the gull and into its
 // talk about the sea and out again, goes into the lighthouse and skips its cutscene with Escape,
 // saves four times through the logbook, loads the first savegame and deletes the second, oils and
-// lights the lamp, and the game ends by itself. Its frames, the places it clicks and its items
-// are shared by the tests that play it. Main thread only.
+// lights the lamp, and after the keeper's last line "The End" stays until a click ends the game.
+// Its frames, the places it clicks and its items are shared by the tests that play it. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -64,10 +65,16 @@ constexpr int32_t kDelete = kLoaded + 2;
 // Use the oil can with the lamp: a walk of about 300 pixels, then its line is read.
 constexpr int32_t kOilTheLamp = kDelete + 18;
 constexpr int32_t kOilLineRead = kOilTheLamp + 400;
-// Use the lamp: it lights, the keeper says so and goes out to the beach, where the ending lasts
-// six seconds; a game that does not end is still running at the late frame.
+// Use the lamp: it lights, the keeper says so and goes out to the beach, where his last line
+// comes a second later and "The End" six seconds after it, within 1600 frames at 5 ms a frame.
+// "The End" stays until the click, which ends the game; a game that does not end is still
+// running at the late frame.
 constexpr int32_t kLightTheLamp = kOilLineRead + 10;
-constexpr int32_t kLate = kLightTheLamp + 1800;
+constexpr int32_t kClickTheEnd = kLightTheLamp + 2400;
+constexpr int32_t kLate = kClickTheEnd + 600;
+// The ending is shot every so many frames until the click, so that a slow machine's few frames
+// of the last line are in one of the shots.
+constexpr int32_t kEndingShotStep = 100;
 
 // The keeper's dialog area as the demo's interfaces set it; its lines start at its top, one
 // glyph and 6 pixels apart.
@@ -104,11 +111,12 @@ private:
 using TShotPath = std::function<std::string(const std::string& name)>;
 
 // Adds the playthrough's items to the script, up to the quit at the late frame (kLate), which a
-// game that ends by itself never reaches. The intro is skipped with Escape. The shots are taken
-// where the function gives them a path: "intro" (of the video), "can", "gull", "sea", "upper",
-// "bye", "inside", "logbook", "saved-first", "walked", "saved-second", "later", "loaded",
-// "deleted", "ending" (the last frame), "late", and "line-F" in each frame F whose line is moved
-// on with a key, whose paths are added to lineShots.
+// game that ends after the click on "The End" never reaches. The intro is skipped with Escape.
+// The shots are taken where the function gives them a path: "intro" (of the video), "can",
+// "gull", "sea", "upper", "bye", "inside", "logbook", "saved-first", "walked", "saved-second",
+// "later", "loaded", "deleted", "the-end" (the frame before the click), "late", "line-F" in each
+// frame F whose line is moved on with a key and "ending-F" every kEndingShotStep frames of the
+// ending before the click, whose paths are added to lineShots.
 void AddPlaythrough(TScript& script, const TShotPath& shot, std::vector<std::string>& lineShots);
 
 } // namespace demo_playthrough

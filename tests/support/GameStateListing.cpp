@@ -148,6 +148,16 @@ bool IsLeftOutOfSavegames(const TGAnimation& animation)
            (!animation.IsActive() || !animation.GetBool(kActiveKeepInSavegame));
 }
 
+// Whether the character, away from the scene shown, plays an animation that savegames leave out.
+// His line's talk animation goes on while his countdown keeps his pictures after his scene was
+// left; a load starts animations again only for what the scene shown holds (his own scene starts
+// his when it is shown), so after it he plays none, and his animation kind reads none.
+bool PlaysALeftOutAnimationAway(const TGCharacter& character)
+{
+    const TGAnimation* animation = character.GetCurrentRunningAnimation();
+    return !character.IsOnShownScene() && animation != nullptr && IsLeftOutOfSavegames(*animation);
+}
+
 class TLister
 {
 public:
@@ -263,6 +273,12 @@ private:
                     value = "(-1:-1)";
                 }
             }
+            if (tableId == eCharacters && fieldId == kCharacterAnimationKind) {
+                const TGCharacter* character = m_control.FindCharacter(record);
+                if (character != nullptr && PlaysALeftOutAnimationAway(*character)) {
+                    value = Number(eCharacterAnimationNone);
+                }
+            }
             if (const TTransientStateField* transient = FindTransient(tableId, fieldId)) {
                 if (transient->when == TTransientStateField::eAlways ||
                     (transient->when == TTransientStateField::eWhileWalking && IsWalking(record)) ||
@@ -343,6 +359,9 @@ private:
                     : "-");
             Add(key, "follow distance", Number(character->GetFollowDistance()));
             const TGAnimation* animation = character->GetCurrentRunningAnimation();
+            if (PlaysALeftOutAnimationAway(*character)) {
+                animation = nullptr;
+            }
             if (animation == nullptr || !IsTheWalkOfAWalker(*animation)) {
                 Add(key, "animation", animation != nullptr ? Id(animation->GetData()) : "-");
             }
@@ -416,11 +435,18 @@ private:
                 continue;
             }
             std::vector<std::string> owners;
+            bool ownedAway = !animation->GetOwners().empty();
             for (TAnimationOwner* owner : animation->GetOwners()) {
                 const auto* object = dynamic_cast<const TManagedObject*>(owner);
                 owners.push_back(object != nullptr ? Id(*object) : "?");
+                const auto* character = dynamic_cast<const TGCharacter*>(owner);
+                ownedAway = ownedAway && character != nullptr && !character->IsOnShownScene();
             }
             if (IsLeftOutOfSavegames(*animation)) {
+                // Only what the scene shown holds starts its animations again.
+                if (ownedAway) {
+                    continue;
+                }
                 restarted.push_back("animation started again " + Id(animation->GetData()) +
                                     " for " + Ids(owners, true) + " = active " +
                                     Flag(animation->IsActive()) + " suspended " +

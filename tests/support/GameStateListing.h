@@ -7,7 +7,8 @@
 // line names its record and field, so a difference says what differs. The fields named in
 // kTransientStateFields are left out, and so are the animations that follow the mouse (the
 // pointer's) or a walk that a load plans again (a walker's walk animation); the animations that
-// savegames leave out are listed by what they play, not by their records. FirstDifferentLine
+// savegames leave out are listed by what they play, not by their records (and not at all for a
+// character away from the scene shown, whom the load starts none for). FirstDifferentLine
 // (data/ProjectComparison.h) names the first line in which two listings differ. Test code only;
 // main thread, with the game control's project loaded.
 #pragma once

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTextEntry.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -51,21 +52,6 @@ protected:
     {
         BuildDemoProject(m_project);
         m_project.GetGameObject(m_game);
-    }
-
-    // The text's entry in the language ("English" or "Deutsch"); empty without one.
-    static std::string Entry(const TOrvaneObject& text, const char* language)
-    {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntries, 1, entries);
-        std::string wording;
-        for (const TOrvaneObject* entry : entries) {
-            if (entry->GetLink(kEntryLanguage).GetName() == language) {
-                wording = entry->GetString(kEntryText).utf8_string();
-            }
-        }
-        OwnedPointerVectorClear(entries);
-        return wording;
     }
 
     // The objects of the scenes that are no menus and that have an area to point at, the
@@ -168,7 +154,7 @@ TEST_F(DemoAnswersTest, EverythingAPlayerPointsAtHasANameAndAnAnswerToEveryComma
         SCOPED_TRACE(thing.label);
         const TOrvaneObject name = thing.record.GetLink(
             thing.kind == TKind::eCharacter ? kCharacterName : kObjectNameText);
-        if (Entry(name, "English").empty() || Entry(name, "Deutsch").empty()) {
+        if (DemoTextEntry(name, "English").empty() || DemoTextEntry(name, "Deutsch").empty()) {
             unanswered.push_back(thing.label + ": no name in both languages");
         }
         for (const TOrvaneObject* command : commands) {
@@ -249,7 +235,7 @@ TEST_F(DemoAnswersTest, ThePaintedLighthouseAndPierAreNamedObjects)
                 below = below || corner.y >= thing.at.y;
             }
             if (left && right && above && below) {
-                names.push_back(Entry(object->GetLink(kObjectNameText), "English"));
+                names.push_back(DemoTextEntry(object->GetLink(kObjectNameText), "English"));
             }
         }
         EXPECT_EQ(names, std::vector<std::string>{thing.name});

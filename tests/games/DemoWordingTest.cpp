@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "DemoTextEntry.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -33,21 +34,6 @@ class DemoWordingTest : public TGameProjectFixture
 protected:
     DemoWordingTest() { BuildDemoProject(m_project); }
 
-    // The text's entry in the language ("English" or "Deutsch"); empty without one.
-    static std::string Entry(const TOrvaneObject& text, const char* language)
-    {
-        TObjectVector entries;
-        text.GetLinkList(kTextEntries, 1, entries);
-        std::string wording;
-        for (const TOrvaneObject* entry : entries) {
-            if (entry->GetLink(kEntryLanguage).GetName() == language) {
-                wording = entry->GetString(kEntryText).utf8_string();
-            }
-        }
-        OwnedPointerVectorClear(entries);
-        return wording;
-    }
-
     TOrvaneGame m_project;
 };
 
@@ -59,8 +45,8 @@ TEST_F(DemoWordingTest, EveryTextSpeaksBothLanguages)
     ASSERT_TRUE(m_project.GetTableObjects(eTexts, texts, false));
     ASSERT_GT(texts.size(), 50u);
     for (const TOrvaneObject* text : texts) {
-        const std::string english = Entry(*text, "English");
-        const std::string german = Entry(*text, "Deutsch");
+        const std::string english = DemoTextEntry(*text, "English");
+        const std::string german = DemoTextEntry(*text, "Deutsch");
         SCOPED_TRACE(text->GetParent().GetName().utf8_string() + " / " +
                      text->GetName().utf8_string() + ": '" + english + "'");
         EXPECT_EQ(english.empty(), german.empty()) << "'" << german << "'";
@@ -102,7 +88,8 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
                     const TOrvaneObject text = part->GetLink(kPartLinkA);
                     if (part->GetInt(kPartCommand) == kDisplayText &&
                         part->GetLink(kPartLinkB).Equals(keeper) &&
-                        !Entry(text, "English").empty() && !Entry(text, "Deutsch").empty()) {
+                        !DemoTextEntry(text, "English").empty() &&
+                        !DemoTextEntry(text, "Deutsch").empty()) {
                         ++lines;
                     }
                 }
@@ -129,8 +116,8 @@ TEST_F(DemoWordingTest, EveryCommandHasOneWordOnItsLabelAndInTheStatusLine)
         TOrvaneObject button;
         ASSERT_TRUE(bar.FindInLinkList(commands[i], kInterfaceButtons, button));
         const TOrvaneObject name = button.GetLink(kButtonNameText);
-        EXPECT_EQ(Entry(name, "English"), kCommandLabels[i].english);
-        EXPECT_EQ(Entry(name, "Deutsch"), kCommandLabels[i].german);
+        EXPECT_EQ(DemoTextEntry(name, "English"), kCommandLabels[i].english);
+        EXPECT_EQ(DemoTextEntry(name, "Deutsch"), kCommandLabels[i].german);
     }
 }
 

@@ -101,12 +101,18 @@ TEST_F(PlayerLanguageTest, TheIntroShowsTheBeachInItsAspectRatioWithTheTitleInTh
         }
         // The beach's sky, sea and sand, the lighthouse with its red band and the boat's hull, at
         // their places: the sea meets the sand and the tower rises from it where the beach says.
+        // The intro's dusk ends in the beach's night and keeps each colour's hue: the sea bluer
+        // than red and green by at least half as much as on the beach, the grey sand redder than
+        // blue.
         const auto colourAt = [&](int32_t beachX, int32_t beachY) {
             const TPoint point = onScreen(beachX, beachY);
             return shot.At(point.x, point.y);
         };
-        const auto isSea = [](const TDemoColor& c) { return c.b > c.r + 40 && c.b > c.g + 30; };
-        const auto isSand = [](const TDemoColor& c) { return c.r > c.b + 60 && c.r > c.g + 30; };
+        const auto isSea = [](const TDemoColor& c) {
+            return c.b - c.r >= (kBeachSea.b - kBeachSea.r) / 2 &&
+                   c.b - c.g >= (kBeachSea.b - kBeachSea.g) / 2;
+        };
+        const auto isSand = [](const TDemoColor& c) { return c.r > c.b && c.r >= c.g; };
         const auto brightness = [](const TDemoColor& c) { return c.r + c.g + c.b; };
         EXPECT_TRUE(isSea(colourAt(300, 430)));
         EXPECT_TRUE(isSea(colourAt(300, 500)));
@@ -118,10 +124,10 @@ TEST_F(PlayerLanguageTest, TheIntroShowsTheBeachInItsAspectRatioWithTheTitleInTh
         const TDemoColor tower = colourAt(880, 450);
         EXPECT_GT(brightness(tower), brightness(sky) + 60);
         const TDemoColor band = colourAt(928, 192);
-        EXPECT_GT(band.r, band.g + 80);
+        EXPECT_GT(band.r, band.g + (kTowerRed.r - kTowerRed.g) / 2);
         const TDemoColor hull = colourAt(336, 640);
         EXPECT_GT(hull.r, hull.b + 40);
-        EXPECT_LT(brightness(hull), brightness(colourAt(336, 720)) - 100);
+        EXPECT_LT(brightness(hull), brightness(colourAt(336, 720)));
     }
 }
 

@@ -899,10 +899,6 @@ const char* WhyNotCompared(TSessionControl& control)
     if (scene.IsNull() || scene.GetObjectLink().tableId != eScenes) {
         return "no scene shown";
     }
-    // A savegame does not hold whether the screen shakes, and a load leaves it still.
-    if (control.IsQuakeOn()) {
-        return "the screen shakes";
-    }
     // An object text shown on a character is attached to him as his own lines are, and a
     // savegame holds no more than that attachment: the load gives it back as his line, which
     // advances and makes him talk.

@@ -1,6 +1,7 @@
 // The game control's savegames: saving the running game into a savegame or bookmark file and
 // rebuilding the running game from one, the existence test and deletion of savegame files, and
 // the removal of every displayed text.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <wx/log.h>
@@ -146,7 +147,12 @@ bool TGameControl::LoadSavegame(TMSavegame& slot)
         // acts on the restored state. Its end actions may open other savegames (a page of slots
         // turned), so the file is opened again to be read. A file that does not read is left to
         // the read below, which refuses it with its messages and leaves the scene shown.
+        // Whether the screen shakes is no savegame field (629 is the project's): the restored
+        // game shakes as the game did when the load began, not as the end actions left it.
+        TOrvaneObject game = GetGameRecord();
+        const bool shaking = game.GetBool(kGameQuakeOn);
         m_runtimeScene.LeaveBeforeRestore();
+        game.SetBool(kGameQuakeOn, shaking, kWriteSilently);
         loaded = OpenSavegameContainer(wxFileName(path), kSavegamePassPhrase);
     }
     loaded =
@@ -234,6 +240,12 @@ void TGameControl::RestoreTexts(const TOrvaneObject& blockingRecord)
         !table->GetObjects(records, false)) {
         return;
     }
+    // The blocking text first, so that it is the line its speaker keeps (below).
+    std::stable_partition(records.begin(), records.end(),
+                          [&blockingRecord](const TOrvaneObject* r) {
+                              return !blockingRecord.IsNull() && r->Equals(blockingRecord);
+                          });
+    std::vector<TOrvaneObject> speakers;
     for (TOrvaneObject* record : records) {
         const TOrvaneObject text = LinkOfTable(*record, kActiveTextRecord, eTexts);
         if (text.IsNull()) {
@@ -244,6 +256,22 @@ void TGameControl::RestoreTexts(const TOrvaneObject& blockingRecord)
         const TOrvaneObject attached = record->GetLink(kActiveTextOwner);
         const bool objectText =
             !attached.IsNull() && attached.GetObjectLink().tableId != eCharacters;
+        // A speaker says one line at a time. An object text shown on a character is attached to
+        // him as his lines are and comes back as one of them, so a savegame (or an edited one)
+        // can give him two: he keeps the blocking one, else the first.
+        if (!objectText && !attached.IsNull()) {
+            const bool speaks =
+                std::any_of(speakers.begin(), speakers.end(),
+                            [&attached](const TOrvaneObject& s) { return s.Equals(attached); });
+            if (speaks) {
+                wxLogWarning("The savegame gives the character '%s' a second line, '%s'; it is "
+                             "dropped.",
+                             attached.GetQualifiedName(3), text.GetQualifiedName(3));
+                m_project->DeleteObject(*record);
+                continue;
+            }
+            speakers.push_back(attached);
+        }
         // An object says one text at a time, as showing a text replaces the object's last one:
         // a further text attached to it (an edited or damaged savegame) goes with its record.
         if (objectText && HasObjectText(attached)) {
@@ -352,11 +380,11 @@ void TGameControl::ApplySavegame()
     if (!language.IsNull()) {
         game.SetLink(kGameCurrentLanguage, language, true);
     }
-    // A savegame keeps the strength and interval of the last quake but not whether the screen
-    // shakes (field 629 is the project's): the restored game's screen stands still, as a start
-    // from the savegame in a new process has it, and the quake of the game replaced ends.
-    game.SetBool(kGameQuakeOn, false, kWriteSilently);
-    StopQuake();
+    if (game.GetBool(kGameQuakeOn)) {
+        StartQuake(game.GetInt(kGameQuakeStrength), game.GetInt(kGameQuakeInterval));
+    } else {
+        StopQuake();
+    }
     if (m_lastMousePosition.x != -1 || m_lastMousePosition.y != -1) {
         OnMouseMove(m_lastMousePosition);
     }

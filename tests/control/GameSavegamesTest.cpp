@@ -292,26 +292,57 @@ TEST_F(GameSavegamesTest, ASceneChangeThatTheSceneLeftForALoadAsksForIsDropped)
     EXPECT_EQ(CountLogged(wxLOG_Warning, "The scene change to 'Cliff' is dropped"), 1);
 }
 
-// A savegame holds the strength and interval of the last quake but not whether the screen shakes
-// (field 629 is the project's). A start from the savegame in a new process has the screen still;
-// a load in the running game gives the same, whether the quake ran at the save or was started
-// only by the scene left, rather than the quake of the game it replaces.
-TEST_F(GameSavegamesTest, ALoadLeavesTheScreenStillAsAStartFromTheSavegameDoes)
+// Whether the screen shakes is no savegame field (629 is the project's). The restored game shakes
+// as the game did when the load began; a quake that the scene left starts in its end actions
+// does not outlast the load.
+TEST_F(GameSavegamesTest, AQuakeTheSceneLeftStartsDoesNotOutlastALoad)
 {
     TOrvaneObject game = Game();
-    for (const bool shakingAtSave : {true, false}) {
-        SCOPED_TRACE(shakingAtSave);
-        game.SetInt(kGameQuakeStrength, 4, kWriteSilently);
-        game.SetInt(kGameQuakeInterval, 100, kWriteSilently);
-        game.SetBool(kGameQuakeOn, shakingAtSave, kWriteAlways);
+    const TOrvaneObject lighthouse = NewScene("Lighthouse");
+    TOrvaneObject quake = AddPart(NewAction(lighthouse, "Leave", eAtEndOfScene), QUAKE);
+    quake.SetInt(kPartIntegerA, 0, kWriteSilently);
+    quake.SetInt(kPartIntegerB, 4, kWriteSilently);
+    quake.SetInt(kPartIntegerC, 100, kWriteSilently);
+    for (const bool shakingAtLoad : {false, true}) {
+        SCOPED_TRACE(shakingAtLoad);
+        Change(m_beach, false);
+        game.SetBool(kGameQuakeOn, false, kWriteAlways);
         Control().SaveGame(kBookmark);
-        game.SetBool(kGameQuakeOn, true, kWriteAlways);
-        ASSERT_TRUE(Control().IsQuakeOn());
+        Change(lighthouse, false);
+        game.SetInt(kGameQuakeStrength, 4, kWriteSilently);
+        game.SetBool(kGameQuakeOn, shakingAtLoad, kWriteAlways);
+        ASSERT_EQ(Control().IsQuakeOn(), shakingAtLoad);
 
         Control().LoadSavegameFromAction(kBookmark);
-        EXPECT_FALSE(Control().IsQuakeOn());
-        EXPECT_FALSE(game.GetBool(kGameQuakeOn));
+        EXPECT_TRUE(Scene().Equals(m_beach));
+        EXPECT_EQ(Control().IsQuakeOn(), shakingAtLoad);
+        EXPECT_EQ(game.GetBool(kGameQuakeOn), shakingAtLoad);
     }
+}
+
+// An object text shown on a character is attached to him as his own lines are, and a savegame
+// holds no more than that: the load gives it back as his line. Beside the line he says, that
+// would be a second line of one speaker; the load keeps the line he says (the blocking one) and
+// drops the other with one warning.
+TEST_F(GameSavegamesTest, ALoadGivesASpeakerOneLineWhereTheSavegameHoldsTwo)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    Control().ShowObjectText(NewText("A sign on his back."), *keeper, 0, m_font, TPoint{});
+    SpeakAndSave(*keeper);
+    m_log.Clear();
+    Control().LoadSavegameFromAction(kBookmark);
+
+    EXPECT_EQ(Blocking(), "Mind the stairs. 2000");
+    const TGCharacter* speaker = Control().FindCharacter(*keeper);
+    int32_t lines = Control().GetBlockingText() != nullptr &&
+                            Control().GetBlockingText()->GetOwnerCharacter() == speaker
+                        ? 1
+                        : 0;
+    for (const THText* text : Control().GetBackgroundTexts()) {
+        lines += text->GetOwnerCharacter() == speaker ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(CountLogged(wxLOG_Warning, "a second line"), 1);
 }
 
 // The keeper's line is saved 800 ms into its second segment, and the game goes on until the line

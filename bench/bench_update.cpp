@@ -45,8 +45,11 @@ namespace {
 
 // The pass limit of the approach: the tours end the game long before it.
 constexpr int kApproachPassLimit = 20000;
-// The pass after which the tours' key is pressed, as the tests do.
-constexpr int kTourKeyPass = 3;
+// The passes after which Space moves the opening lines on (two lines, the second of three
+// segments), and the pass after which the tours' key is pressed, as the tests do: the key acts
+// only once the keeper is silent, and only with the tour asked for (ORPLAYER_DEMO_TOUR).
+constexpr int kLastOpeningLinePass = 4;
+constexpr int kTourKeyPass = 6;
 // The clock's step per update: a frame at 60 Hz, in nanoseconds.
 constexpr int64_t kFrameTicks = 16'666'667;
 // The updates of one cycle from the bookmark, a quarter of a second of play: the walks go on
@@ -69,7 +72,7 @@ int64_t SteppedClock()
 }
 
 // A directory of its own for the player's home, data, runtime and temporary files and for the
-// driver's shader cache, so that the run leaves nothing behind.
+// driver's shader cache, so that the run leaves nothing behind, and the demo's tour asked for.
 class TScratchHome
 {
 public:
@@ -78,6 +81,8 @@ public:
         std::vector<std::string> variables = MakePlayerDirectories(m_scratch);
         std::filesystem::create_directory(m_scratch.File("cache"));
         variables.push_back("MESA_SHADER_CACHE_DIR=" + m_scratch.File("cache"));
+        // The demo's tours, where its busiest moment lies, start on their key only when asked for.
+        variables.push_back("ORPLAYER_DEMO_TOUR=1");
         for (const std::string& variable : variables) {
             const size_t equals = variable.find('=');
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
@@ -116,6 +121,10 @@ bool ReachBusiestMoment(TMainLoop& loop)
     loop.SetPacing(false);
     for (int pass = 1; pass <= kApproachPassLimit; ++pass) {
         if (!loop.RunPass()) {
+            return false;
+        }
+        if (pass <= kLastOpeningLinePass &&
+            !(PushKey(SDL_KEYDOWN, SDLK_SPACE) && PushKey(SDL_KEYUP, SDLK_SPACE))) {
             return false;
         }
         if (pass == kTourKeyPass &&

@@ -78,12 +78,25 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClic
         // not end is still running at the late shot.
         "click=512,400@7000;shot=" +
         late + "@8000;frames=8000";
-    // A shot every hundred frames until then, so that a slow machine's few frames of the last
-    // line are in one of them.
+    // A shot every twenty frames at first and every hundred later: the last line shows for a
+    // few seconds, which a slow machine (more than 100 ms a frame on two busy cores) passes in
+    // some 30 frames, within the first few hundred frames after the lamp is lit.
+    std::vector<int32_t> frames;
+    for (int32_t frame = 2240; frame < 2900; frame += 20) {
+        frames.push_back(frame);
+    }
+    for (int32_t frame = 2900; frame <= 6900; frame += 100) {
+        frames.push_back(frame);
+    }
+    frames.push_back(6990);
     std::vector<std::string> shots;
-    for (int32_t frame = 2300; frame <= 6990; frame += frame < 6900 ? 100 : 90) {
+    std::string theEndShot;
+    for (const int32_t frame : frames) {
         shots.push_back(m_user.File("ending-" + std::to_string(frame) + ".png"));
         items += ";shot=" + shots.back() + "@" + std::to_string(frame);
+        if (frame == 4000) {
+            theEndShot = shots.back();
+        }
     }
     const int status = Play(items);
     ASSERT_TRUE(ExitedWith(status, 0)) << m_user.Output();
@@ -103,7 +116,7 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClic
     EXPECT_TRUE(lineShown) << "the keeper's last line was not shown";
     // "The End" stands in the middle of the game from frame 4000 on, without any input, and
     // still in the last frame before the click, under the lit window.
-    for (const std::string& path : {shots.at((4000 - 2300) / 100), shots.back()}) {
+    for (const std::string& path : {theEndShot, shots.back()}) {
         SCOPED_TRACE(path);
         TPoint at;
         EXPECT_TRUE(FindDemoLine(TShotPixels(path), kTheEndWords.english, whole, kDemoFontInk, at));

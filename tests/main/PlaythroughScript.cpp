@@ -159,8 +159,9 @@ void AddPlaythrough(TScript& script, const TShotPath& shot, std::vector<std::str
     script.Click(lamp, kLightTheLamp + 2);
     lineShot(kLightTheLamp + 10);
     script.Tap("Space", kLightTheLamp + 10);
-    for (int32_t frame = kLightTheLamp + kEndingShotStep; frame < kClickTheEnd;
-         frame += kEndingShotStep) {
+    for (int32_t frame = kLightTheLamp + kEndingCloseShotStep; frame < kClickTheEnd;
+         frame +=
+         frame < kLightTheLamp + kEndingCloseShotFrames ? kEndingCloseShotStep : kEndingShotStep) {
         const std::string path = shot("ending-" + std::to_string(frame));
         if (!path.empty()) {
             lineShots.push_back(path);

@@ -72,9 +72,12 @@ constexpr int32_t kOilLineRead = kOilTheLamp + 400;
 constexpr int32_t kLightTheLamp = kOilLineRead + 10;
 constexpr int32_t kClickTheEnd = kLightTheLamp + 2400;
 constexpr int32_t kLate = kClickTheEnd + 600;
-// The ending is shot every so many frames until the click, so that a slow machine's few frames
-// of the last line are in one of the shots.
+// The ending is shot every so many frames until the click. The last line shows for a few seconds,
+// which a slow machine (more than 100 ms a frame on two busy cores) passes in some 30 frames, and
+// it comes within the first few hundred frames there: the shots are close together at first.
 constexpr int32_t kEndingShotStep = 100;
+constexpr int32_t kEndingCloseShotStep = 20;
+constexpr int32_t kEndingCloseShotFrames = 600;
 
 // The keeper's dialog area as the demo's interfaces set it; its lines start at its top, one
 // glyph and 6 pixels apart.

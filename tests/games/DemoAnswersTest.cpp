@@ -28,7 +28,6 @@ constexpr int32_t kGameStartCharacter = 303;
 constexpr int32_t kSceneObjects = 136;
 constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectWalkOnly = 384;
-constexpr int32_t kEntryLanguage = 258;
 
 // What points at the thing: an object of a scene, a character, or an item in the pockets.
 enum class TKind

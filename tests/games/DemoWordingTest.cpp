@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kEntryLanguage = 258;
 constexpr int32_t kObjectActions = 172;
 constexpr int32_t kActionCommand = 161;
 constexpr int32_t kActionParts = 162;

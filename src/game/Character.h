@@ -109,8 +109,10 @@ public:
     void StopWalking(bool restartIdle);
 
     // Walking (CharacterWalking.cpp). A walk to the point, straight or over the way points;
-    // keepObject keeps the object walked to (field 515).
-    void WalkToPoint(const TPoint& point, bool keepObject);
+    // keepObject keeps the object walked to (field 515); unseenStart says what a walk over the
+    // way points does when the character sees none of them.
+    void WalkToPoint(const TPoint& point, bool keepObject,
+                     TUnseenStart unseenStart = TUnseenStart::eNoWalk);
     // One frame of the walk: the step, arrival, direction, scale and action areas. A walk whose
     // speed at the current scale is 0 or less arrives at its end at once, with a warning.
     void UpdateWalking();

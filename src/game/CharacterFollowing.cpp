@@ -373,6 +373,9 @@ void TGCharacter::RestoreState()
         // The walk is searched again from the stored position to the stored end. The object it
         // goes to (field 515) is kept: on arrival it decides whether the recorded interaction
         // runs, so a walk to an object saved on its way runs the interaction as an unsaved one.
+        // The saved walk may pass where the character sees no way point (along a blocking
+        // polygon's edge, or a truncated pixel inside its corner), where a new walk could not
+        // start: the restored one goes to the nearest way point first and on to its end.
         const TPoint destination = GetPoint(kCharacterWalkDestination);
         if (destination == m_position) {
             // Saved before the frame that sees a walk arrive where it already stands (a path
@@ -381,7 +384,13 @@ void TGCharacter::RestoreState()
             m_walkSystem.SetDirectTarget(destination);
             m_walkStepStopwatch.Restart();
         } else {
-            WalkToPoint(destination, true);
+            WalkToPoint(destination, true, TUnseenStart::eNearestWayPoint);
+            if (m_walkState != eWalkStateWalking) {
+                wxLogWarning("Character \"%s\" was saved walking to (%d, %d), but no walk there "
+                             "is found from (%d, %d); it stands.",
+                             GetName(), destination.x, destination.y, m_position.x,
+                             m_position.y);
+            }
         }
     }
     m_opacity = static_cast<float>(KeepWithin(kCharacterOpacity, "opacity", 0, 100)) / 100.0f;

@@ -29,7 +29,7 @@ int32_t Truncated(double value)
 
 } // namespace
 
-void TGCharacter::WalkToPoint(const TPoint& requested, bool keepObject)
+void TGCharacter::WalkToPoint(const TPoint& requested, bool keepObject, TUnseenStart unseenStart)
 {
     TPoint point = requested;
     if (!keepObject) {
@@ -55,7 +55,7 @@ void TGCharacter::WalkToPoint(const TPoint& requested, bool keepObject)
         m_walkSystem.SetDirectTarget(point);
     } else {
         const TOrvaneObject* destination = m_walkSystem.NearestWayPoint(point);
-        if (destination == nullptr || !m_walkSystem.FindPath(*destination, m_position, point)) {
+        if (destination == nullptr || !m_walkSystem.FindPath(*destination, m_position, point, unseenStart)) {
             StopWalking(true);
             return;
         }

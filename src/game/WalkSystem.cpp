@@ -118,12 +118,19 @@ bool TWalkSystem::IsBlocked(const TPoint& from, const TPoint& to) const
 
 const TOrvaneObject* TWalkSystem::NearestWayPoint(const TPoint& point) const
 {
-    const TOrvaneObject* nearest = nullptr;
+    const int32_t index = NearestWayPointIndex(point);
+    return index < 0 ? nullptr : m_wayPoints[static_cast<size_t>(index)];
+}
+
+int32_t TWalkSystem::NearestWayPointIndex(const TPoint& point) const
+{
+    int32_t nearest = -1;
     TWideDistance best = 0;
-    for (const TOrvaneObject* wayPoint : m_wayPoints) {
-        const TWideDistance distance = SquaredDistance(wayPoint->GetPoint(kPointPosition), point);
-        if (nearest == nullptr || distance < best) {
-            nearest = wayPoint;
+    for (size_t i = 0; i < m_wayPoints.size(); ++i) {
+        const TWideDistance distance =
+            SquaredDistance(m_wayPoints[i]->GetPoint(kPointPosition), point);
+        if (nearest < 0 || distance < best) {
+            nearest = static_cast<int32_t>(i);
             best = distance;
         }
     }
@@ -382,14 +389,20 @@ std::vector<int32_t> TWalkSystem::SearchChain(const TGraph& graph, int32_t start
 }
 
 bool TWalkSystem::FindPath(const TOrvaneObject& destination, const TPoint& start,
-                           const TPoint& target)
+                           const TPoint& target, TUnseenStart unseenStart)
 {
     ClearPath();
     m_directionTaken = false;
     m_headingToFinal = false;
     g_pathTarget = destination.GetPoint(kPointPosition);
     std::vector<int32_t> visible;
-    const int32_t firstIndex = VisibleWayPointIndices(start, visible);
+    int32_t firstIndex = VisibleWayPointIndices(start, visible);
+    if (firstIndex < 0 && unseenStart == TUnseenStart::eNearestWayPoint) {
+        firstIndex = NearestWayPointIndex(start);
+        if (firstIndex >= 0) {
+            visible.push_back(firstIndex);
+        }
+    }
     if (firstIndex < 0 || destination.IsNull()) {
         return false;
     }

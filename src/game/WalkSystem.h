@@ -18,6 +18,14 @@
 // search tries a way point's links reads it.
 extern TPoint g_pathTarget;
 
+// What a path search does when its start sees no way point (it stands on a blocking polygon's
+// edge, or inside one): no walk, or a first leg to the nearest way point, seen or not.
+enum class TUnseenStart
+{
+    eNoWalk,
+    eNearestWayPoint,
+};
+
 class TWalkSystem
 {
 public:
@@ -45,9 +53,10 @@ public:
     // Of the shortest chains (each link counting its length truncated to whole pixels) it takes
     // the first in the order that tries each way point's links nearest the destination way point
     // first (Manhattan distance, stored order on ties); the walk starts at the farthest chain
-    // point the start sees. False when no way point is visible or the destination cannot be
-    // reached.
-    bool FindPath(const TOrvaneObject& destination, const TPoint& start, const TPoint& target);
+    // point the start sees. False when no way point is visible (unless the unseen start takes the
+    // nearest) or the destination cannot be reached.
+    bool FindPath(const TOrvaneObject& destination, const TPoint& start, const TPoint& target,
+                  TUnseenStart unseenStart = TUnseenStart::eNoWalk);
     // A straight walk to the point.
     void SetDirectTarget(const TPoint& point);
     // Where the walk ends: the last chain point or the final point; (-1, -1) without either.
@@ -86,6 +95,8 @@ private:
     void BuildGraph(TGraph& graph) const;
     // VisibleWayPoints by index in the way-point list; -1 for none.
     int32_t VisibleWayPointIndices(const TPoint& position, std::vector<int32_t>& visible) const;
+    // NearestWayPoint by index in the way-point list; -1 for none.
+    int32_t NearestWayPointIndex(const TPoint& point) const;
     void ClearPath();
 
     // The inclusive bounds of a polygon's points.

@@ -213,5 +213,47 @@ TEST_F(PendingInteractionSavegameTest, AWalkSavedAtItsEndIsAWalkUntilTheNextFram
     EXPECT_EQ(record.GetPoint(kCharacterPosition), stop);
 }
 
+// A walk over the way points can run along the edge of a blocking polygon, where every line from
+// the character to a way point counts as crossing it. The load plans the walk again from where
+// the character stands; from such a point the plan sees no way point, and a load that stopped him
+// there left him standing on the edge where the saved game walked on. The restored walk starts
+// from the nearest way point instead and ends where it was going. Here a block lies on the beach
+// way's line between the keeper's rock and the boat's end of the way: a walk to that end goes
+// round by the way's far point and back along the block's lower edge.
+TEST_F(PendingInteractionSavegameTest, AWalkSavedOnTheEdgeOfABlockGoesOnToItsEndAfterTheLoad)
+{
+    m_beachWays.SetPointList(kWaySystemPolygons,
+                             TPointList{{300, 380}, {400, 380}, {400, 400}, {300, 400}},
+                             kWriteSilently);
+    TGCharacter* keeper = Keeper();
+    keeper->SetPosition(m_beach, TPoint{200, 400}, 90);
+    const TPoint end{620, 400};
+    keeper->WalkToPoint(end, false);
+    ASSERT_TRUE(keeper->IsWalking());
+    TOrvaneObject record = *keeper;
+    int32_t frames = 0;
+    const auto onTheBlocksEdge = [&record] {
+        const TPoint at = record.GetPoint(kCharacterPosition);
+        return at.x > 340 && at.x < 360;
+    };
+    while (frames < 100 && !onTheBlocksEdge()) {
+        m_clock.Advance(100);
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(onTheBlocksEdge());
+    ASSERT_EQ(record.GetPoint(kCharacterPosition).y, 400);
+    ASSERT_TRUE(keeper->IsWalking());
+    Control().SaveGame(kBookmark);
+    Control().LoadSavegameFromAction(kBookmark);
+
+    keeper = Keeper();
+    record = *keeper;
+    EXPECT_TRUE(keeper->IsWalking());
+    EXPECT_EQ(record.GetPoint(kCharacterWalkDestination), end);
+    FramesUntilStanding(*keeper);
+    EXPECT_EQ(record.GetPoint(kCharacterPosition), end);
+}
+
 } // namespace
 } // namespace pending_interaction_savegame

@@ -568,6 +568,11 @@ TEST_F(WalkSystemTest, DegenerateSystemsAnswerAtOnce)
         Make({{{50, 10}, {80, 10}}, {}, {{1}, {}}, {{10, 0}, {30, 0}, {30, 20}, {10, 20}}});
     walk.SetWaySystem(boxed);
     EXPECT_FALSE(walk.FindPath(PointOf(boxed, 1), TPoint{20, 5}, TPoint{80, 10}));
+    // A walk that may start at the nearest way point, seen or not (a restored one), does.
+    ASSERT_TRUE(walk.FindPath(PointOf(boxed, 1), TPoint{20, 5}, TPoint{80, 10},
+                              TUnseenStart::eNearestWayPoint));
+    EXPECT_EQ(walk.GetPathPositions(), (std::vector<TPoint>{{50, 10}}));
+    EXPECT_EQ(walk.GetDestination(), (TPoint{80, 10}));
 
     // A 70 x 70 grid linked both ways, corner to corner, with a wall that forces the search
     // through the grid: a plain depth-first search would never end.

@@ -20,6 +20,7 @@
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "game/AnimationFields.h"
+#include "game/RunningAnimations.h"
 #include "script/LuaHost.h"
 #include "script/Scripting.h"
 #include "support/TestFiles.h"
@@ -582,6 +583,51 @@ TEST_F(GameSavegamesTest, TheUsedItemComesBackHeldAsItWasSaved)
     Control().LoadSavegameFromAction(kBookmark);
     EXPECT_TRUE(Game().GetLink(kGameUsedItem).IsNull());
     EXPECT_TRUE(Game().GetBool(kGameItemInUse));
+}
+
+// A script's started handler that shows a scene as the keeper's talk animation starts (the beach
+// again, or the cliff and back) makes the scene show him standing while his talk is still being
+// started. He must end up owning the one animation he shows, whichever it is: an animation he
+// owns but does not show runs on unseen, and a savegame gives it back as the one he shows.
+TEST_F(GameSavegamesTest, AHandlerThatShowsASceneAsTheKeepersTalkStartsLeavesHimOneAnimation)
+{
+    TFramedCharacter* keeper = NewTalkingKeeper();
+    const char* const scenes[] = {"'Scenes[Beach]'", "'Scenes[Cliff]'"};
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        RunLuaString(wxString::Format(
+            "shown = false\n"
+            "function onAnimation(a)\n"
+            "  if shown or a:getName():sub(1, 4) ~= 'Talk' then return end\n"
+            "  shown = true\n"
+            "  game:setValue(469, getObject(%s))\n"
+            "  game:setValue(469, getObject('Scenes[Beach]'))\n"
+            "end",
+            scene));
+        SetAnimationStartedHandler("onAnimation");
+        Control().ShowText(NewText("Good day."), keeper, 0, m_font, TPoint{});
+        SetAnimationStartedHandler(wxString());
+        Frame();
+        ASSERT_TRUE(Scene().Equals(m_beach));
+        std::vector<std::string> owned;
+        for (const int32_t angle : {0, 90, 180, 270}) {
+            for (const char* kind : {"Stand ", "Talk "}) {
+                const std::string name = kind + std::to_string(angle);
+                TGAnimation* running = FindRunningAnimation(
+                    FindCharacterAnimation(*keeper, wxString::FromUTF8(name)));
+                if (running != nullptr && running->HasOwner(keeper)) {
+                    owned.push_back(name);
+                }
+            }
+        }
+        EXPECT_EQ(owned, std::vector<std::string>{Playing(*keeper)});
+        const std::string shown = AnimationState(*keeper);
+        Control().SaveGame(kBookmark);
+        Control().LoadSavegameFromAction(kBookmark);
+        EXPECT_EQ(AnimationState(*keeper), shown);
+        Control().RemoveAllTexts();
+        Frame();
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -53,6 +54,15 @@ std::string RoundTripItems(const TPlayerUser& user, int32_t frame, int32_t bookm
            at + "state=" + user.File(AfterName(frame)) + at;
 }
 
+// The frames between two regular moments: 50, or the number that ROUND_TRIP_STEP sets for a
+// denser sweep run by hand (every 10 frames takes some ten times as long).
+int32_t MomentStep()
+{
+    const char* text = std::getenv("ROUND_TRIP_STEP");
+    const int32_t step = text != nullptr ? std::atoi(text) : 0;
+    return step > 0 ? step : 50;
+}
+
 bool ListsAMenu(const std::string& listing)
 {
     return Contains(listing, "\nscene menu = T\n");
@@ -80,19 +90,28 @@ protected:
     {
         using namespace demo_playthrough;
         const auto started = steady_clock::now();
-        // Every 50 frames from the first to the ending, but not on the logbook: a save on a menu
-        // stores the game beneath it, and its load would close the menu that the playthrough
-        // goes on clicking in. The logbook is open from the click on its button to the one on
-        // Back, from F5 to the load chosen in it, and from F5 to Escape.
+        // Every 50 frames (MomentStep) from the first to the ending, but not on the logbook: a
+        // save on a menu stores the game beneath it, and its load would close the menu that the
+        // playthrough goes on clicking in. The logbook is open from the click on its button to
+        // the one on Back, from F5 to the load chosen in it, and from F5 to Escape.
         const auto onTheLogbook = [](int32_t frame) {
             return (frame >= kFirstSave && frame < kWalkOnTheFloor) ||
                    (frame >= kSecondSave && frame <= kSecondSave + 40) ||
                    (frame >= kDelete && frame <= kOilTheLamp);
         };
+        TScript script;
+        std::vector<std::string> lineShots;
+        AddPlaythrough(
+            script, [](const std::string&) { return std::string(); }, lineShots);
+        // A load changes the scene, and a scene change drops the click of its frame, as it would
+        // drop a player's: a regular moment that meets a click of the playthrough comes a frame
+        // earlier, so that the playthrough goes on as played.
         std::set<int32_t> moments;
-        for (int32_t frame = 50; frame < kLate; frame += 50) {
-            if (!onTheLogbook(frame)) {
-                moments.insert(frame);
+        const int32_t step = MomentStep();
+        for (int32_t frame = step; frame < kLate; frame += step) {
+            const int32_t moment = script.ClickFrames().count(frame) != 0 ? frame - 1 : frame;
+            if (!onTheLogbook(moment)) {
+                moments.insert(moment);
             }
         }
         // Moments inside what the playthrough passes through. A scene change runs within one
@@ -131,10 +150,10 @@ protected:
             moments.insert(frame);
         }
 
-        TScript script;
-        std::vector<std::string> lineShots;
-        AddPlaythrough(
-            script, [](const std::string&) { return std::string(); }, lineShots);
+        for (const int32_t frame : moments) {
+            EXPECT_EQ(script.ClickFrames().count(frame), 0u)
+                << "the moment of frame " << frame << " would drop the playthrough's click";
+        }
         int32_t bookmark = 0;
         std::vector<std::pair<int32_t, int32_t>> bookmarks;
         for (const int32_t frame : moments) {

@@ -38,6 +38,7 @@ TPoint ProbePoint(const std::vector<TDemoProbe>& probes, const std::string& what
 void TScript::Click(const TPoint& point, int32_t frame)
 {
     Add("click=" + PointItem(point), frame);
+    m_clickFrames.insert(frame);
 }
 
 void TScript::Shot(const std::string& path, int32_t frame)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,12 @@ public:
     void Shot(const std::string& path, int32_t frame);
     void Raw(const std::string& item) { m_items += item + ";"; }
     const std::string& Items() const { return m_items; }
+    // The frames with a click: a load in such a frame changes the scene, which drops the click.
+    const std::set<int32_t>& ClickFrames() const { return m_clickFrames; }
 
 private:
     std::string m_items;
+    std::set<int32_t> m_clickFrames;
 };
 
 // The path of the playthrough's shot of the name; empty for a shot not taken.

@@ -388,8 +388,7 @@ void TGCharacter::RestoreState()
             if (m_walkState != eWalkStateWalking) {
                 wxLogWarning("Character \"%s\" was saved walking to (%d, %d), but no walk there "
                              "is found from (%d, %d); it stands.",
-                             GetName(), destination.x, destination.y, m_position.x,
-                             m_position.y);
+                             GetName(), destination.x, destination.y, m_position.x, m_position.y);
             }
         }
     }

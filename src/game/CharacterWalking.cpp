@@ -55,7 +55,8 @@ void TGCharacter::WalkToPoint(const TPoint& requested, bool keepObject, TUnseenS
         m_walkSystem.SetDirectTarget(point);
     } else {
         const TOrvaneObject* destination = m_walkSystem.NearestWayPoint(point);
-        if (destination == nullptr || !m_walkSystem.FindPath(*destination, m_position, point, unseenStart)) {
+        if (destination == nullptr ||
+            !m_walkSystem.FindPath(*destination, m_position, point, unseenStart)) {
             StopWalking(true);
             return;
         }

@@ -595,15 +595,15 @@ TEST_F(GameSavegamesTest, AHandlerThatShowsASceneAsTheKeepersTalkStartsLeavesHim
     const char* const scenes[] = {"'Scenes[Beach]'", "'Scenes[Cliff]'"};
     for (const char* scene : scenes) {
         SCOPED_TRACE(scene);
-        RunLuaString(wxString::Format(
-            "shown = false\n"
-            "function onAnimation(a)\n"
-            "  if shown or a:getName():sub(1, 4) ~= 'Talk' then return end\n"
-            "  shown = true\n"
-            "  game:setValue(469, getObject(%s))\n"
-            "  game:setValue(469, getObject('Scenes[Beach]'))\n"
-            "end",
-            scene));
+        RunLuaString(
+            wxString::Format("shown = false\n"
+                             "function onAnimation(a)\n"
+                             "  if shown or a:getName():sub(1, 4) ~= 'Talk' then return end\n"
+                             "  shown = true\n"
+                             "  game:setValue(469, getObject(%s))\n"
+                             "  game:setValue(469, getObject('Scenes[Beach]'))\n"
+                             "end",
+                             scene));
         SetAnimationStartedHandler("onAnimation");
         Control().ShowText(NewText("Good day."), keeper, 0, m_font, TPoint{});
         SetAnimationStartedHandler(wxString());
@@ -613,8 +613,8 @@ TEST_F(GameSavegamesTest, AHandlerThatShowsASceneAsTheKeepersTalkStartsLeavesHim
         for (const int32_t angle : {0, 90, 180, 270}) {
             for (const char* kind : {"Stand ", "Talk "}) {
                 const std::string name = kind + std::to_string(angle);
-                TGAnimation* running = FindRunningAnimation(
-                    FindCharacterAnimation(*keeper, wxString::FromUTF8(name)));
+                TGAnimation* running =
+                    FindRunningAnimation(FindCharacterAnimation(*keeper, wxString::FromUTF8(name)));
                 if (running != nullptr && running->HasOwner(keeper)) {
                     owned.push_back(name);
                 }

@@ -479,14 +479,23 @@ private:
         std::sort(interfaces.begin(), interfaces.end(), [](const auto* a, const auto* b) {
             return a->GetObjectLink().objectId < b->GetObjectLink().objectId;
         });
+        const std::vector<TPaintControl*> shown = m_control.GetShownInterfaces();
         for (const TGInterface* interface : interfaces) {
             const std::string key = "interface " + Id(*interface);
             Add(key, "visible", Flag(interface->IsVisible()));
-            std::vector<std::string> items;
-            for (const TGItem* item : interface->GetItems()) {
-                items.push_back(Id(*item));
+            // An interface that the current character does not have is neither drawn nor
+            // hit-tested, and the items it holds are whichever a character last gave it: a
+            // savegame does not hold them, and a load gives every character's interfaces his
+            // items. What the player meets are the items of the interfaces shown.
+            if (std::find(shown.begin(), shown.end(), interface) == shown.end()) {
+                Add(key, "items", "(not shown)");
+            } else {
+                std::vector<std::string> items;
+                for (const TGItem* item : interface->GetItems()) {
+                    items.push_back(Id(*item));
+                }
+                Add(key, "items", Ids(items, false));
             }
-            Add(key, "items", Ids(items, false));
             const TMButton* command = interface->GetActiveCommandButton();
             Add(key, "active command", command != nullptr ? Id(*command) : "-");
         }

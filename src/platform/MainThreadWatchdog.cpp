@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/TerminationRequest.h"
 
@@ -31,13 +33,6 @@ std::atomic<bool> g_stallArmed{false};
 std::atomic<uint64_t> g_stallProgress{0};
 std::atomic<const char*> g_stallLabel{nullptr};
 std::atomic<int32_t> g_stallLimitMs{0};
-
-int64_t MonotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 [[noreturn]] void EndProcess(const std::string& line, int signal)
 {
@@ -72,19 +67,38 @@ std::string SignalName(int signal)
 
 void Watch()
 {
+    // Every limit counts in the running clock, which this thread feeds with its looks: a process
+    // that was stopped (SIGSTOP, a debugger) has used none of its budgets while it stood still.
+    TRunningClock& clock = GetProcessRunningClock();
     uint64_t seenProgress = g_stallProgress.load(std::memory_order_relaxed);
-    int64_t seenAt = MonotonicNow();
+    int64_t seenAt = clock.ReadRunning();
+    // The running times of the request and of the shutdown's beginning, once this thread has
+    // seen them.
+    std::optional<int64_t> requestedAt;
+    std::optional<int64_t> shutdownAt;
     std::unique_lock lock(g_stopLock);
     while (!g_stopped.wait_for(lock, kLookInterval, [] { return g_stop; })) {
-        const int64_t now = MonotonicNow();
+        const int64_t systemNow = ReadSystemCounter();
         const int64_t requested = GetTerminationRequestTime();
         const int64_t shutdown = g_shutdownBegun.load();
-        if (shutdown != 0 && now - shutdown > int64_t{kShutdownBudgetMs} * 1'000'000) {
+        // The other threads note these in system time. They are turned into running time with
+        // what the last look knew, before this look counts its gap: a time inside a gap that
+        // turns out to be a pause then falls where the pause began, so that the pause counts
+        // toward no budget whether the time came before it or after it.
+        if (requested != 0 && !requestedAt) {
+            requestedAt = clock.ToRunning(requested);
+        }
+        if (shutdown != 0 && !shutdownAt) {
+            shutdownAt = clock.ToRunning(shutdown);
+        }
+        clock.NoteLook(systemNow);
+        const int64_t now = clock.ToRunning(systemNow);
+        if (shutdownAt && now - *shutdownAt > int64_t{kShutdownBudgetMs} * 1'000'000) {
             EndProcess("Error: The player's shutdown did not end within " +
                            std::to_string(kShutdownBudgetMs) + " ms; the player ends now.",
                        requested != 0 ? GetTerminationSignal() : 0);
         }
-        if (shutdown == 0 && requested != 0 && now - requested > int64_t{g_budgetMs} * 1'000'000) {
+        if (!shutdownAt && requestedAt && now - *requestedAt > int64_t{g_budgetMs} * 1'000'000) {
             const int signal = GetTerminationSignal();
             EndProcess("Error: The player did not end within " + std::to_string(g_budgetMs) +
                            " ms of being asked to (" + SignalName(signal) +
@@ -108,6 +122,8 @@ void Watch()
                        0);
         }
     }
+    // Without looks, no later gap could be told from a pause.
+    clock.EndLooks();
 }
 
 } // namespace
@@ -121,6 +137,9 @@ void StartMainThreadWatchdog(int32_t terminationBudgetMs)
     static const bool stopAtExit = std::atexit(StopMainThreadWatchdog) == 0;
     (void)stopAtExit;
     g_budgetMs = terminationBudgetMs;
+    // The first look is taken here, for the thread: a process stopped before the new thread
+    // first runs has its stop counted as a gap after this look.
+    GetProcessRunningClock().NoteLook(ReadSystemCounter());
     {
         const std::lock_guard lock(g_stopLock);
         g_stop = false;
@@ -154,7 +173,7 @@ bool IsMainThreadWatchdogRunning()
 
 void NoteShutdownBegun()
 {
-    g_shutdownBegun.store(MonotonicNow());
+    g_shutdownBegun.store(ReadSystemCounter());
     DisarmStallWatch();
 }
 

@@ -5,8 +5,10 @@
 // standard error, then ends the process without its shutdown: a file the main thread was
 // replacing keeps its old contents, since every such file is written beside it and renamed over
 // it. After a signal the process ends as the signal's default action would, otherwise with exit
-// status 1. Start and stop it on the main thread; the stall watch's calls are the main thread's
-// and cost a few relaxed atomic writes.
+// status 1. Its limits count only the time the process ran: it looks at the clock every 20 ms
+// and feeds the process's running clock (Clock.h), which takes a long gap between its looks for
+// a stop of the process. Start and stop it on the main thread; the stall watch's calls are the
+// main thread's and cost a few relaxed atomic writes.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/MainThreadWatchdog.h"
 #include "platform/TerminationRequest.h"
+#include "script/LuaCollectionPacer.h"
+#include "script/LuaDebugLibrary.h"
 #include "script/LuaMemory.h"
 #include "script/LuaText.h"
 #include "script/LuaValues.h"
@@ -16,6 +18,25 @@ namespace {
 
 // Frames the traceback shows at most.
 constexpr int kTracebackFrames = 20;
+// The most bytes of an error's own text that its message keeps: a script may raise a string of
+// hundreds of megabytes, which the message and the log would copy several times over, beyond the
+// memory ceiling.
+constexpr size_t kLongestErrorTextBytes = 64 * 1024;
+
+// Pushes the head of the text at the index that kLongestErrorTextBytes keeps, and a note of how
+// much was left out.
+void PushErrorTextHead(lua_State* L, int index)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    const size_t kept = LuaTextHeadLength(text, length, kLongestErrorTextBytes);
+    lua_pushlstring(L, text, kept);
+    if (kept < length) {
+        lua_pushfstring(L, "\xE2\x80\xA6 (%d more bytes not shown)",
+                        static_cast<int>(std::min<size_t>(length - kept, INT32_MAX)));
+        lua_concat(L, 2);
+    }
+}
 
 // Why the guard stops a script.
 enum class TLuaStop
@@ -41,6 +62,12 @@ const char* g_entryLabel = nullptr;
 TLuaStop g_foundStop = TLuaStop::eNone;
 int g_handlerReference = LUA_NOREF;
 int g_entryReference = LUA_NOREF;
+// The body the next call of the entry function runs: it takes it once, so that a script that
+// reached the entry function (through the debug library) cannot run it on a value of its own.
+TLuaBody* g_pendingBody = nullptr;
+// Instructions counted by the hook since the guard last looked: a thread whose script asked for
+// a shorter count hook fires more often than the guard needs.
+int g_instructionsSinceLook = 0;
 
 void EnterScriptWork()
 {
@@ -72,7 +99,7 @@ TLuaStop FindStop()
     if (!g_deadlineArmed) {
         return TLuaStop::eNone;
     }
-    const int64_t now = ReadPerformanceCounter();
+    const int64_t now = ReadRunningCounter();
     if (!g_deadlineSet) {
         g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
         g_deadlineSet = true;
@@ -100,28 +127,67 @@ int RaiseStop(lua_State* L, TLuaStop stop, int level)
     return lua_error(L);
 }
 
-void RunawayHook(lua_State* L, lua_Debug* debug)
+// Gives the running thread the guard's hook and interval, with its script's own hook beside it.
+void ResetGuardHook(lua_State* L)
 {
-    (void)debug;
-    if (g_entryDepth == 0) {
-        return;
-    }
-    // The hook fires in script code only: when an engine function raised past its end, the
-    // script's work is put back here.
+    int scriptMask = 0;
+    int scriptCount = 0;
+    ReadRunningScriptHook(L, scriptMask, scriptCount);
+    InstallLuaGuardHook(L, scriptMask, scriptCount);
+}
+
+// The guard's look from the hook, in script code: the script's work is put back when an engine
+// function raised past its end, the stall watch hears of progress, and the entry stops when its
+// time has passed, the player is asked to end, or the engine's work (which the ceiling never
+// refuses) has taken the state past the ceiling, say in a loop of engine calls whose results are
+// never collected: that garbage is collected first, and the script stops only when the state is
+// still past it.
+void LookAtEntry(lua_State* L, int interval)
+{
     if (!g_scriptRunning) {
         EnterScriptWork();
     } else if (g_stallLimitMs > 0) {
         NoteStallWatchProgress();
     }
+    if (IsLuaMemoryPastCeiling(L)) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (IsLuaMemoryPastCeiling(L)) {
+            g_luaMemoryRefused = true;
+            // The message is made beyond the ceiling, as the guard's other messages are.
+            EnterEngineWork();
+            lua_pushliteral(L, "not enough memory");
+            lua_error(L);
+        }
+    }
     const TLuaStop stop = FindStop();
     if (stop == TLuaStop::eNone) {
         // A thread that raised in an earlier entry may still check at every instruction.
-        if (lua_gethookcount(L) != kLuaGuardCheckInterval) {
-            lua_sethook(L, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+        if (interval == 1) {
+            ResetGuardHook(L);
         }
         return;
     }
     RaiseStop(L, stop, 0);
+}
+
+void RunawayHook(lua_State* L, lua_Debug* debug)
+{
+    // The script's own hook (debug.sethook) hears its events beside the guard.
+    if (debug->event != LUA_HOOKCOUNT) {
+        CallScriptHook(L, debug);
+        return;
+    }
+    const int interval = lua_gethookcount(L);
+    if (g_entryDepth > 0) {
+        g_instructionsSinceLook += interval;
+        if (g_instructionsSinceLook >= kLuaGuardCheckInterval || interval == 1) {
+            g_instructionsSinceLook = 0;
+            LookAtEntry(L, interval);
+        }
+    }
+    if (AreScriptHooksSet()) {
+        CallScriptHook(L, debug);
+    }
 }
 
 // Appends "stack traceback:" with the frames below the error to the message.
@@ -130,7 +196,9 @@ int MessageHandler(lua_State* L)
     // The traceback is the engine's work: it is made beyond the memory ceiling, so that a script
     // that reached the ceiling still gets its message.
     EnterEngineWork();
-    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        PushErrorTextHead(L, 1);
+    } else if (lua_type(L, 1) == LUA_TNUMBER) {
         lua_pushvalue(L, 1);
         lua_tostring(L, -1);
     } else {
@@ -177,7 +245,11 @@ int MessageHandler(lua_State* L)
 // The one function every entry calls protected: its argument is the body.
 int RunBody(lua_State* L)
 {
-    auto* body = static_cast<TLuaBody*>(lua_touserdata(L, 1));
+    TLuaBody* body = g_pendingBody;
+    if (body == nullptr || lua_type(L, 1) != LUA_TLIGHTUSERDATA || lua_touserdata(L, 1) != body) {
+        return luaL_error(L, "the engine's entry cannot be called by a script");
+    }
+    g_pendingBody = nullptr;
     lua_remove(L, 1);
     return body->Run(L);
 }
@@ -228,13 +300,13 @@ public:
     TGuardScope& operator=(const TGuardScope&) = delete;
 
 private:
-    // After a runaway the hook fires at every instruction, or a script set a hook of its own
-    // (debug.sethook): an entry starts with the guard's hook and interval.
+    // After a runaway the hook fires at every instruction: an entry starts with the guard's
+    // hook and interval, and the script's own hook beside it.
     void ResetCount()
     {
-        if (lua_gethook(m_lua) != RunawayHook ||
-            lua_gethookcount(m_lua) != kLuaGuardCheckInterval) {
-            lua_sethook(m_lua, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+        g_instructionsSinceLook = 0;
+        if (lua_gethook(m_lua) != RunawayHook || lua_gethookcount(m_lua) == 1) {
+            ResetGuardHook(m_lua);
         }
     }
 
@@ -252,14 +324,22 @@ int CollectAllGarbage(lua_State* L)
 
 // After a shortage of memory the failed work's garbage is collected before the game goes on:
 // Lua 5.1 does not collect when an allocation fails, so the next scripts would meet the
-// ceiling again until its collector caught up. The collection is the engine's work, above the
-// ceiling, which the state may still be at.
+// ceiling again until its collector caught up. But a script that holds the state at the ceiling
+// meets it in every entry, so the pacer spaces the collections out (LuaCollectionPacer.h). The
+// collection is the engine's work, above the ceiling, which the state may still be at.
 void CollectAfterShortage(lua_State* L)
 {
+    static TLuaCollectionPacer pacer;
+    const int64_t start = ReadRunningCounter();
+    if (!pacer.IsCollectionDue(L, GetLuaMemoryInUse(L), static_cast<size_t>(GetLuaMemoryLimit()),
+                               start)) {
+        return;
+    }
     if (lua_cpcall(L, CollectAllGarbage, nullptr) != 0) {
         lua_pop(L, 1);
     }
     EnterEngineWork();
+    pacer.NoteCollection(L, GetLuaMemoryInUse(L), start, ReadRunningCounter());
 }
 
 } // namespace
@@ -281,7 +361,22 @@ void InstallLuaCallSupport(lua_State* L)
     g_handlerReference = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, RunBody);
     g_entryReference = luaL_ref(L, LUA_REGISTRYINDEX);
+    g_pendingBody = nullptr;
     lua_sethook(L, RunawayHook, LUA_MASKCOUNT, kLuaGuardCheckInterval);
+}
+
+void InstallLuaGuardHook(lua_State* thread, int scriptMask, int scriptCount)
+{
+    // The count fires at the guard's interval, or at the script's when that is shorter; the hook
+    // counts the instructions for both.
+    const int count =
+        scriptCount > 0 ? std::min(scriptCount, kLuaGuardCheckInterval) : kLuaGuardCheckInterval;
+    lua_sethook(thread, RunawayHook, LUA_MASKCOUNT | (scriptMask & ~LUA_MASKCOUNT), count);
+}
+
+bool IsLuaGuardHook(lua_Hook hook)
+{
+    return hook == RunawayHook;
 }
 
 void TLuaEntryLabel::Compose(const char* opening, size_t openingLength, const char* name)
@@ -322,9 +417,11 @@ int RunLuaProtected(lua_State* L, const TLuaEntryLabel& label, TLuaBody& body, i
         lua_pushlightuserdata(L, &body);
         lua_insert(L, base + 3);
         callArguments = 1 + arguments;
+        g_pendingBody = &body;
     }
     EnterScriptWork();
     const int status = lua_pcall(L, callArguments, results, base + 1);
+    g_pendingBody = nullptr;
     EnterEngineWork();
     if (status != 0) {
         message = ReadLuaErrorText(L, -1);
@@ -374,7 +471,21 @@ void EndLuaEngineWork()
 
 wxString ReadLuaErrorText(lua_State* L, int index)
 {
-    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
+    if (lua_type(L, index) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        // The traceback follows the error's own text, which the message handler has cut; a
+        // message that did not pass it keeps a head of the same size.
+        const size_t room = kLongestErrorTextBytes + 4096;
+        const size_t kept = LuaTextHeadLength(text, length, room);
+        wxString message = LuaTextToString(text, kept);
+        if (kept < length) {
+            message << wxString::FromUTF8("\xE2\x80\xA6") << " (" << (length - kept)
+                    << " more bytes not shown)";
+        }
+        return message;
+    }
+    if (lua_type(L, index) == LUA_TNUMBER) {
         return ReadLuaText(L, index);
     }
     return wxString::Format("(error object is a %s value)", luaL_typename(L, index));

@@ -76,8 +76,9 @@ private:
 // the body's arguments (at 1, 2 ... in its frame). On success returns 0 and leaves the body's
 // results (exactly results of them) in place of the arguments; otherwise returns Lua's error
 // status, leaves the stack without the arguments and writes the error with its traceback into
-// message. After an outermost entry that ran out of memory the garbage is collected at once, for
-// Lua 5.1 collects none when an allocation fails.
+// message, an error's own text cut to a head of 64 KB. After an outermost entry that ran out of
+// memory the garbage is collected, for Lua 5.1 collects none when an allocation fails, at the
+// pace LuaCollectionPacer.h sets.
 int RunLuaProtected(lua_State* L, const TLuaEntryLabel& label, TLuaBody& body, int results,
                     wxString& message, int arguments = 0);
 
@@ -107,11 +108,18 @@ template <lua_CFunction function> int RunAsLuaEngineWork(lua_State* L)
     return results;
 }
 
+// Sets the guard's hook on the thread, with the events of the script's own hook (debug.sethook)
+// beside its count: the hook counts at the script's interval when that is shorter than the
+// guard's, and calls the script's hook for its events (LuaDebugLibrary.h).
+void InstallLuaGuardHook(lua_State* thread, int scriptMask, int scriptCount);
+// Whether the hook is the guard's.
+bool IsLuaGuardHook(lua_Hook hook);
+
 // Prepares a new state for protected entries: the message handler and the entry function go
 // into the registry, the guard's hook onto the state, and the panic handler (which logs and
 // aborts) is set.
 void InstallLuaCallSupport(lua_State* L);
 
-// The text of the error object at the index: a string or number as text, anything else
-// "(error object is a TYPE value)". Never converts the stack value.
+// The text of the error object at the index: a string (its head, as for the message) or number as
+// text, anything else "(error object is a TYPE value)". Never converts the stack value.
 wxString ReadLuaErrorText(lua_State* L, int index);

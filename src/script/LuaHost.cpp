@@ -11,9 +11,13 @@
 
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
+#include "platform/TerminationRequest.h"
 #include "script/CommandRegistry.h"
 #include "script/LuaCall.h"
 #include "script/LuaConstants.h"
+#include "script/LuaDebugLibrary.h"
+#include "script/LuaErrorLog.h"
+#include "script/LuaLibraryGuards.h"
 #include "script/LuaLoaders.h"
 #include "script/LuaMemory.h"
 #include "script/LuaPrint.h"
@@ -271,14 +275,76 @@ private:
     bool m_failed = false;
 };
 
-void LogChunkFailure(const wxString& message, const wxString& content)
+// The end of the reason that the guard gives, before the traceback, when it stops a script
+// because the player is ending (RaiseStop in LuaCall.cpp).
+constexpr const char* kEndingStopReason = "script stopped because the player is ending";
+
+// Whether the guard stopped the entry because the player is ending. From the request on, the
+// guard raises its stop at every instruction until the entry has unwound, so the entry ends with
+// that reason; a script that raises the same words itself before any request is not taken for
+// it.
+bool IsStopForEnd(const wxString& message)
 {
-    wxLogError("Failed to run string in Lua: %s", message);
-    wxLogError("String content: %s", content);
+    return IsTerminationRequested() && message.BeforeFirst('\n').EndsWith(kEndingStopReason);
 }
 
-// Runs a hook and hands its one result (at the top, popped afterwards) to accept, which logs
-// why it refuses a result; the fallback when the call fails or the result is refused.
+// Whether the failure of the source is to be logged in full as an error. A stop because the
+// player is ending is no failure of the game's: it is noted once for the source instead. A
+// failure that repeats is counted (LuaErrorLog.h). The name stands for a long source in the log.
+bool IsFailureToLog(const wxString& source, const wxString& message,
+                    const wxString& name = wxString())
+{
+    if (IsStopForEnd(message)) {
+        if (!g_luaErrorLog.AdmitEndingStop(source)) {
+            return false;
+        }
+        // Where the script was, as Lua's position before the reason gives it ("file:line: ").
+        wxString where = message.BeforeFirst('\n');
+        where.RemoveLast(std::strlen(kEndingStopReason));
+        where.Trim();
+        if (where.EndsWith(":")) {
+            where.RemoveLast();
+        }
+        const wxString& shown = name.empty() ? source : name;
+        if (where.empty()) {
+            wxLogInfo("%s was stopped because the player is ending.", shown);
+        } else {
+            wxLogInfo("%s was stopped at %s because the player is ending.", shown, where);
+        }
+        return false;
+    }
+    return g_luaErrorLog.Admit(source, message, wxLOG_Error, name);
+}
+
+// The name of a string that the engine runs, in the log's notes and counts: its first line, cut
+// short.
+wxString NameChunk(const wxString& content)
+{
+    constexpr size_t kShownCharacters = 40;
+    wxString head = content.BeforeFirst('\n');
+    if (head.length() > kShownCharacters || head.length() < content.length()) {
+        head = head.Left(kShownCharacters) + "...";
+    }
+    return "The string run by the engine \"" + head + "\"";
+}
+
+// Logs the failure of a string that the engine runs, its content as the source.
+void LogChunkFailure(const wxString& message, const wxString& content)
+{
+    if (IsFailureToLog(content, message, NameChunk(content))) {
+        wxLogError("Failed to run string in Lua: %s", message);
+        wxLogError("String content: %s", content);
+    }
+}
+
+wxString NameHook(const wxString& name)
+{
+    return "The hook function '" + name + "'";
+}
+
+// Runs a hook and hands its one result (at the top, popped afterwards) to accept, which answers
+// why it refuses a result (the end of a sentence that begins with the hook's name), or null; the
+// fallback when the call fails or the result is refused.
 template <typename TResult, typename TAccept>
 TResult CallHook(const wxString& name, const TGlobalName& global, TLuaBody& body, TResult fallback,
                  TAccept accept)
@@ -286,15 +352,22 @@ TResult CallHook(const wxString& name, const TGlobalName& global, TLuaBody& body
     lua_State* L = g_luaState;
     const TLuaEntryLabel label(global.Label());
     wxString message;
-    if (RunLuaProtected(L, label, body, 1, message) != 0) {
-        wxLogError("Failed to execute hook function '%s': %s", name, message);
-        return fallback;
-    }
     TResult result = fallback;
-    if (!accept(L, result)) {
-        result = fallback;
+    if (RunLuaProtected(L, label, body, 1, message) != 0) {
+        if (IsFailureToLog(NameHook(name), message)) {
+            wxLogError("Failed to execute hook function '%s': %s", name, message);
+        }
+    } else {
+        const char* refusal = accept(L, result);
+        if (refusal != nullptr) {
+            result = fallback;
+            if (IsFailureToLog(NameHook(name), refusal)) {
+                wxLogError("Hook function '%s' %s", name, refusal);
+            }
+        }
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
+    g_luaErrorLog.WriteDueSummaries();
     return result;
 }
 
@@ -302,9 +375,11 @@ void CallHandler(const wxString& name, const TGlobalName& global, TLuaBody& body
 {
     const TLuaEntryLabel label(global.Label());
     wxString message;
-    if (RunLuaProtected(g_luaState, label, body, 0, message) != 0) {
+    if (RunLuaProtected(g_luaState, label, body, 0, message) != 0 &&
+        IsFailureToLog("The event handler '" + name + "'", message)) {
         wxLogError("failed to execute event handler '%s': %s", name, message);
     }
+    g_luaErrorLog.WriteDueSummaries();
 }
 
 // Sets a global raw to an object handle, inside the protected call: making the handle and a new
@@ -352,6 +427,8 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
     g_scriptProject = &project;
     RegisterObjectType(L);
     RegisterSpriteType(L);
+    InstallGuardedLibraryFunctions(L);
+    InstallGuardedDebugLibrary(L);
     RegisterObjectCommands(L);
     SetFieldIdGlobals(L);
     SetTableIdGlobals(L, project);
@@ -374,6 +451,8 @@ bool StartLua(TOrvane& project, const wxString& localAppDir)
 
 void CloseLua()
 {
+    // The counts of failures that are still open belong to the state's end.
+    g_luaErrorLog.Flush();
     if (g_luaState != nullptr) {
         CloseLimitedLuaState(g_luaState);
         g_luaState = nullptr;
@@ -418,12 +497,13 @@ void RunLuaString(const wxString& source)
     wxString message;
     if (RunLuaProtected(g_luaState, label, body, 1, message) != 0) {
         LogChunkFailure(message, source);
-        return;
+    } else {
+        if (body.CompileFailed()) {
+            LogChunkFailure(ReadLuaErrorText(g_luaState, -1), source);
+        }
+        lua_pop(g_luaState, 1);
     }
-    if (body.CompileFailed()) {
-        LogChunkFailure(ReadLuaErrorText(g_luaState, -1), source);
-    }
-    lua_pop(g_luaState, 1);
+    g_luaErrorLog.WriteDueSummaries();
 }
 
 bool ExecuteLuaChunk(const wxString& source, wxString& message)
@@ -476,13 +556,12 @@ bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object)
     }
     const TGlobalName global(name, "the hook function ");
     TObjectCallBody body(global, 1, object);
-    return CallHook(name, global, body, false, [&name](lua_State* L, bool& result) {
+    return CallHook(name, global, body, false, [](lua_State* L, bool& result) -> const char* {
         if (lua_type(L, -1) != LUA_TBOOLEAN) {
-            wxLogError("Hook function '%s' must return a boolean value", name);
-            return false;
+            return "must return a boolean value";
         }
         result = lua_toboolean(L, -1) != 0;
-        return true;
+        return nullptr;
     });
 }
 
@@ -493,14 +572,14 @@ int32_t CallLuaIntHook(const wxString& name, int32_t value)
     }
     const TGlobalName global(name, "the hook function ");
     TIntCallBody body(global, value);
-    return CallHook(name, global, body, int32_t{-1}, [&name](lua_State* L, int32_t& result) {
-        if (!lua_isnumber(L, -1)) {
-            wxLogError("Hook function '%s' must return a integer", name);
-            return false;
-        }
-        result = LuaNumberToIntRounded(lua_tonumber(L, -1));
-        return true;
-    });
+    return CallHook(name, global, body, int32_t{-1},
+                    [](lua_State* L, int32_t& result) -> const char* {
+                        if (!lua_isnumber(L, -1)) {
+                            return "must return a integer";
+                        }
+                        result = LuaNumberToIntRounded(lua_tonumber(L, -1));
+                        return nullptr;
+                    });
 }
 
 wxString CallLuaStringHook(const wxString& name, const TPoint& position)
@@ -510,14 +589,14 @@ wxString CallLuaStringHook(const wxString& name, const TPoint& position)
     }
     const TGlobalName global(name, "the hook function ");
     TPointCallBody body(global, position);
-    return CallHook(name, global, body, wxString(), [&name](lua_State* L, wxString& result) {
-        if (lua_type(L, -1) != LUA_TSTRING) {
-            wxLogError("Hook function '%s' must return a string value", name);
-            return false;
-        }
-        result = ReadLuaText(L, -1);
-        return true;
-    });
+    return CallHook(name, global, body, wxString(),
+                    [](lua_State* L, wxString& result) -> const char* {
+                        if (lua_type(L, -1) != LUA_TSTRING) {
+                            return "must return a string value";
+                        }
+                        result = ReadLuaText(L, -1);
+                        return nullptr;
+                    });
 }
 
 void RecordBuiltinGlobals()

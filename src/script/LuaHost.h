@@ -2,8 +2,9 @@
 // fills it with the engine's globals in a fixed order; the engine then runs source strings and
 // calls the game's event handlers and hook functions by name. Every call is protected (see
 // LuaCall.h), under the runaway guard that names the handler or hook in the stall watch: a
-// failure is logged with the handler's name and Lua's message and the default result is used,
-// and the stack is as before. Without a state every call does nothing and
+// failure is logged with the handler's name and Lua's message, a failure that repeats is counted
+// instead (LuaErrorLog.h), a stop because the player is ending is one info line, and the default
+// result is used; the stack is as before. Without a state every call does nothing and
 // answers its default. The state belongs to this module from StartLua until CloseLua. Main
 // thread only.
 #pragma once

@@ -108,3 +108,10 @@ bool FitsUnderLuaMemoryCeiling(lua_State* L, size_t bytes)
     g_luaMemoryRefused = true;
     return false;
 }
+
+bool IsLuaMemoryPastCeiling(lua_State* L)
+{
+    const TLuaMemoryCount* count = CountOf(L);
+    const size_t limit = LimitBytes();
+    return count != nullptr && count->inUse > limit && count->inUse - limit > limit / 8;
+}

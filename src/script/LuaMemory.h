@@ -40,6 +40,10 @@ size_t GetLuaMemoryInUse(lua_State* L);
 // while the ceiling does not hold and for a state of another allocator. Work that knows its size
 // beforehand asks, so that it fails at once instead of after growing; a "no" counts as a refusal.
 bool FitsUnderLuaMemoryCeiling(lua_State* L, size_t bytes);
+// Whether the limited state holds more than the ceiling and an eighth of it beside: only the
+// engine's work, which is never refused, brings a state past the ceiling, and by little unless
+// it runs in a loop whose garbage is not collected. False for a state of another allocator.
+bool IsLuaMemoryPastCeiling(lua_State* L);
 // Whether the allocator of a limited state refused a block since the last call; the flag is
 // cleared. The outermost entry asks as it ends.
 extern bool g_luaMemoryRefused;

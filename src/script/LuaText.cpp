@@ -6,6 +6,22 @@
 #include <iterator>
 #include <limits>
 
+size_t LuaTextHeadLength(const char* text, size_t length, size_t room)
+{
+    if (length <= room) {
+        return length;
+    }
+    const auto continues = [text](size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    size_t cut = room;
+    // A character has at most three bytes after its first.
+    for (int step = 0; step < 3 && cut > 0 && continues(cut); ++step) {
+        --cut;
+    }
+    return continues(cut) ? room : cut;
+}
+
 wxString LuaTextToString(const char* text, size_t length)
 {
     if (length == 0) {

@@ -12,6 +12,11 @@
 
 // The bytes read as UTF-8, or as Latin-1 when they are not UTF-8.
 wxString LuaTextToString(const char* text, size_t length);
+// The length of the text's head that fits into the room: cut before a UTF-8 character that would
+// not fit whole, so that the head still reads as UTF-8; a text that is not UTF-8 (read as
+// Latin-1) is cut at the room itself. The whole length when it fits.
+size_t LuaTextHeadLength(const char* text, size_t length, size_t room);
+
 // The UTF-8 bytes of the text.
 std::string StringToLuaText(const wxString& text);
 

@@ -17,14 +17,12 @@
 #include <vector>
 
 #include "PlayerRun.h"
+#include "WatchedPlayer.h"
 #include "support/ProgramRun.h"
 
 namespace script_guard {
 namespace {
 
-// A player past this much resident memory has no ceiling: it is killed before it takes the
-// machine's memory from the other tests.
-constexpr long kRunawayKilobytes = 3L * 1024 * 1024;
 // Some tens of seconds to start under the sanitizers on a busy machine; the runs that do not
 // stop at all are killed after it.
 constexpr double kStartLimit = 120.0;
@@ -33,142 +31,6 @@ const std::string kBacktrackingCall =
     "string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40) .. 'b')";
 const std::string kGreedyCall =
     "local strings = {} for i = 1, 30 do strings[i] = string.rep('x', 200 * 1024 * 1024) end";
-
-// The demo's main-loop handler, and in the third frame the call, announced in the log first.
-std::string MainLoopScript(const std::string& call)
-{
-    return "guardFrames = 0\n"
-           "function onGuardTestMainLoop()\n"
-           "  onDemoMainLoop()\n"
-           "  guardFrames = guardFrames + 1\n"
-           "  print('Guard test frame ' .. guardFrames)\n"
-           "  if guardFrames == 3 then\n"
-           "    print('Guard test: the call begins')\n"
-           "    " +
-           call +
-           "\n"
-           "  end\n"
-           "end\n"
-           "registerEventHandler('mainLoop', 'onGuardTestMainLoop')\n";
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The player watched while it runs: its peak resident size, from /proc while it runs and from
-// the kernel's count of the ended child, and killed past kRunawayKilobytes or when dropped.
-class TWatchedPlayer
-{
-public:
-    TWatchedPlayer(const TPlayerUser& user, const std::vector<std::string>& arguments,
-                   const std::string& autoRun)
-        : m_pid(StartProgram(kPlayer, arguments, user.Environment(autoRun), user.OutputPath()))
-    {}
-    ~TWatchedPlayer()
-    {
-        if (m_pid > 0 && !m_ended) {
-            ::kill(m_pid, SIGKILL);
-            WaitForEnd(kStartLimit);
-        }
-    }
-    TWatchedPlayer(const TWatchedPlayer&) = delete;
-    TWatchedPlayer& operator=(const TWatchedPlayer&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int signal) const { ::kill(m_pid, signal); }
-    long PeakKilobytes() const { return m_peakKilobytes; }
-
-    // Whether the file shows the text before the player ends and within the limit.
-    bool WaitForText(const std::string& path, const std::string& text, double limitSeconds)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while (!Poll() && SecondsSince(start) < limitSeconds) {
-            if (Contains(ReadText(path), text)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return Contains(ReadText(path), text);
-    }
-
-    // The raw wait status; -1 when the player was still running after the limit (it is killed).
-    int WaitForEnd(double limitSeconds)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while (!Poll()) {
-            if (SecondsSince(start) > limitSeconds) {
-                ::kill(m_pid, SIGKILL);
-                while (!Poll()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return m_status;
-    }
-
-private:
-    // Whether the player has ended; notes its peak size.
-    bool Poll()
-    {
-        if (m_ended) {
-            return true;
-        }
-        int status = 0;
-        rusage usage{};
-        const pid_t ended = ::wait4(m_pid, &status, WNOHANG, &usage);
-        if (ended == m_pid) {
-            m_ended = true;
-            m_status = status;
-            m_peakKilobytes = std::max(m_peakKilobytes, usage.ru_maxrss);
-            return true;
-        }
-        std::ifstream file("/proc/" + std::to_string(m_pid) + "/status");
-        for (std::string line; std::getline(file, line);) {
-            if (line.starts_with("VmHWM:")) {
-                m_peakKilobytes = std::max(m_peakKilobytes, std::stol(line.substr(6)));
-            }
-        }
-        if (m_peakKilobytes > kRunawayKilobytes) {
-            ::kill(m_pid, SIGKILL);
-        }
-        return false;
-    }
-
-    pid_t m_pid;
-    bool m_ended = false;
-    int m_status = -1;
-    long m_peakKilobytes = 0;
-};
-
-constexpr const char* kSettings = "# Mine\nGlobalVolume = 70\n";
-
-// A user of the player with the demo whose main-loop handler makes the call, and a settings file
-// of the user's own.
-class TGuardGame
-{
-public:
-    TGuardGame(const TDemoFacts& demo, const std::string& call)
-        : m_directory(m_user.UserDirectory(demo))
-    {
-        WriteDemoWithScripts(m_user.File("game"), {MainLoopScript(call)});
-        std::filesystem::create_directories(m_directory);
-        std::ofstream(ConfigPath()) << kSettings;
-    }
-
-    const TPlayerUser& User() const { return m_user; }
-    std::string Game() const { return m_user.File("game") + "/demo.orv"; }
-    std::string ConfigPath() const { return m_directory + "config.ini"; }
-    std::string Log() const { return ReadText(m_directory + "messages.log"); }
-    std::string LogPath() const { return m_directory + "messages.log"; }
-
-private:
-    TPlayerUser m_user;
-    std::string m_directory;
-};
 
 using PlayerScriptGuardTest = PlayerRunTest;
 
@@ -235,11 +97,12 @@ TEST_F(PlayerScriptGuardTest, TerminationDuringAStuckPatternEndsThePlayerNormall
                                            "SpeechVolume = 100\n"
                                            "MovieVolume = 100\n"
                                            "GlobalVolume = 70\n");
+    // The stop is how the handler ends with the player: a note where it was, no error.
     const std::string log = game.Log();
-    EXPECT_TRUE(Contains(log, "failed to execute event handler 'onGuardTestMainLoop': "
-                              "[string \""))
+    EXPECT_FALSE(Contains(log, "failed to execute event handler 'onGuardTestMainLoop'")) << log;
+    EXPECT_TRUE(Contains(log, "The event handler 'onGuardTestMainLoop' was stopped at [string \""))
         << log;
-    EXPECT_TRUE(Contains(log, "script stopped because the player is ending")) << log;
+    EXPECT_TRUE(Contains(log, "because the player is ending.")) << log;
 }
 
 // Opening a pipe that nobody writes to waits inside the system, where no guard can stop it: the
@@ -259,7 +122,7 @@ TEST_F(PlayerScriptGuardTest, ACallThatCannotBeStoppedEndsThePlayerNamingTheHand
     EXPECT_TRUE(Contains(output, "The script in the event handler 'onGuardTestMainLoop' has been "
                                  "inside one library call for more than 1 s,"))
         << output;
-    EXPECT_EQ(ReadText(game.ConfigPath()), kSettings);
+    EXPECT_EQ(ReadText(game.ConfigPath()), kGuardGameSettings);
 }
 
 } // namespace

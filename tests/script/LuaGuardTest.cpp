@@ -394,16 +394,18 @@ TEST_F(LuaGuardTest, BacktrackingPatternIsStoppedAtTheTimeLimitWhateverPcallTrie
     EXPECT_EQ(Eval("return found"), "1");
 }
 
-// debug.sethook takes the guard's hook away from the entry that calls it, where the stall watch
-// still ends a loop; the next entry has the guard again.
-TEST_F(LuaGuardTest, AHookOfTheScriptsOwnLastsOnlyUntilTheNextEntry)
+// A hook of the script's own (debug.sethook) stays from one entry to the next, as in Lua, beside
+// the guard's, which stays installed.
+TEST_F(LuaGuardTest, AHookOfTheScriptsOwnLastsAcrossEntriesBesideTheGuards)
 {
-    for (const char* hook : {"debug.sethook(function() end, '', 10000)", "debug.sethook()"}) {
-        SCOPED_TRACE(hook);
-        RunLuaString(hook);
-        RunLuaString("seen = debug.gethook()");
-        EXPECT_EQ(Eval("return seen"), "external hook");
-    }
+    RunLuaString("hook = function() end debug.sethook(hook, '', 10000)");
+    RunLuaString("seen = debug.gethook() == hook");
+    EXPECT_EQ(Eval("return seen"), "true");
+    EXPECT_TRUE(IsLuaGuardHook(lua_gethook(L())));
+    RunLuaString("debug.sethook()");
+    RunLuaString("seen = debug.gethook()");
+    EXPECT_EQ(Eval("return seen"), "nil");
+    EXPECT_TRUE(IsLuaGuardHook(lua_gethook(L())));
 }
 
 TEST_F(LuaGuardTest, ScriptsStopWhenThePlayerIsAskedToEndEvenWithoutATimeLimit)
@@ -417,15 +419,14 @@ TEST_F(LuaGuardTest, ScriptsStopWhenThePlayerIsAskedToEndEvenWithoutATimeLimit)
     TLogCapture capture;
     RunLuaString("pcall(function() while true do end end) escaped = true");
     EXPECT_EQ(Eval("return escaped"), "nil");
-    EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "script stopped because the player is ending"));
+    EXPECT_TRUE(capture.ContainsPart(wxLOG_Info, "because the player is ending"));
 
     SetLuaTimeLimit(0);
     capture.Clear();
     Do("function onBacktrack() string.gsub(subject, pattern, '') end");
     CallLuaEventHandler("onBacktrack", nullptr);
-    EXPECT_TRUE(capture.ContainsPart(wxLOG_Error,
-                                     "failed to execute event handler 'onBacktrack': test:1: "
-                                     "script stopped because the player is ending"));
+    EXPECT_TRUE(capture.Contains(wxLOG_Info, "The event handler 'onBacktrack' was stopped at "
+                                             "test:1 because the player is ending."));
 }
 
 TEST_F(LuaGuardTest, AScriptAtTheMemoryCeilingFailsWithLuasMessageAndTheStateGoesOn)

@@ -1,14 +1,17 @@
 // The Lua host: the globals the state starts with, the engine's six ways into the state with
-// what each makes of failing scripts, the runaway guard, print, and loading that refuses
-// precompiled chunks through every loader.
+// what each makes of failing scripts (a failure that repeats logged once and counted, a stop
+// because the player is ending noted once and no error), the runaway guard, print and its bound
+// on a line, and loading that refuses precompiled chunks through every loader.
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 
 #include "ScriptFixture.h"
+#include "platform/TerminationRequest.h"
 #include "script/LuaCall.h"
 #include "script/LuaConstants.h"
+#include "script/LuaErrorLog.h"
 #include "script/LuaHost.h"
 #include "script/LuaPrint.h"
 #include "support/LogCapture.h"
@@ -168,6 +171,8 @@ TEST_F(LuaHostTest, EveryEntryLogsFailuresGivesItsDefaultAndLeavesTheStateUsable
                 setUp.replace(body, 2, facts.goodBody);
             }
             Do("setmetatable(_G, nil) calls = 0 " + setUp);
+            // Every case is a first failure, which is logged in full.
+            g_luaErrorLog.Flush();
             TStackCheck stack(L());
             TLogCapture capture;
             const std::string result = CallEntry(entry);
@@ -199,6 +204,101 @@ TEST_F(LuaHostTest, EveryEntryLogsFailuresGivesItsDefaultAndLeavesTheStateUsable
             RunLuaString("after = 'fine'");
             EXPECT_EQ(Eval("return after"), "fine");
         }
+    }
+}
+
+// How the log names each entry's call of "h" in its notes and counts.
+const char* const kEntrySources[] = {
+    "The string run by the engine \"h()\"",
+    "The event handler 'h'",
+    "The event handler 'h'",
+    "The hook function 'h'",
+    "The hook function 'h'",
+    "The hook function 'h'",
+};
+
+// A handler or hook that fails in every frame is logged once; the count of the failures that
+// follow is written when its window has passed, and what is still open when the state closes.
+// A message that differs only in its numbers (here an address) is the same failure; another
+// message is logged in full.
+TEST_F(LuaHostTest, AFailureThatRepeatsIsLoggedOnceAndThenCounted)
+{
+    TManualClock clock;
+    for (const TEntryFacts& facts : kEntries) {
+        const auto entry = static_cast<TEntry>(&facts - kEntries);
+        SCOPED_TRACE(facts.name);
+        const std::string source = kEntrySources[entry];
+        // A string's failure is logged with its content.
+        const size_t linesPerFailure = entry == eRunString ? 2 : 1;
+        Do("function h() error('lost ' .. tostring({})) end");
+        TLogCapture capture;
+        for (int frame = 0; frame < 100; ++frame) {
+            EXPECT_EQ(CallEntry(entry), facts.defaultResult);
+            clock.Advance(16);
+        }
+        ASSERT_EQ(capture.Count(), linesPerFailure);
+        EXPECT_NE(capture.Messages()[0].text.find("lost table: "), std::string::npos);
+
+        Do("function h() error('other') end");
+        CallEntry(entry);
+        ASSERT_EQ(capture.Count(), 2 * linesPerFailure);
+        EXPECT_NE(capture.Messages()[linesPerFailure].text.find("other"), std::string::npos);
+
+        clock.Advance(10000);
+        CallEntry(entry);
+        ASSERT_EQ(capture.Count(), 2 * linesPerFailure + 1);
+        EXPECT_EQ(capture.Messages().back().level, wxLOG_Error);
+        EXPECT_EQ(capture.Messages().back().text,
+                  source + " failed 99 more times in the last 12 s (not shown).");
+
+        // The closing state writes the count still open.
+        Restart("/tmp/local app/");
+        ASSERT_EQ(capture.Count(), 2 * linesPerFailure + 2);
+        EXPECT_EQ(capture.Messages().back().text,
+                  source + " failed 1 more time in the last 1 s (not shown).");
+    }
+}
+
+// A request to end the player, forgotten again however the test ends: later tests must not find it.
+class TEndingRequest
+{
+public:
+    TEndingRequest() { NoteTerminationRequest(); }
+    ~TEndingRequest() { ForgetTerminationRequestForTests(); }
+    TEndingRequest(const TEndingRequest&) = delete;
+    TEndingRequest& operator=(const TEndingRequest&) = delete;
+};
+
+// A stop because the player is ending is how the game's scripts end with the player, no failure:
+// each entry notes it once, with where the script was, and its later stops add nothing. The same
+// words raised by a script before any request, and a failure of the script's own while the player
+// ends, stay errors.
+TEST_F(LuaHostTest, AStopBecauseThePlayerIsEndingIsNotedOnceAndIsNoError)
+{
+    for (const TEntryFacts& facts : kEntries) {
+        const auto entry = static_cast<TEntry>(&facts - kEntries);
+        SCOPED_TRACE(facts.name);
+        g_luaErrorLog.Flush();
+        Do("function h() error('script stopped because the player is ending') end");
+        TLogCapture capture;
+        CallEntry(entry);
+        EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, facts.failure));
+
+        const TEndingRequest request;
+        Do("function h() while true do end end");
+        capture.Clear();
+        EXPECT_EQ(CallEntry(entry), facts.defaultResult);
+        EXPECT_EQ(CallEntry(entry), facts.defaultResult);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].level, wxLOG_Info);
+        EXPECT_EQ(capture.Messages()[0].text, std::string(kEntrySources[entry]) +
+                                                  " was stopped at test:1 because the player is "
+                                                  "ending.");
+
+        Do("function h() error('boom') end");
+        capture.Clear();
+        CallEntry(entry);
+        EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "boom"));
     }
 }
 
@@ -306,6 +406,82 @@ TEST_F(LuaHostTest, PrintWritesOneMessageWithTabsAndNothingWhenTostringFails)
     EXPECT_EQ(messages, (std::vector<std::string>{"a\t1\ttrue", "%s%d", "äö€", ""}));
     EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "'tostring' must return a string to 'print'"));
     EXPECT_EQ(g_printLine, "");
+}
+
+// The lines print hands to the test's hooks.
+std::string g_hostTestPrinting;
+std::vector<std::string> g_hostTestPrinted;
+
+void KeepHostTestPrinting(const char* text, size_t length)
+{
+    g_hostTestPrinting.append(text, length);
+}
+
+void EndHostTestPrintedLine()
+{
+    g_hostTestPrinted.push_back(g_hostTestPrinting);
+    g_hostTestPrinting.clear();
+}
+
+// The hooks convert and keep whatever print gives them, outside the scripts' memory ceiling: a
+// line gives them its first 64 KB at most, cut before a character that would not fit whole, and
+// a note of what it left out, whatever the arguments.
+TEST_F(LuaHostTest, PrintGivesTheHooksTheFirst64KilobytesOfALineAndCountsTheRest)
+{
+    ASSERT_EQ(kPrintedLineBytes, 65536u);
+    const auto repeated = [](size_t count, char character) {
+        return std::string(count, character);
+    };
+    struct TCase
+    {
+        const char* what;
+        const char* chunk;
+        std::string line;
+    };
+    const TCase cases[] = {
+        {"a short line", "print('a', 1, nil)", "a\t1\tnil"},
+        {"a line that fits exactly", "print(('a'):rep(65536))", repeated(65536, 'a')},
+        {"one byte more", "print(('a'):rep(65537))",
+         repeated(65536, 'a') + "… (1 more byte not shown)"},
+        {"a tab and a long text", "print('x', ('a'):rep(100000))",
+         "x\t" + repeated(65534, 'a') + "… (34466 more bytes not shown)"},
+        {"the tab after a full line", "print(('a'):rep(65536), 'z')",
+         repeated(65536, 'a') + "… (2 more bytes not shown)"},
+        {"a character of two bytes across the end", "print(('a'):rep(65535) .. 'é')",
+         repeated(65535, 'a') + "… (2 more bytes not shown)"},
+        {"a character of three bytes across the end", "print(('a'):rep(65534) .. '€!')",
+         repeated(65534, 'a') + "… (4 more bytes not shown)"},
+        {"a character of four bytes across the end", "print(('a'):rep(65533) .. '😀')",
+         repeated(65533, 'a') + "… (4 more bytes not shown)"},
+        {"many huge arguments", "local s = ('b'):rep(1000000) print(s, s, s, s)",
+         repeated(65536, 'b') + "… (" + std::to_string(4000003 - 65536) + " more bytes not shown)"},
+        {"a huge text from __tostring",
+         "print(1, setmetatable({}, {__tostring = function() return ('c'):rep(1000000) end}))",
+         "1\t" + repeated(65534, 'c') + "… (934466 more bytes not shown)"},
+    };
+    g_hostTestPrinted.clear();
+    SetLuaPrintHooks(KeepHostTestPrinting, EndHostTestPrintedLine);
+    TLogCapture capture;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunLuaString(wxString::FromUTF8(c.chunk));
+        ASSERT_EQ(g_hostTestPrinted.size(), 1u);
+        EXPECT_EQ(g_hostTestPrinted[0], c.line);
+        g_hostTestPrinted.clear();
+    }
+    // A text that tostring refuses after the line is full still fails the print, which then
+    // writes nothing.
+    RunLuaString("print(('a'):rep(70000), setmetatable({}, {__tostring = function() return {} "
+                 "end}))");
+    EXPECT_TRUE(g_hostTestPrinted.empty());
+    EXPECT_TRUE(capture.ContainsPart(wxLOG_Error, "'tostring' must return a string to 'print'"));
+    SetLuaPrintHooks(LuaPrintWrite, LuaPrintEndLine);
+
+    // The player's own hooks log the cut line.
+    capture.Clear();
+    RunLuaString("print(('t'):rep(100000))");
+    EXPECT_TRUE(
+        capture.Contains(wxLOG_Message, repeated(65536, 't') + "… (34464 more bytes not shown)"));
 }
 
 TEST_F(LuaHostTest, PrecompiledChunksAreRefusedByEveryLoaderWhileTextLoads)

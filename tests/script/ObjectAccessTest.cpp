@@ -139,7 +139,11 @@ TEST_F(ObjectAccessTest, ObjectUserdataTellsItsRecordAndOutlivesIt)
     const std::string boatText = "Boat (6," + std::to_string(boat.GetObjectLink().objectId) + ")";
     EXPECT_EQ(Eval("return tostring(boat)"), boatText);
     EXPECT_EQ(Eval("return getmetatable(boat) == getmetatable(game)"), "true");
-    EXPECT_EQ(Eval("return boat.__index == getmetatable(boat)"), "true");
+    // The methods live in a table of their own: neither the metatable nor its finalizer is in
+    // reach of a script.
+    EXPECT_EQ(Eval("return boat.__index == nil and boat.__gc == nil and "
+                   "getmetatable(boat).__gc == nil"),
+              "true");
 
     TOrvaneObject copy;
     lua_getglobal(L(), "boat");
@@ -152,10 +156,8 @@ TEST_F(ObjectAccessTest, ObjectUserdataTellsItsRecordAndOutlivesIt)
     EXPECT_FALSE(ToObjectUserdata(L(), copy, -1));
     lua_pop(L(), 1);
 
-    // A deleted record leaves an empty object; collecting it by hand twice does no harm.
+    // A deleted record leaves an empty object.
     Project().DeleteObject(boat);
-    EXPECT_EQ(Eval("return tostring(boat)"), "---Empty---");
-    Do("boat:__gc() boat:__gc()");
     EXPECT_EQ(Eval("return tostring(boat)"), "---Empty---");
     EXPECT_EQ(Eval("return select(2, pcall(getmetatable(game).__tostring, 5))"),
               "bad argument #1 to '?' (Orvane.TOrvaneObject expected, got number)");

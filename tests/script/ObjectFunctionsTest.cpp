@@ -309,8 +309,7 @@ TEST_F(ObjectFunctionsTest, SpritesKeepPathAndPosition)
               "bad argument #1 to '?' (string expected, got no value)");
     EXPECT_EQ(Eval("return select(2, pcall(s.getPath, game))"),
               "bad argument #1 to '?' (Orvane.TSprite expected, got userdata)");
-    Do("s:__gc() s:__gc()");
-    EXPECT_EQ(Eval("return tostring(s)"), "Sprite: Empty");
+    EXPECT_EQ(Eval("return s.__gc == nil and getmetatable(s).__gc == nil"), "true");
     Do("s = nil collectgarbage()");
 }
 

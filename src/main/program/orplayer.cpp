@@ -3,8 +3,9 @@
 // the game as a quit does, and so does the window's close; the watchdog ends the process when the
 // main thread has not done so within a second of the request, also during the start-up. SDL's
 // video opens on a display only, never on its off-screen or dummy driver unless SDL_VIDEODRIVER
-// names it. Exit status 0 after a normal end (also one asked for during the start-up), 1 when
-// no display opens or SDL or the start-up fails, 255 (-1) when another instance runs.
+// names it. Exit status 0 after a normal end (also one asked for during the start-up) or the
+// status a script gave os.exit, 1 when no display opens or SDL or the start-up fails, 255 (-1)
+// when another instance runs.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/MainThreadWatchdog.h"
 #include "platform/SingleInstanceGuard.h"
 #include "platform/TerminationRequest.h"
+#include "script/LuaLibraryGuards.h"
 
 // The crash writer belongs to the program alone (test programs keep their sanitizers' handlers);
 // it is installed before main runs.
@@ -87,5 +89,5 @@ int main(int argc, char** argv)
     guard.reset();
     ShutdownPlayer();
     StopMainThreadWatchdog();
-    return 0;
+    return GetScriptExitStatus();
 }

@@ -6,6 +6,7 @@
 
 #include "script/LuaCall.h"
 #include "script/LuaLibraryGuards.h"
+#include "script/LuaValues.h"
 
 namespace {
 
@@ -246,11 +247,8 @@ void PrepareLevel(lua_State* L, int arg)
 // Calls one of Lua's own functions with the arguments as they stand.
 int CallOwn(lua_State* L, lua_CFunction function)
 {
-    const int arguments = lua_gettop(L);
     lua_pushcfunction(L, function);
-    lua_insert(L, 1);
-    lua_call(L, arguments, LUA_MULTRET);
-    return lua_gettop(L);
+    return PassLuaCallOn(L);
 }
 
 int GetInfo(lua_State* L)

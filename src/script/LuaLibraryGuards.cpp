@@ -11,6 +11,7 @@
 #include "platform/ShellCommand.h"
 #include "platform/TerminationRequest.h"
 #include "script/LuaCall.h"
+#include "script/LuaValues.h"
 #include "script/ObjectUserdata.h"
 #include "script/SpriteUserdata.h"
 
@@ -372,9 +373,7 @@ int Open(lua_State* L)
     valid = valid && std::strspn(rest, "b") == std::strlen(rest);
     luaL_argcheck(L, valid, 2, "invalid mode");
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return PassLuaCallOn(L);
 }
 
 int LoadLibrary(lua_State* L)

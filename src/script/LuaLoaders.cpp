@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/LuaValues.h"
+
 // The functions here are Lua C functions on plain C data only: they raise Lua errors freely.
 
 namespace {
@@ -26,9 +28,7 @@ int LoadStringTextOnly(lua_State* L)
         return 2;
     }
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return PassLuaCallOn(L);
 }
 
 // The reader load calls: it asks the script's function (upvalue 1) for the next piece and
@@ -63,9 +63,7 @@ int LoadTextOnly(lua_State* L)
     lua_pushcclosure(L, ReadPieceTextOnly, 2);
     lua_replace(L, 1);
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return PassLuaCallOn(L);
 }
 
 // Loads the file (standard input for a null name) as text, as luaL_loadfile does: a first line

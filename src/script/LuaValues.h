@@ -28,6 +28,16 @@ inline int AbsoluteIndex(lua_State* L, int index)
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
 }
 
+// Calls the function at the top of the stack with every value below it as its arguments, and
+// answers the number of its results, which then make up the stack: a checked version of a
+// library function hands its call on to the function it stands in for this way.
+inline int PassLuaCallOn(lua_State* L)
+{
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // A Lua error that a reader found and its caller raises later.
 struct TLuaRaise
 {

@@ -1,9 +1,12 @@
 // The runaway guard in the real player, on a copy of the demo whose main-loop handler makes one
-// call that never ends on its own in its third frame: a backtracking pattern is stopped at the
-// scripted run's time limit and thirty strings of 200 megabytes meet the memory ceiling, and the
-// game plays on; SIGTERM during the pattern ends the player normally within two seconds; a call
-// that cannot be stopped (opening a pipe nobody writes to) ends it through the stall watch, with
-// the settings file as it was.
+// call that never ends on its own, or would get around the guard, in its third frame: a
+// backtracking pattern and a loop after debug.sethook() are stopped at the scripted run's time
+// limit, thirty strings of 200 megabytes meet the memory ceiling, finalizers (which Lua would run
+// unwatched inside the engine calls of every frame) cannot be made, unpack over the 32-bit range
+// and the engine's C functions called with the game object are refused, and the game plays on;
+// SIGTERM during the pattern ends the player normally within two seconds; a call that cannot be
+// stopped (opening a pipe nobody writes to) ends it through the stall watch, with the settings file
+// as it was.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -31,7 +34,6 @@ const std::string kBacktrackingCall =
     "string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40) .. 'b')";
 const std::string kGreedyCall =
     "local strings = {} for i = 1, 30 do strings[i] = string.rep('x', 200 * 1024 * 1024) end";
-
 using PlayerScriptGuardTest = PlayerRunTest;
 
 TEST_F(PlayerScriptGuardTest, ACallThatWouldNotEndIsStoppedAndTheGamePlaysOn)
@@ -39,21 +41,48 @@ TEST_F(PlayerScriptGuardTest, ACallThatWouldNotEndIsStoppedAndTheGamePlaysOn)
     struct TCase
     {
         const char* what;
-        const std::string& call;
+        std::string call;
         // The run's limit for scripts, when it sets one.
         const char* scriptLimit;
         // What the log says after the handler's name.
         const char* failure;
     };
+    const char* const noFinalizers = "finalizers ('__gc') are not available to game scripts";
     const TCase cases[] = {
         {"a backtracking pattern at the time limit", kBacktrackingCall, "scriptlimit=2000;",
          "script stopped after running for more than 2 seconds"},
         {"thirty strings of 200 megabytes at the memory ceiling", kGreedyCall, "",
          "not enough memory"},
+        {"a loop after the guard's hook was removed", "debug.sethook() while true do end",
+         "scriptlimit=2000;", "script stopped after running for more than 2 seconds"},
+        {"a finalizer that loops",
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end", "",
+         noFinalizers},
+        {"a finalizer that allocates, set raw",
+         "local p = newproxy(true)\n"
+         "rawset(getmetatable(p), '__gc', function() local t = {} while true do "
+         "t[#t + 1] = string.rep('x', 1000) end end)",
+         "", noFinalizers},
+        {"a finalizer given to the game object",
+         "debug.setmetatable(game, {__gc = function() while true do end end})", "",
+         "cannot change the metatable of a userdata"},
+        {"a finalizer given to the files' metatable",
+         "debug.getregistry()['FILE*'].__gc = function() while true do end end", "",
+         "attempt to index field 'FILE*' (a nil value)"},
+        {"unpack over the 32-bit range", "unpack({}, -2147483647, 2147483647)", "",
+         "too many results to unpack"},
+        {"the engine's functions from the registry and the stack called with the game",
+         "for _, f in pairs(debug.getregistry()) do pcall(f, game) end\n"
+         "for level = 1, 10 do\n"
+         "  local info = debug.getinfo(level, 'fS')\n"
+         "  if info and info.what == 'C' then pcall(info.func, game) end\n"
+         "end\n"
+         "error('all called')",
+         "", "all called"},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.what);
-        const TGuardGame game(m_demo, test.call);
+        const TGuardGame game(m_demo, test.call, kGuardGameEngineCalls);
         TWatchedPlayer player(game.User(), {"-w", "-nv", "-ll", "info", game.Game()},
                               std::string(test.scriptLimit) + "frames=12");
         ASSERT_TRUE(player.Started());

@@ -15,6 +15,10 @@
 #include "PlayerRun.h"
 
 inline constexpr long kRunawayKilobytes = 3L * 1024 * 1024;
+// Engine calls for every frame of the guard game, each of which makes an object handle, so that
+// collections run inside the engine's work.
+inline const std::string kGuardGameEngineCalls =
+    "for i = 1, 3000 do getObject('Characters[Keeper]') end";
 // The settings file of the guard game's user.
 inline constexpr const char* kGuardGameSettings = "# Mine\nGlobalVolume = 70\n";
 

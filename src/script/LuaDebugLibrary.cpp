@@ -535,6 +535,18 @@ void CallScriptHook(lua_State* L, lua_Debug* debug)
     const int status = lua_resume(hook, 2);
     --g_hookDepth;
     if (status != 0 && status != LUA_YIELD) {
+        // The guard stopped the hook function (its stop leaves the coroutine raising at every
+        // instruction): the hook is taken off the thread, or it would use up the time of every
+        // later entry the same way; the hooked thread stops as well.
+        if (lua_gethookcount(hook) == 1) {
+            lua_pushthread(L);
+            PushScriptHooks(L);
+            lua_insert(L, -2);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+            lua_sethook(L, lua_gethook(hook), LUA_MASKCOUNT, 1);
+        }
         lua_xmove(hook, L, 1);
         lua_error(L);
     }

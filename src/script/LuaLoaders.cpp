@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/LuaCall.h"
+#include "script/LuaMemory.h"
 #include "script/LuaValues.h"
 
 // The functions here are Lua C functions on plain C data only: they raise Lua errors freely.
@@ -36,6 +38,11 @@ int LoadStringTextOnly(lua_State* L)
 // seen already.
 int ReadPieceTextOnly(lua_State* L)
 {
+    // A reader that is a library function (collectgarbage, say) runs no instruction that the
+    // guard's hook could count, however many pieces it gives.
+    if (IsLuaStopDue()) {
+        return RaiseLuaStop(L, 1);
+    }
     lua_settop(L, 0);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_call(L, 0, 1);
@@ -87,7 +94,18 @@ int LoadFileText(lua_State* L, const char* fileName)
     luaL_buffinit(L, &buffer);
     char block[4096];
     size_t read = 0;
+    // A file without end (a device) is read until the ceiling or the guard stops it; the file
+    // is closed before either raises.
     while ((read = std::fread(block, 1, sizeof(block), file)) > 0) {
+        if (IsLuaStopDue() || !FitsUnderLuaMemoryCeiling(L, 2 * sizeof(block))) {
+            if (file != stdin) {
+                std::fclose(file);
+            }
+            if (IsLuaStopDue()) {
+                return RaiseLuaStop(L, 1);
+            }
+            return luaL_error(L, "not enough memory");
+        }
         luaL_addlstring(&buffer, block, read);
     }
     const bool failed = std::ferror(file) != 0;

@@ -231,6 +231,15 @@ TEST_F(LuaLibrariesTest, TheGuardStopsLoopsThatTheLibrariesWouldHideFromIt)
     };
     ExpectCases(std::begin(cases), std::end(cases), Run);
 
+    // A hook function that loops, left by an earlier entry, is stopped in the next one and taken
+    // off, so that it does not use up the time of every entry after it.
+    EXPECT_EQ(Run("debug.sethook(function() while true do end end, 'c')"), "");
+    EXPECT_NE(Run("local x = 1").find(stopped), std::string::npos);
+    EXPECT_EQ(Run("assert(debug.gethook() == nil)"), "");
+
+    // A reader of load that is a library function runs no instruction the hook could count.
+    EXPECT_NE(Run("load(collectgarbage)").find(stopped), std::string::npos);
+
     // The sort of more numbers than the limit allows, made in an entry of its own.
     SetLuaTimeLimit(kDefaultLuaTimeLimitMs);
     ASSERT_EQ(Run("numbers = {} for i = 1, 2000000 do numbers[i] = (i * 7919) % 1000003 end"), "");

@@ -396,6 +396,61 @@ int GetRegistry(lua_State* L)
     return 1;
 }
 
+// debug.traceback as Lua's own, but from level 0 at the least and with the stack's depth counted
+// once: Lua's takes a negative level for a lost tail call and climbs from it to 0, and looks for
+// the last levels of a deep stack from its start again for each of them.
+int Traceback(lua_State* L)
+{
+    constexpr int kFirstLevels = 12;
+    constexpr int kLastLevels = 10;
+    int arg = 0;
+    lua_State* thread = TargetThread(L, arg);
+    int level = thread == L ? 1 : 0;
+    if (lua_isnumber(L, arg + 2)) {
+        level = std::max(0, Integer(L, arg + 2));
+        lua_pop(L, 1);
+    }
+    if (lua_gettop(L) == arg) {
+        lua_pushliteral(L, "");
+    } else if (!lua_isstring(L, arg + 1)) {
+        return 1;
+    } else {
+        lua_pushliteral(L, "\n");
+    }
+    lua_pushliteral(L, "stack traceback:");
+    const int depth = CountFrames(thread);
+    bool firstPart = true;
+    lua_Debug frame;
+    for (; level < depth && lua_getstack(thread, level, &frame) != 0; ++level) {
+        if (firstPart && level >= kFirstLevels) {
+            firstPart = false;
+            if (depth - level > kLastLevels + 1) {
+                lua_pushliteral(L, "\n\t...");
+                level = depth - kLastLevels - 1;
+                continue;
+            }
+        }
+        lua_pushliteral(L, "\n\t");
+        lua_getinfo(thread, "Snl", &frame);
+        lua_pushfstring(L, "%s:", frame.short_src);
+        if (frame.currentline > 0) {
+            lua_pushfstring(L, "%d:", frame.currentline);
+        }
+        if (*frame.namewhat != '\0') {
+            lua_pushfstring(L, " in function '%s'", frame.name);
+        } else if (*frame.what == 'm') {
+            lua_pushliteral(L, " in main chunk");
+        } else if (*frame.what == 'C' || *frame.what == 't') {
+            lua_pushliteral(L, " ?");
+        } else {
+            lua_pushfstring(L, " in function <%s:%d>", frame.short_src, frame.linedefined);
+        }
+        lua_concat(L, lua_gettop(L) - arg);
+    }
+    lua_concat(L, lua_gettop(L) - arg);
+    return 1;
+}
+
 const char* EventName(int event)
 {
     switch (event) {
@@ -468,6 +523,7 @@ void InstallGuardedDebugLibrary(lua_State* L)
         {"setupvalue", SetUpvalue},     {"getfenv", GetFenv},
         {"setfenv", SetFenv},           {"getmetatable", GetMetatable},
         {"setmetatable", SetMetatable}, {"getregistry", GetRegistry},
+        {"traceback", Traceback},
     };
     for (const luaL_Reg& function : functions) {
         lua_pushcfunction(L, function.func);

@@ -193,6 +193,8 @@ TEST_F(LuaLibrariesTest, CallsThatWouldCrashThePlayerAreRefusedAndTheRestWorksAs
          "assert(os.setlocale() == os.setlocale(nil, 'numeric'))\n"
          "assert(os.setlocale(os.setlocale()) == os.setlocale())",
          nullptr},
+        {"a traceback from a negative level",
+         "assert(debug.traceback('x', -2147483648):find('^x\\nstack traceback:') ~= nil)", nullptr},
         {"table.insert and table.sort as Lua's own",
          "local t = {1, 2, 3} table.insert(t, 2, 'x') table.insert(t, 'y')\n"
          "assert(table.concat(t, ',') == '1,x,2,3,y')\n"
@@ -206,6 +208,40 @@ TEST_F(LuaLibrariesTest, CallsThatWouldCrashThePlayerAreRefusedAndTheRestWorksAs
          nullptr},
     };
     ExpectCases(std::begin(cases), std::end(cases), Run);
+}
+
+// debug.traceback, which the player's own version replaces, gives what Lua's own gives (taken
+// from a plain state) at every depth of the stack, level and message.
+TEST_F(LuaLibrariesTest, TracebacksAreLuasOwn)
+{
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    lua_getglobal(plain, "debug");
+    lua_getfield(plain, -1, "traceback");
+    lua_pushcfunction(L(), lua_tocfunction(plain, -1));
+    lua_setglobal(L(), "stockTraceback");
+    lua_close(plain);
+    EXPECT_EQ(Run("local function deep(n, f, ...)\n"
+                  "  if n == 0 then return f(...) end\n"
+                  "  local t = deep(n - 1, f, ...) return t\n"
+                  "end\n"
+                  "local co = coroutine.create(function() deep(15, coroutine.yield) end)\n"
+                  "coroutine.resume(co)\n"
+                  "for _, depth in ipairs({0, 5, 10, 11, 12, 13, 25, 40}) do\n"
+                  "  for _, call in ipairs({\n"
+                  "    function(t) return t() end, function(t) return t('m') end,\n"
+                  "    function(t) return t('m', 0) end, function(t) return t('m', 3) end,\n"
+                  "    function(t) return t('m', 15) end, function(t) return t(nil, 1) end,\n"
+                  "    function(t) return t({}) end, function(t) return t(co) end,\n"
+                  "    function(t) return t(co, 'm', 2) end}) do\n"
+                  "    local own, stock = deep(depth, call, debug.traceback), "
+                  "deep(depth, call, stockTraceback)\n"
+                  "    assert(own == stock or type(own) == 'table', depth .. ': ' ..\n"
+                  "           tostring(own) .. ' ~= ' .. tostring(stock))\n"
+                  "  end\n"
+                  "end\n"
+                  "assert(debug.traceback('x', -2147483648):find('^x\\nstack traceback:'))"),
+              "");
 }
 
 // Everything that once ran unwatched inside one call or behind the script's own hook is stopped

@@ -272,6 +272,7 @@ public:
         if (g_entryDepth++ == 0) {
             g_deadlineArmed = g_timeLimitMs > 0;
             g_deadlineSet = false;
+            g_luaTimeUp = false;
             g_stallLimitMs =
                 g_timeLimitMs > 0 ? std::max(g_timeLimitMs, kMinimumLuaStallLimitMs) : 0;
             ResetCount();
@@ -450,6 +451,27 @@ bool IsLuaStopDue()
     return g_foundStop != TLuaStop::eNone;
 }
 
+bool IsLuaTimeUp()
+{
+    if (g_entryDepth == 0) {
+        return false;
+    }
+    if (IsTerminationRequested()) {
+        g_luaTimeUp = true;
+        return true;
+    }
+    if (!g_deadlineArmed) {
+        return false;
+    }
+    const int64_t now = ReadRunningCounter();
+    if (!g_deadlineSet) {
+        g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
+        g_deadlineSet = true;
+    }
+    g_luaTimeUp = now >= g_deadline;
+    return g_luaTimeUp;
+}
+
 int RaiseLuaStop(lua_State* L, int level)
 {
     return RaiseStop(L, g_foundStop != TLuaStop::eNone ? g_foundStop : TLuaStop::eTimeUp, level);
@@ -471,6 +493,16 @@ void EndLuaEngineWork()
 
 wxString ReadLuaErrorText(lua_State* L, int index)
 {
+    // A growth that the allocator refused because the entry's time was up ends the script with
+    // Lua's "not enough memory" (or a coroutine's, raised again): the text says what stopped it.
+    if (g_luaTimeUp && lua_type(L, index) == LUA_TSTRING &&
+        std::strcmp(lua_tostring(L, index), "not enough memory") == 0) {
+        if (IsTerminationRequested()) {
+            return "script stopped because the player is ending";
+        }
+        return wxString::Format("script stopped after running for more than %g seconds",
+                                g_timeLimitMs / 1000.0);
+    }
     if (lua_type(L, index) == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);

@@ -86,6 +86,10 @@ int RunLuaProtected(lua_State* L, const TLuaEntryLabel& label, TLuaBody& body, i
 // stop (its time has passed or the player is asked to end); it also notes the stall watch's
 // progress. False outside entries.
 bool IsLuaStopDue();
+// For the allocator, between script work's growths: whether the running entry's time is up or the
+// player is asked to end; the first question starts the entry's time, as the hook's first look
+// does. Reads no poller and raises nothing. False outside entries.
+bool IsLuaTimeUp();
 // Raises the guard's error for the stop IsLuaStopDue found, at the position of the function at
 // the level (as luaL_where); from then on every instruction raises again until the entry has
 // unwound. Only from frames without C++ objects to destroy.

@@ -39,8 +39,6 @@ bool g_scriptHooksSet = false;
 // them; kept here since a script cannot reach them.
 lua_CFunction g_ownGetInfo = nullptr;
 lua_CFunction g_ownGetLocal = nullptr;
-lua_CFunction g_ownGetUpvalue = nullptr;
-lua_CFunction g_ownSetUpvalue = nullptr;
 
 int Integer(lua_State* L, int index)
 {
@@ -309,24 +307,6 @@ int SetLocal(lua_State* L)
     return 1;
 }
 
-int GetUpvalue(lua_State* L)
-{
-    luaL_checkany(L, 1);
-    if (lua_iscfunction(L, 1)) {
-        return 0;
-    }
-    return CallOwn(L, g_ownGetUpvalue);
-}
-
-int SetUpvalue(lua_State* L)
-{
-    luaL_checkany(L, 3);
-    if (lua_iscfunction(L, 1)) {
-        return luaL_error(L, "debug.setupvalue cannot change the upvalues of a C function");
-    }
-    return CallOwn(L, g_ownSetUpvalue);
-}
-
 int GetFenv(lua_State* L)
 {
     luaL_checkany(L, 1);
@@ -514,13 +494,10 @@ void InstallGuardedDebugLibrary(lua_State* L)
     };
     g_ownGetInfo = own("getinfo");
     g_ownGetLocal = own("getlocal");
-    g_ownGetUpvalue = own("getupvalue");
-    g_ownSetUpvalue = own("setupvalue");
     const luaL_Reg functions[] = {
         {"sethook", SetHook},           {"gethook", GetHook},
         {"getinfo", GetInfo},           {"getlocal", GetLocal},
-        {"setlocal", SetLocal},         {"getupvalue", GetUpvalue},
-        {"setupvalue", SetUpvalue},     {"getfenv", GetFenv},
+        {"setlocal", SetLocal},         {"getfenv", GetFenv},
         {"setfenv", SetFenv},           {"getmetatable", GetMetatable},
         {"setmetatable", SetMetatable}, {"getregistry", GetRegistry},
         {"traceback", Traceback},

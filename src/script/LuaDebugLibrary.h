@@ -5,9 +5,9 @@
 // where the guard's hook fires too (Lua calls hooks with hooks off). debug.getinfo, getlocal and
 // setlocal inside such a hook see the hooked thread's frames after the hook's own, as they would
 // in Lua's. debug.setlocal refuses frames of C functions and the interpreter's own values
-// ("(*temporary)", the loops' counters); debug.setupvalue, setfenv and setmetatable refuse C
-// functions, userdata and the engine's metatables; getupvalue hides C functions' upvalues;
-// getregistry gives a table of the scripts' own with "_LOADED"; traceback starts at level 0 at
+// ("(*temporary)", the loops' counters); debug.setfenv and setmetatable refuse C functions,
+// userdata and the engine's metatables (getupvalue and setupvalue are Lua's own, which leave C
+// functions' upvalues alone); getregistry gives a table of the scripts' own with "_LOADED"; traceback starts at level 0 at
 // the least. Main thread only.
 #pragma once
 

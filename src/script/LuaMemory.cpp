@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "script/LuaCall.h"
+
 namespace {
 
 // What one limited state holds, as Lua's own sizes of its blocks say.
@@ -11,6 +13,11 @@ struct TLuaMemoryCount
 };
 
 int64_t g_limitBytes = int64_t{kDefaultLuaMemoryLimitMb} << 20;
+// Growths of script work between two questions to the guard, and the size of one that asks at
+// once.
+constexpr int kGrowthsPerLook = 256;
+constexpr size_t kLargeGrowth = 256 * 1024;
+int g_growthsSinceLook = 0;
 
 size_t LimitBytes()
 {
@@ -32,6 +39,18 @@ void* AllocateLuaBlock(void* userData, void* block, size_t oldSize, size_t newSi
         if (count->inUse > LimitBytes() || growth > LimitBytes() - count->inUse) {
             g_luaMemoryRefused = true;
             return nullptr;
+        }
+        // One library call can fill memory for seconds between two of the guard's looks from
+        // its hook (a long concatenation, a file without end): the growth asks the guard now and
+        // then, and is refused once the script's time is up.
+        if (g_luaTimeUp) {
+            return nullptr;
+        }
+        if (++g_growthsSinceLook >= kGrowthsPerLook || growth >= kLargeGrowth) {
+            g_growthsSinceLook = 0;
+            if (IsLuaTimeUp()) {
+                return nullptr;
+            }
         }
     }
     void* moved = std::realloc(block, newSize);
@@ -60,6 +79,7 @@ TLuaMemoryCount* CountOf(lua_State* L)
 
 bool g_luaMemoryCeilingActive = false;
 bool g_luaMemoryRefused = false;
+bool g_luaTimeUp = false;
 
 void SetLuaMemoryLimit(int64_t bytes)
 {

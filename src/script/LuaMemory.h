@@ -6,7 +6,9 @@
 // outside entries) is never refused, and may take the state past the ceiling by the little it
 // pushes: that is the headroom. Garbage not yet collected counts too, for Lua 5.1 collects none
 // when an allocation fails; the guard collects after an entry that met the ceiling. Each limited
-// state's use is counted by its allocator. Main thread only.
+// state's use is counted by its allocator. Script work's growth also asks the guard now and then
+// (IsLuaTimeUp) and is refused once the script's time is up, so that a library call that fills
+// memory stops with the time. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,10 @@ inline void SetLuaMemoryCeilingActive(bool active)
 {
     g_luaMemoryCeilingActive = active;
 }
+
+// Whether the last outermost entry's time is up (the guard's answer to the allocator, LuaCall.h):
+// from then on until the next outermost entry begins, script work's growth is refused.
+extern bool g_luaTimeUp;
 
 // The bytes the limited state holds now; 0 for a state of another allocator.
 size_t GetLuaMemoryInUse(lua_State* L);

@@ -1,6 +1,7 @@
 // The standard libraries as game scripts get them, run through the engine's entry: the calls that
 // would crash the player, hide the engine's insides from scripts or take the guard away are
 // refused or bounded, while what a game may use of the same functions still works as in Lua.
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -97,9 +98,9 @@ TEST_F(LuaLibrariesTest, CallsThatWouldCrashThePlayerAreRefusedAndTheRestWorksAs
          "assert(name == 'f' and caller.currentline == 2, name)\n"
          "assert(debug.getinfo(print).what == 'C' and debug.getinfo(100) == nil)",
          nullptr},
-        {"an upvalue of a C function", "debug.setupvalue(coroutine.wrap(function() end), 1, 5)",
-         "cannot change the upvalues of a C function"},
-        {"upvalues of C functions are hidden and Lua functions' work as in Lua",
+        {"upvalues of C functions are out of reach and Lua functions' work as in Lua",
+         "local wrapped = coroutine.wrap(function() return 'run' end)\n"
+         "assert(debug.setupvalue(wrapped, 1, 5) == nil and wrapped() == 'run')\n"
          "assert(debug.getupvalue(coroutine.wrap(function() end), 1) == nil)\n"
          "local x = 1 local function f() return x end\n"
          "assert(debug.getupvalue(f, 1) == 'x' and debug.setupvalue(f, 1, 5) == 'x')\n"
@@ -275,6 +276,18 @@ TEST_F(LuaLibrariesTest, TheGuardStopsLoopsThatTheLibrariesWouldHideFromIt)
 
     // A reader of load that is a library function runs no instruction the hook could count.
     EXPECT_NE(Run("load(collectgarbage)").find(stopped), std::string::npos);
+
+    // Library calls that fill memory for a tenth of a second each, with too few instructions
+    // between them for the hook's looks: the allocator asks the guard.
+    SetLuaMemoryLimit(int64_t{16} << 20);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_NE(Run("local t = {} for i = 1, 1000 do t[i] = i end\n"
+                  "local separator = string.rep('a', 2 ^ 20)\n"
+                  "while true do pcall(table.concat, t, separator) end")
+                  .find(stopped),
+              std::string::npos);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(), 3.0);
+    SetLuaMemoryLimit(int64_t{kDefaultLuaMemoryLimitMb} << 20);
 
     // The sort of more numbers than the limit allows, made in an entry of its own.
     SetLuaTimeLimit(kDefaultLuaTimeLimitMs);

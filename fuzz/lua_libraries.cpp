@@ -49,11 +49,13 @@ constexpr int32_t kTimeLimitMs = 200;
 constexpr int64_t kMemoryCeiling = int64_t{16} << 20;
 // Only the engine's own work, which the ceiling never refuses, takes the state past it.
 constexpr int64_t kMemoryHeadroom = kMemoryCeiling / 8;
-// The sanitizers slow the hook's checks and the library calls between them.
-constexpr int64_t kLongestEntryMs = 5 * kTimeLimitMs;
+// The sanitizers slow the hook's checks and the library calls between them, and a machine busy
+// with other fuzzing runs slows them again: an entry that the guard stopped in time was seen to
+// take a second there, while one that no guard stops runs for ever.
+constexpr int64_t kLongestEntryMs = 10 * kTimeLimitMs;
 // An entry, or the state's end, still running after this is stuck where no guard reaches (a
 // finalizer, a loop inside a library call).
-constexpr int64_t kLongestWorkMs = 15 * kTimeLimitMs;
+constexpr int64_t kLongestWorkMs = 25 * kTimeLimitMs;
 
 // Entries of one input, one call each; the driver makes 32 calls at most.
 constexpr int kMostEntries = 40;

@@ -30,9 +30,10 @@ inline const std::string kQuietStart = "skip=text@1;skip=text@2;skip=text@3;skip
 // without it the key does nothing.
 inline const std::string kDemoTourAskedFor = "ORPLAYER_DEMO_TOUR=1";
 // Start-up under the sanitizers takes about a second, but a run of a few hundred frames on a
-// busy machine can take a minute, and the demo's whole playthrough four on two busy cores; the
+// busy machine can take a minute, the demo's whole playthrough four on two busy cores, and the
+// story's 8,000 frames more than ten minutes while every core runs another player test; the
 // limit only catches a hang.
-inline constexpr double kTimeLimit = 600.0;
+inline constexpr double kTimeLimit = 900.0;
 
 // The file's bytes as text; empty when it does not exist.
 std::string ReadText(const std::string& path);

@@ -46,6 +46,8 @@ TEST_F(PlayerScriptGuardTest, ACallThatWouldNotEndIsStoppedAndTheGamePlaysOn)
         const char* scriptLimit;
         // What the log says after the handler's name.
         const char* failure;
+        // Whether every frame makes engine calls, inside which a finalizer would once have run.
+        bool engineCalls = false;
     };
     const char* const noFinalizers = "finalizers ('__gc') are not available to game scripts";
     const TCase cases[] = {
@@ -57,18 +59,18 @@ TEST_F(PlayerScriptGuardTest, ACallThatWouldNotEndIsStoppedAndTheGamePlaysOn)
          "scriptlimit=2000;", "script stopped after running for more than 2 seconds"},
         {"a finalizer that loops",
          "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end", "",
-         noFinalizers},
+         noFinalizers, true},
         {"a finalizer that allocates, set raw",
          "local p = newproxy(true)\n"
          "rawset(getmetatable(p), '__gc', function() local t = {} while true do "
          "t[#t + 1] = string.rep('x', 1000) end end)",
-         "", noFinalizers},
+         "", noFinalizers, true},
         {"a finalizer given to the game object",
          "debug.setmetatable(game, {__gc = function() while true do end end})", "",
-         "cannot change the metatable of a userdata"},
+         "cannot change the metatable of a userdata", true},
         {"a finalizer given to the files' metatable",
          "debug.getregistry()['FILE*'].__gc = function() while true do end end", "",
-         "attempt to index field 'FILE*' (a nil value)"},
+         "attempt to index field 'FILE*' (a nil value)", true},
         {"unpack over the 32-bit range", "unpack({}, -2147483647, 2147483647)", "",
          "too many results to unpack"},
         {"the engine's functions from the registry and the stack called with the game",
@@ -82,7 +84,8 @@ TEST_F(PlayerScriptGuardTest, ACallThatWouldNotEndIsStoppedAndTheGamePlaysOn)
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.what);
-        const TGuardGame game(m_demo, test.call, kGuardGameEngineCalls);
+        const TGuardGame game(m_demo, test.call,
+                              test.engineCalls ? kGuardGameEngineCalls : std::string());
         TWatchedPlayer player(game.User(), {"-w", "-nv", "-ll", "info", game.Game()},
                               std::string(test.scriptLimit) + "frames=12");
         ASSERT_TRUE(player.Started());

@@ -214,23 +214,7 @@ int MessageHandler(lua_State* L)
             ++pieces;
             break;
         }
-        lua_getinfo(L, "Snl", &frame);
-        lua_pushfstring(L, "\n\t%s:", frame.short_src);
-        if (frame.currentline > 0) {
-            lua_pushfstring(L, "%d:", frame.currentline);
-        } else {
-            lua_pushliteral(L, "");
-        }
-        if (*frame.namewhat != '\0') {
-            lua_pushfstring(L, " in function '%s'", frame.name);
-        } else if (*frame.what == 'm') {
-            lua_pushliteral(L, " in main chunk");
-        } else if (*frame.what == 'C' || *frame.what == 't') {
-            lua_pushliteral(L, " ?");
-        } else {
-            lua_pushfstring(L, " in function <%s:%d>", frame.short_src, frame.linedefined);
-        }
-        lua_concat(L, 3);
+        PushLuaFrameLine(L, L, frame);
         ++pieces;
         // Keep the stack short however deep the script went.
         if (pieces > 8) {
@@ -489,6 +473,27 @@ void EndLuaEngineWork()
     if (g_entryDepth > 0) {
         EnterScriptWork();
     }
+}
+
+void PushLuaFrameLine(lua_State* L, lua_State* thread, lua_Debug& frame)
+{
+    lua_getinfo(thread, "Snl", &frame);
+    lua_pushfstring(L, "\n\t%s:", frame.short_src);
+    if (frame.currentline > 0) {
+        lua_pushfstring(L, "%d:", frame.currentline);
+    } else {
+        lua_pushliteral(L, "");
+    }
+    if (*frame.namewhat != '\0') {
+        lua_pushfstring(L, " in function '%s'", frame.name);
+    } else if (*frame.what == 'm') {
+        lua_pushliteral(L, " in main chunk");
+    } else if (*frame.what == 'C' || *frame.what == 't') {
+        lua_pushliteral(L, " ?");
+    } else {
+        lua_pushfstring(L, " in function <%s:%d>", frame.short_src, frame.linedefined);
+    }
+    lua_concat(L, 3);
 }
 
 wxString ReadLuaErrorText(lua_State* L, int index)

@@ -124,6 +124,10 @@ bool IsLuaGuardHook(lua_Hook hook);
 // aborts) is set.
 void InstallLuaCallSupport(lua_State* L);
 
+// Pushes the traceback's line of the thread's frame (found by lua_getstack), as Lua's own
+// traceback writes it: "\n\tsource:line: in function 'name'".
+void PushLuaFrameLine(lua_State* L, lua_State* thread, lua_Debug& frame);
+
 // The text of the error object at the index: a string (its head, as for the message) or number as
 // text, anything else "(error object is a TYPE value)". Never converts the stack value.
 wxString ReadLuaErrorText(lua_State* L, int index);

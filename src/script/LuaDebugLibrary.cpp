@@ -410,21 +410,7 @@ int Traceback(lua_State* L)
                 continue;
             }
         }
-        lua_pushliteral(L, "\n\t");
-        lua_getinfo(thread, "Snl", &frame);
-        lua_pushfstring(L, "%s:", frame.short_src);
-        if (frame.currentline > 0) {
-            lua_pushfstring(L, "%d:", frame.currentline);
-        }
-        if (*frame.namewhat != '\0') {
-            lua_pushfstring(L, " in function '%s'", frame.name);
-        } else if (*frame.what == 'm') {
-            lua_pushliteral(L, " in main chunk");
-        } else if (*frame.what == 'C' || *frame.what == 't') {
-            lua_pushliteral(L, " ?");
-        } else {
-            lua_pushfstring(L, " in function <%s:%d>", frame.short_src, frame.linedefined);
-        }
+        PushLuaFrameLine(L, thread, frame);
         lua_concat(L, lua_gettop(L) - arg);
     }
     lua_concat(L, lua_gettop(L) - arg);

@@ -89,7 +89,7 @@ public:
     {
         m_player =
             StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", m_user.File("game") + "/demo.orv"},
-                         m_user.Environment(kQuietStart), m_user.OutputPath());
+                         WithoutLeakCheck(m_user.Environment(kQuietStart)), m_user.OutputPath());
         ASSERT_GT(m_player, 0);
         const TClock::time_point started = TClock::now();
         const auto passed = [](TClock::time_point since, double seconds) {

@@ -186,6 +186,16 @@ std::vector<std::string> SetOver(std::vector<std::string> environment,
     return environment;
 }
 
+std::vector<std::string> WithoutLeakCheck(std::vector<std::string> environment)
+{
+    for (std::string& setting : environment) {
+        if (setting.starts_with("ASAN_OPTIONS=")) {
+            setting += ":detect_leaks=0";
+        }
+    }
+    return environment;
+}
+
 int TPlayerUser::RunDemoInWindow(std::vector<std::string> arguments,
                                  const std::string& autoRun) const
 {

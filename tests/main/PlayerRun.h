@@ -111,6 +111,11 @@ private:
 std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings);
 
+// The environment of a run whose end is timed: the time is the player's, while the leak checker's
+// search of the memory at exit (half a second under the sanitizers, far more on a busy machine)
+// is left to the other runs.
+std::vector<std::string> WithoutLeakCheck(std::vector<std::string> environment);
+
 // Whether the wait status is a normal exit with the code.
 bool ExitedWith(int status, int code);
 

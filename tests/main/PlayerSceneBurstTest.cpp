@@ -203,7 +203,8 @@ TEST_F(PlayerSceneBurstTest, SigtermInTheMiddleOfAChainOfSceneChangesEndsThePlay
     WriteDemoWithScripts(game, {kBurstScript}, AddBurstSave);
     const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
     const pid_t player = StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", game + "/demo.orv"},
-                                      m_user.Environment("frames=100000"), m_user.OutputPath());
+                                      WithoutLeakCheck(m_user.Environment("frames=100000")),
+                                      m_user.OutputPath());
     ASSERT_GT(player, 0);
     ASSERT_TRUE(WaitForText(log, "Burst change 3 ")) << ReadText(log);
     const auto signalled = std::chrono::steady_clock::now();

@@ -112,7 +112,7 @@ TEST_F(PlayerScriptGuardTest, TerminationDuringAStuckPatternEndsThePlayerNormall
 {
     const TGuardGame game(m_demo, kBacktrackingCall);
     TWatchedPlayer player(game.User(), {"-w", "-nv", "-ll", "info", game.Game()},
-                          "scriptlimit=600000");
+                          WithoutLeakCheck(game.User().Environment("scriptlimit=600000")));
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(player.WaitForText(game.LogPath(), "Guard test: the call begins", kStartLimit))
         << game.User().Output();

@@ -27,7 +27,7 @@ TEST_F(PlayerScriptLibrariesTest, TerminationAfterAFinalizerWasTriedEndsThePlaye
         m_demo, "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
         kGuardGameEngineCalls);
     TWatchedPlayer player(game.User(), {"-w", "-nv", "-ll", "info", game.Game()},
-                          "scriptlimit=2000");
+                          WithoutLeakCheck(game.User().Environment("scriptlimit=2000")));
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(player.WaitForText(game.LogPath(), "Guard test frame 6\n", kStartLimit))
         << game.User().Output();

@@ -168,7 +168,7 @@ TEST_F(PlayerScriptLogTest, TerminationDuringAHandlerThatLoopsLogsNoError)
                                 "    while true do end\n"
                                 "  end\n");
     TWatchedPlayer player(game.User(), {"-w", "-nv", "-ll", "info", game.Game()},
-                          "scriptlimit=600000");
+                          WithoutLeakCheck(game.User().Environment("scriptlimit=600000")));
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(player.WaitForText(game.LogPath(), "Log test: the loop begins", kLogTestStartLimit))
         << game.User().Output();

@@ -194,15 +194,8 @@ TEST_F(PlayerWithoutAudioDeviceTest, OneWarningAndTheGamePlaysAsWithoutSoundInLi
 TEST_F(PlayerWithoutAudioDeviceTest, TerminationSignalEndsItWithinTwoSeconds)
 {
     const std::string report = m_user.File("report.txt");
-    std::vector<std::string> environment =
-        WithAudioDrivers(m_user.Environment("report=" + report + "@30"), "nosuch", "nosuch");
-    // The time is the player's: the leak checker's search of the memory at exit, which takes
-    // about half a second under the sanitizers, is left to the other runs.
-    for (std::string& setting : environment) {
-        if (setting.rfind("ASAN_OPTIONS=", 0) == 0) {
-            setting += ":detect_leaks=0";
-        }
-    }
+    const std::vector<std::string> environment = WithoutLeakCheck(
+        WithAudioDrivers(m_user.Environment("report=" + report + "@30"), "nosuch", "nosuch"));
     TWatchedPlayer player(m_user, m_demo, {"-w", "-nv", kPlainDemo}, environment);
     ASSERT_TRUE(player.WaitUntil([&] { return std::filesystem::exists(report); }, kTimeLimit))
         << player.KilledWhy() << "\n"

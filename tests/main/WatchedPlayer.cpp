@@ -17,7 +17,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 TWatchedPlayer::TWatchedPlayer(const TPlayerUser& user, const std::vector<std::string>& arguments,
                                const std::string& autoRun)
-    : m_pid(StartProgram(kPlayer, arguments, user.Environment(autoRun), user.OutputPath()))
+    : TWatchedPlayer(user, arguments, user.Environment(autoRun))
+{}
+
+TWatchedPlayer::TWatchedPlayer(const TPlayerUser& user, const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment)
+    : m_pid(StartProgram(kPlayer, arguments, environment, user.OutputPath()))
 {}
 
 TWatchedPlayer::~TWatchedPlayer()

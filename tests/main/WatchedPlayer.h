@@ -29,6 +29,8 @@ class TWatchedPlayer
 public:
     TWatchedPlayer(const TPlayerUser& user, const std::vector<std::string>& arguments,
                    const std::string& autoRun);
+    TWatchedPlayer(const TPlayerUser& user, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment);
     ~TWatchedPlayer();
     TWatchedPlayer(const TWatchedPlayer&) = delete;
     TWatchedPlayer& operator=(const TWatchedPlayer&) = delete;

@@ -146,6 +146,7 @@ TDataGroup::TDataGroup(TOrvane* project, const TTypeGroup* typeGroup, TOrvaneObj
 TDataGroup::~TDataGroup()
 {
     NoteChange();
+    ++g_childOrderRevision;
     for (TLifeGuard* guard = m_guards; guard != nullptr; guard = guard->m_outer) {
         guard->m_group = nullptr;
     }
@@ -270,6 +271,7 @@ void TDataGroup::SetIdentity(int32_t objectId, int32_t sortIndex, int32_t extraA
     if (m_owner != nullptr) {
         m_owner->m_link.objectId = objectId;
         m_owner->m_sortIndex = sortIndex;
+        ++g_childOrderRevision;
         UpdateSlotKeys();
     }
     m_extraAttribute = extraAttribute;

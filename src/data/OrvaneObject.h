@@ -81,6 +81,7 @@ public:
     void SetSortIndex(int32_t sortIndex)
     {
         Resolve()->m_sortIndex = sortIndex;
+        ++g_childOrderRevision;
         if (m_dataGroup != nullptr) {
             m_dataGroup->NoteChange();
         }

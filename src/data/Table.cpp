@@ -122,9 +122,18 @@ TOrvaneObject& TTable::CreateObject(TOrvaneObject& record, const TOrvaneObject& 
         return record;
     }
     int32_t sortIndex = m_nextFreeObjectId;
-    if (parent.GetFieldType(parentField) == eValueLinkList) {
+    const bool listed = parent.GetFieldType(parentField) == eValueLinkList;
+    if (listed) {
+        // Looking the largest sort index up takes the list's length; appending many records to
+        // one list one after the other (a script's table in a savegame) would take its square.
+        const TLinkList* list = parent.LinkListOf(parentField);
+        const bool known = m_lastAppend.group == parent.GetDataGroup() &&
+                           m_lastAppend.field == parentField && list != nullptr &&
+                           m_lastAppend.count == list->size() &&
+                           m_lastAppend.revision == g_childOrderRevision;
+        const int32_t largest =
+            known ? m_lastAppend.largest : parent.GetMaxSortIndexInLinkList(parentField);
         // Sort indices come from files; the largest one must not wrap around to the smallest.
-        const int32_t largest = parent.GetMaxSortIndexInLinkList(parentField);
         sortIndex = largest < INT32_MAX ? largest + 1 : INT32_MAX;
     }
     auto* stored =
@@ -133,6 +142,11 @@ TOrvaneObject& TTable::CreateObject(TOrvaneObject& record, const TOrvaneObject& 
         ++m_nextFreeObjectId;
     }
     stored->SetParent(parent, parentField);
+    if (listed) {
+        const TLinkList* list = parent.LinkListOf(parentField);
+        m_lastAppend = {parent.GetDataGroup(), parentField, list != nullptr ? list->size() : 0,
+                        g_childOrderRevision, sortIndex};
+    }
     m_records.push_back(stored);
     if (m_nameListBuilt) {
         m_pending.push_back(stored);

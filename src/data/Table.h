@@ -5,6 +5,7 @@
 // the record is deleted. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include <wx/string.h>
@@ -12,6 +13,7 @@
 #include "data/ObjectLink.h"
 #include "data/ObjectVector.h"
 
+class TDataGroup;
 class TOrvane;
 class TOrvaneObject;
 class TProjectFileWriter;
@@ -118,4 +120,15 @@ private:
     int32_t m_nextFreeObjectId = 0;
     int32_t m_extraAttribute = -1;
     TOrvane* m_project;
+    // The list that CreateObject appended its last record to, with its length and the largest
+    // sort index of its records then; it holds while g_childOrderRevision stays as it was.
+    struct TLastAppend
+    {
+        const TDataGroup* group = nullptr;
+        int32_t field = -1;
+        size_t count = 0;
+        uint64_t revision = 0;
+        int32_t largest = -1;
+    };
+    TLastAppend m_lastAppend;
 };

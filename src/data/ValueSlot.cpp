@@ -333,6 +333,7 @@ const TLink& LinkValue(const uint8_t* slot)
 
 TLinkList& LinkListValue(uint8_t* slot)
 {
+    ++g_childOrderRevision;
     return Referenced<TLinkList>(slot);
 }
 

@@ -101,8 +101,15 @@ TSprite& SpriteValue(uint8_t* slot);
 const TSprite& SpriteValue(const uint8_t* slot);
 TLink& LinkValue(uint8_t* slot);
 const TLink& LinkValue(const uint8_t* slot);
+// The writable access counts as a change of the list (see g_childOrderRevision).
 TLinkList& LinkListValue(uint8_t* slot);
 const TLinkList& LinkListValue(const uint8_t* slot);
+
+// Counts what can change the largest sort index among the records of a link list: writable
+// access to any link list, a change of any record's sort index, the end of any record's field
+// storage. While it stays, a table knows the largest sort index of the list it appended its last
+// record to (TTable::CreateObject). Main thread only, as the records are.
+inline uint64_t g_childOrderRevision = 0;
 
 // Gives a fresh slot its empty value: false, -1, -1.0, (0, 0), (0, 0, 0, 0), or a newly
 // allocated empty string, path, list, reset sprite or null link that the slot then owns. The

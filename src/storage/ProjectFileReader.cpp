@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <memory>
 #include <string>
 #include <wx/log.h>
@@ -32,6 +34,9 @@ constexpr uint32_t kCompressedInputSize = 512u * 1024;
 // stored project holds more; a damaged or hostile stream is stopped there instead of running on.
 constexpr uint64_t kMaximumInflatedSize = 0x7FFFFFFFu;
 
+// Characters of libxml2's message that the log quotes.
+constexpr size_t kMaximumQuotedReasonLength = 300;
+
 // The reader whose parser runs on this thread, for the external-entity loader, which libxml2
 // calls without a way to reach the reader.
 thread_local TProjectReaderState* g_activeReaderState = nullptr;
@@ -59,6 +64,21 @@ void PrepareLibxml2()
         xmlSetExternalEntityLoader(RefuseExternalEntity);
         g_libxml2Prepared = true;
     }
+}
+
+// A document with a document type declaration is the only kind that can declare entities, so
+// it alone could expand a few bytes into gigabytes. Such a document is read under all of
+// libxml2's limits: as its declaration begins, the raised limits of the read (see TPushParser)
+// are put back to libxml2's own, before any entity can be declared or used.
+void RestoreLimitsForDocumentType(void* context, const xmlChar* name, const xmlChar* externalId,
+                                  const xmlChar* systemId)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    parser->options &= ~XML_PARSE_HUGE;
+    if (parser->dict != nullptr) {
+        xmlDictSetLimit(parser->dict, XML_MAX_DICTIONARY_LIMIT);
+    }
+    xmlSAX2InternalSubset(context, name, externalId, systemId);
 }
 
 void LogUncompressFailure()
@@ -108,8 +128,13 @@ private:
 // The push parser of one read, with the reader state reached through its _private member.
 // Internal entities are substituted (the option NOENT), which needs the SAX2 handlers that record
 // entity declarations and the small document they keep them in; no element tree is built.
-// libxml2's limits on entity expansion stay on (never the option HUGE), so an entity bomb fails
-// at once.
+// libxml2 limits one attribute value, and the text it waits on for the end of a tag, to 10 MB
+// unless the option HUGE lifts its limits; a savegame holds a script's strings as attribute
+// values, of any size the script's memory allows. So reads lift the limits, which without a
+// document type declaration guard nothing: such a document declares no entity, and every size
+// is bounded by the file's. A document with one gets libxml2's limits back as the declaration
+// begins (RestoreLimitsForDocumentType), so an entity bomb still fails at once; the element depth
+// that libxml2 leaves unbounded in this mode is bounded by the reader state.
 class TPushParser
 {
 public:
@@ -122,14 +147,14 @@ public:
         handler.startElementNs = OnProjectStartElement;
         handler.endElementNs = OnProjectEndElement;
         handler.startDocument = xmlSAX2StartDocument;
-        handler.internalSubset = xmlSAX2InternalSubset;
+        handler.internalSubset = RestoreLimitsForDocumentType;
         handler.entityDecl = xmlSAX2EntityDecl;
         handler.getEntity = xmlSAX2GetEntity;
         handler.getParameterEntity = xmlSAX2GetParameterEntity;
         m_context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
         if (m_context != nullptr) {
             m_context->_private = &state;
-            xmlCtxtUseOptions(m_context, XML_PARSE_NOENT | XML_PARSE_NONET);
+            xmlCtxtUseOptions(m_context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE);
         }
         m_previousState = g_activeReaderState;
         g_activeReaderState = &state;
@@ -213,6 +238,14 @@ private:
         wxLogError("Failed to parse xml of project file. File is corrupt.");
         // libxml2 prints the position and the text around it.
         xmlParserError(m_context, "xmlParseChunk");
+        // And the log says what libxml2 found, a limit or a fault of the text.
+        const xmlError* error = xmlCtxtGetLastError(m_context);
+        if (error != nullptr && error->message != nullptr) {
+            // Its messages quote names of the text, which a hostile file can make long.
+            wxString reason = wxString::FromUTF8(error->message).Left(kMaximumQuotedReasonLength);
+            reason.Trim();
+            wxLogError("The XML parser stopped at line %d: %s", error->line, reason);
+        }
     }
 
     TProjectReaderState& m_state;

@@ -97,6 +97,12 @@ const TLegacyName* FindLegacyName(const char* localName, const TLegacyName* begi
     return nullptr;
 }
 
+// Bytes of a tag's name that an error message quotes.
+constexpr size_t kMaximumQuotedNameLength = 100;
+// The deepest element nesting read. Project files and savegames nest their elements five levels
+// deep; libxml2's own default bound on documents it builds into trees is 256.
+constexpr int32_t kMaximumElementDepth = 256;
+
 const wxString& ErrorPrefix()
 {
     static const wxString prefix("Error reading project file. ");
@@ -108,9 +114,20 @@ int32_t ElementId(const char* localName)
     return GetXMLNameIdUtf8(localName, localName + std::strlen(localName));
 }
 
+// A tag's name as the log quotes it. The reader lifts libxml2's limit on names (see the parser),
+// so a hostile file's name can be as long as the file: the log quotes its start.
 wxString NameText(const char* localName)
 {
-    return wxString::FromUTF8(localName);
+    size_t length = strnlen(localName, kMaximumQuotedNameLength + 1);
+    if (length <= kMaximumQuotedNameLength) {
+        return wxString::FromUTF8(localName, length);
+    }
+    // Cut before a character, not inside one.
+    length = kMaximumQuotedNameLength;
+    while (length > 0 && (static_cast<unsigned char>(localName[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return wxString::FromUTF8(localName, length) + "...";
 }
 
 bool IsListType(int32_t type)
@@ -276,6 +293,16 @@ void TProjectReaderState::PostProgress(int32_t tableId)
 void TProjectReaderState::StartElement(const char* localName, int attributeCount,
                                        const char* const* attributes)
 {
+    // Every element is counted, also after a failure: its end is counted too.
+    if (++m_depth > kMaximumElementDepth) {
+        if (!m_error) {
+            wxLogError("%sThe elements nest deeper than %d levels, which no project file or "
+                       "savegame does.",
+                       ErrorPrefix(), kMaximumElementDepth);
+            Fail();
+        }
+        return;
+    }
     if (m_error || m_done) {
         return;
     }
@@ -783,6 +810,10 @@ void TProjectReaderState::AddLinkEntries(const TLink& link)
 
 void TProjectReaderState::EndElement(const char* localName)
 {
+    // An element beyond the deepest level never reached the state machine.
+    if (m_depth-- > kMaximumElementDepth) {
+        return;
+    }
     int32_t elementId = NameId(localName);
     if (elementId < 0 && m_savegame) {
         if (const TLegacyName* legacy = FindLegacyName(localName, std::begin(kLegacyTableNames),
@@ -794,7 +825,10 @@ void TProjectReaderState::EndElement(const char* localName)
         }
     }
     if (elementId < 0) {
-        wxLogError("%sFound unknown tag: %s.", ErrorPrefix(), NameText(localName));
+        // Once: after a failure the rest of the slice's ends still come, one per element.
+        if (!m_error) {
+            wxLogError("%sFound unknown tag: %s.", ErrorPrefix(), NameText(localName));
+        }
         Fail();
         return;
     }

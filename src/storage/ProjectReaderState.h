@@ -123,6 +123,8 @@ private:
     int32_t m_tableCount;
 
     int32_t m_state = 0;
+    // The elements begun and not yet ended.
+    int32_t m_depth = 0;
     bool m_done = false;
     bool m_error = false;
     bool m_skip = false;

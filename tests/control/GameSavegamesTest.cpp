@@ -630,4 +630,34 @@ TEST_F(GameSavegamesTest, AHandlerThatShowsASceneAsTheKeepersTalkStartsLeavesHim
     }
 }
 
+// A script's globals come back from a savegame through the writer and the reader: a text longer
+// than libxml2's default limit on one value, a table of 300,000 entries, a table at the deepest
+// level saved, and a text of every kind of character the writer keeps (those XML cannot hold
+// come back as the replacement character).
+TEST_F(GameSavegamesTest, ScriptGlobalsOfAnySizeComeBackFromASavegame)
+{
+    RunLuaString("piece = 'Gull <&\\\"> \\226\\130\\172 ~~~\\t\\r\\n'\n"
+                 "bigText = string.rep(piece, 550000)\n"
+                 "many = {} for i = 1, 300000 do many[i] = i * 2 end\n"
+                 "deep = {} local t = deep\n"
+                 "for level = 1, 8 do t.next = {} t = t.next end t.last = 'bottom'\n"
+                 "local codes = {9, 10, 13} for code = 32, 126 do codes[#codes + 1] = code end\n"
+                 "kept = string.char(unpack(codes)) .. '\\195\\169\\240\\159\\152\\128'\n"
+                 "replaced = 'a\\1b\\31c\\127'\n");
+    Control().SaveGame(kBookmark);
+    RunLuaString("bigText, many, deep, kept, replaced = nil, nil, nil, nil, nil");
+    Control().LoadSavegameFromAction(kBookmark);
+    wxString message;
+    EXPECT_TRUE(ExecuteLuaChunk(
+        "assert(bigText == string.rep(piece, 550000), 'the text is ' .. #tostring(bigText))\n"
+        "local count = 0 for k, v in pairs(many) do assert(v == 2 * k) count = count + 1 end\n"
+        "assert(count == 300000, 'the table has ' .. count .. ' entries')\n"
+        "assert(deep.next.next.next.next.next.next.next.next.last == 'bottom')\n"
+        "local codes = {9, 10, 13} for code = 32, 126 do codes[#codes + 1] = code end\n"
+        "assert(kept == string.char(unpack(codes)) .. '\\195\\169\\240\\159\\152\\128')\n"
+        "assert(replaced == 'a\\239\\191\\189b\\239\\191\\189c\\127', replaced)\n",
+        message))
+        << message;
+}
+
 } // namespace

@@ -54,6 +54,15 @@ size_t CountAtLeast(const TLogCapture& log, wxLogLevel level)
                       [level](const TLoggedMessage& message) { return message.level <= level; }));
 }
 
+std::string AllMessages(const TLogCapture& log)
+{
+    std::string text;
+    for (const TLoggedMessage& message : log.Messages()) {
+        text += message.text.substr(0, 200) + "\n";
+    }
+    return text;
+}
+
 } // namespace
 
 class ProjectFileReaderTest : public TProjectReaderFixture
@@ -485,16 +494,80 @@ TEST_F(ProjectFileReaderTest, EntityExpansionBombFailsQuickly)
     }
 }
 
-TEST_F(ProjectFileReaderTest, AttributeBeyondLibxml2LimitFailsTheRead)
+TEST_F(ProjectFileReaderTest, TextsBeyondLibxml2sDefaultLimitsReadBack)
 {
-    // libxml2 refuses attribute values over 10,000,000 bytes unless its HUGE option is set, which
-    // the reader never sets; a text that long cannot be loaded.
-    const std::string title(10000001, 'x');
-    TLogCapture log;
-    EXPECT_FALSE(ReadText(
-        Target(), Document(false, "<T601 T19=\"0\"><T611 T13=\"0\" T4=\"" + title + "\"/></T601>"),
-        eReadSavegame, false));
-    EXPECT_TRUE(log.Contains(wxLOG_Error, "Failed to parse xml of project file. File is corrupt."));
+    // libxml2 refuses an attribute value over 10,000,000 bytes, and the wait for the end of a tag
+    // that long, unless the read lifts its limits; a savegame keeps a script's strings that way.
+    std::string title;
+    while (title.size() < 11000000) {
+        title += "Gull <&\"> \xE2\x82\xAC \t\n";
+    }
+    TOrvaneObject hall;
+    Source().CreateObject(hall, kRooms, TOrvaneObject(), -1);
+    hall.SetString(kRoomTitle, wxString::FromUTF8(title), kWriteSilently);
+    const std::string text = WriteDocument(Source(), true);
+    ASSERT_GT(text.size(), title.size());
+    // The savegame's form, and the two a project's reader feeds in other ways.
+    for (TStorage storage : {TStorage::Scrambled, TStorage::Compressed, TStorage::Chunked}) {
+        SCOPED_TRACE(StorageName(storage));
+        m_target = std::make_unique<TReaderProject>();
+        TOrvaneObject before;
+        Target().CreateObject(before, kRooms, TOrvaneObject(), -1);
+        TLogCapture log;
+        ASSERT_TRUE(
+            Read(Target(), Store(text, storage, 1u << 20), StorageFlags(storage), eReadSavegame,
+                 true));
+        EXPECT_EQ(CountAtLeast(log, wxLOG_Warning), 0u);
+        TOrvaneObject read;
+        ASSERT_TRUE(Target().ResolveLink(hall.GetObjectLink(), read, true));
+        EXPECT_TRUE(read.GetString(kRoomTitle).utf8_string() == title);
+    }
+}
+
+// Only a document type declaration can declare entities, so a document with one is read under
+// all of libxml2's limits; every document is bounded in depth and in what the log quotes of it.
+TEST_F(ProjectFileReaderTest, HostileDocumentsFailQuicklyWithTheirReason)
+{
+    const std::string longValue(10000001, 'x');
+    std::string deep;
+    for (int level = 0; level < 200000; ++level) {
+        deep += "<T611>";
+    }
+    const std::string longName(60000, 'N');
+    struct TCase
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<TCase> cases = {
+        {"a long value after a document type",
+         "<!DOCTYPE T33>\n<T33 T17=\"158\"><T601 T19=\"0\"><T611 T13=\"0\" T4=\"" + longValue +
+             "\"/></T601></T33>",
+         "The XML parser stopped at line 2: "},
+        {"elements nested 200,000 deep",
+         Document(true, "<T601 T19=\"0\"><T611 T13=\"0\">" + deep),
+         "Error reading project file. The elements nest deeper than 256 levels, which no project "
+         "file or savegame does."},
+        {"a tag's name beyond libxml2's default limit",
+         Document(true, "<" + longName + "/>"),
+         "Error reading project file. Failed to get table " + std::string(100, 'N') +
+             "... (identifier -2)."},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_target = std::make_unique<TReaderProject>();
+        TLogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadText(Target(), test.text, eReadSavegame, true));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(log.ContainsPart(wxLOG_Error, test.reason)) << AllMessages(log);
+        // One failure, said once or twice, not once per element.
+        EXPECT_LE(log.Count(), 3u) << AllMessages(log);
+        for (const TLoggedMessage& message : log.Messages()) {
+            EXPECT_LT(message.text.size(), 400u);
+        }
+    }
 }
 
 TEST_F(ProjectFileReaderTest, CompressedTextFillingWholeSlicesIsReadToItsEnd)

@@ -940,19 +940,29 @@ void SaveAndLoad(TSessionControl& control, const TGame& game, int32_t frame)
         written && notCompared == nullptr ? ListGameState(control) : std::string();
     const int64_t handlerRuns = HandlerRunsSoFar();
     value.SetInt(kValueInteger, kMark, kWriteSilently);
+    // The state as the restore leaves the game, before the restored scene's begin actions start
+    // and the changes asked for meanwhile follow; the restore leaves it inside the change that
+    // shows the restored scene, which the load then completes.
+    std::string restored;
+    int64_t handlerRunsInTheRestore = 0;
+    control.SetRestoredObserver([&] {
+        restored = WithoutSceneChanging(ListGameState(control));
+        handlerRunsInTheRestore = HandlerRunsSoFar();
+    });
     control.LoadSavegameFromAction(kSavegameSlot);
+    control.SetRestoredObserver(nullptr);
     const bool applied = value.GetInt(kValueInteger) != kMark;
     s_counts.loadsApplied += applied ? 1 : 0;
     // The restored scene shows its characters in their idle animations (a speaker in his talk
     // animation), and a character's animation that was not preloaded is not in the savegame, so
     // it starts again: its started handler runs, rightly, and what it does (starting an action,
     // a line) acts on the restored game. Such a load is not compared.
-    if (notCompared == nullptr && HandlerRunsSoFar() != handlerRuns) {
+    if (notCompared == nullptr && handlerRunsInTheRestore != handlerRuns) {
         notCompared = "handlers ran";
     }
-    if (written && applied && notCompared == nullptr) {
+    if (written && applied && notCompared == nullptr && !restored.empty()) {
         ++s_counts.loadsCompared;
-        CheckRestoredState(saved, ListGameState(control), frame);
+        CheckRestoredState(WithoutSceneChanging(saved), restored, frame);
     }
     if (written && game.damage != 0 && DamageSavegame(game)) {
         ++s_counts.damagedLoads;

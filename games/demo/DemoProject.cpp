@@ -260,6 +260,7 @@ public:
         // After the lines were given their time: the words that close the game wait for the
         // player instead.
         AddDemoTheEnd(m_project, m_german, m_beach, m_font);
+        AddDemoEntranceOnce(m_project, m_beach, m_lighthouse, m_lampLit);
     }
 
 private:

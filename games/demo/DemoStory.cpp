@@ -282,6 +282,58 @@ void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records)
     TStoryBuilder(project, records).Build();
 }
 
+void AddDemoEntranceOnce(TOrvaneGame& project, const TOrvaneObject& beach,
+                         const TOrvaneObject& lighthouse, const TOrvaneObject& lampLit)
+{
+    TOrvaneObject enter;
+    TOrvaneObject dark;
+    TOrvaneObject beachShown;
+    if (!lighthouse.FindInLinkList("Enter lighthouse", kSceneActions, enter) ||
+        !enter.FindInLinkList("If dark", kActionParts, dark) ||
+        !beach.FindInLinkList("Beach shown", kSceneActions, beachShown)) {
+        return;
+    }
+    const auto addCondition = [&](const char* name) {
+        TOrvaneObject condition =
+            AddDemoRecord(project, eConditions, lighthouse, kSceneConditions, name);
+        condition.SetBool(kConditionValue, false, kWriteSilently);
+        return condition;
+    };
+    // Integer A 0 tests for and sets true, 1 false.
+    const auto addPart = [&](const TOrvaneObject& action, int32_t command, const char* name,
+                             const TOrvaneObject& condition, int32_t integerA) {
+        TOrvaneObject part = AddDemoPart(project, action, command, name);
+        part.SetLink(kPartLinkA, condition, false);
+        part.SetInt(kPartIntegerA, integerA, kWriteSilently);
+    };
+    const auto addBeginAction = [&](const char* name) {
+        TOrvaneObject action = AddDemoRecord(project, eActions, lighthouse, kSceneActions, name);
+        action.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+        return action;
+    };
+    TOrvaneObject inside = addCondition("Keeper inside");
+    TOrvaneObject quiet = addCondition("No cutscene");
+    // Ahead of the entrance's action, which plays its cutscene while "No cutscene" is false:
+    // [No cutscene] [If outside] [If dark] [Cutscene] [End dark] [End outside] [Inside]. The
+    // entrance's own parts stay as they were, so that a savegame of an earlier build that stopped
+    // in them goes on where it stopped.
+    TOrvaneObject entrance = addBeginAction("Entrance");
+    entrance.Move(kMoveFirst);
+    addPart(entrance, SET_CONDITION, "No cutscene", quiet, 0);
+    addPart(entrance, IF_CONDITION, "If outside", inside, 1);
+    addPart(entrance, IF_CONDITION, "If dark", lampLit, 1);
+    addPart(entrance, SET_CONDITION, "Cutscene", quiet, 1);
+    AddDemoPart(project, entrance, END_IF, "End dark");
+    AddDemoPart(project, entrance, END_IF, "End outside");
+    addPart(entrance, SET_CONDITION, "Inside", inside, 0);
+    dark.SetLink(kPartLinkA, quiet, false);
+    // After the entrance's action has decided, "No cutscene" is false again however the scene
+    // was shown, so that a load finds it as the save left it.
+    addPart(addBeginAction("Entrance decided"), SET_CONDITION, "Decided", quiet, 1);
+    // The keeper is outside once the beach shows; the logbook, a menu, leaves him where he was.
+    addPart(beachShown, SET_CONDITION, "Outside", inside, 1);
+}
+
 void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse)
 {
     // Field 384 of an object: a click on it with the standard command is a walk to the point.

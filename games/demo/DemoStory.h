@@ -79,6 +79,12 @@ struct TDemoStoryRecords
 // pockets it goes. "Use" becomes a command that takes an item along ("Use oil can with lamp");
 // the lamp lights only once oiled and then sends the keeper out to the beach.
 void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records);
+// The lighthouse's begin action plays its cutscene once per entrance: a condition that a begin
+// action before it sets and the beach's begin action clears keeps a load inside the lighthouse,
+// which shows the scene again and so runs its begin actions, from playing it again. Made after
+// every other record of the demo, so that those keep their ids.
+void AddDemoEntranceOnce(TOrvaneGame& project, const TOrvaneObject& beach,
+                         const TOrvaneObject& lighthouse, const TOrvaneObject& lampLit);
 // Makes the stairs walkable: the floor's way system reaches up the painted steps, with a way
 // point on each, linked both ways to the next and the bottom one to the floor's first; a click on
 // the stairs with the standard command walks the keeper there instead of interacting with them.

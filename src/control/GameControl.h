@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -213,13 +215,21 @@ public:
     // that cannot be read changes nothing and is logged; the result is whether it was applied.
     // A load asked for while another load restores its state (which lasts into the first step
     // of the actions it restored or started) is dropped with a warning: the restored state would
-    // ask for it again at every load. Neither a save nor a load begins once the player is to end.
+    // ask for it again at every load; a save asked for while a load applies its state is dropped
+    // with a warning too. Neither a save nor a load begins once the player is to end.
     void SaveGame(int32_t slot);
     void SaveGameTo(TMSavegame& slot);
     // Writes the state that lives in the runtime objects into the records a savegame stores.
     void PrepareSave();
     bool LoadSavegame(TMSavegame& slot);
     void LoadSavegameFromAction(int32_t slot);
+    // Called by every load once the savegame's state is back, before the restored scene's begin
+    // actions start and before the changes asked for meanwhile follow: what looks at the game
+    // there sees the state that the savegame holds. Empty for none.
+    void SetRestoredObserver(std::function<void()> observer)
+    {
+        m_restoredObserver = std::move(observer);
+    }
     // Rebuilds the runtime objects from the records a savegame was read into.
     void ApplySavegame();
     bool SavegameExists(int32_t slot);
@@ -283,9 +293,12 @@ protected:
     // The file of the savegame whose state is being restored: while it is read and applied, and
     // while the actions take their first step after it; empty otherwise.
     wxString m_restoringSavegame;
+    // Set while a savegame's state is applied to the game (ApplySavegame).
+    bool m_applyingSavegame = false;
     // The file of the savegame restored last, until the actions have taken their first step
     // after it (the step that the load ended is not resumed: they step from the next frame).
     wxString m_restoredSavegame;
+    std::function<void()> m_restoredObserver;
     // The sprite cache's entry count when it was last trimmed.
     int32_t m_spriteCacheCount = 0;
     // The time since the last step of the follow and target scrolling, of the edge scrolling and

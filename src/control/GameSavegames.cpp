@@ -65,6 +65,14 @@ void TGameControl::SaveGameTo(TMSavegame& slot)
     if (m_project == nullptr || PollTerminationRequest()) {
         return;
     }
+    // A save asked for while a savegame's state is applied (by a handler that the rebuild runs)
+    // would store a game half restored.
+    if (m_applyingSavegame) {
+        wxLogWarning("The game is not saved into '%s': the save was asked for while the savegame "
+                     "'%s' restored its state.",
+                     slot.savegameFilePath(), m_restoringSavegame);
+        return;
+    }
     PrepareSave();
     {
         TXMLStringWriter writer;
@@ -162,13 +170,29 @@ bool TGameControl::LoadSavegame(TMSavegame& slot)
         wxLogWarning("Could not load the savegame '%s'.", path);
         return false;
     }
-    // The running animations of the game that the load replaces go while the savegame's state
-    // is applied: whichever way the load was asked for, their owners start none in their place.
-    const bool outerLoading = std::exchange(m_loadingSavegame, true);
-    ApplySavegame();
-    m_loadingSavegame = outerLoading;
-    m_restoringSavegame.clear();
-    m_restoredSavegame = path;
+    {
+        // Nothing that the restored game asks for switches the scene in the middle of the load:
+        // a change asked for meanwhile is kept, and follows once the restored scene is shown and
+        // its begin actions have started, as it would in a scene change.
+        TGScene::TWorkScope work(m_runtimeScene);
+        // The running animations of the game that the load replaces go while the savegame's
+        // state is applied: whichever way the load was asked for, their owners start none in
+        // their place.
+        const bool outerLoading = std::exchange(m_loadingSavegame, true);
+        m_applyingSavegame = true;
+        ApplySavegame();
+        m_applyingSavegame = false;
+        m_loadingSavegame = outerLoading;
+        if (m_restoredObserver) {
+            m_restoredObserver();
+        }
+        // The restored scene's begin actions run as the scene's showing runs them: games set up
+        // in them what no savegame holds (looped sounds, say). A load they ask for is refused as
+        // the restore's own.
+        m_runtimeScene.RunBeginningActions();
+        m_restoringSavegame.clear();
+        m_restoredSavegame = path;
+    }
     return true;
 }
 

@@ -159,7 +159,21 @@ void TGScene::ShowRestoredScene(const TOrvaneObject& scene)
     // The savegame holds the view's follow (game fields 473 and 474) with its scroll position:
     // the borders are not checked again, which would start a follow that the game at rest had
     // no more.
-    RequestChange(TChangeRequest{false, scene, nullptr, TPoint{0, 0}, -1, false, true});
+    TWorkScope work(*this);
+    SwitchScene(TChangeRequest{false, scene, nullptr, TPoint{0, 0}, -1, false, true});
+}
+
+void TGScene::RunBeginningActions()
+{
+    if (!m_sceneShown || IsNull()) {
+        return;
+    }
+    // A change that the actions ask for follows them, as in a scene change.
+    TWorkScope work(*this);
+    const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
+    // One that the savegame restored as running goes on at its next step, as it would have
+    // without the load.
+    RunSceneActions(shown, eAtBeginningOfScene, false);
 }
 
 void TGScene::ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene, bool fade,
@@ -220,7 +234,8 @@ void TGScene::LeaveBeforeRestore()
     }
 }
 
-void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
+void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType,
+                              bool stepRunning)
 {
     TObjectVector actions;
     scene.GetSortedLinkList(kSceneActions, actions);
@@ -228,9 +243,12 @@ void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType)
         if (action->GetInt(kActionExecutionType) != executionType) {
             continue;
         }
-        // A running action of the record steps as well as a new one.
+        const size_t runningBefore = RunningActions.size();
+        // A running action of the record steps as well as a new one, unless it is not to.
         if (THAction* running = AddAction(*action)) {
-            running->ExecuteParts(false, nullptr);
+            if (stepRunning || RunningActions.size() != runningBefore) {
+                running->ExecuteParts(false, nullptr);
+            }
         }
     }
     OwnedPointerVectorClear(actions);
@@ -313,7 +331,8 @@ void TGScene::SwitchScene(const TChangeRequest& request)
     // update steps them when their time is up, as it would have without the load.
     UpdateRunningAnimations(request.restored ? TAnimationUpdate::eOnlyWithoutFrame
                                              : TAnimationUpdate::eAll);
-    // The begin actions find the new scene's runtime objects.
+    // The begin actions find the new scene's runtime objects; a restored scene's start once its
+    // whole state is back (RunBeginningActions).
     if (!request.restored) {
         const TOrvaneObject shown(static_cast<const TOrvaneObject&>(*this));
         RunSceneActions(shown, eAtBeginningOfScene);

@@ -64,11 +64,16 @@ public:
     // Changes to the scene (nothing for a null one) and checks the scroll borders for the followed
     // character.
     virtual void ShowScene(const TOrvaneObject& scene, bool fade);
-    // Shows the scene of a savegame just restored (nothing for a null one), without a fade and
-    // without starting its begin actions: those that ran before the save have done their work in
-    // the restored state, and those that still ran are restored with the running actions. The
-    // view's follow stays as the savegame has it.
+    // Switches to the scene of a savegame just restored (nothing for a null one), without a fade
+    // and without starting its begin actions, which RunBeginningActions starts once the whole
+    // state is back. It switches at once, also while the load keeps the changes that the restored
+    // game asks for (the load holds a work scope of the scene); the scene is entered when the
+    // outermost scope ends. The view's follow stays as the savegame has it.
     void ShowRestoredScene(const TOrvaneObject& scene);
+    // Starts the shown scene's begin actions as a scene change does; an action that the
+    // savegame restored as running is neither started again nor stepped. Nothing when no scene
+    // is shown.
+    void RunBeginningActions();
     // Changes to the scene (nothing for a null one) with the character (null: the current one)
     // placed at the point facing the direction.
     virtual void ShowSceneWithCharacter(TGCharacter* character, const TOrvaneObject& scene,
@@ -267,8 +272,9 @@ protected:
     // Deletes the object and takes it off the retained list.
     void DeleteRuntimeObject(THObject* object);
     // Starts the scene's actions of the execution type (31 begin, 32 end), sorted, and runs each
-    // one's step at once.
-    static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType);
+    // one's step at once; one that was running already steps too, unless stepRunning is false.
+    static void RunSceneActions(const TOrvaneObject& scene, int32_t executionType,
+                                bool stepRunning = true);
     // On a menu scene, makes its savegame areas and slots in the lists ClearSavegames emptied.
     void BuildSavegameAreas();
     // Places the slots of the shown page on their areas and draws them.

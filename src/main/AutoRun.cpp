@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wx/log.h>
@@ -406,9 +407,10 @@ bool TAutoRun::Parse(const wxString& text)
             if (understood) {
                 m_savegames.push_back(savegame);
             }
-        } else if (name == "state") {
+        } else if (name == "state" || name == "restored") {
 #ifdef ORV_AUTORUN_STATE_LISTING
             TSavegameItem listing;
+            listing.restored = name == "restored";
             understood = SplitAtFrame(value, listing.statePath, listing.frame);
             if (understood) {
                 m_savegames.push_back(listing);
@@ -755,13 +757,26 @@ void TAutoRun::RunSavegameItem(const TSavegameItem& item)
     }
     if (!item.save && !item.load) {
 #ifdef ORV_AUTORUN_STATE_LISTING
-        WriteTextFile(item.statePath, wxString::FromUTF8(ListGameState(*g_gameControl)));
+        if (item.restored) {
+            m_restoredStatePath = item.statePath;
+        } else {
+            WriteTextFile(item.statePath, wxString::FromUTF8(ListGameState(*g_gameControl)));
+        }
 #endif
         return;
     }
     if (item.load) {
         TMSavegame slot(item.bookmark, item.number, -1, -1);
+#ifdef ORV_AUTORUN_STATE_LISTING
+        if (!m_restoredStatePath.empty()) {
+            const wxString path = std::exchange(m_restoredStatePath, wxString());
+            g_gameControl->SetRestoredObserver([path] {
+                WriteTextFile(path, wxString::FromUTF8(ListGameState(*g_gameControl)));
+            });
+        }
+#endif
         g_gameControl->LoadSavegame(slot);
+        g_gameControl->SetRestoredObserver(nullptr);
         return;
     }
     TMSavegame slot(item.bookmark, item.number, item.bookmark ? 0 : kAutoRunThumbnailWidth,

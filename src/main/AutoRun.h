@@ -32,6 +32,8 @@
 //   state=PATH@F  write the game's state as the savegame tests list it (support/
 //                 GameStateListing.h) to PATH after frame F (builds with tests only); the save,
 //                 load and state items of one frame run in their written order (may repeat),
+//   restored=PATH@F  the next load at frame F writes the state so to PATH as its restore leaves
+//                 the game, before the restored scene's begin actions (builds with tests only),
 //   trace=KIND@F  switch the trace of KIND ("action", "animation" or "all") on after frame F, as
 //                 the console's SET TRACE KIND ON does (may repeat),
 //   fault=segv@F  write to an unmapped address at frame F (builds with tests only),
@@ -174,12 +176,16 @@ private:
         bool bookmark = false;
         int32_t number = 0;
         wxString statePath;
+        // A listing that the next load writes as its restore leaves the game.
+        bool restored = false;
         int64_t frame = -1;
     };
     static constexpr int32_t kAutoRunThumbnailWidth = 160;
     static constexpr int32_t kAutoRunThumbnailHeight = 120;
     void RunSavegameItem(const TSavegameItem& item);
     std::vector<TSavegameItem> m_savegames;
+    // The path of the listing that the next load writes, from a restored item; empty for none.
+    wxString m_restoredStatePath;
     int64_t m_faultFrame = -1;
     wxString m_videoShotPath;
     int64_t m_videoShotMs = -1;

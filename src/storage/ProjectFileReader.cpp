@@ -8,6 +8,7 @@
 #include <libxml/parserInternals.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/log.h>
 #include <zlib.h>
 
@@ -28,6 +29,9 @@ namespace {
 // beginning of the file and stops soon after the Loadings table.
 constexpr uint32_t kSliceSize = 2u * 1024 * 1024;
 constexpr uint32_t kStartupSliceSize = 51200;
+// The most bytes gathered for one call of the parser (see TPushParser::Feed): far below the
+// largest count that one call takes.
+constexpr size_t kLargestGathering = 256u * 1024 * 1024;
 // Stored bytes of a compressed stream read at a time.
 constexpr uint32_t kCompressedInputSize = 512u * 1024;
 // The text a compressed stream may unpack to. Sizes in the container format are 32-bit, so no
@@ -209,12 +213,22 @@ public:
             }
         }
         m_fedBefore = true;
-        if (xmlParseChunk(m_context, reinterpret_cast<const char*>(bytes), static_cast<int>(count),
-                          0) != 0) {
-            ReportParseError();
-            return false;
+        // libxml2 looks over all the text it holds unparsed at every call (it searches the end of
+        // a tag from the back), so a tag far longer than a slice, a long value, would take time
+        // in the square of its length. While it holds more than a slice, the bytes are gathered
+        // until they are as many as it holds and fed together: the calls then grow
+        // geometrically.
+        const size_t held = m_context->input != nullptr
+                                ? static_cast<size_t>(m_context->input->end - m_context->input->cur)
+                                : 0;
+        if (held <= m_sliceSize && m_gathered.empty()) {
+            return Parse(bytes, count, false);
         }
-        return true;
+        m_gathered.insert(m_gathered.end(), bytes, bytes + count);
+        if (m_gathered.size() < std::min(held, kLargestGathering)) {
+            return true;
+        }
+        return FeedGathered();
     }
 
     // Ends the document. A document that ended early fails here; after the callbacks asked to
@@ -225,14 +239,39 @@ public:
             xmlStopParser(m_context);
             return true;
         }
-        if (xmlParseChunk(m_context, nullptr, 0, 1) != 0) {
+        if (!FeedGathered()) {
+            return false;
+        }
+        if (ShouldStop()) {
+            xmlStopParser(m_context);
+            return true;
+        }
+        return Parse(nullptr, 0, true);
+    }
+
+private:
+    // One call of the parser; false after a parse error (logged here).
+    bool Parse(const uint8_t* bytes, size_t count, bool terminate)
+    {
+        if (xmlParseChunk(m_context, reinterpret_cast<const char*>(bytes), static_cast<int>(count),
+                          terminate ? 1 : 0) != 0) {
             ReportParseError();
             return false;
         }
         return true;
     }
 
-private:
+    // Feeds the bytes gathered, if any, and lets their memory go.
+    bool FeedGathered()
+    {
+        if (m_gathered.empty()) {
+            return true;
+        }
+        std::vector<uint8_t> gathered;
+        gathered.swap(m_gathered);
+        return Parse(gathered.data(), gathered.size(), false);
+    }
+
     void ReportParseError()
     {
         wxLogError("Failed to parse xml of project file. File is corrupt.");
@@ -252,6 +291,8 @@ private:
     TProgressRelay& m_relay;
     uint32_t m_sliceSize;
     bool m_fedBefore = false;
+    // Bytes held back from the parser while it holds a long tag unparsed (see Feed).
+    std::vector<uint8_t> m_gathered;
     xmlParserCtxtPtr m_context = nullptr;
     TProjectReaderState* m_previousState = nullptr;
 };

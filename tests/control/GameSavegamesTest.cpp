@@ -188,8 +188,8 @@ TEST_F(GameSavegamesTest, TheBlockingTextLoadsAsTheBlockingTextWhateverAScriptWr
 // The game is saved on the beach with "Departures" at 0; the scene left for the load counts a
 // departure as it ends and says so, and the beach's begin actions start a marker, and another
 // one when a departure was counted. The load shows the beach with "Departures" at 0: the scene
-// left ended once, on the game before the savegame's state was read in, and the beach, which
-// had begun before the save, does not begin again.
+// left ended once, on the game before the savegame's state was read in, and the beach begins
+// again on the restored state, where no departure was counted.
 TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
 {
     const TOrvaneObject departures = AddValue("Departures", 0);
@@ -223,14 +223,16 @@ TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
         EXPECT_EQ(Scene().IsMenu(), false);
         EXPECT_EQ(departures.GetInt(kValueInteger), 0);
         EXPECT_EQ(CountLogged(wxLOG_Message, std::string("Left ") + left.scene), 1);
-        EXPECT_EQ(Markers(), std::vector<std::string>{});
+        EXPECT_EQ(Markers(), std::vector<std::string>{"Beach began"});
         Frame();
     }
 }
 
 // The lighthouse's begin action pauses two seconds and then counts an entry. Saved while it
-// pauses, the load restores it, and it counts the entry once, when its pause is over; saved
-// after it ended, the load starts it no more.
+// pauses, the load restores it, the scene's showing does not start it again, and it counts the
+// entry once, when its pause is over; saved after it ended, the restore has it no more, and the
+// scene's showing starts it again, as showing the scene always does. The restore's observer sees
+// the state the savegame holds, before the begin actions start.
 TEST_F(GameSavegamesTest, TheRestoredScenesBeginActionsRunAsTheSavegameSays)
 {
     TOrvaneObject entries = AddValue("Entries", 0);
@@ -242,10 +244,11 @@ TEST_F(GameSavegamesTest, TheRestoredScenesBeginActionsRunAsTheSavegameSays)
     {
         const char* what;
         int32_t savedAfterMs;
-        std::vector<std::string> runningAfterLoad;
+        std::vector<std::string> runningAfterRestore;
         int32_t entriesAtTheSave;
-    } cases[] = {{"saved while it pauses", 500, {"Enter"}, 0},
-                 {"saved after it ended", 3000, {}, 1}};
+        int32_t entriesInTheEnd;
+    } cases[] = {{"saved while it pauses", 500, {"Enter"}, 0, 1},
+                 {"saved after it ended", 3000, {}, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         entries.SetInt(kValueInteger, 0, kWriteSilently);
@@ -262,15 +265,19 @@ TEST_F(GameSavegamesTest, TheRestoredScenesBeginActionsRunAsTheSavegameSays)
             Frame();
         }
         ASSERT_EQ(entries.GetInt(kValueInteger), 1);
+        std::vector<std::string> restored = {"not observed"};
+        Control().SetRestoredObserver([&] { restored = RunningNames(); });
         Control().LoadSavegameFromAction(kBookmark);
+        Control().SetRestoredObserver(nullptr);
+        EXPECT_EQ(restored, c.runningAfterRestore);
         EXPECT_TRUE(Scene().Equals(lighthouse));
-        EXPECT_EQ(RunningNames(), c.runningAfterLoad);
+        EXPECT_EQ(RunningNames(), std::vector<std::string>{"Enter"});
         EXPECT_EQ(entries.GetInt(kValueInteger), c.entriesAtTheSave);
         for (int32_t frame = 0; frame < 40; ++frame) {
             m_clock.Advance(100);
             Frame();
         }
-        EXPECT_EQ(entries.GetInt(kValueInteger), 1);
+        EXPECT_EQ(entries.GetInt(kValueInteger), c.entriesInTheEnd);
     }
 }
 

@@ -5,6 +5,7 @@
 // left changes as it ends gives way to the savegame's state, which the first frame after the load
 // shows. Leaving the logbook for a load still takes its page number away.
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -168,6 +169,65 @@ TEST_F(PlayerSavegameLoadTest, NothingTheSceneLeftDoesAsItEndsOutlastsALoad)
                   test.pageNumberStops)
             << log;
     }
+}
+
+// Two begin actions more on the beach: one counts its runs in a global and ends, the other counts
+// and then pauses 100 seconds.
+void AddCountingBeginActions(TOrvaneGame& project)
+{
+    TOrvaneObject game;
+    project.GetGameObject(game);
+    TOrvaneObject beach;
+    ASSERT_TRUE(game.FindInLinkList("Beach", kGameScenes, beach));
+    const struct
+    {
+        const char* name;
+        const char* code;
+        bool waits;
+    } actions[] = {
+        {"Count and end", "endedRuns = (endedRuns or 0) + 1 print('Begin test: ended ' .. endedRuns)",
+         false},
+        {"Count and wait",
+         "waitingRuns = (waitingRuns or 0) + 1 print('Begin test: waiting ' .. waitingRuns)",
+         true},
+    };
+    for (const auto& made : actions) {
+        TOrvaneObject action = AddDemoRecord(project, eActions, beach, kSceneActions, made.name);
+        action.SetInt(kActionExecutionType, eAtBeginningOfScene, kWriteSilently);
+        AddDemoLuaPart(project, action, "Count", made.code);
+        if (made.waits) {
+            TOrvaneObject pause = AddDemoPart(project, action, PAUSE, "Wait");
+            pause.SetInt(kPartIntegerA, 100, kWriteSilently);
+            // Integer B 1: the pause counts seconds.
+            pause.SetInt(kPartIntegerB, 1, kWriteSilently);
+        }
+    }
+}
+
+// A load shows the restored scene as a scene change shows it: its begin actions run, and one
+// that the savegame restored as running goes on instead of starting again. Saved on the beach and
+// loaded there, in the same process and as the start of a new one, the action that ended runs
+// once more and the one that pauses does not.
+TEST_F(PlayerSavegameLoadTest, ALoadRunsTheRestoredScenesBeginActionsThatAreNotRunning)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {}, AddCountingBeginActions);
+    const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
+    const int status = m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"},
+                                  kQuietStart + "save=savegame0@6;load=savegame0@12;frames=16");
+    EXPECT_TRUE(ExitedWith(status, 0)) << m_user.Output();
+    const std::string played = ReadText(log);
+    EXPECT_EQ(LinesAfter(played, "Begin test: "),
+              (std::vector<std::string>{"ended 1", "waiting 1", "ended 2"}))
+        << played;
+
+    std::filesystem::remove(log);
+    const int started =
+        m_user.Run({"-w", "-nv", "-ll", "info", "-s", "0", game + "/demo.orv"}, "frames=4");
+    EXPECT_TRUE(ExitedWith(started, 0)) << m_user.Output();
+    const std::string resumed = ReadText(log);
+    EXPECT_EQ(LinesAfter(resumed, "Begin test: "), std::vector<std::string>{"ended 2"})
+        << resumed;
 }
 
 } // namespace

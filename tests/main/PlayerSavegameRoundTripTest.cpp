@@ -26,6 +26,7 @@
 #include "data/ProjectComparison.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoTexts.h"
+#include "support/GameStateListing.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
@@ -44,14 +45,21 @@ std::string AfterName(int32_t frame)
     return "after-" + std::to_string(frame) + ".txt";
 }
 
-// The items that save bookmark N at the frame, list the state, load the bookmark and list the
-// state again.
+// The listing as the load's restore left the game, before the restored scene's begin actions.
+std::string RestoredName(int32_t frame)
+{
+    return "restored-" + std::to_string(frame) + ".txt";
+}
+
+// The items that save bookmark N at the frame, list the state, load the bookmark (listing the
+// state as its restore leaves the game) and list the state again after the whole load.
 std::string RoundTripItems(const TPlayerUser& user, int32_t frame, int32_t bookmark)
 {
     const std::string at = "@" + std::to_string(frame) + ";";
     const std::string name = "bookmark" + std::to_string(bookmark);
-    return "save=" + name + at + "state=" + user.File(BeforeName(frame)) + at + "load=" + name +
-           at + "state=" + user.File(AfterName(frame)) + at;
+    return "save=" + name + at + "state=" + user.File(BeforeName(frame)) + at +
+           "restored=" + user.File(RestoredName(frame)) + at + "load=" + name + at +
+           "state=" + user.File(AfterName(frame)) + at;
 }
 
 // The frames between two regular moments: 50, or the number that ROUND_TRIP_STEP sets for a
@@ -72,12 +80,12 @@ class PlayerSavegameRoundTripTest : public PlayerRunTest
 {
 protected:
     // Loads the bookmark as the first thing of a new player process, in its first frame, and
-    // returns the state listed right after; empty (with a failure) when the run fails.
+    // returns the state listed as its restore left the game; empty (with a failure) when the run fails.
     std::string ListLoadedByANewProcess(const std::vector<std::string>& language, int32_t bookmark)
     {
         const std::string path = m_user.File("new-" + std::to_string(bookmark) + ".txt");
-        const std::string items =
-            "load=bookmark" + std::to_string(bookmark) + "@1;state=" + path + "@1;frames=1";
+        const std::string items = "restored=" + path + "@1;load=bookmark" +
+                                  std::to_string(bookmark) + "@1;frames=1";
         EXPECT_TRUE(ExitedWith(m_user.RunDemoInWindow(language, items), 0)) << m_user.Output();
         const std::string listing = ReadText(path);
         EXPECT_FALSE(listing.empty()) << "bookmark " << bookmark << " was not listed";
@@ -204,10 +212,18 @@ protected:
             dialogs += Contains(before, "\ndialog record = -\n") ? 0 : 1;
             // The game record's cutscene action (field 633) is set while a cutscene runs.
             cutscenes += Contains(before, "\ngame T633 = (-1:-1)\n") ? 0 : 1;
-            const std::string difference =
-                FirstDifferentLine(before, ReadText(m_user.File(AfterName(frame))));
-            if (!difference.empty()) {
-                differences.push_back("frame " + std::to_string(frame) + ": " + difference);
+            // The restore brings the saved state back; the demo's begin actions, which the load
+            // runs again, leave it as they find it.
+            const std::pair<std::string, std::string> compared[] = {
+                {"restored", FirstDifferentLine(
+                                 WithoutSceneChanging(before),
+                                 WithoutSceneChanging(ReadText(m_user.File(RestoredName(frame)))))},
+                {"loaded", FirstDifferentLine(before, ReadText(m_user.File(AfterName(frame))))}};
+            for (const auto& [name, difference] : compared) {
+                if (!difference.empty()) {
+                    differences.push_back("frame " + std::to_string(frame) + " " + name + ": " +
+                                          difference);
+                }
             }
             // The first bookmark of each scene shown is loaded by a new process too.
             const size_t at = before.find("\nscene record = ");
@@ -223,8 +239,9 @@ protected:
             const auto moment =
                 std::find_if(bookmarks.begin(), bookmarks.end(),
                              [number](const auto& b) { return b.second == number; });
-            EXPECT_EQ(FirstDifferentLine(ReadText(m_user.File(BeforeName(moment->first))),
-                                         ListLoadedByANewProcess(language, number)),
+            EXPECT_EQ(FirstDifferentLine(
+                          WithoutSceneChanging(ReadText(m_user.File(BeforeName(moment->first)))),
+                          WithoutSceneChanging(ListLoadedByANewProcess(language, number))),
                       "")
                 << "a new process loads another state than the one saved";
         }
@@ -266,7 +283,7 @@ TEST_F(PlayerSavegameRoundTripTest, EveryMomentOfTheGermanPlaythroughLoadsAsSave
 }
 
 // A few moments, each a run of its own, loaded at once in the process that saved and as the
-// first thing of a new one: the two listings right after the load are the same.
+// first thing of a new one: the two listings as the restore leaves the game are the same.
 TEST_F(PlayerSavegameRoundTripTest, ALoadInANewProcessMeetsTheLoadInTheSavingOne)
 {
     const std::string toTheGull = kQuietStart + "click=" + PointItem(CommandButtonCentre(2)) +
@@ -293,12 +310,14 @@ TEST_F(PlayerSavegameRoundTripTest, ALoadInANewProcessMeetsTheLoadInTheSavingOne
         const std::string at = "@" + std::to_string(moment.frame) + ";";
         const std::string saving = m_user.File("saving.txt");
         ASSERT_TRUE(ExitedWith(
-            m_user.RunDemoInWindow({}, moment.items + "save=bookmark1" + at + "load=bookmark1" +
-                                           at + "state=" + saving + at +
+            m_user.RunDemoInWindow({}, moment.items + "save=bookmark1" + at + "restored=" +
+                                           saving + at + "load=bookmark1" + at +
                                            "frames=" + std::to_string(moment.frame)),
             0))
             << m_user.Output();
-        EXPECT_EQ(FirstDifferentLine(ReadText(saving), ListLoadedByANewProcess({}, 1)), "")
+        EXPECT_EQ(FirstDifferentLine(WithoutSceneChanging(ReadText(saving)),
+                                     WithoutSceneChanging(ListLoadedByANewProcess({}, 1))),
+                  "")
             << "(expected: loaded by the saving process, found: loaded by a new one)";
     }
 }

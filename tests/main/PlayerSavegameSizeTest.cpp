@@ -20,29 +20,37 @@ namespace {
 constexpr double kRunLimit = 600.0;
 
 // The handler makes the text of the bytes in its second frame and writes "changed" over it in
-// its tenth; a load takes the frame count back, and the local flag keeps the change to one.
+// its tenth; a load takes the frame count back, and the local flag keeps the change to one. The
+// process that made the text compares with it; a new one, which cannot hold two such texts
+// under the script's memory ceiling, looks at its length and a thousand pieces.
 std::string SizeScript(size_t bytes)
 {
     const std::string piece = "Gull <&\\\"> \\226\\130\\172 ~~~\\t\\r\\n";
-    const std::string count = std::to_string(bytes / 20);
-    return "local piece = \"" + piece +
-           "\"\n"
+    return "local piece = \"" + piece + "\"\n" +
+           "local count = " + std::to_string(bytes / 20) +
+           "\n"
+           "local expected = nil\n"
            "local seen = nil\n"
            "local changed = false\n"
+           "local function isWhole(text)\n"
+           "  if expected ~= nil then return text == expected end\n"
+           "  if #text ~= 20 * count then return false end\n"
+           "  for i = 0, 999 do\n"
+           "    local at = math.floor(i * count / 1000) * 20 + 1\n"
+           "    if text:sub(at, at + 19) ~= piece then return false end\n"
+           "  end\n"
+           "  return true\n"
+           "end\n"
            "sizeFrames = 0\n"
            "function onSizeTestMainLoop()\n"
            "  onDemoMainLoop()\n"
            "  sizeFrames = sizeFrames + 1\n"
-           "  if sizeFrames == 2 then bigText = string.rep(piece, " +
-           count +
-           ") end\n"
+           "  if sizeFrames == 2 then expected = string.rep(piece, count) bigText = expected end\n"
            "  if sizeFrames == 10 and not changed then bigText = 'changed' changed = true end\n"
            "  if bigText ~= seen then\n"
            "    seen = bigText\n"
-           "    local whole = bigText == string.rep(piece, " +
-           count +
-           ")\n"
-           "    print('Size test: ' .. #bigText .. ' bytes, ' .. (whole and 'whole' or 'other'))\n"
+           "    print('Size test: ' .. #bigText .. ' bytes, ' .. (isWhole(bigText) and 'whole' or "
+           "'other'))\n"
            "  end\n"
            "end\n"
            "registerEventHandler('mainLoop', 'onSizeTestMainLoop')\n";

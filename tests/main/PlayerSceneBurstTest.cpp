@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "data/TableIds.h"
 #include "demo/DemoRecords.h"
 #include "support/FieldIds.h"
+#include "support/GameStateListing.h"
+#include "data/ProjectComparison.h"
 #include "support/ProgramRun.h"
 
 namespace scene_burst {
@@ -193,6 +196,44 @@ TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach
     EXPECT_TRUE(std::filesystem::exists(directory + "Savegames/bookmark03.dat"));
     EXPECT_LE(burstSeconds, 1.5 * plainSeconds)
         << "with the handler " << burstSeconds << " s, without it " << plainSeconds << " s";
+}
+
+// Saved and loaded in one frame while the handler changes the scene on every animation start: the
+// restore's rebuild starts the scene's animations, whose handlers ask for changes, and those wait
+// until the load is over. The restore leaves the game on the scene saved, with its scroll, and
+// the changes follow. (What else the handlers do in the restore acts on the game half restored.)
+TEST_F(PlayerSceneBurstTest, ChangesAskedForDuringALoadWaitUntilTheRestoreIsOver)
+{
+    const std::string game = m_user.File("game");
+    WriteDemoWithScripts(game, {kBurstScript}, AddBurstSave);
+    const std::string saved = m_user.File("saved.txt");
+    const std::string restored = m_user.File("restored.txt");
+    const std::string items = "save=bookmark1@30;state=" + saved + "@30;restored=" + restored +
+                              "@30;load=bookmark1@30;frames=34";
+    const int status = m_user.Run({"-w", "-nv", "-ll", "info", game + "/demo.orv"}, items);
+    EXPECT_TRUE(ExitedWith(status, 0)) << m_user.Output();
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    ASSERT_TRUE(Contains(log, "Burst change ")) << log;
+    const std::string listing = ReadText(saved);
+    const std::string restoredListing = ReadText(restored);
+    ASSERT_FALSE(listing.empty());
+    ASSERT_FALSE(restoredListing.empty()) << log;
+    const auto sceneLines = [](const std::string& text) {
+        std::string lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) {
+            if (line.starts_with("scene record") || line.starts_with("scene played") ||
+                line.starts_with("scene scroll")) {
+                lines += line + "\n";
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(sceneLines(restoredListing), sceneLines(listing));
+    // The changes asked for in the restore ran after it, as the chain that the player allows.
+    const size_t load = log.rfind("SortLinks finished");
+    ASSERT_NE(load, std::string::npos) << log;
+    EXPECT_TRUE(Contains(log.substr(load), "Burst change ")) << log.substr(load);
 }
 
 // SIGTERM while the handler's chain of changes runs: the player drops the changes kept and ends

@@ -534,3 +534,13 @@ std::string ListGameState(TGameControl& control)
     }
     return TLister(control).Run();
 }
+
+std::string WithoutSceneChanging(std::string listing)
+{
+    const std::string line = "\nscene changing = ";
+    const size_t at = listing.find(line);
+    if (at != std::string::npos) {
+        listing.erase(at, listing.find('\n', at + 1) - at);
+    }
+    return listing;
+}

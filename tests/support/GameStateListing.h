@@ -49,3 +49,7 @@ extern const std::vector<TTransientStateField> kTransientStateFields;
 // The game's state, sorted and stable: the same state gives the same text in any process. The
 // listing changes nothing (the dialog chooser is reached through a non-const accessor).
 std::string ListGameState(TGameControl& control);
+// The listing without the scene's changing flag. A load's restore leaves the game inside the
+// change that shows the restored scene, which the load completes after the scene's begin actions
+// (TGameControl::SetRestoredObserver): a listing taken there is compared without it.
+std::string WithoutSceneChanging(std::string listing);

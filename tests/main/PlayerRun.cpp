@@ -379,8 +379,29 @@ bool FindDemoLine(const TShotPixels& shot, const std::string& line, const TRect&
             samples.push_back(point);
         }
     }
+    // Places are tried row by row from the area's top left, as the first point of the line's ink
+    // finds ink: most places have none there, and a tight scan of the row passes them over (a
+    // search over the whole picture takes the shots of a playthrough minutes otherwise).
+    const TPoint first = ink.empty() ? TPoint{0, 0} : ink.front();
+    const int32_t right = area.x + area.width;
     for (int32_t top = area.y; top < area.y + area.height; ++top) {
-        for (int32_t left = area.x; left < area.x + area.width; ++left) {
+        const int32_t y = top + first.y;
+        if (!ink.empty() && (y < 0 || y >= height)) {
+            continue;
+        }
+        const uint8_t* row = inkAt.data() + static_cast<size_t>(std::max(y, 0)) * width;
+        for (int32_t left = area.x; left < right; ++left) {
+            if (!ink.empty()) {
+                int32_t x = std::max(left + first.x, 0);
+                const int32_t end = std::min(right + first.x, width);
+                while (x < end && row[x] == 0) {
+                    ++x;
+                }
+                if (x >= end) {
+                    break;
+                }
+                left = x - first.x;
+            }
             if (std::all_of(samples.begin(), samples.end(), [&](const auto& point) {
                     return isInk(left + point.first, top + point.second);
                 })) {

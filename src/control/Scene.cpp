@@ -234,8 +234,7 @@ void TGScene::LeaveBeforeRestore()
     }
 }
 
-void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType,
-                              bool stepRunning)
+void TGScene::RunSceneActions(const TOrvaneObject& scene, int32_t executionType, bool stepRunning)
 {
     TObjectVector actions;
     scene.GetSortedLinkList(kSceneActions, actions);

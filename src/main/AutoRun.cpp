@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -770,9 +770,8 @@ void TAutoRun::RunSavegameItem(const TSavegameItem& item)
 #ifdef ORV_AUTORUN_STATE_LISTING
         if (!m_restoredStatePath.empty()) {
             const wxString path = std::exchange(m_restoredStatePath, wxString());
-            g_gameControl->SetRestoredObserver([path] {
-                WriteTextFile(path, wxString::FromUTF8(ListGameState(*g_gameControl)));
-            });
+            g_gameControl->SetRestoredObserver(
+                [path] { WriteTextFile(path, wxString::FromUTF8(ListGameState(*g_gameControl))); });
         }
 #endif
         g_gameControl->LoadSavegame(slot);

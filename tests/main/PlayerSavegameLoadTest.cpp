@@ -185,11 +185,10 @@ void AddCountingBeginActions(TOrvaneGame& project)
         const char* code;
         bool waits;
     } actions[] = {
-        {"Count and end", "endedRuns = (endedRuns or 0) + 1 print('Begin test: ended ' .. endedRuns)",
-         false},
+        {"Count and end",
+         "endedRuns = (endedRuns or 0) + 1 print('Begin test: ended ' .. endedRuns)", false},
         {"Count and wait",
-         "waitingRuns = (waitingRuns or 0) + 1 print('Begin test: waiting ' .. waitingRuns)",
-         true},
+         "waitingRuns = (waitingRuns or 0) + 1 print('Begin test: waiting ' .. waitingRuns)", true},
     };
     for (const auto& made : actions) {
         TOrvaneObject action = AddDemoRecord(project, eActions, beach, kSceneActions, made.name);
@@ -226,8 +225,7 @@ TEST_F(PlayerSavegameLoadTest, ALoadRunsTheRestoredScenesBeginActionsThatAreNotR
         m_user.Run({"-w", "-nv", "-ll", "info", "-s", "0", game + "/demo.orv"}, "frames=4");
     EXPECT_TRUE(ExitedWith(started, 0)) << m_user.Output();
     const std::string resumed = ReadText(log);
-    EXPECT_EQ(LinesAfter(resumed, "Begin test: "), std::vector<std::string>{"ended 2"})
-        << resumed;
+    EXPECT_EQ(LinesAfter(resumed, "Begin test: "), std::vector<std::string>{"ended 2"}) << resumed;
 }
 
 } // namespace

@@ -80,12 +80,13 @@ class PlayerSavegameRoundTripTest : public PlayerRunTest
 {
 protected:
     // Loads the bookmark as the first thing of a new player process, in its first frame, and
-    // returns the state listed as its restore left the game; empty (with a failure) when the run fails.
+    // returns the state listed as its restore left the game; empty (with a failure) when the run
+    // fails.
     std::string ListLoadedByANewProcess(const std::vector<std::string>& language, int32_t bookmark)
     {
         const std::string path = m_user.File("new-" + std::to_string(bookmark) + ".txt");
-        const std::string items = "restored=" + path + "@1;load=bookmark" +
-                                  std::to_string(bookmark) + "@1;frames=1";
+        const std::string items =
+            "restored=" + path + "@1;load=bookmark" + std::to_string(bookmark) + "@1;frames=1";
         EXPECT_TRUE(ExitedWith(m_user.RunDemoInWindow(language, items), 0)) << m_user.Output();
         const std::string listing = ReadText(path);
         EXPECT_FALSE(listing.empty()) << "bookmark " << bookmark << " was not listed";
@@ -310,8 +311,8 @@ TEST_F(PlayerSavegameRoundTripTest, ALoadInANewProcessMeetsTheLoadInTheSavingOne
         const std::string at = "@" + std::to_string(moment.frame) + ";";
         const std::string saving = m_user.File("saving.txt");
         ASSERT_TRUE(ExitedWith(
-            m_user.RunDemoInWindow({}, moment.items + "save=bookmark1" + at + "restored=" +
-                                           saving + at + "load=bookmark1" + at +
+            m_user.RunDemoInWindow({}, moment.items + "save=bookmark1" + at + "restored=" + saving +
+                                           at + "load=bookmark1" + at +
                                            "frames=" + std::to_string(moment.frame)),
             0))
             << m_user.Output();

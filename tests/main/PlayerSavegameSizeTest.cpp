@@ -4,9 +4,9 @@
 // time the text it holds differs from the one it last saw.
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 
 #include "PlayerRun.h"
@@ -26,8 +26,7 @@ constexpr double kRunLimit = 600.0;
 std::string SizeScript(size_t bytes)
 {
     const std::string piece = "Gull <&\\\"> \\226\\130\\172 ~~~\\t\\r\\n";
-    return "local piece = \"" + piece + "\"\n" +
-           "local count = " + std::to_string(bytes / 20) +
+    return "local piece = \"" + piece + "\"\n" + "local count = " + std::to_string(bytes / 20) +
            "\n"
            "local expected = nil\n"
            "local seen = nil\n"
@@ -77,9 +76,9 @@ protected:
             ASSERT_TRUE(player.Started());
             const int status = player.WaitForEnd(kRunLimit);
             ASSERT_TRUE(ExitedWith(status, 0)) << status << "\n" << m_user.Output();
-            std::cout << "save and load of " << bytes << " bytes in one process: "
-                      << SecondsSince(started) << " s, peak " << player.PeakKilobytes() / 1024
-                      << " MB\n";
+            std::cout << "save and load of " << bytes
+                      << " bytes in one process: " << SecondsSince(started) << " s, peak "
+                      << player.PeakKilobytes() / 1024 << " MB\n";
         }
         const std::string played = ReadText(log);
         const size_t made = played.find(whole);
@@ -96,9 +95,8 @@ protected:
         ASSERT_TRUE(player.Started());
         const int status = player.WaitForEnd(kRunLimit);
         ASSERT_TRUE(ExitedWith(status, 0)) << status << "\n" << m_user.Output();
-        std::cout << "start from the savegame of " << bytes
-                  << " bytes: " << SecondsSince(started) << " s, peak "
-                  << player.PeakKilobytes() / 1024 << " MB\n";
+        std::cout << "start from the savegame of " << bytes << " bytes: " << SecondsSince(started)
+                  << " s, peak " << player.PeakKilobytes() / 1024 << " MB\n";
         const std::string resumed = ReadText(log);
         EXPECT_TRUE(Contains(resumed, whole)) << resumed.substr(0, 20000);
         EXPECT_FALSE(Contains(resumed, "Error: ")) << resumed.substr(0, 20000);

@@ -18,13 +18,13 @@
 #include "data/ActionPartCommands.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/ProjectComparison.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "demo/DemoRecords.h"
 #include "support/FieldIds.h"
 #include "support/GameStateListing.h"
-#include "data/ProjectComparison.h"
 #include "support/ProgramRun.h"
 
 namespace scene_burst {
@@ -243,9 +243,9 @@ TEST_F(PlayerSceneBurstTest, SigtermInTheMiddleOfAChainOfSceneChangesEndsThePlay
     const std::string game = m_user.File("game");
     WriteDemoWithScripts(game, {kBurstScript}, AddBurstSave);
     const std::string log = m_user.UserDirectory(m_demo) + "messages.log";
-    const pid_t player = StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", game + "/demo.orv"},
-                                      WithoutLeakCheck(m_user.Environment("frames=100000")),
-                                      m_user.OutputPath());
+    const pid_t player =
+        StartProgram(kPlayer, {"-w", "-nv", "-ll", "info", game + "/demo.orv"},
+                     WithoutLeakCheck(m_user.Environment("frames=100000")), m_user.OutputPath());
     ASSERT_GT(player, 0);
     ASSERT_TRUE(WaitForText(log, "Burst change 3 ")) << ReadText(log);
     const auto signalled = std::chrono::steady_clock::now();

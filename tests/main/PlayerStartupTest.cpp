@@ -481,10 +481,10 @@ TEST_F(PlayerStartupTest, AnEndAskedForDuringTheStartUpEndsThePlayerWithinTwoSec
             arguments.push_back("-nv");
         }
         arguments.push_back(loading ? bigGame + "/demo.orv" : kDemo);
-        const pid_t player =
-            StartProgram(kPlayer, arguments,
-                         WithoutLeakCheck(m_user.Environment(loading ? "" : "videoshot=" + videoShot + "@300")),
-                         m_user.OutputPath());
+        const pid_t player = StartProgram(
+            kPlayer, arguments,
+            WithoutLeakCheck(m_user.Environment(loading ? "" : "videoshot=" + videoShot + "@300")),
+            m_user.OutputPath());
         ASSERT_GT(player, 0);
         // The loading screen shows once the renderer is ready, and the end is asked for when the
         // reader is a third into the game data, inside the table of unused values; the intro has

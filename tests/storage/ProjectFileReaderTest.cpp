@@ -514,9 +514,8 @@ TEST_F(ProjectFileReaderTest, TextsBeyondLibxml2sDefaultLimitsReadBack)
         TOrvaneObject before;
         Target().CreateObject(before, kRooms, TOrvaneObject(), -1);
         TLogCapture log;
-        ASSERT_TRUE(
-            Read(Target(), Store(text, storage, 1u << 20), StorageFlags(storage), eReadSavegame,
-                 true));
+        ASSERT_TRUE(Read(Target(), Store(text, storage, 1u << 20), StorageFlags(storage),
+                         eReadSavegame, true));
         EXPECT_EQ(CountAtLeast(log, wxLOG_Warning), 0u);
         TOrvaneObject read;
         ASSERT_TRUE(Target().ResolveLink(hall.GetObjectLink(), read, true));
@@ -545,12 +544,10 @@ TEST_F(ProjectFileReaderTest, HostileDocumentsFailQuicklyWithTheirReason)
          "<!DOCTYPE T33>\n<T33 T17=\"158\"><T601 T19=\"0\"><T611 T13=\"0\" T4=\"" + longValue +
              "\"/></T601></T33>",
          "The XML parser stopped at line 2: "},
-        {"elements nested 200,000 deep",
-         Document(true, "<T601 T19=\"0\"><T611 T13=\"0\">" + deep),
+        {"elements nested 200,000 deep", Document(true, "<T601 T19=\"0\"><T611 T13=\"0\">" + deep),
          "Error reading project file. The elements nest deeper than 256 levels, which no project "
          "file or savegame does."},
-        {"a tag's name beyond libxml2's default limit",
-         Document(true, "<" + longName + "/>"),
+        {"a tag's name beyond libxml2's default limit", Document(true, "<" + longName + "/>"),
          "Error reading project file. Failed to get table " + std::string(100, 'N') +
              "... (identifier -2)."},
     };

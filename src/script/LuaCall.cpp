@@ -87,7 +87,21 @@ void EnterEngineWork()
     }
 }
 
-// Whether the running entry must stop; the first look at the clock starts the entry's time.
+// Whether the running entry's time has passed; the first look at the clock starts it.
+bool DeadlinePassed()
+{
+    if (!g_deadlineArmed) {
+        return false;
+    }
+    const int64_t now = ReadRunningCounter();
+    if (!g_deadlineSet) {
+        g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
+        g_deadlineSet = true;
+    }
+    return now >= g_deadline;
+}
+
+// Whether the running entry must stop.
 TLuaStop FindStop()
 {
     if (g_entryDepth == 0) {
@@ -96,15 +110,7 @@ TLuaStop FindStop()
     if (PollTerminationRequest()) {
         return TLuaStop::ePlayerEnding;
     }
-    if (!g_deadlineArmed) {
-        return TLuaStop::eNone;
-    }
-    const int64_t now = ReadRunningCounter();
-    if (!g_deadlineSet) {
-        g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
-        g_deadlineSet = true;
-    }
-    return now < g_deadline ? TLuaStop::eNone : TLuaStop::eTimeUp;
+    return DeadlinePassed() ? TLuaStop::eTimeUp : TLuaStop::eNone;
 }
 
 void RunawayHook(lua_State* L, lua_Debug* debug);
@@ -440,19 +446,7 @@ bool IsLuaTimeUp()
     if (g_entryDepth == 0) {
         return false;
     }
-    if (IsTerminationRequested()) {
-        g_luaTimeUp = true;
-        return true;
-    }
-    if (!g_deadlineArmed) {
-        return false;
-    }
-    const int64_t now = ReadRunningCounter();
-    if (!g_deadlineSet) {
-        g_deadline = now + int64_t{g_timeLimitMs} * (ReadPerformanceFrequency() / 1000);
-        g_deadlineSet = true;
-    }
-    g_luaTimeUp = now >= g_deadline;
+    g_luaTimeUp = IsTerminationRequested() || DeadlinePassed();
     return g_luaTimeUp;
 }
 

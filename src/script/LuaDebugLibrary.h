@@ -7,8 +7,8 @@
 // in Lua's. debug.setlocal refuses frames of C functions and the interpreter's own values
 // ("(*temporary)", the loops' counters); debug.setfenv and setmetatable refuse C functions,
 // userdata and the engine's metatables (getupvalue and setupvalue are Lua's own, which leave C
-// functions' upvalues alone); getregistry gives a table of the scripts' own with "_LOADED"; traceback starts at level 0 at
-// the least. Main thread only.
+// functions' upvalues alone); getregistry gives a table of the scripts' own with "_LOADED";
+// traceback starts at level 0 at the least. Main thread only.
 #pragma once
 
 #include <lua.hpp>

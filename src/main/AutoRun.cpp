@@ -89,16 +89,26 @@ int32_t KeyOfName(const wxString& name)
 // move the game's pointer away from where the run put it.
 constexpr uint32_t kScriptedMouse = 0x5C12u;
 
-int SDLCALL KeepScriptedPointerEvents(void* /*data*/, SDL_Event* event)
+// A scripted run keeps the window's focus: under a shared test display the windows of other
+// players take it as they open, and a window without it is paced at 50 ms a pass and muted, which
+// would make the run's frames and sounds depend on what else runs beside it. With pointer items
+// (data not null) it owns the pointer as well.
+int SDLCALL KeepScriptedEvents(void* data, SDL_Event* event)
 {
+    const bool ownsPointer = data != nullptr;
     switch (event->type) {
+    case SDL_WINDOWEVENT:
+        return event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       event->window.event == SDL_WINDOWEVENT_FOCUS_LOST
+                   ? 0
+                   : 1;
     case SDL_MOUSEMOTION:
-        return event->motion.which == kScriptedMouse ? 1 : 0;
+        return !ownsPointer || event->motion.which == kScriptedMouse ? 1 : 0;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        return event->button.which == kScriptedMouse ? 1 : 0;
+        return !ownsPointer || event->button.which == kScriptedMouse ? 1 : 0;
     case SDL_MOUSEWHEEL:
-        return event->wheel.which == kScriptedMouse ? 1 : 0;
+        return !ownsPointer || event->wheel.which == kScriptedMouse ? 1 : 0;
     default:
         return 1;
     }
@@ -456,10 +466,12 @@ bool TAutoRun::HasPointerItems() const
     });
 }
 
-void TAutoRun::ClaimPointer() const
+void TAutoRun::ClaimWindow() const
 {
-    if (HasPointerItems()) {
-        SDL_SetEventFilter(KeepScriptedPointerEvents, nullptr);
+    if (m_active) {
+        // The filter's data only says whether the pointer is the run's.
+        static int ownsPointer = 1;
+        SDL_SetEventFilter(KeepScriptedEvents, HasPointerItems() ? &ownsPointer : nullptr);
     }
 }
 
@@ -746,7 +758,7 @@ TAutoRun ReadAutoRunFromEnvironment()
     if (const char* text = std::getenv("ORPLAYER_AUTORUN")) {
         run.Parse(wxString::FromUTF8(text));
     }
-    run.ClaimPointer();
+    run.ClaimWindow();
     return run;
 }
 

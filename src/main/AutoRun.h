@@ -46,7 +46,8 @@
 // The pointer and key items of one frame are pushed in their written order. A point outside the
 // game is not understood: a negative one when the run is read, any other when its frame comes.
 // Pushed events carry the window's id; the pointer itself is never moved. A run with pointer
-// items owns the pointer: the real pointer's motion, button and wheel events are dropped.
+// items owns the pointer: the real pointer's motion, button and wheel events are dropped. Any
+// run keeps the window focused: the display's focus events are dropped.
 // It watches the main loop and the video player as their observer and quits through the game
 // control. The start-up plays the intro, so the run is read before it. Main thread only.
 #pragma once
@@ -72,8 +73,10 @@ public:
     bool IsActive() const { return m_active; }
     // True when the run has items that move the pointer or press its buttons.
     bool HasPointerItems() const;
-    // Drops the real pointer's events when the run has pointer items; after SDL's start.
-    void ClaimPointer() const;
+    // Keeps the window's focus events from the loop, so that the run is paced and heard as a
+    // focused window whatever else shares the display, and drops the real pointer's events when
+    // the run has pointer items; after SDL's start, when the run has items.
+    void ClaimWindow() const;
     // Gives the scripts the run's time limit, when it has one; before the scripts start.
     void ApplyScriptLimit() const;
 

@@ -231,8 +231,10 @@ TEST(AutoRunTest, AMoveReachesItsGamePointThroughTheLoop)
 
 // A run with pointer items owns the pointer: the real pointer's events (under a shared test
 // display it enters the window whenever another window closes) no longer reach the loop, and
-// a run without them leaves the pointer alone.
-TEST(AutoRunTest, ARunWithPointerItemsKeepsTheRealPointersEventsOut)
+// a run without them leaves the pointer alone. Either keeps the window's focus, which the
+// windows of other players on the display would take: a window without it is paced at 50 ms a
+// pass and muted.
+TEST(AutoRunTest, ARunKeepsTheWindowsFocusAndWithPointerItemsTheRealPointersEventsOut)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     TCallLog log;
@@ -254,14 +256,22 @@ TEST(AutoRunTest, ARunWithPointerItemsKeepsTheRealPointersEventsOut)
         loop.SetPacing(false);
         TAutoRun run;
         ASSERT_TRUE(run.Parse(pointer ? "move=639,0@1;tap=Space@1" : "tap=Space@1"));
-        run.ClaimPointer();
+        run.ClaimWindow();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         run.OnFramePainted(1);
         const int expected = pointer ? 0 : 1;
         EXPECT_EQ(pushReal(SDL_MOUSEMOTION), expected);
         EXPECT_EQ(pushReal(SDL_MOUSEBUTTONDOWN), expected);
         EXPECT_EQ(pushReal(SDL_MOUSEWHEEL), expected);
+        for (const uint8_t focus : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = focus;
+            EXPECT_EQ(SDL_PushEvent(&event), 0) << static_cast<int>(focus);
+        }
         ASSERT_TRUE(loop.RunPass());
+        EXPECT_EQ(g_hasFocus, 1);
+        EXPECT_FALSE(holder.control->GetSound()->IsMuted());
         EXPECT_EQ(loop.GetMousePosition(), pointer ? (TPoint{639, 0}) : (TPoint{320, 240}));
         SDL_Event key{};
         EXPECT_EQ(SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0);

@@ -5,6 +5,7 @@
 // the player normally within two seconds. A handler that loads a savegame whenever a line starts,
 // with a savegame that restores the action about to say the line, loads it once: the load that
 // the restored line asks for is dropped with one warning, and the game goes on.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "PlayerRun.h"
+#include "WatchedPlayer.h"
 #include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/OrvaneGame.h"
@@ -147,26 +149,14 @@ void AddSavedLine(TOrvaneGame& project)
     AddBookmarkAction(project, "Load the saved line", kLoadPart, kLineBookmark);
 }
 
-int CountOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 using PlayerSceneBurstTest = PlayerRunTest;
 
 // The same 200 frames with and without the handler: each chain of changes switches through its
 // scenes, running their actions, and fades only into the last one, so the run with the handler
 // takes at most half as long again. Each of a chain's changes used to fade and capture the
-// screen twice, which held a frame for ten seconds and more.
+// screen twice, which held a frame for ten seconds and more. The game without the handler runs
+// before and after the other, which is held against the slower of the two: the machine may be
+// busier during one run than during another.
 TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach)
 {
     TPlayerUser plainUser;
@@ -175,15 +165,18 @@ TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach
     const std::string burst = m_user.File("game");
     WriteDemoWithScripts(burst, {kBurstScript}, AddBurstSave);
     const std::string items = "frames=" + std::to_string(kFrames);
+    const auto runPlain = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = plainUser.Run({"-w", "-nv", "-ll", "info", plain + "/demo.orv"}, items);
+        EXPECT_TRUE(ExitedWith(status, 0)) << plainUser.Output();
+        return SecondsSince(start);
+    };
 
-    auto start = std::chrono::steady_clock::now();
-    const int plainStatus = plainUser.Run({"-w", "-nv", "-ll", "info", plain + "/demo.orv"}, items);
-    const double plainSeconds = SecondsSince(start);
-    EXPECT_TRUE(ExitedWith(plainStatus, 0)) << plainUser.Output();
-
-    start = std::chrono::steady_clock::now();
+    const double plainBefore = runPlain();
+    const auto start = std::chrono::steady_clock::now();
     const int burstStatus = m_user.Run({"-w", "-nv", "-ll", "info", burst + "/demo.orv"}, items);
     const double burstSeconds = SecondsSince(start);
+    const double plainAfter = runPlain();
     const std::string output = m_user.Output();
     EXPECT_TRUE(ExitedWith(burstStatus, 0)) << output;
     EXPECT_FALSE(Contains(output, "runtime error:")) << output;
@@ -192,10 +185,11 @@ TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach
     const std::string directory = m_user.UserDirectory(m_demo);
     const std::string log = ReadText(directory + "messages.log");
     // The handler made a chain as long as the player lets one be, and saved the game.
-    EXPECT_GE(CountOf(log, "scene changes in a row"), 1) << log;
+    EXPECT_GE(CountOf(log, "scene changes in a row"), 1u) << log;
     EXPECT_TRUE(std::filesystem::exists(directory + "Savegames/bookmark03.dat"));
-    EXPECT_LE(burstSeconds, 1.5 * plainSeconds)
-        << "with the handler " << burstSeconds << " s, without it " << plainSeconds << " s";
+    EXPECT_LE(burstSeconds, 1.5 * std::max(plainBefore, plainAfter))
+        << "with the handler " << burstSeconds << " s, without it " << plainBefore << " s and "
+        << plainAfter << " s";
 }
 
 // Saved and loaded in one frame while the handler changes the scene on every animation start: the
@@ -271,9 +265,9 @@ TEST_F(PlayerSceneBurstTest, ALineWhoseStartLoadsTheSavegameThatSaysItLoadsItOnc
     EXPECT_FALSE(Contains(output, "runtime error:")) << output;
     EXPECT_FALSE(Contains(output, "AddressSanitizer")) << output;
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    EXPECT_EQ(CountOf(log, "Line started: Saved line\n"), 2) << log;
-    EXPECT_EQ(CountOf(log, "is not loaded"), 1) << log;
-    EXPECT_EQ(CountOf(log, "bookmark05.dat' is not loaded"), 1) << log;
+    EXPECT_EQ(CountOf(log, "Line started: Saved line\n"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "is not loaded"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "bookmark05.dat' is not loaded"), 1u) << log;
     EXPECT_TRUE(Contains(log, "Line stopped: Saved line\n")) << log;
 }
 

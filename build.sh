@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place.
-#   ./build.sh play [GAME]   install what is missing, build the player and the demo game of the
-#                            release preset and play the demo game (or GAME) in a window
+#   ./build.sh play [OPTIONS] [GAME]
+#                            install what is missing, build the player and the demo game of the
+#                            release preset and play the demo game (or GAME) in a window, with
+#                            the player's OPTIONS (-l Deutsch, -s 0)
 #   ./build.sh test          install what is missing, build and run every test (the threads tests
 #                            also under ThreadSanitizer) and the short fuzz runs; on two cores
 #                            about 33 minutes with an empty compiler cache, 26 once the cache holds
@@ -9,11 +11,17 @@
 #                            the fuzz runs taking 25 of them
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
-# A game named on the command line is relative to where the script was called from, so its path
-# is made full before the script changes to its own directory.
+# What follows "play" goes to the player. Its last argument is the game when it names a file;
+# that name is relative to where the script was called from, so its path is made full before the
+# script changes to its own directory.
 game=""
-if [ "${1:-play}" = play ] && [ -n "${2:-}" ]; then
-    game=$(realpath "$2")
+player_options=()
+if [ "${1:-play}" = play ] && [ $# -gt 1 ]; then
+    player_options=("${@:2}")
+    if [ -f "${!#}" ]; then
+        game=$(realpath "${!#}")
+        unset 'player_options[-1]'
+    fi
 fi
 cd "$(dirname "$0")"
 
@@ -184,7 +192,7 @@ case "$command" in
         if [ -z "$game" ]; then
             game=$(realpath build/release/games/demo/demo.orv)
         fi
-        exec build/release/src/main/orplayer -w "$game"
+        exec build/release/src/main/orplayer -w "${player_options[@]}" "$game"
         ;;
     test)
         timed install install_packages
@@ -201,7 +209,7 @@ case "$command" in
         done
         ;;
     *)
-        echo "Usage: $0 play [GAME] | test | bench" >&2
+        echo "Usage: $0 play [OPTIONS] [GAME] | test | bench" >&2
         exit 2
         ;;
 esac

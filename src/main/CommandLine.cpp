@@ -6,12 +6,15 @@
 #include <vector>
 #include <wx/cmdline.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 
 #include "platform/Environment.h"
 
 namespace {
 
 const wxCmdLineEntryDesc kCommandLineTable[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "show this help message", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, "w", "window", "no full screen", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "ns", "nosounds", "disable sounds", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "nv", "novideos", "disable videos", wxCMD_LINE_VAL_NONE, 0},
@@ -60,7 +63,56 @@ int FindValue(const wxString& value, std::initializer_list<const char*> names)
     return -1;
 }
 
+// The arguments name files, and file names are UTF-8 to the player, so they are decoded as UTF-8
+// here. The parser's own decoding follows the locale's character set, which under "C" or with no
+// locale turns every letter beyond ASCII into others and the file is not found.
+class TDecodedArguments
+{
+public:
+    // Warns about each argument after the program's that is not valid UTF-8 when asked to.
+    TDecodedArguments(int argc, char** argv, bool warn) : m_arguments(std::max(argc, 0))
+    {
+        for (int i = 0; i < argc; ++i) {
+            if (!DecodeUtf8(argv[i], m_arguments[i]) && i > 0 && warn) {
+                wxLogWarning("The command line argument '%s' is not valid UTF-8; each byte that "
+                             "does not fit was replaced.",
+                             m_arguments[i]);
+            }
+            m_pointers.push_back(const_cast<wxChar*>(m_arguments[i].wc_str()));
+        }
+        m_pointers.push_back(nullptr);
+    }
+
+    int Count() const { return static_cast<int>(m_arguments.size()); }
+    wxChar** Vector() { return m_pointers.data(); }
+
+private:
+    std::vector<wxString> m_arguments;
+    std::vector<wxChar*> m_pointers;
+};
+
 } // namespace
+
+bool ShowUsageWhenAsked(int argc, char** argv)
+{
+    // The parse that applies the options says what it does not understand: this one, which only
+    // looks for the help, says nothing.
+    class TSilentOutput : public wxMessageOutput
+    {
+    protected:
+        void Output(const wxString& /*text*/) override {}
+    };
+    TDecodedArguments arguments(argc, argv, false);
+    wxCmdLineParser parser(kCommandLineTable, arguments.Count(), arguments.Vector());
+    TSilentOutput silent;
+    wxMessageOutput* const output = wxMessageOutput::Set(&silent);
+    const bool asked = parser.Parse(false) == -1;
+    wxMessageOutput::Set(output);
+    if (asked) {
+        parser.Usage();
+    }
+    return asked;
+}
 
 const wxCmdLineEntryDesc* GetCommandLineTable()
 {
@@ -71,21 +123,8 @@ TCommandLineResult ParseCommandLine(int argc, char** argv, TStartupSettings& set
                                     TCommandLineMarks& marks)
 {
     TCommandLineResult result;
-    // The arguments name files, and file names are UTF-8 to the player, so they are decoded as
-    // UTF-8 here. The parser's own decoding follows the locale's character set, which under "C"
-    // or with no locale turns every letter beyond ASCII into others and the file is not found.
-    std::vector<wxString> arguments(std::max(argc, 0));
-    std::vector<wxChar*> pointers;
-    for (int i = 0; i < argc; ++i) {
-        if (!DecodeUtf8(argv[i], arguments[i]) && i > 0) {
-            wxLogWarning("The command line argument '%s' is not valid UTF-8; each byte that does "
-                         "not fit was replaced.",
-                         arguments[i]);
-        }
-        pointers.push_back(const_cast<wxChar*>(arguments[i].wc_str()));
-    }
-    pointers.push_back(nullptr);
-    wxCmdLineParser parser(kCommandLineTable, argc, pointers.data());
+    TDecodedArguments arguments(argc, argv, true);
+    wxCmdLineParser parser(kCommandLineTable, arguments.Count(), arguments.Vector());
     if (parser.Parse(true) != 0) {
         result.parsed = false;
         return result;

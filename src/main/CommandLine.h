@@ -19,6 +19,10 @@ struct TCommandLineResult
     bool resolutionGiven = false;
 };
 
+// Whether the arguments (argc of them, the program first) ask for the usage with "-h" or
+// "--help"; the usage is printed then, and the player ends before it starts anything.
+bool ShowUsageWhenAsked(int argc, char** argv);
+
 // The table, ending with its terminating entry.
 const struct wxCmdLineEntryDesc* GetCommandLineTable();
 

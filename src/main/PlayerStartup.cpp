@@ -208,6 +208,10 @@ TPlayerStart InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc
     SetLogLevel(ToLogLevel(settings.logLevel));
     SetTableSortingEnabled(true);
 
+    if (!commandLine.parsed && settings.gameFileName.empty()) {
+        return TPlayerStart::Refused;
+    }
+
     step.emplace(TStartupStep::GameFile);
     auto* control = new THGameControl();
 

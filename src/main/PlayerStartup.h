@@ -47,6 +47,9 @@ enum class TPlayerStart
     Running,
     // The start-up failed; the reasons are logged.
     Failed,
+    // The parser refused the command line (it printed why, with the usage) and no game file was
+    // named elsewhere: the player ends with status 1 and nothing more to say.
+    Refused,
     // An end was asked for (SIGTERM, SIGINT, the window's close) and the start-up stopped at its
     // next step: the player ends as after a quit.
     Ended

@@ -177,3 +177,55 @@ TEST_F(PlayerStartMessagesTest, AGameFileThatCannotBeOpenedIsToldWithTheSystemsR
 }
 
 } // namespace
+
+// "-h" and "--help" print the usage and end with 0 before anything starts, the display included.
+// An option that the parser does not understand is named in one line with the usage, no option is
+// applied, and where no game is named otherwise (no "config.ini" in the start directory) the
+// player ends there: it said before that a game file '' could not be loaded, and that the start
+// failed.
+TEST_F(PlayerStartMessagesTest, HelpPrintsTheUsageAndAnOptionNotUnderstoodIsNamedOnce)
+{
+    struct TCase
+    {
+        std::vector<std::string> arguments;
+        // Only the help needs no display.
+        bool display;
+        int status;
+        // The parser's line, for an option it does not understand.
+        const char* named;
+    };
+    const TCase cases[] = {
+        {{"-h"}, false, 0, nullptr},
+        {{"--help"}, false, 0, nullptr},
+        {{"-w", "--help", "-l", "Deutsch", kDemo}, false, 0, nullptr},
+        {{"--frobnicate"}, true, 1, "Unknown long option 'frobnicate'"},
+        {{"-w", "-q"}, true, 1, "Unknown option 'q'"},
+    };
+    const std::string start = m_user.File("start");
+    std::filesystem::create_directory(start);
+    for (const TCase& run : cases) {
+        std::string arguments;
+        for (const std::string& argument : run.arguments) {
+            arguments += argument + " ";
+        }
+        SCOPED_TRACE(arguments);
+        std::vector<std::string> environment = m_user.Environment("frames=3");
+        if (!run.display) {
+            environment = SetOver(environment, {"DISPLAY=", "SDL_VIDEODRIVER="});
+        }
+        EXPECT_TRUE(ExitedWith(
+            RunProgram(kPlayer, run.arguments, environment, m_user.OutputPath(), kTimeLimit, start),
+            run.status));
+        const std::string output = m_user.Output();
+        EXPECT_TRUE(Contains(output, "Usage: ")) << output;
+        EXPECT_TRUE(Contains(output, "--help")) << output;
+        EXPECT_TRUE(Contains(output, "--savegame")) << output;
+        EXPECT_FALSE(Contains(output, "Loading game from file")) << output;
+        EXPECT_FALSE(Contains(output, "Init failed")) << output;
+        if (run.named != nullptr) {
+            EXPECT_EQ(CountOf(output, run.named), 1u) << output;
+        } else {
+            EXPECT_FALSE(Contains(output, "Error")) << output;
+        }
+    }
+}

@@ -5,7 +5,8 @@
 // video opens on a display only, never on its off-screen or dummy driver unless SDL_VIDEODRIVER
 // names it. Exit status 0 after a normal end (also one asked for during the start-up) or the
 // status a script gave os.exit, 1 when no display opens or SDL or the start-up fails, 255 (-1)
-// when another instance runs.
+// when another instance runs. With "-h" or "--help" it prints its usage and ends with 0 before
+// anything starts.
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "control/GameControl.h"
 #include "main/AutoRun.h"
+#include "main/CommandLine.h"
 #include "main/MainLoop.h"
 #include "main/PlayerStartup.h"
 #include "media/VideoPlayer.h"
@@ -33,6 +35,9 @@ int main(int argc, char** argv)
 {
     SetPlayerCrashDumpWriter(&g_crashDumpWriter);
     wxInitialize();
+    if (ShowUsageWhenAsked(argc, argv)) {
+        return 0;
+    }
     auto guard = std::make_unique<TSingleInstanceGuard>();
     if (guard->Acquire("Quillon-" + wxGetUserId()) == TInstanceGuardResult::AnotherInstance) {
         return -1;
@@ -66,8 +71,10 @@ int main(int argc, char** argv)
     TWindowSize windowSize;
     TWindowSize gameSize;
     const TPlayerStart start = InitPlayer(windowSize, gameSize, argc, argv);
-    if (start == TPlayerStart::Failed) {
-        wxLogError("Init failed, could not load game");
+    if (start == TPlayerStart::Failed || start == TPlayerStart::Refused) {
+        if (start == TPlayerStart::Failed) {
+            wxLogError("Init failed, could not load game");
+        }
         NoteShutdownBegun();
         ShutdownPlayer();
         std::exit(1);

@@ -7,6 +7,7 @@
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
+#include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
 #include "demo/DemoFieldIds.h"
@@ -276,6 +277,9 @@ private:
     {
         TOrvaneObject action =
             AddDemoRecord(m_project, eActions, thing, actionsField, name.utf8_str());
+        // The schema gives an action its execution type only under an object: an answer of a
+        // character says it runs for its command itself.
+        action.SetInt(kActionExecutionType, eExecutionTypeActionCommand, kWriteSilently);
         action.SetLink(kActionCommand, command, false);
         if (anyItem) {
             action.SetLinkAny(kActionItem, false);

@@ -373,6 +373,36 @@ TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGe
     EXPECT_TRUE(said) << "the keeper says nothing about the gull";
 }
 
+// Rover answers "Look at", "Use" and "Talk to" with a line of the keeper's once the keeper has
+// walked to him. His answers had no execution type (the schema gives one only to an object's
+// actions), so none ran, and "Use" and "Talk to" stayed chosen after the walk.
+TEST_F(PlayerTextsTest, RoverAnswersEachCommandWithALine)
+{
+    const std::string rover = PointItem({kRoverStart.x, kRoverStart.y - 40});
+    std::string items = kQuietStart + "trace=action@5;";
+    // The first walk, round the boat from the keeper's place, is the longest; the others start
+    // beside Rover. Each line is moved on with Space before the next command.
+    int32_t frame = 6;
+    for (const int32_t command : {0, 1, 2}) {
+        items += "click=" + PointItem(CommandButtonCentre(command)) + "@" + std::to_string(frame) +
+                 ";click=" + rover + "@" + std::to_string(frame + 2) + ";";
+        frame += command == 0 ? 900 : 300;
+        items += "tap=Space@" + std::to_string(frame - 10) + ";";
+    }
+    ASSERT_TRUE(Run({"-ll", "info"}, items + "frames=" + std::to_string(frame)));
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    for (const std::string action : {"Look at Rover", "Use Rover", "Talk to Rover"}) {
+        const std::string name = "Action \"" + action + "\"";
+        bool said = false;
+        for (size_t line = log.find(name); line != std::string::npos;
+             line = log.find(name, line + 1)) {
+            const std::string text = log.substr(line, log.find('\n', line) - line);
+            said = said || Contains(text, "(command " + std::to_string(DISPLAY_TEXT) + ")");
+        }
+        EXPECT_TRUE(said) << action << ": the keeper says nothing\n" << log;
+    }
+}
+
 // The keeper's greeting is saved on its second segment (the opening line and the greeting's
 // first segment skipped) and moved on to its end. The bookmark loaded, the next frame shows the
 // second segment again over the keeper, who talks in it as he did when it was saved; moved on to

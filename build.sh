@@ -29,7 +29,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache clang-14 lld-14 libclang-rt-14-dev
     libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev
     liblua5.1-0-dev libglew-dev libsquish-dev libassimp-dev libglm-dev
-    libsfml-dev libopenal-dev libsndfile1-dev libogg-dev
+    libsfml-dev libopenal-dev libsndfile1-dev libogg-dev libasound2-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
     libsdl2-dev libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth mesa-utils libgl1-mesa-dri iso-codes

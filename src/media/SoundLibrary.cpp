@@ -3,8 +3,13 @@
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/System/Err.hpp>
 #include <algorithm>
+#include <alsa/asoundlib.h>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <streambuf>
+#include <wx/log.h>
 
 #include "media/SndfileReader.h"
 #include "platform/LibraryLog.h"
@@ -55,6 +60,35 @@ private:
     TLibraryLog m_log;
 };
 
+// ALSA's library, which OpenAL and SDL load to look for a device, writes its errors to standard
+// error unless told otherwise. The handler is the library's, for the whole process and any
+// thread: the log lives as long.
+TLibraryLog& AlsaLog()
+{
+    static TLibraryLog* const log =
+        new TLibraryLog("ALSA sound library", TLibraryLog::kDefaultCapacity, TLogLevel::Info);
+    return *log;
+}
+
+void PassAlsaLine(const char* /*file*/, int /*line*/, const char* /*function*/, int error,
+                  const char* format, ...)
+{
+    char text[TLibraryLog::kMaxLineLength];
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::string line(text, static_cast<size_t>(std::clamp<int>(written, 0, sizeof text - 1)));
+    if (error != 0) {
+        line += std::string(": ") + snd_strerror(error);
+    }
+    line += '\n';
+    AlsaLog().Write(line.data(), line.size());
+}
+
+// Whether the player has said that it plays without sound.
+std::atomic<bool> g_withoutSoundTold{false};
+
 } // namespace
 
 void PrepareSoundLibrary()
@@ -65,6 +99,7 @@ void PrepareSoundLibrary()
         // clean-up at exit.
         static TSFMLErrorLog* const errorLog = new TSFMLErrorLog();
         sf::err().rdbuf(errorLog);
+        snd_lib_error_set_handler(&PassAlsaLine);
         // SFML adds its own readers behind every reader registered before its first use, and
         // asks them in order: libsndfile's reader is asked first and claims only what SFML's
         // readers would refuse, since SFML's WAV reader takes every RIFF WAVE file and then
@@ -81,4 +116,14 @@ std::string CaptureSoundLibraryMessages(const std::function<void()>& work)
     work();
     t_captured = outer;
     return captured;
+}
+
+void TellPlayingWithoutSound(const wxString& message)
+{
+    // The text is an argument, never part of the format.
+    if (!g_withoutSoundTold.exchange(true)) {
+        wxLogWarning("%s", message);
+    } else {
+        wxLogMessage("%s", message);
+    }
 }

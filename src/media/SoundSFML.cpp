@@ -286,12 +286,11 @@ void TSoundSFML::CheckDevice()
     m_disabled = true;
     const std::string& cause = m_device->GetFailureText();
     if (cause.empty()) {
-        wxLogWarning("No audio device could be opened; the game plays without sound.");
+        TellPlayingWithoutSound("No audio device could be opened; the game plays without sound.");
     } else {
-        // The library's text is an argument, never part of the format.
-        wxLogWarning("No audio device could be opened (the audio library says: %s); the game "
-                     "plays without sound.",
-                     wxString::FromUTF8(cause));
+        TellPlayingWithoutSound(wxString::Format("No audio device could be opened (the audio "
+                                                 "library says: %s); the game plays without sound.",
+                                                 wxString::FromUTF8(cause)));
     }
 }
 

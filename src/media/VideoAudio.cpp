@@ -8,14 +8,13 @@
 #include <wx/log.h>
 
 #include "media/SoundInterface.h"
+#include "media/SoundLibrary.h"
 #include "media/VideoPlayback.h"
 #include "media/VideoPlayer.h"
 
 namespace {
 
 std::atomic<TAudioDeviceOpener> g_opener{nullptr};
-// Whether a video has warned that no audio device could be opened.
-std::atomic<bool> g_deviceFailureTold{false};
 
 // The channel count to try after the index's count was refused; 0 ends the search.
 constexpr int kNextChannelCount[] = {0, 0, 1, 6, 2, 6, 4, 6};
@@ -68,26 +67,19 @@ int OpenAudioDevice(TVideoPlayback& playback, const AVChannelLayout& wantedLayou
     while ((opener != nullptr ? opener(&wanted, &obtained) : SDL_OpenAudio(&wanted, &obtained)) <
            0) {
         const wxString cause = wxString::FromUTF8(SDL_GetError());
+        // A device that takes fewer channels is no fault: the search goes on, and only its end
+        // without a device is told as a warning, once, with the game's own (SoundLibrary.h).
+        wxLogMessage("OpenAudio (%d channels): %s", static_cast<int>(wanted.channels), cause);
         const int next = kNextChannelCount[std::min<int>(wanted.channels, 7)];
         if (next == 0) {
-            // The game's sound says once that it plays without a device; a video says it once
-            // as well, and every later one only at info level.
-            const wxString message = wxString::Format(
+            wxLogMessage("No more channel combinations to try, audio open failed");
+            TellPlayingWithoutSound(wxString::Format(
                 "The video '%s' plays without sound: no audio device could be opened (SDL says: "
                 "%s).",
-                playback.name, cause);
-            if (!g_deviceFailureTold.exchange(true)) {
-                wxLogWarning("%s", message);
-            } else {
-                wxLogMessage("%s", message);
-            }
+                playback.name, cause));
             av_channel_layout_uninit(&layout);
             return -1;
         }
-        // A device that takes fewer channels is no fault: the search goes on.
-        wxLogMessage("The audio device refused %d channels for the video '%s' (SDL says: %s); "
-                     "%d are asked for instead.",
-                     static_cast<int>(wanted.channels), playback.name, cause, next);
         wanted.channels = static_cast<Uint8>(next);
         av_channel_layout_uninit(&layout);
         layout = DefaultLayout(next);

@@ -32,8 +32,8 @@ wxString FromLibraryText(const std::string& text)
 
 } // namespace
 
-TLibraryLog::TLibraryLog(const wxString& name, size_t capacity)
-    : m_name(name), m_prefix(name.Left(1).Upper() + name.Mid(1) + ": "),
+TLibraryLog::TLibraryLog(const wxString& name, size_t capacity, TLogLevel level)
+    : m_name(name), m_level(level), m_prefix(name.Left(1).Upper() + name.Mid(1) + ": "),
       m_capacity(std::max<size_t>(capacity, 1))
 {
     TLibraryLogList& list = LibraryLogs();
@@ -98,17 +98,18 @@ void TLibraryLog::Flush()
         std::erase_if(m_partials, [](const auto& partial) { return partial.second.empty(); });
     }
     // Logged without the lock: the library's threads go on writing meanwhile.
+    const wxLogLevel level = m_level == TLogLevel::Info ? wxLOG_Info : wxLOG_Warning;
     for (const TLine& line : lines) {
         // The library's text is an argument, never part of the format.
         if (line.count == 1) {
-            wxLogWarning("%s", line.message);
+            wxLogGeneric(level, "%s", line.message);
         } else {
-            wxLogWarning("%s (%llu times)", line.message,
+            wxLogGeneric(level, "%s (%llu times)", line.message,
                          static_cast<unsigned long long>(line.count));
         }
     }
     if (dropped > 0) {
-        wxLogWarning("%llu lines from the %s were dropped.",
+        wxLogGeneric(level, "%llu lines from the %s were dropped.",
                      static_cast<unsigned long long>(dropped), m_name);
     }
 }

@@ -1,5 +1,6 @@
 // The lines that a library writes to an error stream of its own, on any of its threads, on their
-// way into the player's log as warnings. wxWidgets keeps the messages of every thread but the
+// way into the player's log as warnings (or as info lines, for a library that says much where
+// the player says what matters itself). wxWidgets keeps the messages of every thread but the
 // main one in a buffer without bound until the main thread flushes the log, so a library thread
 // that writes faster than the main thread logs would hold a frame for ever. Here a line written
 // again while it waits is only counted, and once the capacity is reached further lines are only
@@ -20,6 +21,8 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "platform/Log.h"
+
 class TLibraryLog
 {
 public:
@@ -30,7 +33,8 @@ public:
 
     // The name says whose lines they are, in lower case ("audio library"): each line is logged
     // behind it ("Audio library: ..."), and the count of dropped lines names it.
-    explicit TLibraryLog(const wxString& name, size_t capacity = kDefaultCapacity);
+    explicit TLibraryLog(const wxString& name, size_t capacity = kDefaultCapacity,
+                         TLogLevel level = TLogLevel::Warning);
     // Takes the log out of FlushAll's list; its waiting lines are lost.
     ~TLibraryLog();
     TLibraryLog(const TLibraryLog&) = delete;
@@ -56,6 +60,7 @@ private:
     void AddLine(const std::string& line);
 
     const wxString m_name;
+    const TLogLevel m_level;
     // The name as each line begins with it.
     const wxString m_prefix;
     const size_t m_capacity;

@@ -178,7 +178,9 @@ std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings)
 {
     for (const std::string& setting : settings) {
-        const std::string name = setting.substr(0, setting.find('=') + 1);
+        const size_t equals = setting.find('=');
+        const std::string name =
+            equals == std::string::npos ? setting + "=" : setting.substr(0, equals + 1);
         std::erase_if(environment,
                       [&name](const std::string& item) { return item.starts_with(name); });
         environment.push_back(setting);

@@ -107,7 +107,8 @@ private:
     std::string m_runtime = m_root.File("runtime");
 };
 
-// The environment with each "NAME=VALUE" of the settings set over the setting of that name.
+// The environment with each "NAME=VALUE" of the settings set over the setting of that name; a
+// bare "NAME" takes the variable out of the program's environment (see StartProgram).
 std::vector<std::string> SetOver(std::vector<std::string> environment,
                                  const std::vector<std::string>& settings);
 

@@ -1,7 +1,7 @@
 // The player on a machine without a usable audio device, which OpenAL Soft shows when it is told
 // to use a backend that does not exist and SDL when its driver does not exist: one warning names
-// the cause for the game's sound and one for the intro's, and the game plays on as with the
-// no-sound switch, with a small log, the memory of a run with a device, and a termination
+// the cause, whichever of the game's sound and the intro's meets it first, and the game plays on as
+// with the no-sound switch, with a small log, the memory of a run with a device, and a termination
 // signal ending it at once. Each run is watched: a player whose log runs away is killed at once,
 // before it fills the disk or the memory.
 #include <chrono>
@@ -179,11 +179,9 @@ TEST_F(PlayerWithoutAudioDeviceTest, OneWarningAndTheGamePlaysAsWithoutSoundInLi
     EXPECT_LT(FileSize(log), 100u * 1024u);
     EXPECT_EQ(CountOf(text, "No audio device could be opened"), 1u) << text;
     EXPECT_FALSE(Contains(text, "Audio library")) << text;
-    // The intro's sound found no device either: the video says so once, as a warning like the
-    // sound object's, and not as errors for each channel count it asked for.
-    EXPECT_EQ(CountOf(text, "Warning: The video '"), 1u) << text;
-    EXPECT_EQ(CountOf(text, "plays without sound: no audio device could be opened (SDL says: "), 1u)
-        << text;
+    // The intro's sound found no device either: the player has said it plays without sound, and
+    // the video says so at info level only, not as errors for each channel count it asked for.
+    EXPECT_EQ(CountOf(text, "plays without sound"), 1u) << text;
     EXPECT_FALSE(Contains(text, "Error: ")) << text;
     EXPECT_EQ(ReadText(list), "No Loaded Sounds\n");
     EXPECT_LE(without.PeakKilobytes(), withDevice.PeakKilobytes() + 100 * 1024)
@@ -207,6 +205,32 @@ TEST_F(PlayerWithoutAudioDeviceTest, TerminationSignalEndsItWithinTwoSeconds)
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - signalled;
     EXPECT_TRUE(ExitedWith(player.Status(), 0)) << player.KilledWhy() << "\n" << m_user.Output();
     EXPECT_LT(taken.count(), 2.0) << "seconds from the signal to the end";
+}
+
+// A machine without a sound card as a player meets it, no driver named: ALSA's library, which
+// OpenAL and SDL try, and OpenAL write nothing to the terminal, the player warns once that it plays
+// without sound, and the info lines of the log hold the libraries' own words and the video's
+// tries. (A machine with a sound card opens it, and only the quiet terminal is checked.)
+TEST_F(PlayerWithoutAudioDeviceTest, NoSoundCardLeavesTheTerminalQuietAndWarnsOnce)
+{
+    const std::vector<std::string> environment =
+        SetOver(m_user.Environment("frames=60"), {"SDL_AUDIODRIVER", "ALSOFT_DRIVERS"});
+    TWatchedPlayer player(m_user, m_demo, {"-w", "-ll", "info", kPlainDemo}, environment);
+    player.WaitForEnd(kTimeLimit);
+    const std::string output = m_user.Output();
+    ASSERT_TRUE(ExitedWith(player.Status(), 0)) << player.KilledWhy() << "\n" << output;
+    EXPECT_FALSE(Contains(output, "ALSA lib")) << output;
+    EXPECT_FALSE(Contains(output, "AL lib")) << output;
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    if (!Contains(log, "plays without sound")) {
+        return;
+    }
+    EXPECT_EQ(CountOf(log, "Warning: "), 1u) << log;
+    EXPECT_EQ(CountOf(output, "Warning: "), 1u) << output;
+    EXPECT_EQ(CountOf(log, "plays without sound"), 2u) << log;
+    EXPECT_TRUE(Contains(log, "OpenAudio (")) << log;
+    EXPECT_EQ(CountOf(log, "No more channel combinations to try, audio open failed"), 1u) << log;
+    EXPECT_TRUE(Contains(log, "ALSA sound library: ")) << log;
 }
 
 } // namespace noaudio

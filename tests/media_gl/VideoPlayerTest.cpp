@@ -383,9 +383,8 @@ TEST_F(VideoPlayerTest, SixChannelsFallBackToFourThenStereo)
     // A device that takes fewer channels is no fault.
     for (const int refused : {6, 4}) {
         const std::string count = std::to_string(refused);
-        EXPECT_TRUE(log.ContainsPart(
-            wxLOG_Message, "The audio device refused " + count + " channels for the video '" +
-                               clip + "' (SDL says: " + count + " channels are too many)"));
+        EXPECT_TRUE(log.ContainsPart(wxLOG_Message, "OpenAudio (" + count + " channels): " + count +
+                                                        " channels are too many"));
     }
     for (const TLoggedMessage& message : log.Messages()) {
         EXPECT_GT(message.level, wxLOG_Warning) << message.text;

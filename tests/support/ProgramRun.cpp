@@ -36,7 +36,12 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& argu
             environmentTexts.push_back(text);
         }
     }
-    environmentTexts.insert(environmentTexts.end(), environment.begin(), environment.end());
+    // A bare name only takes its variable out.
+    for (const std::string& setting : environment) {
+        if (setting.find('=') != std::string::npos) {
+            environmentTexts.push_back(setting);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& text : environmentTexts) {
         envp.push_back(text.data());

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Starts the program with the arguments (the program's path is passed as the first one). The
-// environment is the current one with each "NAME=VALUE" of the list set over it. Standard input
+// environment is the current one with each "NAME=VALUE" of the list set over it, and without each
+// variable that the list gives as a bare "NAME". Standard input
 // is /dev/null; standard output and error go to the output file (created or emptied), or to
 // /dev/null when it is empty. The program starts in the working directory when one is given.
 // -1 when the child could not be started.

@@ -34,6 +34,10 @@ CrashDumpWriter g_crashDumpWriter("orplayer");
 int main(int argc, char** argv)
 {
     SetPlayerCrashDumpWriter(&g_crashDumpWriter);
+    // OpenAL writes its errors to standard error, several lines on every start without a sound
+    // card, where the player says once itself that it plays without sound. A level that the user
+    // set stays. Set before any thread runs, and before OpenAL reads it at its first call.
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
     wxInitialize();
     if (ShowUsageWhenAsked(argc, argv)) {
         return 0;

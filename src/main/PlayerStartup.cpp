@@ -1,8 +1,11 @@
 #include "main/PlayerStartup.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -132,6 +135,25 @@ void ReportOfferedOpenGL()
                    TGraphicsOGL::kNeededGLMajor, TGraphicsOGL::kNeededGLMinor,
                    wxString::FromUTF8(version));
     }
+}
+
+// Says that the savegame asked for on the command line does not exist, and which ones do.
+void WarnStartSavegameMissing(int32_t number)
+{
+    std::vector<int32_t> numbers;
+    ListSavegameNumbers(numbers);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    wxString there = "There are no savegames.";
+    if (!numbers.empty()) {
+        there = numbers.size() == 1 ? "There is savegame " : "There are savegames ";
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            there += wxString::Format(
+                i == 0 ? "%d" : (i + 1 == numbers.size() ? " and %d" : ", %d"), numbers[i]);
+        }
+        there += ".";
+    }
+    wxLogWarning("There is no savegame %d, so the game starts from its beginning. %s",
+                 static_cast<int>(number), there);
 }
 
 } // namespace
@@ -343,7 +365,11 @@ TPlayerStart InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc
     bool restored = false;
     if (settings.savegameNumber >= 0 && !PollTerminationRequest()) {
         TMSavegame slot(false, settings.savegameNumber, -1, -1);
-        restored = control->LoadSavegame(slot);
+        if (slot.FileExists()) {
+            restored = control->LoadSavegame(slot);
+        } else {
+            WarnStartSavegameMissing(settings.savegameNumber);
+        }
     }
     if (!restored && !PollTerminationRequest()) {
         step.emplace(TStartupStep::FirstScene);

@@ -87,3 +87,38 @@ TEST_F(PlayerSavegameStartTest, ASavegameMadeAfterAChosenLineStartsWithoutAWarni
 }
 
 } // namespace
+
+// "-s N" without a savegame N starts the game from its beginning with one warning that names N
+// and the savegames there are, and no error about a file that cannot be opened.
+TEST_F(PlayerSavegameStartTest, AMissingSavegameIsOneWarningNamingTheOnesThereAre)
+{
+    struct TCase
+    {
+        const char* savegames;
+        const char* there;
+    };
+    const TCase cases[] = {
+        {"", "There are no savegames."},
+        {"save=savegame5@2;", "There is savegame 5."},
+        {"save=savegame2@2;save=savegame5@3;save=savegame11@4;",
+         "There are savegames 2, 5 and 11."},
+    };
+    for (const TCase& run : cases) {
+        SCOPED_TRACE(run.there);
+        const TPlayerUser user;
+        if (run.savegames[0] != '\0') {
+            ASSERT_TRUE(ExitedWith(
+                user.Run({"-w", "-nv", kDemo}, std::string(run.savegames) + "frames=5"), 0))
+                << user.Output();
+        }
+        ASSERT_TRUE(ExitedWith(user.Run({"-w", "-nv", "-s", "7", kDemo}, "frames=5"), 0))
+            << user.Output();
+        const std::string log = ReadText(user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_TRUE(Contains(log, "Warning: There is no savegame 7, so the game starts from its "
+                                  "beginning. " +
+                                      std::string(run.there) + "\n"))
+            << log;
+        EXPECT_EQ(CountOf(log, "Warning: "), 1u) << log;
+        EXPECT_FALSE(Contains(log, "Error: ")) << log;
+    }
+}

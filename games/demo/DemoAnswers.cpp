@@ -19,8 +19,7 @@ namespace {
 // anonymous namespaces.
 namespace answers {
 
-// The item an action is for, and the characters' actions.
-constexpr int32_t kActionItem = 160;
+// The characters' actions.
 constexpr int32_t kCharacterActions = 280;
 // What the pointer hits while a command is active.
 constexpr int32_t kButtonHitMode = 336;

@@ -77,6 +77,8 @@ inline constexpr int32_t kConditionValue = 194;
 // Actions, their parts and text entries. Field 159 is a key action's key code, any other
 // action's execution type.
 inline constexpr int32_t kActionCommand = 161;
+// The item an action is for.
+inline constexpr int32_t kActionItem = 160;
 inline constexpr int32_t kActionExecutionType = 159;
 inline constexpr int32_t kActionKeyCode = 159;
 inline constexpr int32_t kPartIntegerB = 291;

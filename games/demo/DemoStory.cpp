@@ -20,8 +20,6 @@
 
 namespace {
 
-// The item an action is for.
-constexpr int32_t kActionItem = 160;
 // Buttons: the command kind, and the word between the item and the object.
 constexpr int32_t kButtonKind = 612;
 constexpr int32_t kButtonConnector = 296;

@@ -338,15 +338,19 @@ private:
                 SetWording(item->GetLink(kObjectNameText), kItemGermanNames[i]);
                 AddItemSpeech(*item, "Look at", *m_records.commands[0], kItemLookLines[i]);
                 if (item->GetName() != wxString::FromUTF8(kItemUsedWithOthers)) {
-                    AddItemSpeech(*item, "Use", *m_records.commands[1], kItemUseLines[i]);
+                    // "Use" alone chooses the item for "Use ... with ...": its line answers the
+                    // item used with itself.
+                    TOrvaneObject use =
+                        AddItemSpeech(*item, "Use", *m_records.commands[1], kItemUseLines[i]);
+                    use.SetLink(kActionItem, *item, false);
                 }
             }
         }
         OwnedPointerVectorClear(items);
     }
 
-    void AddItemSpeech(const TOrvaneObject& item, const char* verb, const TOrvaneObject& command,
-                       const TDemoWording& wording)
+    TOrvaneObject AddItemSpeech(const TOrvaneObject& item, const char* verb,
+                                const TOrvaneObject& command, const TDemoWording& wording)
     {
         TOrvaneObject action = Add(m_project, eActions, item, kObjectActions,
                                    wxString::Format("%s %s", verb, item.GetName()));
@@ -356,6 +360,7 @@ private:
         SetWording(text, wording);
         say.SetLink(kPartLinkB, *m_records.keeper, false);
         say.SetInt(kPartIntegerA, 0, kWriteSilently);
+        return action;
     }
 
     TOrvaneGame& m_project;

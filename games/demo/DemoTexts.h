@@ -55,8 +55,8 @@ inline constexpr TDemoWording kItemLookLines[] = {
     {"The key to the lighthouse.", "Der Schlüssel zum Leuchtturm."},
     {"A chart of the coast.", "Eine Karte der Küste."},
     {"A small storm lantern.", "Eine kleine Sturmlaterne."}};
-// The oil can is used with the lamp, which needs a use that takes the item along: it has no use
-// of its own, and its line here is never said.
+// "Use" on an item chooses it for "Use ... with ...", and its line here answers the item used with
+// itself. The oil can has no such use of its own, and its line here is never said.
 inline constexpr const char* kItemUsedWithOthers = "Oil can";
 inline constexpr TDemoWording kItemUseLines[] = {
     {"I need something to tie it to.", "Ich muss es irgendwo festbinden."},

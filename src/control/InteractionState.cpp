@@ -287,10 +287,12 @@ wxString InteractionState::BuildActionText() const
             text += item.GetDisplayName() + " " + command.GetCommandConnector() + " ";
         }
     }
-    if (m_saved != nullptr) {
-        text += m_saved->GetDisplayName();
-    } else if (m_underCursor != nullptr) {
-        text += m_underCursor->GetDisplayName();
+    // The item in use under the cursor is not named again: "Use Rope with", not "Use Rope with
+    // Rope".
+    const TManagedObject* const target = m_saved != nullptr ? m_saved : m_underCursor;
+    if (target != nullptr &&
+        (game.GetBool(kGameItemInUse) || !target->Equals(game.GetLink(kGameUsedItem)))) {
+        text += target->GetDisplayName();
     }
     return text;
 }

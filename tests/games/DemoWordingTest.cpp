@@ -59,7 +59,7 @@ TEST_F(DemoWordingTest, EveryTextSpeaksBothLanguages)
 // The game record's list of the items.
 constexpr int32_t kGameItemList = 349;
 
-TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
+TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndForUsingItWithItself)
 {
     TOrvaneObject keeper;
     ASSERT_TRUE(m_project.FindObjectByName("Keeper", eCharacters, keeper));
@@ -75,10 +75,12 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
             item.GetSortedLinkList(kObjectActions, actions);
             int32_t lines = 0;
             for (const TOrvaneObject* action : actions) {
-                // Its own look and use, not a use with another item.
+                // Its own look, and its use with itself: a use of its own without an item would
+                // keep it from being chosen for "Use ... with ...".
                 const TOrvaneObject with = action->GetLink(kActionItem);
-                if (action->GetLink(kActionCommand).GetName() != command || !with.IsNull() ||
-                    with.IsAny()) {
+                const bool own = std::string(command) == "Use" ? !with.IsAny() && with.Equals(item)
+                                                               : with.IsNull() && !with.IsAny();
+                if (action->GetLink(kActionCommand).GetName() != command || !own) {
                     continue;
                 }
                 TObjectVector parts;
@@ -95,8 +97,7 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndUsing)
                 OwnedPointerVectorClear(parts);
             }
             OwnedPointerVectorClear(actions);
-            // The item used with the lamp has no use of its own, which would keep it from being
-            // taken along.
+            // The item used with the lamp has no use with itself.
             const bool usedWithOthers = std::string(itemName) == kItemUsedWithOthers;
             EXPECT_EQ(lines, usedWithOthers && std::string(command) == "Use" ? 0 : 1);
         }

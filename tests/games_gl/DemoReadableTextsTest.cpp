@@ -249,7 +249,7 @@ TEST_F(DemoReadableTextsTest, TheGullAnswersOverItselfAndTheKeeperOverHimInTheir
     EXPECT_EQ(Count(frame, overKeeper, Rgb(kGullFontInk), 2), 0);
 }
 
-TEST_F(DemoReadableTextsTest, LookingAtOrUsingAnyItemMakesTheKeeperSayALine)
+TEST_F(DemoReadableTextsTest, LookingAtAnyItemOrUsingItWithItselfMakesTheKeeperSayALine)
 {
     for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
@@ -268,6 +268,13 @@ TEST_F(DemoReadableTextsTest, LookingAtOrUsingAnyItemMakesTheKeeperSayALine)
                 const int32_t before = BlockingTextId();
                 Control().GetInteraction().SetObjectUnderCursor(item);
                 Control().GetInteraction().InteractWithObjectUnderCursor(1);
+                if (std::string(command) == "Use") {
+                    // "Use" chooses the item for "Use ... with ...", and the item used with
+                    // itself gets the line.
+                    EXPECT_EQ(NextBlockingText(before), nullptr);
+                    EXPECT_TRUE(Game().GetLink(kGameUsedItem).Equals(*item));
+                    Control().GetInteraction().InteractWithObjectUnderCursor(1);
+                }
                 THText* said = NextBlockingText(before);
                 ASSERT_NE(said, nullptr);
                 EXPECT_EQ(said->GetOwnerCharacter(), &Keeper());

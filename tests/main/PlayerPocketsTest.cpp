@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "PlayerRun.h"
+#include "data/ActionPartCommands.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 
@@ -123,6 +124,33 @@ TEST_F(PlayerPocketsTest, EachScrollButtonNamesItselfUnderThePocketsWhileThePoin
         EXPECT_GE(contrast.ink - contrast.surroundings, 0.5)
             << "ink " << contrast.ink << ", surroundings " << contrast.surroundings;
     }
+}
+
+// "Use" and an item in the pockets choose the item: the bar reads "Use Rope with", also while the
+// pointer is over the rope itself (not "Use Rope with Rope"), and the next item clicked answers
+// the pair. The rope's own line used to answer "Use" at once, so only the oil can could be chosen.
+TEST_F(PlayerPocketsTest, UseThenAnItemChoosesItAndTheNextItemAnswersThePair)
+{
+    const auto slot = [](int32_t index) {
+        return PointItem(RectCentre(kSlotRects[index], kPocketsPosition));
+    };
+    const std::string chosen = File("chosen.png");
+    const std::string over = File("over-itself.png");
+    ASSERT_TRUE(Run({"-ll", "info"},
+                    kQuietStart + "trace=action@5;click=" + PointItem(CommandButtonCentre(1)) +
+                        "@6;click=" + slot(0) + "@8;move=" + PointItem(kAway) +
+                        "@9;shot=" + chosen + "@12;move=" + slot(0) + "@13;shot=" + over +
+                        "@16;click=" + slot(1) + "@17;frames=40"));
+    const TRect bar{0, kCommandBarTop, 1024, kCommandBarHeight};
+    TPoint at;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(chosen), "Use Rope with", bar, kDemoFontInk, at))
+        << chosen;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(over), "Use Rope with", bar, kDemoFontInk, at)) << over;
+    EXPECT_FALSE(FindDemoLine(TShotPixels(over), "Use Rope with Rope", bar, kDemoFontInk, at))
+        << over;
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_FALSE(Contains(log, "Action \"Use Rope\"")) << log;
+    EXPECT_TRUE(TracedActionRanCommand(log, "Use any item with Key", DISPLAY_TEXT)) << log;
 }
 
 TEST_F(PlayerPocketsTest, ANameGoesWhenThePointerLeftItsButtonWhileTheLogbookWasOpen)

@@ -52,6 +52,18 @@ size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+bool TracedActionRanCommand(const std::string& log, const std::string& action, int32_t command)
+{
+    const std::string name = "Action \"" + action + "\"";
+    const std::string part = "(command " + std::to_string(command) + ")";
+    for (size_t line = log.find(name); line != std::string::npos; line = log.find(name, line + 1)) {
+        if (Contains(log.substr(line, log.find('\n', line) - line), part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WaitForText(const std::string& path, const std::string& text)
 {
     for (int i = 0; i < 6000; ++i) {

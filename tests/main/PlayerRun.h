@@ -40,6 +40,9 @@ std::string ReadText(const std::string& path);
 bool Contains(const std::string& text, const std::string& part);
 // How often the part occurs in the text, overlapping occurrences counted.
 size_t CountOf(const std::string& text, const std::string& part);
+// Whether the log's action trace (-ll info, "trace=action") shows the action of the name running
+// a part of the command.
+bool TracedActionRanCommand(const std::string& log, const std::string& action, int32_t command);
 // Waits until the file holds the text, for a minute at most; false when it never does.
 bool WaitForText(const std::string& path, const std::string& text);
 

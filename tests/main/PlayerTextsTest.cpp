@@ -364,13 +364,8 @@ TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGe
         << tower;
     // The action trace names the action and the command of each part it runs.
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    bool said = false;
-    for (size_t line = log.find("Action \"Look at Gull\""); line != std::string::npos;
-         line = log.find("Action \"Look at Gull\"", line + 1)) {
-        const std::string text = log.substr(line, log.find('\n', line) - line);
-        said = said || Contains(text, "(command " + std::to_string(DISPLAY_TEXT) + ")");
-    }
-    EXPECT_TRUE(said) << "the keeper says nothing about the gull";
+    EXPECT_TRUE(TracedActionRanCommand(log, "Look at Gull", DISPLAY_TEXT))
+        << "the keeper says nothing about the gull";
 }
 
 // Rover answers "Look at", "Use" and "Talk to" with a line of the keeper's once the keeper has
@@ -391,15 +386,10 @@ TEST_F(PlayerTextsTest, RoverAnswersEachCommandWithALine)
     }
     ASSERT_TRUE(Run({"-ll", "info"}, items + "frames=" + std::to_string(frame)));
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    for (const std::string action : {"Look at Rover", "Use Rover", "Talk to Rover"}) {
-        const std::string name = "Action \"" + action + "\"";
-        bool said = false;
-        for (size_t line = log.find(name); line != std::string::npos;
-             line = log.find(name, line + 1)) {
-            const std::string text = log.substr(line, log.find('\n', line) - line);
-            said = said || Contains(text, "(command " + std::to_string(DISPLAY_TEXT) + ")");
-        }
-        EXPECT_TRUE(said) << action << ": the keeper says nothing\n" << log;
+    for (const char* action : {"Look at Rover", "Use Rover", "Talk to Rover"}) {
+        EXPECT_TRUE(TracedActionRanCommand(log, action, DISPLAY_TEXT))
+            << action << ": the keeper says nothing\n"
+            << log;
     }
 }
 

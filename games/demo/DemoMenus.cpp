@@ -607,6 +607,24 @@ public:
         AddAnswers(none, selectActions);
     }
 
+    // Escape while the Logbook asks takes the question away, as No does, and leaves the Logbook
+    // open: it went back to the game before.
+    void AddEscapeClosesQuestion()
+    {
+        TOrvaneObject leave;
+        m_game.FindInLinkList("Leave the logbook", kGameKeyActions, leave);
+        std::vector<TOrvaneObject> first;
+        for (const TPageAnswer* question : {&kDeleteQuestion, &kOverwriteQuestion}) {
+            TOrvaneObject asking;
+            m_logbook.FindInLinkList(question->name, kSceneConditions, asking);
+            first.push_back(AddIf(leave, asking, true));
+            first.push_back(AddSetCondition(leave, asking, false));
+            first.push_back(AddPart(leave, STOP_CURRENT_ACTION, "Question taken away"));
+            first.push_back(AddPart(leave, END_IF, "End asking"));
+        }
+        MoveFirst(first);
+    }
+
     // A click on an empty area beyond the first empty one selects that one (the engine lists
     // the savegames without gaps), so the frame goes there: each area's click action ends with
     // the scripts (menus.lua) moving the frame it set to the first empty area where the clicked
@@ -1045,4 +1063,9 @@ void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& recor
 void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records)
 {
     demo_menus::TMenuBuilder(project, records).AddFirstEmptySlotFrame();
+}
+
+void AddDemoLogbookQuestionEscape(TOrvaneGame& project, const TDemoMenuRecords& records)
+{
+    demo_menus::TMenuBuilder(project, records).AddEscapeClosesQuestion();
 }

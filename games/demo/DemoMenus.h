@@ -102,3 +102,5 @@ void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& recor
 // one selects that one, where Save writes, and the frame goes there. Made after every other
 // record of the demo, so that those keep their ids.
 void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records);
+// Escape while the Logbook asks a question takes the question away and leaves the Logbook open.
+void AddDemoLogbookQuestionEscape(TOrvaneGame& project, const TDemoMenuRecords& records);

@@ -261,6 +261,9 @@ public:
         // player instead.
         AddDemoTheEnd(m_project, m_german, m_beach, m_font);
         AddDemoEntranceOnce(m_project, m_beach, m_lighthouse, m_lampLit);
+        AddDemoLogbookQuestionEscape(
+            m_project,
+            TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach, &m_lighthouse});
     }
 
 private:

@@ -136,6 +136,34 @@ TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
     EXPECT_TRUE(escaped.Near(menuX, menuY, kMenuButtonColor, 2));
 }
 
+// Escape while the Logbook asks "Delete this saved game?" takes the question and its buttons away
+// and leaves the Logbook open, with the savegame kept; a second Escape goes back to the game. It
+// closed the whole Logbook before.
+TEST(PlayerMenuTest, EscapeInTheLogbooksQuestionClosesTheQuestionOnly)
+{
+    TMenuPlayer player;
+    const auto shot = [&player](const char* name, int32_t frame) {
+        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
+    };
+    const std::string items =
+        kQuietStart + "tap=F5@10;click=" + SlotCentre(0) + "@14;click=" + Centre(kSaveButtonRect) +
+        "@16;click=" + SlotCentre(0) + "@20;click=" + Centre(kDeleteButtonRect) + "@22;" +
+        shot("asking.png", 26) + "tap=Escape@28;" + shot("escaped.png", 32) + "tap=Escape@34;" +
+        shot("left.png", 38) + "frames=40";
+    ASSERT_TRUE(player.Play(items)) << player.Output();
+    const TShotPixels asking(player.File("asking.png"));
+    const TShotPixels escaped(player.File("escaped.png"));
+    const TShotPixels left(player.File("left.png"));
+    const int32_t yesX = kYesButtonRect.x + 8;
+    const int32_t yesY = kYesButtonRect.y + kYesButtonRect.height / 2;
+    const int32_t pageY = kCommandBarTop + 8;
+    EXPECT_TRUE(asking.Near(yesX, yesY, kMenuButtonColor, 2)) << player.File("asking.png");
+    EXPECT_TRUE(escaped.Near(300, pageY, kPageColor, 2)) << "the Logbook was closed";
+    EXPECT_FALSE(escaped.Near(yesX, yesY, kMenuButtonColor, 2)) << "the question stayed";
+    EXPECT_TRUE(std::filesystem::exists(player.Savegame("savegame00.dat")));
+    EXPECT_FALSE(left.Near(300, pageY, kPageColor, 2)) << "the second Escape left it open";
+}
+
 // The area K's frame shows in the shot: its band on all four sides of the area.
 bool IsFramed(const TShotPixels& shot, int32_t k)
 {

@@ -756,7 +756,7 @@ private:
     void AddSignpost()
     {
         TOrvaneObject signpost = AddObject(
-            m_beach, "Signpost", {"Closed for the night", "Heute geschlossen"},
+            m_beach, "Signpost", {"sign", "Schild"},
             DemoSprite(kSignpostPicture, {kSignpostLeft, kSignpostTop}, eTransparencyAlpha),
             JoinPolygons(
                 {Rectangle(kSignpostLeft, kSignpostTop, kSignpostLeft + 63, kSignpostTop + 31),

@@ -335,7 +335,7 @@ private:
                 if (item->GetName() != wxString::FromUTF8(kItemNames[i])) {
                     continue;
                 }
-                SetWording(item->GetLink(kObjectNameText), kItemGermanNames[i]);
+                SetWording(item->GetLink(kObjectNameText), kItemWordings[i]);
                 AddItemSpeech(*item, "Look at", *m_records.commands[0], kItemLookLines[i]);
                 if (item->GetName() != wxString::FromUTF8(kItemUsedWithOthers)) {
                     // "Use" alone chooses the item for "Use ... with ...": its line answers the

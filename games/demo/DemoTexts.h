@@ -23,7 +23,7 @@ class TOrvaneObject;
 // names in the status line. Each is the shortest clear word that fits its button, so that a player
 // reads the same word on the button and in the status line.
 inline constexpr TDemoWording kCommandLabels[] = {
-    {"Look at", "Ansehen"}, {"Use", "Benutze"}, {"Talk to", "Rede mit"}, {"Walk to", "Gehe zu"}};
+    {"Look at", "Schau an"}, {"Use", "Benutze"}, {"Talk to", "Rede mit"}, {"Walk to", "Gehe zu"}};
 // F6 switches the game between English and German while it runs (an SDL key code).
 inline constexpr int32_t kLanguageKey = 0x4000003F;
 inline constexpr TDemoColor kLabelInk{255, 240, 120};
@@ -42,13 +42,13 @@ inline constexpr TDemoColor kDialogPanelColor{16, 24, 48, 224};
 inline constexpr TDemoColor kGullFontInk{120, 220, 255};
 inline constexpr TPoint kGullAnswerPosition{704, 268};
 
-// The names of the keeper's items and what he says when he looks at or uses each of them, in
-// the items' order.
-inline constexpr TDemoWording kItemGermanNames[] = {{"Rope", "Seil"},
-                                                    {"Oil can", "Ölkanne"},
-                                                    {"Key", "Schlüssel"},
-                                                    {"Map", "Karte"},
-                                                    {"Lantern", "Laterne"}};
+// The names of the keeper's items, in lower case in English as the scenes' things are, and what he
+// says when he looks at or uses each of them, in the items' order.
+inline constexpr TDemoWording kItemWordings[] = {{"rope", "Seil"},
+                                                 {"oil can", "Ölkanne"},
+                                                 {"key", "Schlüssel"},
+                                                 {"map", "Karte"},
+                                                 {"lantern", "Laterne"}};
 inline constexpr TDemoWording kItemLookLines[] = {
     {"A coil of strong rope.", "Ein Bund festes Seil."},
     {"Lamp oil, half full.", "Lampenöl, halb voll."},

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kObjectNameText = 251;
 
 // A placed object that keeps the result of every default reaction it is asked for.
 template <typename Base> class TObserved : public Base

@@ -26,7 +26,6 @@ namespace answers {
 constexpr int32_t kGameItemList = 349;
 constexpr int32_t kGameStartCharacter = 303;
 constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectNameText = 251;
 constexpr int32_t kObjectWalkOnly = 384;
 
 // What points at the thing: an object of a scene, a character, or an item in the pockets.

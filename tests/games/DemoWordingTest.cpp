@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DemoTextEntry.h"
 #include "data/GameProjectFixture.h"
@@ -119,6 +120,29 @@ TEST_F(DemoWordingTest, EveryCommandHasOneWordOnItsLabelAndInTheStatusLine)
         EXPECT_EQ(DemoTextEntry(name, "English"), kCommandLabels[i].english);
         EXPECT_EQ(DemoTextEntry(name, "Deutsch"), kCommandLabels[i].german);
     }
+}
+
+// What the pointer names reads alike: the German commands are all in the same form, every item's
+// English name is in lower case as the beach's things are ("Use oil can with lighthouse", not "Use
+// Oil can with lighthouse"), and the sign is named as a sign, not by the words on it.
+TEST_F(DemoWordingTest, CommandsAndNamesReadAlike)
+{
+    EXPECT_EQ(std::vector<std::string>({kCommandLabels[0].german, kCommandLabels[1].german,
+                                        kCommandLabels[2].german, kCommandLabels[3].german}),
+              (std::vector<std::string>{"Schau an", "Benutze", "Rede mit", "Gehe zu"}));
+    TOrvaneObject game;
+    m_project.GetGameObject(game);
+    for (const char* itemName : kItemNames) {
+        TOrvaneObject item;
+        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItemList, item)) << itemName;
+        const wxString english = DemoTextEntry(item.GetLink(kObjectNameText), "English");
+        EXPECT_FALSE(english.empty()) << itemName;
+        EXPECT_EQ(english, english.Lower()) << itemName;
+    }
+    TOrvaneObject sign;
+    ASSERT_TRUE(m_project.FindObjectByName("Signpost", eObjects, sign));
+    EXPECT_EQ(DemoTextEntry(sign.GetLink(kObjectNameText), "English"), "sign");
+    EXPECT_EQ(DemoTextEntry(sign.GetLink(kObjectNameText), "Deutsch"), "Schild");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST_F(PlayerLanguageTest, ASavegameKeepsTheLanguageOfTheCommandLine)
         const char* line;
     };
     const TCase cases[] = {{"English", {}, "Look at rowing boat"},
-                           {"German", {"-l", "Deutsch"}, "Ansehen Ruderboot"}};
+                           {"German", {"-l", "Deutsch"}, "Schau an Ruderboot"}};
     for (const TCase& run : cases) {
         SCOPED_TRACE(run.what);
         std::vector<std::string> arguments{"-w", "-nv"};

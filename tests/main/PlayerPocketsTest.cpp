@@ -126,8 +126,8 @@ TEST_F(PlayerPocketsTest, EachScrollButtonNamesItselfUnderThePocketsWhileThePoin
     }
 }
 
-// "Use" and an item in the pockets choose the item: the bar reads "Use Rope with", also while the
-// pointer is over the rope itself (not "Use Rope with Rope"), and the next item clicked answers
+// "Use" and an item in the pockets choose the item: the bar reads "Use rope with", also while the
+// pointer is over the rope itself (not "Use rope with rope"), and the next item clicked answers
 // the pair. The rope's own line used to answer "Use" at once, so only the oil can could be chosen.
 TEST_F(PlayerPocketsTest, UseThenAnItemChoosesItAndTheNextItemAnswersThePair)
 {
@@ -143,10 +143,10 @@ TEST_F(PlayerPocketsTest, UseThenAnItemChoosesItAndTheNextItemAnswersThePair)
                         "@16;click=" + slot(1) + "@17;frames=40"));
     const TRect bar{0, kCommandBarTop, 1024, kCommandBarHeight};
     TPoint at;
-    EXPECT_TRUE(FindDemoLine(TShotPixels(chosen), "Use Rope with", bar, kDemoFontInk, at))
+    EXPECT_TRUE(FindDemoLine(TShotPixels(chosen), "Use rope with", bar, kDemoFontInk, at))
         << chosen;
-    EXPECT_TRUE(FindDemoLine(TShotPixels(over), "Use Rope with", bar, kDemoFontInk, at)) << over;
-    EXPECT_FALSE(FindDemoLine(TShotPixels(over), "Use Rope with Rope", bar, kDemoFontInk, at))
+    EXPECT_TRUE(FindDemoLine(TShotPixels(over), "Use rope with", bar, kDemoFontInk, at)) << over;
+    EXPECT_FALSE(FindDemoLine(TShotPixels(over), "Use rope with rope", bar, kDemoFontInk, at))
         << over;
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
     EXPECT_FALSE(Contains(log, "Action \"Use Rope\"")) << log;

@@ -170,7 +170,7 @@ TEST_F(PlayerTextsTest, TheActionTextJoinsTheUsedItemAndTheObjectInTheCurrentLan
         std::vector<std::string> arguments;
         const char* sentence;
     };
-    const TCase cases[] = {{"English", {}, "Use Oil can with rowing boat"},
+    const TCase cases[] = {{"English", {}, "Use oil can with rowing boat"},
                            {"German", {"-l", "Deutsch"}, "Benutze Ölkanne mit Ruderboot"}};
     for (const TCase& run : cases) {
         SCOPED_TRACE(run.what);
@@ -242,7 +242,8 @@ TEST_F(PlayerTextsTest, TheOpeningLineReadsOverTheSailInEitherLanguage)
     }
 }
 
-TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
+// "Use" and the rope choose it; the rope used with itself gets its line.
+TEST_F(PlayerTextsTest, UsingTheRopeWithItselfMakesTheKeeperSayItsLine)
 {
     const std::string before = File("rope-before.png");
     const std::string after = File("rope-used.png");
@@ -255,7 +256,8 @@ TEST_F(PlayerTextsTest, UsingTheRopeMakesTheKeeperSayItsLine)
         return std::to_string(point.x) + "," + std::to_string(point.y);
     };
     ASSERT_TRUE(Run({}, kQuietStart + "shot=" + before + "@8;click=" + at(use) +
-                            "@9;click=" + at(rope) + "@11;shot=" + after + "@16;frames=16"));
+                            "@9;click=" + at(rope) + "@11;click=" + at(rope) + "@13;shot=" + after +
+                            "@18;frames=18"));
     // The rows over the keeper's head, across the width his line can take.
     const TRect overKeeper{0, kKeeperStart.y - kKeeperHeight - 60, 480, 60};
     const int32_t line = GlyphInk(kItemUseLines[0].english);

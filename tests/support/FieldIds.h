@@ -16,6 +16,7 @@ inline constexpr int32_t kPointLinks = 147;
 inline constexpr int32_t kObjectPicture = 170;
 inline constexpr int32_t kConditionIsValue = 193;
 inline constexpr int32_t kConditionOperand1 = 199;
+inline constexpr int32_t kObjectNameText = 251;
 inline constexpr int32_t kTextEntries = 253;
 inline constexpr int32_t kEntryText = 256;
 inline constexpr int32_t kGameLanguages = 259;

@@ -109,13 +109,15 @@ void TGameControl::OnMouseMove(const TPoint& position)
     if (interfaces.empty()) {
         m_interaction.SetObjectUnderCursor(m_runtimeScene.ObjectAt(position));
     }
-    // The interfaces the pointer left run their leave actions, in the order it was over them.
+    // The interfaces the pointer left run their leave actions, in the order it was over them;
+    // one without a leave action has nothing to run (and nothing to trace).
     for (const TOrvaneObject* previous : m_interfacesUnderPointer) {
         const bool stillUnder = std::any_of(
             interfaces.begin(), interfaces.end(),
             [previous](const TOrvaneObject* entry) { return entry->Equals(*previous); });
-        if (!stillUnder) {
-            AddAction(previous->GetLink(kInterfaceLeaveAction));
+        const TOrvaneObject leave = previous->GetLink(kInterfaceLeaveAction);
+        if (!stillUnder && !leave.IsNull()) {
+            AddAction(leave);
         }
     }
     OwnedPointerVectorClear(m_interfacesUnderPointer);

@@ -153,6 +153,19 @@ TEST_F(PlayerPocketsTest, UseThenAnItemChoosesItAndTheNextItemAnswersThePair)
     EXPECT_TRUE(TracedActionRanCommand(log, "Use any item with Key", DISPLAY_TEXT)) << log;
 }
 
+// The pointer leaving the pockets or the command bar, neither of which has a leave action, puts
+// nothing in the action trace: it warned of an empty action each time.
+TEST_F(PlayerPocketsTest, LeavingAnInterfaceWithoutALeaveActionTracesNothing)
+{
+    const std::string bar = PointItem({300, kCommandBarTop + kCommandBarHeight / 2});
+    ASSERT_TRUE(Run({"-ll", "info"},
+                    kQuietStart + "trace=action@5;move=" + PointItem(OnScreen(kSlotRects[0])) +
+                        "@6;move=" + PointItem(kAway) + "@8;move=" + bar +
+                        "@10;move=" + PointItem(kAway) + "@12;frames=14"));
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_FALSE(Contains(log, "because it is empty")) << log;
+}
+
 TEST_F(PlayerPocketsTest, ANameGoesWhenThePointerLeftItsButtonWhileTheLogbookWasOpen)
 {
     // F5 opens the logbook over the pointed-at button, the pointer moves on in the logbook, and

@@ -108,26 +108,32 @@ bool DecodeUtf8(const char* bytes, wxString& text)
     return valid;
 }
 
-wxString ReadEnvironmentDirectory(const char* name)
+wxString ReadEnvironmentDirectory(const char* name, const std::function<wxString()>& filesInstead)
 {
     const char* bytes = std::getenv(name);
     if (bytes == nullptr || *bytes == '\0') {
         ForgetWarning(name);
         return wxString();
     }
+    // What the warning adds: where the user's files go instead.
+    const auto instead = [&filesInstead] {
+        return filesInstead
+                   ? wxString::Format(" The user's files go below '%s' instead.", filesInstead())
+                   : wxString();
+    };
     wxString value;
     if (!DecodeUtf8(bytes, value)) {
         if (IsNewWarning(name, bytes)) {
-            wxLogWarning("The environment variable %s ('%s') is not valid UTF-8 and is ignored.",
-                         name, value);
+            wxLogWarning("The environment variable %s ('%s') is not valid UTF-8 and is ignored.%s",
+                         name, value, instead());
         }
         return wxString();
     }
     if (!value.StartsWith("/")) {
         if (IsNewWarning(name, bytes)) {
             wxLogWarning(
-                "The environment variable %s ('%s') is not an absolute path and is ignored.", name,
-                value);
+                "The environment variable %s ('%s') is not an absolute path and is ignored.%s",
+                name, value, instead());
         }
         return wxString();
     }

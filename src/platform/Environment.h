@@ -5,6 +5,8 @@
 // owned by the caller. Any thread may call these; a warning goes through the wxWidgets log.
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 // Decodes UTF-8 bytes (up to the terminating NUL). True when they are valid UTF-8; otherwise
@@ -14,6 +16,8 @@ bool DecodeUtf8(const char* bytes, wxString& text);
 
 // The directory that an environment variable names: its absolute path without trailing "/" (the
 // root stays "/"). Empty when the variable is not set or empty, and, with a warning that names
-// the variable, when its value is not valid UTF-8 or not an absolute path. A value is warned
-// about once while the variable keeps it, however often it is read.
-wxString ReadEnvironmentDirectory(const char* name);
+// the variable, when its value is not valid UTF-8 or not an absolute path; a warning says where
+// the user's files go instead when the caller gives that place (asked for only to warn). A value
+// is warned about once while the variable keeps it, however often it is read.
+wxString ReadEnvironmentDirectory(const char* name,
+                                  const std::function<wxString()>& filesInstead = {});

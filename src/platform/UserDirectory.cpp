@@ -12,15 +12,10 @@
 
 namespace {
 
-// The user's home directory: $HOME when it can be used, else the one the password database gives
-// the user, else the root. wxGetHomeDir is not used: it decodes $HOME with the C library's locale,
-// which the player never sets, and so loses a home whose name has letters beyond ASCII.
-wxString GetHomeDirectory()
+// The home directory that the password database gives the user, else the root.
+wxString GetRecordedHomeDirectory()
 {
-    wxString home = ReadEnvironmentDirectory("HOME");
-    if (!home.empty()) {
-        return home;
-    }
+    wxString home;
     const struct passwd* entry = ::getpwuid(::getuid());
     if (entry != nullptr && entry->pw_dir != nullptr && DecodeUtf8(entry->pw_dir, home) &&
         home.StartsWith("/")) {
@@ -29,21 +24,37 @@ wxString GetHomeDirectory()
     return "/";
 }
 
+// The data directory below a home directory.
+wxString DataDirectoryIn(wxString home)
+{
+    while (home.EndsWith("/")) {
+        home.RemoveLast();
+    }
+    return home + "/.local/share";
+}
+
+// The user's home directory: $HOME when it can be used, else the recorded one. wxGetHomeDir is not
+// used: it decodes $HOME with the C library's locale, which the player never sets, and so loses a
+// home whose name has letters beyond ASCII.
+wxString GetHomeDirectory()
+{
+    const wxString home = ReadEnvironmentDirectory(
+        "HOME", [] { return DataDirectoryIn(GetRecordedHomeDirectory()); });
+    return home.empty() ? GetRecordedHomeDirectory() : home;
+}
+
 } // namespace
 
 wxString GetLocalAppDataDirectory()
 {
     // Relative values are invalid by the XDG rules; they are ignored like an unset variable,
     // with a warning.
-    const wxString dataHome = ReadEnvironmentDirectory("XDG_DATA_HOME");
+    const wxString dataHome = ReadEnvironmentDirectory(
+        "XDG_DATA_HOME", [] { return DataDirectoryIn(GetHomeDirectory()); });
     if (!dataHome.empty()) {
         return dataHome;
     }
-    wxString home = GetHomeDirectory();
-    while (home.EndsWith("/")) {
-        home.RemoveLast();
-    }
-    return home + "/.local/share";
+    return DataDirectoryIn(GetHomeDirectory());
 }
 
 wxString CleanPathComponent(const wxString& name)

@@ -153,14 +153,16 @@ TEST_F(PlayerPathsTest, DirectoryVariablesThatCannotBeUsedAreWarnedAboutOnceAndP
         {"not UTF-8, and relative",
          {"XDG_DATA_HOME=" + m_user.File("Daten \xe4"), "XDG_RUNTIME_DIR=run"},
          {"The environment variable XDG_DATA_HOME ('" + m_user.File("Daten \xef\xbf\xbd") +
-              "') is not valid UTF-8 and is ignored.",
+              "') is not valid UTF-8 and is ignored. The user's files go below '" + home +
+              "/.local/share' instead.",
           "The environment variable XDG_RUNTIME_DIR ('run') is not an absolute path and is "
           "ignored."},
          true},
         {"relative",
          {"XDG_DATA_HOME=data"},
          {"The environment variable XDG_DATA_HOME ('data') is not an absolute path and is "
-          "ignored."},
+          "ignored. The user's files go below '" +
+          home + "/.local/share' instead."},
          false},
     };
     for (const TCase& run : cases) {

@@ -64,6 +64,13 @@ TEST(UserDirectoryTest, DataDirectoryFromXdgDataHomeOnlyWhenAbsolute)
         TLogCapture log;
         EXPECT_EQ(GetLocalAppDataDirectory().utf8_string(), c.expected)
             << c.dataHome.value_or("(unset)");
+        // A value that is passed over is warned about, with where the files go instead.
+        const bool passedOver =
+            c.dataHome.value_or("") != "" && std::string(c.expected) == "/home/ann/.local/share";
+        EXPECT_EQ(log.ContainsPart(wxLOG_Warning,
+                                   "The user's files go below '/home/ann/.local/share' instead."),
+                  passedOver)
+            << c.dataHome.value_or("(unset)");
     }
 }
 
@@ -96,6 +103,11 @@ TEST(UserDirectoryTest, WithoutXdgDataHomeTheDataGoUnderHomeElseTheHomeOfTheUser
         EXPECT_EQ(GetLocalAppDataDirectory().utf8_string(), c.expected)
             << c.home.value_or("(unset)");
         EXPECT_EQ(log.ContainsPart(wxLOG_Warning, "The environment variable HOME ("), c.warned)
+            << c.home.value_or("(unset)");
+        // The warning says where the files go instead.
+        EXPECT_EQ(log.ContainsPart(wxLOG_Warning,
+                                   "The user's files go below '" + entryData + "' instead."),
+                  c.warned)
             << c.home.value_or("(unset)");
     }
 }

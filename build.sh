@@ -6,9 +6,9 @@
 #                            the player's OPTIONS (-l Deutsch, -s 0)
 #   ./build.sh test          install what is missing, build and run every test (the threads tests
 #                            also under ThreadSanitizer) and the short fuzz runs; on two cores
-#                            about 33 minutes with an empty compiler cache, 26 once the cache holds
-#                            the objects (of this checkout or of a clone elsewhere), the tests and
-#                            the fuzz runs taking 25 of them
+#                            about 46 minutes with an empty compiler cache, of which the build
+#                            takes 9 (less once the cache holds the objects of this checkout or
+#                            of a clone elsewhere), the tests 33 and the fuzz runs 4
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
 # What follows "play" goes to the player. Its last argument is the game when it names a file;
@@ -145,39 +145,52 @@ run_thread_tests()
     "${launcher[@]}" ctest --preset tsan -j "$(jobs)" 2>&1 | tee build/tsan/ctest.log
 }
 
-run_fuzzers()
+# Fuzzes one target for the given seconds on a copy of its seed corpus (the seeds stay as they
+# are), its output into the log file; fails when the target found something.
+fuzz_target()
 {
-    # The fuzz targets were built with the tests.
-    # Every target gets an equal share of what is left of the three minutes, at most 30 s and at
-    # least 5 s, so that the loaders late in the alphabet are fuzzed too although each run takes
-    # a little longer than its share. An input that runs 25 s is a hang; the game-layer targets'
-    # seeds include games that save, load and change scenes for many frames, which take a few
-    # seconds under the sanitizers on a busy machine.
-    local total_budget=180 per_target=30 minimum=5 started count=0 done_count=0
-    for target in build/test/fuzz/fuzz_*; do
-        [ -x "$target" ] && count=$(( count + 1 ))
-    done
-    started=$(date +%s)
-    for target in build/test/fuzz/fuzz_*; do
-        [ -x "$target" ] || continue
-        local name corpus elapsed remaining seconds
-        name=$(basename "$target")
-        corpus="fuzz/corpus/${name#fuzz_}"
-        elapsed=$(( $(date +%s) - started ))
-        remaining=$(( total_budget - elapsed ))
-        seconds=$(( remaining / (count - done_count) ))
-        seconds=$(( seconds < per_target ? seconds : per_target ))
-        seconds=$(( seconds > minimum ? seconds : minimum ))
-        done_count=$(( done_count + 1 ))
-        local work
-        work=$(mktemp -d)
-        cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+    set -o pipefail
+    local target=$1 seconds=$2 log=$3 name corpus work status=0
+    name=$(basename "$target")
+    corpus="fuzz/corpus/${name#fuzz_}"
+    work=$(mktemp -d)
+    cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+    {
         echo "Fuzzing $name for ${seconds} s on $corpus"
-        mkdir -p build/test/fuzz/artifacts
         "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$PWD/build/test/fuzz/artifacts/" "$work" "$corpus" 2>&1 | tail -n 12
-        rm -rf "$work"
+    } > "$log" || status=1
+    rm -rf "$work"
+    return "$status"
+}
+
+run_fuzzers()
+{
+    # The fuzz targets were built with the tests. They run one per processor at a time, each
+    # target for an equal share of two minutes of every processor, at most 30 s and at least 5 s,
+    # so that the loaders late in the alphabet are fuzzed too. A target first runs every seed of
+    # its corpus, which for the game-layer targets (games that save, load and change scenes for
+    # many frames) takes longer than its share. An input that runs 25 s is a hang. Each target's
+    # output is shown whole, in the targets' order, once all have run.
+    local total_budget=120 per_target=30 minimum=5 seconds status=0 target
+    local targets=()
+    for target in build/test/fuzz/fuzz_*; do
+        [ -x "$target" ] && targets+=("$target")
     done
+    [ ${#targets[@]} -gt 0 ] || return 0
+    seconds=$(( total_budget * $(jobs) / ${#targets[@]} ))
+    seconds=$(( seconds < per_target ? seconds : per_target ))
+    seconds=$(( seconds > minimum ? seconds : minimum ))
+    local logs=build/test/fuzz/logs
+    rm -rf "$logs"
+    mkdir -p build/test/fuzz/artifacts "$logs"
+    export -f fuzz_target
+    printf '%s\n' "${targets[@]}" | xargs -P "$(jobs)" -I{} bash -c \
+        'fuzz_target "$1" "$2" "$3/$(basename "$1").txt"' _ {} "$seconds" "$logs" || status=1
+    for target in "${targets[@]}"; do
+        cat "$logs/$(basename "$target").txt"
+    done
+    return "$status"
 }
 
 command=${1:-play}

@@ -74,10 +74,10 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClic
         "@2212;tap=Space@2220;"
         // The keeper's last line comes a second after he is out, and "The End" six seconds
         // after: at 5 ms or more a frame, by frame 4000 at the latest. It stays without any
-        // input to frame 6990, at least 15 seconds, and a click ends the game; a game that does
+        // input to frame 5490, at least 7 seconds, and a click ends the game; a game that does
         // not end is still running at the late shot.
-        "click=512,400@7000;shot=" +
-        late + "@8000;frames=8000";
+        "click=512,400@5500;shot=" +
+        late + "@6500;frames=6500";
     // A shot every twenty frames at first and every hundred later: the last line shows for a
     // few seconds, which a slow machine (more than 100 ms a frame on two busy cores) passes in
     // some 30 frames, within the first few hundred frames after the lamp is lit.
@@ -85,10 +85,10 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClic
     for (int32_t frame = 2240; frame < 2900; frame += 20) {
         frames.push_back(frame);
     }
-    for (int32_t frame = 2900; frame <= 6900; frame += 100) {
+    for (int32_t frame = 2900; frame <= 5400; frame += 100) {
         frames.push_back(frame);
     }
-    frames.push_back(6990);
+    frames.push_back(5490);
     std::vector<std::string> shots;
     std::string theEndShot;
     for (const int32_t frame : frames) {

@@ -987,15 +987,21 @@ TEST_F(PlayerProgramTest, SavegamesKeepTheGameAndStartItAgain)
         std::ofstream stream(savegames + "savegame05.dat", std::ios::binary);
         stream.write(cut.data(), static_cast<std::streamsize>(cut.size()));
     }
-    for (const char* number : {"7", "5"}) {
+    const struct
+    {
+        const char* number;
+        std::string said;
+    } starts[] = {
+        {"7", "There is no savegame 7, so the game starts from its beginning."},
+        {"5", "Could not load the savegame '" + savegames + "savegame05.dat'."},
+    };
+    for (const auto& run : starts) {
         const std::string start = m_user.File("start.png");
         ASSERT_TRUE(ExitedWith(
-            m_user.Run({"-w", "-nv", "-s", number, kDemo}, "shot=" + start + "@3;frames=4"), 0))
+            m_user.Run({"-w", "-nv", "-s", run.number, kDemo}, "shot=" + start + "@3;frames=4"), 0))
             << m_user.Output();
         const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-        EXPECT_TRUE(Contains(log, "Could not load the savegame '" + savegames + "savegame0" +
-                                      number + ".dat'."))
-            << log;
+        EXPECT_TRUE(Contains(log, run.said)) << log;
         EXPECT_FALSE(ShowsDemoLine(start, "Ahoy!", above));
         ExpectProbes(start, GetBeachProbes(), m_demo);
     }

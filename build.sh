@@ -27,6 +27,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache clang-14 lld-14 libclang-rt-14-dev
+    clang-format-14
     libwxgtk3.2-dev libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev
     liblua5.1-0-dev libglew-dev libsquish-dev libassimp-dev libglm-dev
     libsfml-dev libopenal-dev libsndfile1-dev libogg-dev libasound2-dev
@@ -82,8 +83,23 @@ jobs()
     nproc 2>/dev/null || echo 2
 }
 
+# Lists every C++ file of the checkout that is not laid out as .clang-format asks; fails then.
+check_format()
+{
+    local unformatted
+    unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run 2>&1 \
+        | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' \
+        | sort -u)
+    if [ -n "$unformatted" ]; then
+        echo "These files are not laid out as .clang-format asks (clang-format-14 -i FILE):"
+        echo "$unformatted"
+        return 1
+    fi
+}
+
 run_tests()
 {
+    timed "format check" check_format
     # One tree under AddressSanitizer and UndefinedBehaviorSanitizer holds the test programs,
     # the benchmarks and the fuzz targets, all linking the same libraries.
     timed "test build" build_preset test

@@ -5,10 +5,10 @@
 // Our side decodes an entry through its file reference into a preallocated picture buffer, as a
 // synchronous load or a preloader worker does; the raw side opens the container with fopen,
 // seeks to the entry and lets libpng or libjpeg decode it into a preallocated RGBA buffer. GIF
-// and PCX have no library to compare with: their output rate (pixels per second) is reported. The PNG writer writes
-// a 1920 x 1080 screenshot against libpng encoding the same RGB rows (through the picture
-// encoders, which add nothing but a memory sink) and writing them to a file. The pictures are
-// made by the same encoders.
+// and PCX have no library to compare with: their output rate (pixels per second) is reported. The
+// PNG writer writes a 1920 x 1080 screenshot against libpng encoding the same RGB rows (through the
+// picture encoders, which add nothing but a memory sink) and writing them to a file. The pictures
+// are made by the same encoders.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstddef>

@@ -60,7 +60,7 @@ wxString GetPrivateTemporaryDirectory()
 
 int64_t GetFileModificationTimeMs(const wxString& path)
 {
-    struct stat info{};
+    struct stat info = {};
     if (stat(path.utf8_string().c_str(), &info) != 0) {
         return -1;
     }

@@ -7,11 +7,11 @@
 
 enum TStorageFlag : uint32_t
 {
-    eStorageCompressed = 1,        // one zlib stream of the whole data
-    eStorageScrambled = 2,         // every byte XOR-scrambled with the pass phrase's key
-    eStorageHeaderScrambled = 4,   // only the first 300 bytes scrambled (separate video files)
-    eStoragePngSizeScrambled = 8,  // bytes 16 to 23 of a PNG file scrambled
-    eStorageChunked = 16           // a chunked compressed stream
+    eStorageCompressed = 1,       // one zlib stream of the whole data
+    eStorageScrambled = 2,        // every byte XOR-scrambled with the pass phrase's key
+    eStorageHeaderScrambled = 4,  // only the first 300 bytes scrambled (separate video files)
+    eStoragePngSizeScrambled = 8, // bytes 16 to 23 of a PNG file scrambled
+    eStorageChunked = 16          // a chunked compressed stream
 };
 
 // Bytes scrambled at the start of a header-scrambled file.

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A placed object that keeps the result of every default reaction it is asked for.
 template <typename Base> class TObserved : public Base
 {

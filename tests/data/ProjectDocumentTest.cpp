@@ -21,7 +21,8 @@ std::string Text(TXMLStringWriter& writer)
 } // namespace
 
 class ProjectDocumentTest : public TProjectTest
-{};
+{
+};
 
 TEST_F(ProjectDocumentTest, TableIsWrittenWithItsRecordsFieldsAndLinks)
 {

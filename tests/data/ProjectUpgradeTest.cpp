@@ -220,7 +220,8 @@ TEST_F(ProjectUpgradeTest, CharacterInterfacesStayWhereTheGameHasNoIdLeftForThei
 {
     // With the game's interface at the largest object id no copy can be made: the character
     // keeps its own interfaces, which still get their classes, rather than losing them.
-    const TBytes bytes = ReadWholeFile(FixtureFile("v113-interfaces.xml").GetFullPath().utf8_string());
+    const TBytes bytes =
+        ReadWholeFile(FixtureFile("v113-interfaces.xml").GetFullPath().utf8_string());
     std::string text(bytes.begin(), bytes.end());
     for (const std::string from : {"T12=\"Options\" T13=\"2\"", "T13=\"2\" T19=\"1\""}) {
         std::string to = from;

@@ -3,10 +3,10 @@
 #include <utime.h>
 #include <wx/filename.h>
 
-#include "support/LogCapture.h"
-#include "support/TestFiles.h"
 #include "platform/Clock.h"
 #include "platform/TemporaryDirectory.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 TEST(ClockTest, CounterIsMonotonicNanoseconds)
 {
@@ -24,7 +24,7 @@ TEST(TemporaryDirectoryTest, PrivateDirectoryIsMadeOnceAndOnlyForTheOwner)
     EXPECT_EQ(GetPrivateTemporaryDirectory(), directory);
     EXPECT_TRUE(wxFileName::DirExists(directory));
 
-    struct stat info{};
+    struct stat info = {};
     ASSERT_EQ(stat(directory.utf8_string().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(wxFileName(directory).GetFullName().StartsWith("orplayer-"));

@@ -6,9 +6,9 @@
 #                            the player's OPTIONS (-l Deutsch, -s 0)
 #   ./build.sh test          install what is missing, build and run every test (the threads tests
 #                            also under ThreadSanitizer) and the short fuzz runs; on two cores
-#                            about 46 minutes with an empty compiler cache, of which the build
+#                            about 39 minutes with an empty compiler cache, of which the build
 #                            takes 9 (less once the cache holds the objects of this checkout or
-#                            of a clone elsewhere), the tests 33 and the fuzz runs 4
+#                            of a clone elsewhere), the tests 25 and the fuzz runs 4
 #   ./build.sh bench         install what is missing, build the release preset and run the benchmarks
 set -euo pipefail
 # What follows "play" goes to the player. Its last argument is the game when it names a file;

@@ -49,6 +49,11 @@ public:
         return ExitedWith(m_user.Run({"-w", "-nv", kDemo}, items), 0);
     }
     std::string File(const std::string& name) const { return m_user.File(name); }
+    // The run's item that saves frame F as the PNG file of the name among the user's files.
+    std::string ShotItem(const std::string& name, int32_t frame) const
+    {
+        return "shot=" + File(name) + "@" + std::to_string(frame) + ";";
+    }
     std::string Savegame(const std::string& name) const
     {
         return m_user.File("data") + kUserDirectory + "Savegames/" + name;
@@ -79,17 +84,16 @@ constexpr TRect kKeeperAtStart{kKeeperStart.x - kKeeperWidth / 2, kKeeperStart.y
 TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
 {
     TMenuPlayer player;
-    const auto shot = [&player](const char* name, int32_t frame) {
-        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
-    };
     const std::string items =
-        kQuietStart + shot("before.png", 8) + "tap=F5@10;" + shot("page.png", 14) +
-        "click=" + SlotCentre(0) + "@16;click=" + Centre(kSaveButtonRect) + "@18;" +
-        shot("saved.png", 22) + "click=" + Centre(kBackButtonRect) + "@24;" + shot("back.png", 28) +
-        "click=" + At(kBeachWalkTarget.x, kBeachWalkTarget.y) + "@30;" + shot("away.png", 450) +
-        "tap=F5@452;click=" + SlotCentre(0) + "@456;click=" + Centre(kLoadButtonRect) + "@458;" +
-        shot("loaded.png", 470) + "tap=F5@472;" + shot("again.png", 476) + "tap=Escape@478;" +
-        shot("escaped.png", 482) + "frames=484";
+        kQuietStart + player.ShotItem("before.png", 8) + "tap=F5@10;" +
+        player.ShotItem("page.png", 14) + "click=" + SlotCentre(0) +
+        "@16;click=" + Centre(kSaveButtonRect) + "@18;" + player.ShotItem("saved.png", 22) +
+        "click=" + Centre(kBackButtonRect) + "@24;" + player.ShotItem("back.png", 28) +
+        "click=" + At(kBeachWalkTarget.x, kBeachWalkTarget.y) + "@30;" +
+        player.ShotItem("away.png", 450) + "tap=F5@452;click=" + SlotCentre(0) +
+        "@456;click=" + Centre(kLoadButtonRect) + "@458;" + player.ShotItem("loaded.png", 470) +
+        "tap=F5@472;" + player.ShotItem("again.png", 476) + "tap=Escape@478;" +
+        player.ShotItem("escaped.png", 482) + "frames=484";
     ASSERT_TRUE(player.Play(items)) << player.Output();
 
     const TShotPixels before(player.File("before.png"));
@@ -142,14 +146,11 @@ TEST(PlayerMenuTest, TheLogbookSavesAndLoadsWithTheKeyAndItsButtons)
 TEST(PlayerMenuTest, EscapeInTheLogbooksQuestionClosesTheQuestionOnly)
 {
     TMenuPlayer player;
-    const auto shot = [&player](const char* name, int32_t frame) {
-        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
-    };
     const std::string items =
         kQuietStart + "tap=F5@10;click=" + SlotCentre(0) + "@14;click=" + Centre(kSaveButtonRect) +
         "@16;click=" + SlotCentre(0) + "@20;click=" + Centre(kDeleteButtonRect) + "@22;" +
-        shot("asking.png", 26) + "tap=Escape@28;" + shot("escaped.png", 32) + "tap=Escape@34;" +
-        shot("left.png", 38) + "frames=40";
+        player.ShotItem("asking.png", 26) + "tap=Escape@28;" + player.ShotItem("escaped.png", 32) +
+        "tap=Escape@34;" + player.ShotItem("left.png", 38) + "frames=40";
     ASSERT_TRUE(player.Play(items)) << player.Output();
     const TShotPixels asking(player.File("asking.png"));
     const TShotPixels escaped(player.File("escaped.png"));
@@ -190,14 +191,12 @@ TRect SlotArea(int32_t k)
 TEST(PlayerMenuTest, ALaterEmptyAreaChoosesTheFirstEmptyOneWhereSaveWrites)
 {
     TMenuPlayer player;
-    const auto shot = [&player](const char* name, int32_t frame) {
-        return "shot=" + player.File(name) + "@" + std::to_string(frame) + ";";
-    };
     const std::string save = "click=" + Centre(kSaveButtonRect);
     const std::string items = kQuietStart + "tap=F5@10;click=" + SlotCentre(0) + "@14;" + save +
-                              "@16;" + shot("one.png", 20) + "click=" + SlotCentre(3) + "@22;" +
-                              shot("chosen.png", 26) + save + "@28;" + shot("saved.png", 32) +
-                              save + "@34;" + shot("asked.png", 38) + "frames=40";
+                              "@16;" + player.ShotItem("one.png", 20) + "click=" + SlotCentre(3) +
+                              "@22;" + player.ShotItem("chosen.png", 26) + save + "@28;" +
+                              player.ShotItem("saved.png", 32) + save + "@34;" +
+                              player.ShotItem("asked.png", 38) + "frames=40";
     ASSERT_TRUE(player.Play(items)) << player.Output();
     const TShotPixels one(player.File("one.png"));
     const TShotPixels chosen(player.File("chosen.png"));

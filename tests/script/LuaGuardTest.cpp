@@ -434,6 +434,8 @@ TEST_F(LuaGuardTest, AScriptAtTheMemoryCeilingFailsWithLuasMessageAndTheStateGoe
     EXPECT_EQ(GetLuaMemoryLimit(), int64_t{512} << 20);
     constexpr int64_t kCeiling = int64_t{32} << 20;
     SetLuaMemoryLimit(kCeiling);
+    // Every loop below ends by itself: only the memory may stop them, however slow the machine.
+    SetLuaTimeLimit(0);
     TLogCapture capture;
     Do("function grow() local t = {} for i = 1, 64 do t[i] = ('x'):rep(1024 * 1024) .. i end end");
     CallLuaEventHandler("grow", nullptr);

@@ -359,14 +359,16 @@ TEST_F(LuaLibrariesTest, AScriptsOwnHookHearsItsEventsBesideTheGuard)
 // The ceiling holds only for script work, so a loop of engine calls whose results are garbage
 // that the script stopped the collector from collecting would grow past it for the entry's whole
 // time: the guard collects, then stops the script once the state is past the ceiling by more
-// than the engine's headroom.
+// than the engine's headroom. Only the memory may stop it here, however slow the machine: each
+// call leaves some 50 bytes, so the loop passes the ceiling 20 times over if nothing stops it.
 TEST_F(LuaLibrariesTest, EngineCallsInALoopCannotTakeTheStatePastItsCeiling)
 {
-    constexpr int64_t kCeiling = 12 << 20;
+    constexpr int64_t kCeiling = 2 << 20;
     SetLuaMemoryLimit(kCeiling);
+    SetLuaTimeLimit(0);
     const std::string error = Run("collectgarbage('stop')\n"
                                   "keep = {}\n"
-                                  "for i = 1, 10000000 do\n"
+                                  "for i = 1, 1000000 do\n"
                                   "  keep[i % 1000 + 1] = getObject('Characters[Keeper]')\n"
                                   "end");
     EXPECT_NE(error.find("not enough memory"), std::string::npos) << error;

@@ -661,7 +661,11 @@ TRect TModel3D::GetScreenRect(int32_t x, int32_t y, int32_t w, int32_t h) const
         rect.x = static_cast<int32_t>(left);
         rect.width = static_cast<int32_t>(width);
     }
-    const int64_t top = int64_t{y} + TruncToInt(h * (1.0 - m_screenBounds[1])) - 50;
+    // The model is drawn upside down in GL's frame (SetDirection), and the target's first row,
+    // GL's bottom one, is the picture's top: the model's top lies at its lowest t, not at
+    // 1 - (highest t), which would mirror the rectangle about the target's middle and miss the
+    // top of any model not centred there.
+    const int64_t top = int64_t{y} + TruncToInt(h * static_cast<double>(m_screenBounds[3])) - 50;
     const int64_t height = int64_t{TruncToInt(dy * h + 0.5)} + 75;
     if (top >= y && top <= int64_t{y} + h && height <= kTargetSide &&
         top + height <= int64_t{y} + h) {

@@ -468,33 +468,54 @@ TEST_F(ModelRenderTest, TexturesColourTheirMaterials)
     EXPECT_EQ(texel[2], 0);
 }
 
+// The rectangle encloses the drawn model wherever it lies in the target: a small scale or a
+// raised camera target leaves it off the target's middle, where a rectangle mirrored about the
+// middle (from GL's bottom-up rows) missed the model's top.
 TEST_F(ModelRenderTest, ScreenPositionAndRectangleEncloseTheModel)
 {
+    struct TCase
+    {
+        const char* what;
+        int32_t scale;
+        int32_t targetHeight;
+    };
+    const TCase cases[] = {
+        {"full size", 100, 0}, {"a fifth of the size", 20, 0}, {"camera target raised", 60, 80}};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        TOrvaneObject outfit = MakeOutfit(WriteModel(std::string(test.what) + ".gltf", {}));
+        outfit.SetInt(718, test.scale, kWriteAlways);
+        outfit.SetInt(710, test.targetHeight, kWriteAlways);
+        TModel3D* model = Load(outfit);
+        ASSERT_NE(model, nullptr);
+        model->SetDirection(-90.0f);
+        model->Render(0.0, 1000.0);
+        const TTarget target = ReadTarget(*model);
+        const auto [first, last] = target.Rows();
+        ASSERT_GE(first, 0);
+        int32_t left = kSide;
+        int32_t right = -1;
+        for (int32_t y = first; y <= last; ++y) {
+            left = std::min(left, target.Span(y)->first);
+            right = std::max(right, target.Span(y)->second);
+        }
+        // The origin is the middle of the column's foot, counted from GL's bottom row: the
+        // bottom of the drawn picture.
+        const TPoint origin = model->GetScreenPosition();
+        EXPECT_NEAR(origin.x, kSide / 2, 1);
+        EXPECT_NEAR(origin.y, last, 25);
+        // The bounds are computed from the first direction on, camera moved or not; the
+        // rectangle adds 25 texels left and right, 50 above and 25 below.
+        const TRect rect = model->GetScreenRect(0, 0, kSide, kSide);
+        EXPECT_NEAR(rect.x, left - 25, 2);
+        EXPECT_NEAR(rect.x + rect.width, right + 1 + 25, 2);
+        EXPECT_NEAR(rect.y, first - 50, 2);
+        EXPECT_NEAR(rect.y + rect.height, last + 1 + 25, 2);
+    }
+    // A rectangle the model's margins do not fit into is kept.
     TModel3D* model = Load(m_outfit);
     ASSERT_NE(model, nullptr);
     model->SetDirection(-90.0f);
-    model->Render(0.0, 1000.0);
-    const TTarget target = ReadTarget(*model);
-    const auto [first, last] = target.Rows();
-    int32_t left = kSide;
-    int32_t right = -1;
-    for (int32_t y = first; y <= last; ++y) {
-        left = std::min(left, target.Span(y)->first);
-        right = std::max(right, target.Span(y)->second);
-    }
-    // The origin is the middle of the column's foot, counted from GL's bottom row: the bottom
-    // of the drawn picture.
-    const TPoint origin = model->GetScreenPosition();
-    EXPECT_EQ(origin.x, kSide / 2);
-    EXPECT_NEAR(origin.y, last, 25);
-    // The bounds are computed from the first direction on, camera moved or not; the rectangle
-    // adds 25 texels left and right, 50 above and 25 below.
-    const TRect rect = model->GetScreenRect(0, 0, kSide, kSide);
-    EXPECT_NEAR(rect.x, left - 25, 2);
-    EXPECT_NEAR(rect.x + rect.width, right + 1 + 25, 2);
-    EXPECT_NEAR(rect.y, first - 50, 2);
-    EXPECT_NEAR(rect.y + rect.height, last + 1 + 25, 2);
-    // A rectangle the model's margins do not fit into is kept.
     EXPECT_EQ(model->GetScreenRect(0, 0, 40, 40), (TRect{0, 0, 40, 40}));
 }
 

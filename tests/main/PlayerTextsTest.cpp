@@ -345,23 +345,26 @@ TEST_F(PlayerTextsTest, TheChoosersLinesBeginInsideTheirPanel)
     EXPECT_GE(FirstTextColumn(first, at) - kDialogPanelRect.x, kDialogLineMargin);
 }
 
-// The pointer names what it rests on: Rover, where the fog's area reached over him, and the
-// lighthouse painted on the beach. Looked at, the gull makes the keeper walk below it and say a
-// line, where he once stood there silent.
+// The pointer names what it rests on: Rover, where the fog's area reached over him, and over
+// his head, which his model's rectangle missed; and the lighthouse painted on the beach. Looked
+// at, the gull makes the keeper walk below it and say a line, where he once stood there silent.
 TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGetsALine)
 {
     const std::string rover = File("pointer-on-rover.png");
+    const std::string head = File("pointer-on-rovers-head.png");
     const std::string tower = File("pointer-on-lighthouse.png");
     // The walk round the boat to below the gull is about 650 pixels, a frame or more for each.
     ASSERT_TRUE(Run({"-ll", "info"},
                     kQuietStart + "move=" + PointItem({kRoverStart.x, kRoverStart.y - 40}) +
                         "@6;shot=" + rover + "@10;move=" +
-                        PointItem(RectCentre(kLighthouseTowerRect)) + "@11;shot=" + tower +
-                        "@15;trace=action@16;click=" + PointItem({kGullLegBandX, kGullLegBandY}) +
-                        "@17;frames=900"));
+                        PointItem({kRoverStart.x + 15, kRoverStart.y - 110}) + "@11;shot=" + head +
+                        "@14;move=" + PointItem(RectCentre(kLighthouseTowerRect)) +
+                        "@15;shot=" + tower + "@19;trace=action@20;click=" +
+                        PointItem({kGullLegBandX, kGullLegBandY}) + "@21;frames=900"));
     const TRect bar{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
     TPoint at;
     EXPECT_TRUE(FindDemoLine(TShotPixels(rover), "Look at Rover", bar, kDemoFontInk, at)) << rover;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(head), "Look at Rover", bar, kDemoFontInk, at)) << head;
     EXPECT_TRUE(FindDemoLine(TShotPixels(tower), "Look at lighthouse", bar, kDemoFontInk, at))
         << tower;
     // The action trace names the action and the command of each part it runs.

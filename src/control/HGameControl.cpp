@@ -2,6 +2,7 @@
 
 #include "control/GameFields.h"
 #include "control/GameLinkFields.h"
+#include "control/InteractionState.h"
 #include "control/PictureRequesters.h"
 #include "data/CurrentLanguage.h"
 #include "data/OrvaneGame.h"
@@ -98,8 +99,8 @@ void THGameControl::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneO
         break;
     case kGameActiveCommand: {
         const TOrvaneObject command = game.GetLink(kGameActiveCommand);
-        TOrvaneObject interface = command.GetParent();
-        if (!command.IsNull() && interface.GetObjectLink().tableId == eInterfaces) {
+        TOrvaneObject interface = InterfaceOfCommand(command);
+        if (!interface.IsNull()) {
             interface.SetLink(kInterfaceActiveCommand, command, true);
         }
         if (!command.IsNull() && m_cursorControl != nullptr) {

@@ -3,6 +3,7 @@
 #include "control/ConditionWatch.h"
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InteractionState.h"
 #include "control/Interface.h"
 #include "game/Animation.h"
 #include "game/RunningAnimations.h"
@@ -168,7 +169,8 @@ void THButton::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObject
 void TGCommand::DispatchInteraction(const InteractionTrigger& trigger)
 {
     if (IsSelectingClick(trigger.type)) {
-        GetParent().SetLink(kInterfaceActiveCommand, *this, true);
+        // A command that a command group holds is its interface's all the same.
+        InterfaceOfCommand(*this).SetLink(kInterfaceActiveCommand, *this, true);
     }
     TManagedObject::DispatchInteraction(trigger);
 }

@@ -7,6 +7,7 @@
 
 #include "control/GameControl.h"
 #include "control/GameFields.h"
+#include "control/InteractionState.h"
 #include "control/InteractionTypes.h"
 #include "control/Interface.h"
 #include "data/Orvane.h"
@@ -208,7 +209,7 @@ void THCharacter::OnInterfacesWritten()
     g_gameControl->UpdateShownInterfaces();
     const TOrvaneObject command = GetLink(kCharacterCommand);
     if (!command.IsNull()) {
-        const TOrvaneObject holder = command.GetParent();
+        const TOrvaneObject holder = InterfaceOfCommand(command);
         for (const TGInterface* interface : m_interfaces) {
             if (interface->Equals(holder)) {
                 g_gameControl->LayoutInterfaces(false, nullptr);

@@ -47,10 +47,11 @@ TOrvaneObject TInterfaceFixture::AddInterfaceRecord(const char* name, int32_t wi
 }
 
 TOrvaneObject TInterfaceFixture::AddButton(const TOrvaneObject& interface, const char* name,
-                                           int32_t type, const TPointList& polygon)
+                                           int32_t type, const TPointList& polygon,
+                                           int32_t holderField)
 {
     TOrvaneObject button;
-    m_holder.project->CreateObject(button, eButtons, interface, kInterfaceButtons);
+    m_holder.project->CreateObject(button, eButtons, interface, holderField);
     button.SetName(name);
     button.SetInt(kButtonType, type, kWriteSilently);
     button.SetPointList(kButtonPolygons, polygon, kWriteSilently);

@@ -10,6 +10,7 @@
 
 #include "SceneFixture.h"
 #include "control/Interface.h"
+#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -21,9 +22,10 @@ protected:
 
     // An Interfaces record whose background is a picture of the size (none for 0 x 0).
     TOrvaneObject AddInterfaceRecord(const char* name, int32_t width = 0, int32_t height = 0);
-    // A button of the type over the polygon.
+    // A button of the type over the polygon, held by the interface's list of buttons, or by
+    // another record's field (a command group's members).
     TOrvaneObject AddButton(const TOrvaneObject& interface, const char* name, int32_t type,
-                            const TPointList& polygon);
+                            const TPointList& polygon, int32_t holderField = kInterfaceButtons);
     // An item: an object of the stage with the item flag.
     TOrvaneObject AddItem(const char* name);
     // Runtime interfaces made here live until the fixture goes.

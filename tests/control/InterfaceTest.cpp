@@ -273,6 +273,41 @@ TEST_F(InterfaceTest, CommandClicksMakeTheActiveCommandButRightClicksDoNot)
     }
 }
 
+// A command whose record a command group holds (the group's members, on the interface's list of
+// buttons as well) becomes the active command of the interface the group is on when clicked, as
+// a command of the interface's own does: the click once wrote the group's record instead, and
+// the game's active command then left the interface's alone.
+TEST_F(InterfaceTest, ACommandHeldByAGroupBecomesItsInterfacesActiveCommand)
+{
+    TOrvaneObject record = AddInterfaceRecord("Bar");
+    TOrvaneObject look = AddButton(record, "Look", eButtonCommand, Square(0, 0, 10));
+    TOrvaneObject group = AddButton(record, "Handle", eButtonCommandGroup, Square(20, 0, 10));
+    TOrvaneObject push =
+        AddButton(group, "Push", eButtonCommandInGroup, Square(40, 0, 10), kButtonGroupMembers);
+    record.SetLink(kInterfaceButtons, push, false);
+    ASSERT_TRUE(push.GetParent().Equals(group));
+
+    THInterface* interface = Build(record);
+    ASSERT_EQ(interface->GetButtons().size(), 2u);
+    TMButton* pushButton = interface->GetButtons()[1];
+    ASSERT_TRUE(pushButton->Equals(push));
+    pushButton->DispatchInteraction(InteractionTrigger(1, push, TOrvaneObject(), false, nullptr));
+    EXPECT_TRUE(record.GetLink(kInterfaceActiveCommand).Equals(push));
+    EXPECT_TRUE(pushButton->IsHighlighted());
+    EXPECT_FALSE(interface->GetButtons()[0]->IsHighlighted());
+    EXPECT_TRUE(Game().GetLink(kGameActiveCommand).Equals(push));
+    EXPECT_TRUE(group.GetLink(kInterfaceActiveCommand).IsNull());
+
+    // Made the game's active command another way (a script, a savegame), it moves the
+    // interface's as well.
+    Control().RegisterOnGame();
+    Game().SetLink(kGameActiveCommand, look, true);
+    EXPECT_TRUE(record.GetLink(kInterfaceActiveCommand).Equals(look));
+    Game().SetLink(kGameActiveCommand, push, true);
+    EXPECT_TRUE(record.GetLink(kInterfaceActiveCommand).Equals(push));
+    EXPECT_TRUE(pushButton->IsHighlighted());
+}
+
 TEST_F(InterfaceTest, TheActiveCommandMovesOnWhenItsButtonIsHidden)
 {
     const TOrvaneObject scene = AddScene("Conditions");

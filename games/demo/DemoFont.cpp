@@ -216,19 +216,22 @@ bool IsDemoGlyphOutline(char32_t code, int32_t x, int32_t y)
     return false;
 }
 
-TDemoCanvas PaintDemoFont(const TDemoColor& ink, const TDemoColor& outline)
+TDemoCanvas PaintDemoFont(const TDemoColor& ink, const TDemoColor& outline, int32_t scale)
 {
     const size_t count = GetDemoGlyphCount();
     const auto rows = static_cast<int32_t>((count + kDemoGlyphsPerRow - 1) / kDemoGlyphsPerRow);
-    TDemoCanvas canvas(kDemoGlyphsPerRow * kDemoGlyphWidth, rows * kDemoGlyphHeight, kClear);
+    TDemoCanvas canvas(kDemoGlyphsPerRow * kDemoGlyphWidth * scale, rows * kDemoGlyphHeight * scale,
+                       kClear);
     for (size_t i = 0; i < count; ++i) {
         const TRect cell = GetDemoGlyphRect(i);
         for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
             for (int32_t x = 0; x < kDemoGlyphWidth; ++x) {
+                const int32_t left = (cell.x + x) * scale;
+                const int32_t top = (cell.y + y) * scale;
                 if (IsDemoGlyphInk(Alphabet()[i], x, y)) {
-                    canvas.Fill(cell.x + x, cell.y + y, 1, 1, ink);
+                    canvas.Fill(left, top, scale, scale, ink);
                 } else if (IsDemoGlyphOutline(Alphabet()[i], x, y)) {
-                    canvas.Fill(cell.x + x, cell.y + y, 1, 1, outline);
+                    canvas.Fill(left, top, scale, scale, outline);
                 }
             }
         }

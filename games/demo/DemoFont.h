@@ -49,6 +49,9 @@ bool IsDemoGlyphInk(char32_t code, int32_t x, int32_t y);
 // or diagonally next to ink.
 bool IsDemoGlyphOutline(char32_t code, int32_t x, int32_t y);
 // The font picture: the glyphs' ink (kDemoFontInk unless given) in their outline, on transparent
-// black.
+// black; at a scale above 1 each pixel is a square of that side, and so are the glyph cells
+// (GetDemoGlyphRect times the scale).
 TDemoCanvas PaintDemoFont(const TDemoColor& ink = kDemoFontInk,
-                          const TDemoColor& outline = kDemoFontOutline);
+                          const TDemoColor& outline = kDemoFontOutline, int32_t scale = 1);
+// The words that close the game are drawn in the font at this scale.
+inline constexpr int32_t kDemoTitleFontScale = 3;

@@ -25,29 +25,29 @@ inline constexpr TDemoColor kPointerInactive{120, 120, 120};
 inline constexpr TDemoColor kTalkActive{0, 200, 255};
 inline constexpr TDemoColor kTalkInactive{0, 90, 120};
 
-// The command bar: 26 pixels at the bottom of the game, its buttons 160 x 20 from x = 16 on, 176
-// apart, 3 below its top; the action text is drawn inside it in the rectangle, whose height is
-// the font's, so that the tails of its letters and their outline keep two rows of the bar below
-// them.
+// The command bar: 26 pixels at the bottom of the game, its buttons 112 x 20 from x = 16 on, 120
+// apart, 3 below its top, each as wide as its longest label; the action text is drawn inside it
+// in the rectangle right of them, wide enough for the longest sentence of either language with a
+// margin to the window's edge, and as high as the font, so that the tails of its letters and
+// their outline keep two rows of the bar below them.
 inline constexpr int32_t kCommandBarHeight = 26;
 inline constexpr int32_t kCommandBarTop = 768 - kCommandBarHeight;
 inline constexpr TDemoColor kCommandBarColor{60, 40, 20};
 inline constexpr TDemoColor kButtonNormalColor{90, 90, 160};
 inline constexpr TDemoColor kButtonHighlightedColor{200, 200, 255};
-inline constexpr int32_t kButtonWidth = 160;
+inline constexpr int32_t kButtonWidth = 112;
 inline constexpr int32_t kButtonHeight = 20;
 inline constexpr int32_t kButtonTop = 3;
 // The left edge of the command button 0 (Look), 1 (Use), 2 (Talk) or 3 (Walk), in the bar.
 constexpr int32_t CommandButtonLeft(int32_t index)
 {
-    return 16 + index * 176;
+    return 16 + index * 120;
 }
-// The "Walk to" command stands right of the other three and is narrower, so that the action text
-// keeps room for the longest sentence right of it.
+// The "Walk to" command stands right of the other three, with pictures of its own.
 inline constexpr int32_t kWalkButtonWidth = 112;
 inline constexpr TRect kWalkButtonRect{CommandButtonLeft(3), kButtonTop, kWalkButtonWidth,
                                        kButtonHeight};
-inline constexpr TRect kBarActionTextRect{672, 0, 336, 24};
+inline constexpr TRect kBarActionTextRect{496, 0, 512, 24};
 
 // The inventory, fixed at its position: scroll-up, three item slots, scroll-down and the lamp's
 // button (shown while the lamp is lit), each 4 pixels from its top. A scroll moves by a page of

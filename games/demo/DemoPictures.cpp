@@ -338,6 +338,9 @@ std::vector<TDemoPictureFile> MakeDemoPictures()
     for (TDemoPictureFile& picture : MakeMenuPictures()) {
         pictures.push_back(std::move(picture));
     }
+    add(kTitleFontPicture,
+        EncodePng(PaintDemoFont(kDemoFontInk, kDemoFontOutline, kDemoTitleFontScale).ToPng(true)),
+        0);
 
     for (const TDemoPictureFile& picture : pictures) {
         if (picture.bytes.empty()) {

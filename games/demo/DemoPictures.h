@@ -29,6 +29,8 @@ inline constexpr const char* kLighthousePicture = "pictures/lighthouse.gif";
 inline constexpr const char* kLampPicture = "pictures/lamp.png";
 inline constexpr const char* kStairsPicture = "pictures/stairs.pcx";
 inline constexpr const char* kFontPicture = "pictures/font.png";
+// The same font at kDemoTitleFontScale, for the words that close the game.
+inline constexpr const char* kTitleFontPicture = "pictures/font-title.png";
 // The particle textures: a spark for adding light, and a sheet of two mist puffs side by side.
 inline constexpr const char* kSparkPicture = "pictures/spark.png";
 inline constexpr const char* kMistPicture = "pictures/mist.png";

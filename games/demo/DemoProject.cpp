@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <vector>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "data/ActionPartCommands.h"
 #include "data/ObjectVector.h"
@@ -264,6 +265,7 @@ public:
         AddDemoLogbookQuestionEscape(
             m_project,
             TDemoMenuRecords{&m_game, &m_german, &m_keeper, &logbook, &m_beach, &m_lighthouse});
+        AddTitleFont();
     }
 
 private:
@@ -378,6 +380,39 @@ private:
         m_font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
         m_font.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth, kWriteSilently);
         m_font.SetString(kFontKerning, kDemoFontKerning, kWriteSilently);
+    }
+
+    // The main font at kDemoTitleFontScale, in which the words that close the game stand. Made
+    // after every other record, so that those keep their ids.
+    void AddTitleFont()
+    {
+        TOrvaneObject ending;
+        TOrvaneObject words;
+        if (!m_beach.FindInLinkList("Ending", kSceneActions, ending) ||
+            !ending.FindInLinkList("The End", kActionParts, words)) {
+            wxLogError("The demo's ending has no words that close it; the title font is left out.");
+            return;
+        }
+        TOrvaneObject title = Add(eFonts, m_game, kGameFonts, "Title font");
+        title.SetSprite(kFontSprite, DemoSprite(kTitleFontPicture, {0, 0}, eTransparencyAlpha),
+                        kWriteSilently);
+        title.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
+        TRectList glyphs;
+        for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
+            const TRect glyph = GetDemoGlyphRect(i);
+            glyphs.push_back({glyph.x * kDemoTitleFontScale, glyph.y * kDemoTitleFontScale,
+                              glyph.width * kDemoTitleFontScale,
+                              glyph.height * kDemoTitleFontScale});
+        }
+        title.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+        title.SetInt(kFontSpacing, 0, kWriteSilently);
+        title.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
+        title.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth * kDemoTitleFontScale, kWriteSilently);
+        // The pairs move as many pixels closer as the outline is wide.
+        wxString kerning = wxString::FromUTF8(kDemoFontKerning);
+        kerning.Replace("=1", wxString::Format("=%d", static_cast<int>(kDemoTitleFontScale)));
+        title.SetString(kFontKerning, kerning, kWriteSilently);
+        words.SetLink(kPartLinkB, title, false);
     }
 
     void AddCursor() { m_cursor = Add(eCursors, m_game, kGameCursors, "Pointer"); }

@@ -180,9 +180,9 @@ TEST_F(GameControlTest, PackedDemoLoadsWithItsFiltersKeyActionAndScript)
         << scripts[3];
     EXPECT_TRUE(scripts[4].StartsWith("-- The demo's language outside its texts")) << scripts[4];
     EXPECT_TRUE(scripts[5].StartsWith("-- The demo's menus in the scripts")) << scripts[5];
-    // The game's four fonts are loaded: the main one, the one of the keeper's hovered lines,
-    // the gull's and the logbook's captions.
-    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 4);
+    // The game's five fonts are loaded: the main one, the one of the keeper's hovered lines,
+    // the gull's, the logbook's captions and the title font of the words that end the game.
+    EXPECT_EQ(Control().GetFontManager()->GetFontCount(), 5);
     // The loading screen is gone once the game is loaded.
     EXPECT_EQ(Control().GetLoadingControl(), nullptr);
 }

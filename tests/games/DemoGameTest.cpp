@@ -255,6 +255,13 @@ std::vector<TExpectedPicture> ExpectedPictures()
     // Seven rows of sixteen glyph cells hold the hundred and one characters.
     pictures.push_back(
         {"font.png", 192, 7 * kDemoGlyphHeight, 0, {{5, 9, {250, 250, 240, 255}}, {0, 0, kClear}}});
+    // The same letters three times as large, for the words that close the game.
+    pictures.push_back({"font-title.png",
+                        192 * kDemoTitleFontScale,
+                        7 * kDemoGlyphHeight * kDemoTitleFontScale,
+                        0,
+                        {{5 * kDemoTitleFontScale, 9 * kDemoTitleFontScale, {250, 250, 240, 255}},
+                         {0, 0, kClear}}});
     // The same letters in the ink of the keeper's hovered dialog lines.
     pictures.push_back(
         {"font-hover.png",
@@ -402,15 +409,16 @@ std::vector<TExpectedPicture> ExpectedPictures()
                          {kChosenMarkWidth, kChosenMarkWidth, kClear},
                          {markWidth / 2, markHeight / 2, kClear}}});
     // The readable texts: the labels, clear round their letters (the top of the "L" of "Look
-    // at", which starts 40 pixels in, and its shadow a dot down and right), the clear band that
-    // holds them, the dialog's translucent panel and the gull's letters.
+    // at", which starts 39 pixels left of the label's middle, and its shadow a dot down and right),
+    // the clear band that holds them, the dialog's translucent panel and the gull's letters.
     const TRgba ink{kLabelInk.r, kLabelInk.g, kLabelInk.b, 255};
     const TRgba shadow{kLabelShadow.r, kLabelShadow.g, kLabelShadow.b, 255};
-    pictures.push_back({"label-0-en.png",
-                        kButtonWidth,
-                        kButtonHeight,
-                        0,
-                        {{0, 0, kClear}, {41, 2, ink}, {43, 4, shadow}}});
+    pictures.push_back(
+        {"label-0-en.png",
+         kButtonWidth,
+         kButtonHeight,
+         0,
+         {{0, 0, kClear}, {kButtonWidth / 2 - 39, 2, ink}, {kButtonWidth / 2 - 37, 4, shadow}}});
     pictures.push_back({"label-0-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-1-en.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
     pictures.push_back({"label-1-de.png", kButtonWidth, kButtonHeight, 0, {{0, 0, kClear}}});
@@ -626,8 +634,9 @@ TEST_F(DemoGameTest, BothFormsLoadAsTheBuilderMadeThem)
             // his storm coat, the lantern's glow, the light map and the two parts that set his
             // step sound; the six pictures of the frames round the pockets' three slots, two
             // for each; and the logbook's eleven answers: six notices and questions, the two
-            // questions' Yes and No buttons, and the clear dot of its page number's object.
-            EXPECT_EQ(UsePlainPicturePaths(loaded), 224);
+            // questions' Yes and No buttons, and the clear dot of its page number's object; and
+            // the title font of the words that close the game.
+            EXPECT_EQ(UsePlainPicturePaths(loaded), 225);
         }
         EXPECT_THAT(CompareProjects(built, loaded), testing::IsEmpty());
     }

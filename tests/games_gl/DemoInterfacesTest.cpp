@@ -6,9 +6,15 @@
 #include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/MouseCodes.h"
+#include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
+#include "games/DemoTextEntry.h"
+#include "graphics/FontManager.h"
 #include "support/FieldIds.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +118,81 @@ TEST_F(DemoInterfacesTest, TheBarShowsTheActionTextOverTheBoatOnly)
     const TImage sand = PaintGameFrame();
     Control().OnMouseMove(TPoint{336, 640});
     EXPECT_GT(inkInTextRect(PaintGameFrame()), inkInTextRect(sand));
+}
+
+// Every action text the bar can show, in either language, fits the bar's rectangle for it, which
+// keeps a margin to the window's edge: a command and anything with a name, and "Use" with each
+// item and anything. Centred on the rectangle as they are, the German ones ran out of it and the
+// longest ones touched the window's edge.
+TEST_F(DemoInterfacesTest, EveryActionTextFitsTheBarsRectangleInEitherLanguage)
+{
+    constexpr int32_t kActionTextFont = 320;
+    constexpr int32_t kCharacterName = 271;
+    TGInterface* bar = Interface("Command bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(kBarActionTextRect.x + kBarActionTextRect.width, 1024 - 8);
+    TFontManager& fonts = *Control().GetFontManager();
+    fonts.SelectFont(bar->GetLink(kActionTextFont));
+
+    std::vector<TOrvaneObject> names;
+    TObjectVector records;
+    m_project->GetTableObjects(eObjects, records, false);
+    for (const TOrvaneObject* record : records) {
+        names.push_back(record->GetLink(kObjectNameText));
+    }
+    OwnedPointerVectorClear(records);
+    m_project->GetTableObjects(eCharacters, records, false);
+    for (const TOrvaneObject* record : records) {
+        names.push_back(record->GetLink(kCharacterName));
+    }
+    OwnedPointerVectorClear(records);
+    std::vector<TOrvaneObject> items;
+    for (const char* name : kItemNames) {
+        items.push_back(Find(eObjects, name).GetLink(kObjectNameText));
+    }
+    TObjectVector buttons;
+    bar->GetLinkList(kInterfaceButtons, 1, buttons);
+
+    int32_t checked = 0;
+    std::string widest;
+    int32_t widestWidth = 0;
+    for (const char* language : {"English", "Deutsch"}) {
+        const auto measure = [&](const std::string& text) {
+            TSize size;
+            fonts.MeasureText(wxString::FromUTF8(text), size);
+            ++checked;
+            EXPECT_LE(size.width, kBarActionTextRect.width) << "\"" << text << "\"";
+            if (size.width > widestWidth) {
+                widestWidth = size.width;
+                widest = text;
+            }
+        };
+        for (const TOrvaneObject* button : buttons) {
+            const std::string verb = DemoTextEntry(button->GetLink(kButtonNameText), language);
+            if (verb.empty()) {
+                continue;
+            }
+            const std::string connector =
+                DemoTextEntry(button->GetLink(kButtonConnector), language);
+            for (const TOrvaneObject& nameText : names) {
+                const std::string name = DemoTextEntry(nameText, language);
+                if (name.empty()) {
+                    continue;
+                }
+                measure(verb + " " + name);
+                for (const TOrvaneObject& item : items) {
+                    if (!connector.empty()) {
+                        measure(verb + " " + DemoTextEntry(item, language) + " " + connector + " " +
+                                name);
+                    }
+                }
+            }
+        }
+    }
+    OwnedPointerVectorClear(buttons);
+    EXPECT_GT(checked, 200);
+    std::cout << checked << " action texts; the widest, " << widestWidth << " pixels of "
+              << kBarActionTextRect.width << ": \"" << widest << "\"\n";
 }
 
 TEST_F(DemoInterfacesTest, ThePocketsPageTheKeepersItems)

@@ -167,6 +167,8 @@ struct TShownLine
     const char* line;
     TDemoColor ink;
     bool alwaysShot;
+    // The title font's letters are larger.
+    int32_t scale = 1;
 };
 const TShownLine kShownLines[] = {
     {"What a night for a storm.", kDemoFontInk, true},
@@ -183,7 +185,7 @@ const TShownLine kShownLines[] = {
     {"The lamp shines again.", kDemoFontInk, false},
     {"The light burns again.", kDemoFontInk, true},
     {"The ships find their way home.", kDemoFontInk, true},
-    {kTheEndWords.english, kDemoFontInk, true}};
+    {kTheEndWords.english, kDemoFontInk, true, kDemoTitleFontScale}};
 
 // The contrast ratio of two colours by their relative luminance, as guidelines for readable text
 // measure it: 1 for the same luminance, 21 for black and white.
@@ -457,8 +459,9 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     EXPECT_TRUE(last.IsRead()) << "the game ended before the click on \"The End\"";
     EXPECT_GE(last.FindRun(windowRow, kLitWindow, 20), 0) << "no lit window";
     TPoint theEnd;
-    EXPECT_TRUE(FindDemoLine(last, kTheEndWords.english, whole, kDemoFontInk, theEnd));
-    EXPECT_NEAR(theEnd.y, kTheEndPosition.y, kDemoGlyphHeight);
+    EXPECT_TRUE(
+        FindDemoLine(last, kTheEndWords.english, whole, kDemoFontInk, theEnd, kDemoTitleFontScale));
+    EXPECT_NEAR(theEnd.y, kTheEndPosition.y, kDemoGlyphHeight * kDemoTitleFontScale);
 
     // Every line reads against whatever lies behind it, the white lighthouse and the sky as
     // well as the sand: its ink, in its speaker's colour, stands apart from the pixels right
@@ -469,11 +472,12 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
         const TShotPixels shot(path);
         for (const TShownLine& shown : kShownLines) {
             TPoint at;
-            if (!FindDemoLine(shot, shown.line, whole, shown.ink, at)) {
+            if (!FindDemoLine(shot, shown.line, whole, shown.ink, at, shown.scale)) {
                 continue;
             }
             found.insert(shown.line);
-            const TLineContrast contrast = MeasureDemoLineContrast(shot, shown.line, at);
+            const TLineContrast contrast =
+                MeasureDemoLineContrast(shot, shown.line, at, shown.scale);
             EXPECT_GE(std::abs(contrast.ink - contrast.surroundings), 0.5)
                 << shown.line << " at (" << at.x << ", " << at.y << ") in " << path << ": ink "
                 << contrast.ink << ", surroundings " << contrast.surroundings;

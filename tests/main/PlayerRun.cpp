@@ -293,7 +293,7 @@ bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex)
     return false;
 }
 
-std::vector<TPoint> DemoLineInk(const std::string& utf8)
+std::vector<TPoint> DemoLineInk(const std::string& utf8, int32_t scale)
 {
     std::vector<TPoint> ink;
     const wxString kerning = wxString::FromUTF8(kDemoFontKerning);
@@ -311,8 +311,13 @@ std::vector<TPoint> DemoLineInk(const std::string& utf8)
         const auto code = static_cast<char32_t>(character.GetValue());
         for (int32_t y = 0; y < kDemoGlyphHeight; ++y) {
             for (int32_t column = 0; column < kDemoGlyphWidth; ++column) {
-                if (IsDemoGlyphInk(code, column, y)) {
-                    ink.push_back({x + column, y});
+                if (!IsDemoGlyphInk(code, column, y)) {
+                    continue;
+                }
+                for (int32_t dy = 0; dy < scale; ++dy) {
+                    for (int32_t dx = 0; dx < scale; ++dx) {
+                        ink.push_back({(x + column) * scale + dx, y * scale + dy});
+                    }
                 }
             }
         }
@@ -357,9 +362,9 @@ bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect
 }
 
 bool FindDemoLine(const TShotPixels& shot, const std::string& line, const TRect& area,
-                  const TDemoColor& inkColour, TPoint& at)
+                  const TDemoColor& inkColour, TPoint& at, int32_t scale)
 {
-    const std::vector<TPoint> ink = DemoLineInk(line);
+    const std::vector<TPoint> ink = DemoLineInk(line, scale);
     // The pixels right round the letters: a patch of the ink's colour as large as the line shows
     // no line, so most of them must differ from the ink.
     std::set<std::pair<int32_t, int32_t>> inked;
@@ -449,10 +454,10 @@ double Luminance(const TDemoColor& colour)
 } // namespace
 
 TLineContrast MeasureDemoLineContrast(const TShotPixels& shot, const std::string& line,
-                                      const TPoint& at)
+                                      const TPoint& at, int32_t scale)
 {
     std::set<std::pair<int32_t, int32_t>> ink;
-    for (const TPoint& point : DemoLineInk(line)) {
+    for (const TPoint& point : DemoLineInk(line, scale)) {
         ink.emplace(at.x + point.x, at.y + point.y);
     }
     std::set<std::pair<int32_t, int32_t>> around;

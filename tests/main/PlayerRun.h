@@ -147,8 +147,9 @@ bool IsNearColour(const TRgbColour& actual, uint8_t r, uint8_t g, uint8_t b);
 bool IsKeeperAtRest(const TRgbColour& colour, int32_t directionIndex);
 
 // Where the demo font puts the line's ink, relative to the line's top left corner: glyphs 12
-// pixels apart, spaces 8, each kerning pair closer by its value.
-std::vector<TPoint> DemoLineInk(const std::string& utf8);
+// pixels apart, spaces 8, each kerning pair closer by its value; at a scale above 1 (the title
+// font's) every distance and every dot that many times as large.
+std::vector<TPoint> DemoLineInk(const std::string& utf8, int32_t scale = 1);
 // Whether the shot shows the line in the demo font's ink with its top left corner inside the
 // area: every ink pixel of the line has the ink's colour there.
 bool ShowsDemoLine(const std::string& path, const std::string& line, const TRect& area,
@@ -190,9 +191,9 @@ private:
 // Where the shot shows the line in the ink (each channel within 12 of it) with its top left
 // corner inside the area, as ShowsDemoLine looks for it, but with most of the pixels right round
 // its letters in other colours, so that a patch of the ink's colour is no line; false when it
-// shows it nowhere.
+// shows it nowhere. The scale is DemoLineInk's.
 bool FindDemoLine(const TShotPixels& shot, const std::string& line, const TRect& area,
-                  const TDemoColor& inkColour, TPoint& at);
+                  const TDemoColor& inkColour, TPoint& at, int32_t scale = 1);
 // The line's ink where the shot shows it at the point against the pixels right round its glyphs:
 // the mean luminance (0 black, 1 white) of its ink pixels and of the pixels beside or diagonally
 // next to them that are no ink, and the share of those surrounding pixels whose luminance is
@@ -204,7 +205,7 @@ struct TLineContrast
     double closeShare = 0.0;
 };
 TLineContrast MeasureDemoLineContrast(const TShotPixels& shot, const std::string& line,
-                                      const TPoint& at);
+                                      const TPoint& at, int32_t scale = 1);
 
 // Where the keeper's feet are in a shot, found by the marker square of his frames at rest (lying
 // centred across the frame, a quarter of its height below its top), and his scale in percent,

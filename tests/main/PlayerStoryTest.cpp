@@ -115,15 +115,17 @@ TEST_F(PlayerStoryTest, TheOilCanLightsTheLampAndTheGameEndsWithTheEndAfterAClic
     }
     EXPECT_TRUE(lineShown) << "the keeper's last line was not shown";
     // "The End" stands in the middle of the game from frame 4000 on, without any input, and
-    // still in the last frame before the click, under the lit window.
+    // still in the last frame before the click, under the lit window, in the title font, whose
+    // letters are three times as large as the lines'.
     for (const std::string& path : {theEndShot, shots.back()}) {
         SCOPED_TRACE(path);
         TPoint at;
-        EXPECT_TRUE(FindDemoLine(TShotPixels(path), kTheEndWords.english, whole, kDemoFontInk, at));
-        EXPECT_NEAR(at.y, kTheEndPosition.y, kDemoGlyphHeight);
+        EXPECT_TRUE(FindDemoLine(TShotPixels(path), kTheEndWords.english, whole, kDemoFontInk, at,
+                                 kDemoTitleFontScale));
+        EXPECT_NEAR(at.y, kTheEndPosition.y, kDemoGlyphHeight * kDemoTitleFontScale);
         // On the tower, which the view following the keeper at the door has in its middle.
         int32_t width = 0;
-        for (const TPoint& ink : DemoLineInk(kTheEndWords.english)) {
+        for (const TPoint& ink : DemoLineInk(kTheEndWords.english, kDemoTitleFontScale)) {
             width = std::max(width, ink.x + 1);
         }
         EXPECT_NEAR(at.x + width / 2, m_demo.width / 2, 64);

@@ -214,14 +214,16 @@ case "$command" in
     play)
         install_packages
         # Only what playing needs: the player and the demo game's files, not the tools and the
-        # benchmarks that the preset makes as well.
-        build_preset release orplayer demo_files
+        # benchmarks that the preset makes as well. The README's commands are tested as typed
+        # with the test preset, which the tests have built already (ORV_PLAY_PRESET=test).
+        preset=${ORV_PLAY_PRESET:-release}
+        build_preset "$preset" orplayer demo_files
         # By default the demo game in its packed form, as the build made it; in a window.
         # The player looks for a relative game name beside itself, so it gets a full path.
         if [ -z "$game" ]; then
-            game=$(realpath build/release/games/demo/demo.orv)
+            game=$(realpath "build/$preset/games/demo/demo.orv")
         fi
-        exec build/release/src/main/orplayer -w "${player_options[@]}" "$game"
+        exec "build/$preset/src/main/orplayer" -w "${player_options[@]}" "$game"
         ;;
     test)
         timed install install_packages

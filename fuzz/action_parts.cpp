@@ -1,6 +1,6 @@
 // Actions of a small game made from bytes, run by the game control without a renderer and with
 // sound off, as a damaged or crafted game would run them: up to four actions of up to 64 parts
-// (any command id up to 160, any integers, links to the game's actions, values, conditions,
+// (command ids below kCommandCount, any integers, links to the game's actions, values, conditions,
 // scenes, objects, characters, item, interface, dialog and its part, text, font, cursor, script
 // or nothing, a path and a Lua text from short lists) as the start action and the two scenes'
 // begin, end and other actions, then up to 60 frames of updates, scene changes, cutscene skips
@@ -9,8 +9,8 @@
 // Layout, little-endian, missing bytes read as 0: the trace switches, the start action (0 to 3,
 // other values none), the two values as signed bytes, per action a kind byte (bits 0-1: 0 begin,
 // 1 end, other called by actions; bit 2: the second scene's); then per action a part count and
-// each part a command byte (modulo 161), a width byte (bit 0: integer A, bit 1: integer B, bit 2:
-// integer C are 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A
+// each part a command byte (modulo kCommandCount), a width byte (bits 0, 1, 2: integer A, B, C are
+// 32-bit, else one signed byte; bits 3-5 the path, bits 6-7 the Lua text), links A
 // and B as selector bytes (modulo the number of records plus one: the actions, the records in the
 // order MakeGame makes them, nothing) and the three integers; then per frame an operation byte and
 // an argument byte (operation modulo 8: 0 the current scene written, 1 a scene shown with the fade
@@ -32,6 +32,7 @@
 #include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Savegame.h"
+#include "data/ActionPartCommands.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
@@ -60,7 +61,8 @@ constexpr int32_t kDialogPartLine = 205;
 constexpr int32_t kScriptCode = 652;
 constexpr int32_t kPartPath = 181;
 constexpr int32_t kPartLuaText = 654;
-constexpr int32_t kCommandCount = 161;
+// Every command id and a few beyond the last, which do nothing.
+constexpr int32_t kCommandCount = kActionPartCommandEnd + 4;
 constexpr int32_t kActionCount = 4;
 constexpr int32_t kMaxParts = 64;
 constexpr int32_t kMaxFrames = 60;

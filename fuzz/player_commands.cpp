@@ -1,45 +1,17 @@
-// Calls of the player's commands made from bytes: a command chosen from all 27, then up to five
-// argument values (nested tables, texts naming records, numbers, objects and values of foreign
+// Calls of the player's commands made from bytes: a command chosen from all of them, then up to
+// five argument values (nested tables, texts naming records, numbers, objects and values of foreign
 // kinds), called through the command's own Lua function under pcall. Screenshot files and the
 // browser are recording stubs; there is no running game, so the commands that need one answer
 // their failure values. The stack must come back as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
+#include <vector>
 
 #include "LuaFuzzValues.h"
 #include "script/PlayerCommands.h"
 
 namespace {
-
-const char* const kCommands[] = {"getObject",
-                                 "getTime",
-                                 "startAction",
-                                 "stopAction",
-                                 "startAnimation",
-                                 "stopAnimation",
-                                 "getVolume",
-                                 "setVolume",
-                                 "getCursorPos",
-                                 "setCursorPos",
-                                 "createScreenshot",
-                                 "registerEventHandler",
-                                 "registerHookFunction",
-                                 "getSteamStat",
-                                 "setSteamStat",
-                                 "resetSteamStats",
-                                 "getSteamAchievement",
-                                 "setSteamAchievement",
-                                 "startDefaultBrowser",
-                                 "getProperty",
-                                 "startSound",
-                                 "stopSound",
-                                 "getSoundId",
-                                 "getSoundProperty",
-                                 "setSoundProperty",
-                                 "toggleSoundPause",
-                                 "setWindowTitle"};
 
 int g_screenshots = 0;
 int g_addresses = 0;
@@ -65,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetScreenshotWriter(RecordScreenshot);
     SetWebAddressOpener(RecordAddress);
     lua_settop(L, 0);
+    // Every command, in the order the scripting registers them.
+    static const std::vector<const char*> commands = GetScriptCommandNames();
     TFuzzFieldReader input(data, size);
     for (int call = input.Byte() % 4 + 1; call > 0; --call) {
-        lua_getglobal(L, kCommands[input.Byte() % std::size(kCommands)]);
+        lua_getglobal(L, commands[input.Byte() % commands.size()]);
         const int count = input.Byte() % 6;
         for (int i = 0; i < count; ++i) {
             lua_fuzz::PushValue(L, input, 0);

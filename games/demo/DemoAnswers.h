@@ -4,7 +4,7 @@
 // line of the keeper's. The lighthouse and the pier painted on the beach become objects with their
 // names, every command points at Rover as well (not at the keeper, who would take the clicks on
 // what he stands in front of), and the stairs tell a player who walks to them that they lead out.
-// Made through the data model after every other record of the demo, so that those keep their ids;
+// Made through the data model; its place in BuildDemoProject's order fixes its records' ids, and
 // the records passed in stay the caller's. Any single thread.
 #pragma once
 

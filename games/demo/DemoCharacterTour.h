@@ -5,8 +5,8 @@
 // walk, and in the lighthouse the lamp fades, a lantern glows over the stairs and a light map
 // tints the keeper, until everything is put back and the keeper stands in the dim lighthouse
 // again. Rover also gets a meeting point, where a character sent to him by a click stands. Made
-// through the data model after every other record of the demo; the records passed in stay the
-// caller's. Any single thread.
+// through the data model; its place in BuildDemoProject's order fixes its records' ids, and the
+// records passed in stay the caller's. Any single thread.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The beach's walkable ground: the blocking polygons that close off the sea, the sky and the
 // lighthouse above the sand and the boat's hull on it, and the way points along the water's edge,
-// round the boat and along the front that join every part of the sand, each link both ways. The
-// builder calls it after every other record is made, so that its way points are the newest
-// records. Main thread or any single thread; nothing is kept.
+// round the boat and along the front that join every part of the sand, each link both ways. Its
+// place in BuildDemoProject's order fixes the ids of its way points. Main thread or any single
+// thread; nothing is kept.
 #pragma once
 
 #include "data/ValueTypes.h"

@@ -145,21 +145,21 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
 
 // Gives each item slot of the pockets a frame that shows while the slot holds the item chosen for
 // "Use": the frame of slot N shows while the beach's condition "Chosen in slot N" holds, which
-// the scripts (events.lua) keep true for that slot alone. Made after every other record of the
-// demo, so that those keep their ids.
+// the scripts (events.lua) keep true for that slot alone. Its place in BuildDemoProject's order
+// fixes its records' ids.
 void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game,
                         const TOrvaneObject& beach);
 
 // Gives each scroll button of the pockets its name while the pointer is over it: the pointer
 // entering the button shows the name as the button's object text, leaving it removes the text,
 // and so does the logbook's beginning, as it opens under a pointer that has not left.
-// Object texts are written in the main font unless the game names another. Made after every
-// other record of the demo, so that those keep their ids.
+// Object texts are written in the main font unless the game names another. Its place in
+// BuildDemoProject's order fixes its records' ids.
 void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
                           const TOrvaneObject& german, const TOrvaneObject& font);
 
 // Adds the "Walk to" command to the command bar, with the pointer the other commands show, and
 // returns it: with it a click on an object walks the keeper there and starts none of the object's
-// actions. Made after every other record of the demo, so that those keep their ids.
+// actions. Its place in BuildDemoProject's order fixes its records' ids.
 TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& commandBar,
                                  const TOrvaneObject& german);

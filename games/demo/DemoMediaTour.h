@@ -5,8 +5,8 @@
 // preloaded gull animation whose frame starts an action; throws a die; loops, fades and stops a
 // sound and fades a music in and out; and last points the talk cursor at a chart on the wall and
 // clicks it again as the saved object. Each stage logs a "Tour: ..." line behind a check of what
-// it did. Made through the data model after every other record of the demo; the records passed
-// in stay the caller's. Any single thread.
+// it did. Made through the data model; its place in BuildDemoProject's order fixes its records'
+// ids, and the records passed in stay the caller's. Any single thread.
 #pragma once
 
 #include "data/ValueTypes.h"

@@ -96,11 +96,11 @@ void AddDemoMenus(TOrvaneGame& project, const TDemoMenuRecords& records);
 // work only after Yes; a scroll button at the end says it is the first or the last page. Any
 // other click on the page takes the answer away. The logbook opens on its first page and shows
 // which page of how many is shown: the scripts (menus.lua) count the savegame files.
-// Made after every other record of the demo, so that those keep their ids.
+// Its place in BuildDemoProject's order fixes its records' ids.
 void AddDemoLogbookSelection(TOrvaneGame& project, const TDemoMenuRecords& records);
 // Moves the frame with the engine's selection: a click on an empty area beyond the first empty
-// one selects that one, where Save writes, and the frame goes there. Made after every other
-// record of the demo, so that those keep their ids.
+// one selects that one, where Save writes, and the frame goes there. Its place in
+// BuildDemoProject's order fixes its records' ids.
 void AddDemoLogbookFirstEmptySlot(TOrvaneGame& project, const TDemoMenuRecords& records);
 // Escape while the Logbook asks a question takes the question away and leaves the Logbook open.
 void AddDemoLogbookQuestionEscape(TOrvaneGame& project, const TDemoMenuRecords& records);

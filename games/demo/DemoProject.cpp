@@ -193,6 +193,10 @@ public:
         m_project.GetGameObject(m_game);
     }
 
+    // Each builder's records take the next ids of their tables, and savegames of earlier builds
+    // name records by table and id: new records are made only by a builder called after every
+    // other one, and no call moves (tests/games/DemoRecordIdsTest.cpp names the first record whose
+    // id moved).
     void Build()
     {
         SetUpGame();
@@ -214,7 +218,6 @@ public:
         AddStartAction();
         AddKeyAction();
         AddDefinitionScript();
-        // Last, so that the records made before keep their ids.
         AddSceneActions();
         AddLogbook();
         AddIntroVideo();
@@ -241,7 +244,6 @@ public:
         const TDemoStoryRecords story{&m_game,  &m_german,     &m_keeper, &m_look, &m_use,
                                       &m_beach, &m_lighthouse, &m_door,   &m_lamp, &m_lampLit};
         AddDemoStory(m_project, story);
-        // Made after every record above, so that those keep their ids.
         AddDemoWalkCommand(m_project, m_commandBar, m_german);
         AddDemoCommandTexts(m_project, texts);
         AddDemoStairs(m_project, m_lighthouse);
@@ -673,8 +675,7 @@ private:
         AddSpeech(start, {"What a night for a storm.", "Was für eine Nacht für einen Sturm."});
     }
 
-    // The keeper greets the player at the start, with speech in each language; last, so that
-    // the records made before keep their ids.
+    // The keeper greets the player at the start, with speech in each language.
     void AddKeeperGreeting()
     {
         TOrvaneObject start = m_game.GetLink(kGameStartAction);
@@ -804,7 +805,7 @@ private:
         read.SetInt(kPartIntegerA, 0, kWriteSilently);
     }
 
-    // The signpost's words, made last so that the records made before keep their ids.
+    // The signpost's words.
     void AddSignpostLine()
     {
         TOrvaneObject signpost;
@@ -919,9 +920,8 @@ private:
     // and waits for him, turns him, gives Rover an item, plays a click and waits for it, saves
     // bookmark 7 and goes on, plays the intro video, and ends the game in the lighthouse. Each
     // stage logs a "Tour:" line through Lua, behind a condition part that checks what the stage
-    // did. Last of all, so that the records made before keep their ids. It is bound to no key
-    // (key code 0 matches none): it ends the game, so only the tour key starts it, and only when
-    // asked for (AddTourKey).
+    // did. It is bound to no key (key code 0 matches none): it ends the game, so only the tour key
+    // starts it, and only when asked for (AddTourKey).
     void AddStormTour()
     {
         TOrvaneObject tour = Add(eActions, m_game, kGameKeyActions, "Storm tour");
@@ -1034,8 +1034,6 @@ private:
         AddPart(tour, kQuitGame, "End the tour");
     }
 
-    // The media tour follows the storm tour: the storm tour's last part starts it. Last of all,
-    // after the story, so that the records made before keep their ids.
     // A part that goes on only while the condition holds.
     void AddIfTrue(const TOrvaneObject& action, const TOrvaneObject& condition)
     {

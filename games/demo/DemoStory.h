@@ -2,8 +2,8 @@
 // lying on the beach that the keeper picks up, the oil used with the lamp, the lamp lit, and
 // the ending on the beach under the lit window, which closes with "The End" until a click or a
 // key, after which the game quits; and the stairs that the keeper walks up and down. Made through
-// the data model after every other record of the demo, so that those keep their ids. The records
-// passed in stay the caller's. Any single thread.
+// the data model; the places of its builders in BuildDemoProject's order fix their records' ids.
+// The records passed in stay the caller's. Any single thread.
 #pragma once
 
 #include <cstdint>
@@ -81,18 +81,17 @@ struct TDemoStoryRecords
 void AddDemoStory(TOrvaneGame& project, const TDemoStoryRecords& records);
 // The lighthouse's begin action plays its cutscene once per entrance: a condition that a begin
 // action before it sets and the beach's begin action clears keeps a load inside the lighthouse,
-// which shows the scene again and so runs its begin actions, from playing it again. Made after
-// every other record of the demo, so that those keep their ids.
+// which shows the scene again and so runs its begin actions, from playing it again. Its place in
+// BuildDemoProject's order fixes its records' ids.
 void AddDemoEntranceOnce(TOrvaneGame& project, const TOrvaneObject& beach,
                          const TOrvaneObject& lighthouse, const TOrvaneObject& lampLit);
 // Makes the stairs walkable: the floor's way system reaches up the painted steps, with a way
 // point on each, linked both ways to the next and the bottom one to the floor's first; a click on
 // the stairs with the standard command walks the keeper there instead of interacting with them.
-// Made after every other record of the demo, so that those keep their ids.
+// Its place in BuildDemoProject's order fixes its records' ids.
 void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse);
 // Closes the ending with kTheEndWords: after the keeper's last line the cursor and the interfaces
 // go, the words stand until a click or the key that skips texts, and only then the game quits.
-// Made after every other record of the demo and after the lines were given their time to read,
-// since these words wait for the player.
+// Made after the lines were given their time to read, since these words wait for the player.
 void AddDemoTheEnd(TOrvaneGame& project, const TOrvaneObject& german, const TOrvaneObject& beach,
                    const TOrvaneObject& font);

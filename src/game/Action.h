@@ -15,6 +15,8 @@
 #include "data/TSAction.h"
 #include "data/TTScene.h"
 
+struct TActionPartCommandInfo;
+
 // What a skipped cutscene leaves for the skip to finish: the character to make current, the
 // scene to show and the scenes whose music the skipped parts changed.
 struct CutsceneSkipState
@@ -61,9 +63,13 @@ public:
 private:
     struct TStep;
 
+    // Each command group's switch (the group comes from data/ActionPartCommands.h) returns false
+    // only for a command it has no case for; a part that has nothing to work on (no character,
+    // no game control) returns true before the switch.
+
     // Items, the interaction state, the cursor, interfaces, texts, languages and dialogs
     // (ItemInterfaceTextCommands.cpp).
-    void RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step);
+    bool RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step);
     void AddOrRemoveItem(const TOrvaneObject& part);
     void RemoveAllItems(const TOrvaneObject& part);
     void GiveAllItems(const TOrvaneObject& part);
@@ -88,7 +94,11 @@ private:
 
     // The interpreter's parts of a step (ActionInterpreter.cpp).
     void RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipState);
+    // Runs the part through its command's group, and reports a command its group has no case
+    // for.
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
+    // The commands the interpreter runs itself (the group Interpreter).
+    bool RunInterpreterPart(const TOrvaneObject& part, int32_t command, TStep& step);
     // SET_VALUE on the part at the step's position, which the step runs itself, and its two
     // warnings.
     void SetValueByOperator(TStep& step);
@@ -101,7 +111,9 @@ private:
     void StoreStep(TStep& step);
     // The parts up to the end of the block (or its ELSE) are skipped.
     void SkipBlock(TStep& step);
-    bool RefusedDuringSceneChange(int32_t command) const;
+    // A command the table marks as refused while a scene changes, during a scene change; traced
+    // with a warning.
+    bool RefusedDuringSceneChange(const TActionPartCommandInfo& command) const;
     void Pause(const TOrvaneObject& part, TStep& step);
     void JumpToPart(const TOrvaneObject& part, TStep& step);
     void Cutscene(const TOrvaneObject& part, TStep& step);
@@ -110,17 +122,17 @@ private:
 
     // Scene, character and walking commands (SceneCharacterCommands.cpp). The scene and
     // character changes, which a scene change in progress refuses first.
-    void ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
+    bool ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
     // The walks and the wait for a walking character; they may end the step.
-    void WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
+    bool WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& step);
     // The other commands that place, turn, dress, fade and load characters.
-    void RunCharacterCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
+    bool RunCharacterCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
     // The commands that change the scene's settings, its objects and the view.
-    void RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
+    bool RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step);
 
     // Animations, values and conditions, sounds, music and videos, scripts and savegames
     // (MediaScriptSavegameCommands.cpp).
-    void RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t command, TStep& step);
+    bool RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t command, TStep& step);
     void PlayOrHideAnimation(const TOrvaneObject& part, TStep& step);
     void WaitForAnimation(const TOrvaneObject& part, TStep& step);
     void PreloadOrUnloadAnimation(const TOrvaneObject& part, const TStep& step);

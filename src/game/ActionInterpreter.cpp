@@ -149,8 +149,20 @@ bool SavegameExists(int32_t question, int32_t bookmark)
     return g_gameControl != nullptr && g_gameControl->SavegameExists(slot);
 }
 
-// Whether the block of an IF part runs.
-bool ConditionHolds(const TOrvaneObject& part, int32_t command)
+// Whether the block of an IF part runs; NoCase for a command this switch does not know.
+enum class TCondition
+{
+    Holds,
+    Fails,
+    NoCase
+};
+
+TCondition Condition(bool holds)
+{
+    return holds ? TCondition::Holds : TCondition::Fails;
+}
+
+TCondition EvaluateCondition(const TOrvaneObject& part, int32_t command)
 {
     const int32_t integerA = part.GetInt(kPartIntegerA);
     switch (command) {
@@ -158,26 +170,29 @@ bool ConditionHolds(const TOrvaneObject& part, int32_t command)
         const int32_t a = LinkOfTable(part, kPartLinkA, eValues).GetInt(kValueInteger);
         const TOrvaneObject linkB = LinkOfTable(part, kPartLinkB, eValues);
         const int32_t b = linkB.IsNull() ? part.GetInt(kPartIntegerB) : linkB.GetInt(kValueInteger);
-        return CompareValues(integerA, a, b);
+        return Condition(CompareValues(integerA, a, b));
     }
     case IF_CURRENT_CHARACTER:
-        return part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameCurrentCharacter));
+        return Condition(
+            part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameCurrentCharacter)));
     case IF_CHARACTER_ON_SCENE:
-        return IsCharacterOnScene(part, GameRecordOf(part));
+        return Condition(IsCharacterOnScene(part, GameRecordOf(part)));
     case IF_LANGUAGE:
-        return part.GetLink(kPartLinkA).GetObjectLink().objectId == GetCurrentLanguageId();
+        return Condition(part.GetLink(kPartLinkA).GetObjectLink().objectId ==
+                         GetCurrentLanguageId());
     case IF_COMMAND:
-        return part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameActiveCommand));
+        return Condition(
+            part.GetLink(kPartLinkA).Equals(GameRecordOf(part).GetLink(kGameActiveCommand)));
     case IF_OBJECT_UNDER_CURSOR:
-        return IsObjectUnderCursor(integerA);
+        return Condition(IsObjectUnderCursor(integerA));
     case IF_SAVEGAME_EXISTS:
-        return SavegameExists(integerA, part.GetInt(kPartIntegerB));
+        return Condition(SavegameExists(integerA, part.GetInt(kPartIntegerB)));
     case IF_CONDITION:
         // Integer A 0 tests for true, any other value for false.
-        return TTCondition(LinkOfTable(part, kPartLinkA, eConditions)).Evaluate() ==
-               (integerA == 0);
+        return Condition(TTCondition(LinkOfTable(part, kPartLinkA, eConditions)).Evaluate() ==
+                         (integerA == 0));
     default:
-        return true;
+        return TCondition::NoCase;
     }
 }
 
@@ -256,9 +271,14 @@ void TGAction::TracePart(const TStep& step, int32_t command, bool firstOfStep)
     if (!step.skip && firstOfStep && step.position == m_waitingPosition) {
         return;
     }
+    const char* skipping = step.skip ? " while skipping a cutscene" : "";
+    if (const TActionPartCommandInfo* known = FindActionPartCommand(command)) {
+        wxLogMessage("Action %s runs part %lld (%s)%s", Describe(),
+                     static_cast<long long>(step.position + 1), known->name, skipping);
+        return;
+    }
     wxLogMessage("Action %s runs part %lld (command %d)%s", Describe(),
-                 static_cast<long long>(step.position + 1), command,
-                 step.skip ? " while skipping a cutscene" : "");
+                 static_cast<long long>(step.position + 1), command, skipping);
 }
 
 void TGAction::RunValueParts(TStep& step, int64_t& partsRun)
@@ -508,212 +528,123 @@ void TGAction::RunPrePass(const TObjectVector& parts, CutsceneSkipState* skipSta
     }
 }
 
-bool TGAction::RefusedDuringSceneChange(int32_t command) const
+bool TGAction::RefusedDuringSceneChange(const TActionPartCommandInfo& command) const
 {
-    const char* kind = nullptr;
-    switch (command) {
-    case CHANGE_SCENE:
-        kind = "Change scene";
-        break;
-    case CHANGE_CHARACTER:
-        kind = "Change character";
-        break;
-    case SHOW_SCENE:
-        kind = "Show scene";
-        break;
-    case SHOW_CHARACTER:
-        kind = "Show character";
-        break;
-    case LOAD_SAVE_AUTOSAVE:
-        kind = "Load/Save autosave";
-        break;
-    case LOAD_SAVE_GAME:
-        kind = "Load/Save game";
-        break;
-    default:
-        return false;
-    }
-    if (g_gameControl == nullptr || !g_gameControl->GetScene().IsChangingScene()) {
+    if (command.refusal == nullptr || g_gameControl == nullptr ||
+        !g_gameControl->GetScene().IsChangingScene()) {
         return false;
     }
     if (IsTracingActions()) {
         wxLogWarning("'%s' action part of action '%s' (data id: %d) was not executed because "
                      "scene is currently faded.",
-                     kind, m_dataAction.GetName(), m_dataAction.GetObjectLink().objectId);
+                     command.refusal, m_dataAction.GetName(),
+                     m_dataAction.GetObjectLink().objectId);
     }
     return true;
 }
 
 void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
 {
+    // Every other id does nothing.
+    const TActionPartCommandInfo* known = FindActionPartCommand(command);
+    if (known == nullptr || RefusedDuringSceneChange(*known)) {
+        return;
+    }
+    bool ran = false;
+    switch (known->group) {
+    case TActionPartGroup::Interpreter:
+        ran = RunInterpreterPart(part, command, step);
+        break;
+    case TActionPartGroup::Condition: {
+        // A condition that does not hold skips its block.
+        const TCondition condition = EvaluateCondition(part, command);
+        if (condition == TCondition::Fails) {
+            SkipBlock(step);
+        }
+        ran = condition != TCondition::NoCase;
+        break;
+    }
+    case TActionPartGroup::SceneChange:
+        StoreStep(step);
+        ran = ChangeSceneOrCharacter(part, command, step);
+        break;
+    case TActionPartGroup::Walk:
+        // The wait keeps its state in the action's record.
+        StoreStep(step);
+        ran = WalkCharacter(part, command, step);
+        break;
+    case TActionPartGroup::Character:
+        // The handlers of the fields written may look at the action's record.
+        StoreStep(step);
+        ran = RunCharacterCommand(part, command, step);
+        break;
+    case TActionPartGroup::Scene:
+        StoreStep(step);
+        ran = RunSceneCommand(part, command, step);
+        break;
+    case TActionPartGroup::ItemInterfaceText:
+        // The command may look at the action's record.
+        StoreStep(step);
+        ran = RunItemInterfaceTextCommand(part, command, step);
+        break;
+    case TActionPartGroup::MediaScriptSavegame:
+        // The command may look at the action's record.
+        StoreStep(step);
+        ran = RunMediaScriptSavegameCommand(part, command, step);
+        break;
+    }
+    if (!ran) {
+        // The table gives the command a group whose switch has no case for it.
+        wxLogError("Part %lld of action %s has the command %s, which its group has no case for.",
+                   static_cast<long long>(step.position + 1), Describe(), known->name);
+    }
+}
+
+bool TGAction::RunInterpreterPart(const TOrvaneObject& part, int32_t command, TStep& step)
+{
     switch (command) {
     case ELSE:
         // A block that ran reaches its ELSE: the else branch is skipped.
         SkipBlock(step);
-        break;
+        return true;
     case END_IF:
-        break;
+        return true;
     case STOP_CURRENT_ACTION:
         SetStopped();
         step.stop = true;
         if (IsTracingActions()) {
             wxLogMessage("Current action stopped: %s", Describe());
         }
-        break;
+        return true;
     case PAUSE:
         Pause(part, step);
-        break;
+        return true;
     case QUIT_GAME:
         StoreStep(step);
         if (g_gameControl != nullptr) {
             g_gameControl->RequestQuit();
         }
         step.quit = true;
-        break;
+        return true;
     case JUMP_TO_PART:
         JumpToPart(part, step);
-        break;
+        return true;
     case CUTSCENE:
         StoreStep(step);
         Cutscene(part, step);
-        break;
+        return true;
     case START_STOP_ACTION:
         // The actions it starts or stops may look at this one.
         StoreStep(step);
         StartOrStopAction(part, step);
         step.depth = GetInt(kActiveSkipDepth);
-        break;
-
-    case CHANGE_SCENE:
-    case CHANGE_CHARACTER:
-    case SHOW_SCENE:
-    case SHOW_CHARACTER:
-        if (RefusedDuringSceneChange(command)) {
-            break;
-        }
-        StoreStep(step);
-        ChangeSceneOrCharacter(part, command, step);
-        break;
-    case LOAD_SAVE_AUTOSAVE:
-    case LOAD_SAVE_GAME:
-        if (RefusedDuringSceneChange(command)) {
-            break;
-        }
-        StoreStep(step);
-        LoadOrSaveGame(part, command, step);
-        break;
-
-    case WALK_TO_OBJECT:
-    case WALK_TO_OBJECT_2:
-    case WALK_TO_OBJECT_AND_WAIT:
-    case WALK_TO_POSITION:
-    case WALK_TO_POSITION_2:
-    case WAIT_FOR_CHARACTER:
-        // The wait keeps its state in the action's record.
-        StoreStep(step);
-        WalkCharacter(part, command, step);
-        break;
-    case CHARACTER_TO_OBJECT:
-    case CHARACTER_TO_POSITION:
-    case STOP_WALKING:
-    case TURN_CHARACTER:
-    case FOLLOW_CHARACTER:
-    case STOP_FOLLOWING:
-    case SHOW_HIDE_CHARACTER:
-    case SET_OUTFIT:
-    case SET_COMMENT_SET:
-    case SET_OUTFIT_SPEED:
-    case SET_WALK_SOUND:
-    case SET_CHARACTER_FONT:
-    case SET_ANIMATION_VARIANT:
-    case FADE_CHARACTER:
-    case PRELOAD_UNLOAD_CHARACTER:
-        // The handlers of the fields written may look at the action's record.
-        StoreStep(step);
-        RunCharacterCommand(part, command, step);
-        break;
-    case FADE_OBJECT:
-    case SET_WAY_SYSTEM:
-    case SET_SCENE_CHANGE_FADE:
-    case SET_LIGHT_MAP:
-    case SET_BRIGHTNESS:
-    case SET_SCROLL_RANGE_X:
-    case SET_SCROLL_RANGE_Y:
-    case SCROLL_TO_OBJECT:
-    case SCROLL_TO_POSITION:
-    case SCROLL_FOLLOW_CHARACTER:
-    case SET_OBJECT_COUNTDOWNS:
-    case QUAKE:
-    case FADE_OVERLAYS:
-        StoreStep(step);
-        RunSceneCommand(part, command, step);
-        break;
-
-    case START_DIALOG:
-    case END_DIALOG:
-    case DISPLAY_TEXT:
-    case SET_COMMAND:
-    case SET_LANGUAGE:
-    case SHOW_HIDE_INTERFACE:
-    case DISPLAY_TEXT_AT_POSITION:
-    case REMOVE_ALL_ITEMS:
-    case GIVE_ALL_ITEMS:
-    case REPLACE_INTERFACE:
-    case SET_CURSOR:
-    case SAVE_OBJECT_UNDER_CURSOR:
-    case SWITCH_TO_SAVED_OBJECT:
-    case HIGHLIGHT_BUTTON:
-    case CLEAR_SAVED_OBJECT:
-    case SKIP_TEXT:
-    case FADE_INTERFACE:
-    case SET_USED_ITEM:
-    case SET_TEXT_OUTPUT:
-    case SET_TEXT_SPEED:
-    case HIDE_CURSOR:
-    case HIDE_INTERFACES:
-    case ADD_REMOVE_ITEM:
-    case DISPLAY_OBJECT_TEXT:
-    case REMOVE_OBJECT_TEXT:
-        // The command may look at the action's record.
-        StoreStep(step);
-        RunItemInterfaceTextCommand(part, command, step);
-        break;
-
-    case PLAY_HIDE_ANIMATION:
-    case WAIT_FOR_ANIMATION:
-    case PLAY_SOUND:
-    case SET_SCENE_MUSIC:
-    case PLAY_VIDEO:
-    case PLAY_SOUND_LOOPED:
-    case STOP_SOUND:
-    case SET_SOUND_VOLUME:
-    case SET_RANDOM_VALUE:
-    case DELETE_SAVEGAME:
-    case WAIT_FOR_SOUND:
-    case SET_FIRST_FRAME:
-    case SET_LAST_FRAME:
-    case RUN_SCRIPT:
-    case RUN_LUA_CODE:
-    case SET_CONDITION:
-    case SET_VOLUME:
-    case PRELOAD_UNLOAD_ANIMATION:
-    case SCROLL_SAVEGAMES:
-    case SET_ANIMATION_POSITION:
-        // The command may look at the action's record.
-        StoreStep(step);
-        RunMediaScriptSavegameCommand(part, command, step);
-        break;
+        return true;
     case SET_VALUE:
         // Stores the step itself, before anything may look at the action's record.
         SetValueByOperator(step);
-        break;
-
+        return true;
     default:
-        // A condition that does not hold skips its block; every other id does nothing.
-        if (IsIfActionPartCommand(command) && !ConditionHolds(part, command)) {
-            SkipBlock(step);
-        }
-        break;
+        return false;
     }
 }
 

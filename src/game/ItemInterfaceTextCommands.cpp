@@ -397,10 +397,10 @@ void TGAction::StartOrEndDialog(const TOrvaneObject& part, int32_t command, TSte
     }
 }
 
-void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step)
+bool TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     if (g_gameControl == nullptr) {
-        return;
+        return true;
     }
     switch (command) {
     case ADD_REMOVE_ITEM:
@@ -469,6 +469,7 @@ void TGAction::RunItemInterfaceTextCommand(const TOrvaneObject& part, int32_t co
         StartOrEndDialog(part, command, step);
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }

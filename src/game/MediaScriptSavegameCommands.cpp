@@ -48,7 +48,7 @@ TOrvaneObject ActiveAnimationOf(const TOrvaneObject& animation)
 
 } // namespace
 
-void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t command,
+bool TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t command,
                                              TStep& step)
 {
     switch (command) {
@@ -127,8 +127,9 @@ void TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         LoadOrSaveGame(part, command, step);
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 void TGAction::PlayOrHideAnimation(const TOrvaneObject& part, TStep& step)

@@ -144,10 +144,10 @@ bool IsOnShownScene(const TGCharacter& character)
 
 } // namespace
 
-void TGAction::ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command, TStep& step)
+bool TGAction::ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     if (g_gameControl == nullptr) {
-        return;
+        return true;
     }
     THScene& shown = g_gameControl->GetScene();
     const bool fade = part.GetInt(kPartIntegerA) != 0;
@@ -211,21 +211,22 @@ void TGAction::ChangeSceneOrCharacter(const TOrvaneObject& part, int32_t command
         break;
     }
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
-void TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& step)
+bool TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     TGCharacter* character = CharacterOf(part, kPartLinkA);
     if (character == nullptr) {
-        return;
+        return true;
     }
     if (command == WAIT_FOR_CHARACTER) {
         if (!step.skip && character->IsWalking()) {
             step.stop = true;
         }
-        return;
+        return true;
     }
     bool wait = false;
     TOrvaneObject object;
@@ -238,10 +239,13 @@ void TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& 
         object = LinkOfTable(part, kPartLinkB, eObjects);
         destination = object.GetPoint(kObjectPosition);
         break;
-    default:
+    case WALK_TO_POSITION:
+    case WALK_TO_POSITION_2:
         wait = part.GetInt(kPartIntegerC) != 0;
         destination = TPoint{part.GetInt(kPartIntegerA), part.GetInt(kPartIntegerB)};
         break;
+    default:
+        return false;
     }
     const bool toObject = command != WALK_TO_POSITION && command != WALK_TO_POSITION_2;
     // A waiting part runs again in every step until the walk ends; the destination is written
@@ -252,28 +256,29 @@ void TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& 
                                 destination, kWriteIfChanged);
         }
         if (!wait) {
-            return;
+            return true;
         }
     }
     SetBool(kActiveWaiting, true, kWriteIfChanged);
     if (!step.skip && character->IsWalking()) {
         step.stop = true;
-        return;
+        return true;
     }
     SetBool(kActiveWaiting, false, kWriteIfChanged);
+    return true;
 }
 
-void TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, const TStep& step)
+bool TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, const TStep& step)
 {
     if (command == SET_OUTFIT) {
         SetOutfit(part);
-        return;
+        return true;
     }
     // Commands whose character is at link B, and those whose character is at link A.
     const bool atLinkB = command == SET_COMMENT_SET || command == SET_CHARACTER_FONT;
     TGCharacter* character = CharacterOf(part, atLinkB ? kPartLinkB : kPartLinkA);
     if (character == nullptr) {
-        return;
+        return true;
     }
     const int32_t integerA = part.GetInt(kPartIntegerA);
     switch (command) {
@@ -352,11 +357,12 @@ void TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, c
         }
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
-void TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step)
+bool TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const TStep& step)
 {
     TOrvaneObject game = GameOf(part);
     const int32_t integerA = part.GetInt(kPartIntegerA);
@@ -440,6 +446,7 @@ void TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const
         }
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }

@@ -75,6 +75,12 @@ void RegisterLuaCommand(lua_State* L, const TCommandType& type, TArgSyntax* synt
 
 // Fills a command's syntax: its arguments and flags with their documentation.
 using TSyntaxBuilder = void (*)(TArgSyntax& syntax);
+// A row of a table of commands, which registers its rows in their order.
+struct TCommandRegistration
+{
+    const TCommandType* type;
+    TSyntaxBuilder build;
+};
 // A new syntax filled by the builder, handed with the group's name to the documentation (which
 // the player shows nowhere), then RegisterLuaCommand.
 void RegisterDocumentedCommand(lua_State* L, const TCommandType& type, TSyntaxBuilder build,

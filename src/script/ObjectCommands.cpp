@@ -130,10 +130,21 @@ void BuildGetTime(TArgSyntax& syntax)
 const TCommandType kGetObject{"getObject", CreateCommand<CmdGetObject>};
 const TCommandType kGetTime{"getTime", CreateCommand<CmdGetTime>};
 
+const TCommandRegistration kObjectCommands[] = {
+    {&kGetObject, BuildGetObject},
+    {&kGetTime, BuildGetTime},
+};
+
 } // namespace
 
 void RegisterObjectCommands(lua_State* L)
 {
-    RegisterDocumentedCommand(L, kGetObject, BuildGetObject, kGroup);
-    RegisterDocumentedCommand(L, kGetTime, BuildGetTime, kGroup);
+    for (const TCommandRegistration& command : kObjectCommands) {
+        RegisterDocumentedCommand(L, *command.type, command.build, kGroup);
+    }
+}
+
+std::span<const TCommandRegistration> GetObjectCommands()
+{
+    return kObjectCommands;
 }

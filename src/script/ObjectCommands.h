@@ -5,6 +5,11 @@
 #pragma once
 
 #include <lua.hpp>
+#include <span>
+
+#include "script/Command.h"
 
 // Registers getObject, then getTime, with their syntaxes (group "OrvObjectCmds").
 void RegisterObjectCommands(lua_State* L);
+// The table RegisterObjectCommands registers.
+std::span<const TCommandRegistration> GetObjectCommands();

@@ -27,6 +27,7 @@
 #include "script/CommandRegistry.h"
 #include "script/LuaHost.h"
 #include "script/LuaText.h"
+#include "script/ObjectCommands.h"
 
 namespace {
 
@@ -647,6 +648,20 @@ const TCommandType kRegisterEventHandler{"registerEventHandler",
 const TCommandType kRegisterHookFunction{"registerHookFunction",
                                          CreateCommand<CmdRegisterHookFunction>};
 
+const TCommandRegistration kGameCommands[] = {
+    {&kStartAction, BuildStartAction},
+    {&kStopAction, BuildStopAction},
+    {&kStartAnimation, BuildStartAnimation},
+    {&kStopAnimation, BuildStopAnimation},
+    {&kGetVolume, BuildGetVolume},
+    {&kSetVolume, BuildSetVolume},
+    {&kGetCursorPos, BuildGetCursorPos},
+    {&kSetCursorPos, BuildSetCursorPos},
+    {&kCreateScreenshot, BuildCreateScreenshot},
+    {&kRegisterEventHandler, BuildRegisterEventHandler},
+    {&kRegisterHookFunction, BuildRegisterHookFunction},
+};
+
 } // namespace
 
 void RegisterScriptCommands(lua_State* L)
@@ -657,26 +672,25 @@ void RegisterScriptCommands(lua_State* L)
 
 void RegisterGameCommands(lua_State* L)
 {
-    const struct
-    {
-        const TCommandType& type;
-        TSyntaxBuilder build;
-    } commands[] = {
-        {kStartAction, BuildStartAction},
-        {kStopAction, BuildStopAction},
-        {kStartAnimation, BuildStartAnimation},
-        {kStopAnimation, BuildStopAnimation},
-        {kGetVolume, BuildGetVolume},
-        {kSetVolume, BuildSetVolume},
-        {kGetCursorPos, BuildGetCursorPos},
-        {kSetCursorPos, BuildSetCursorPos},
-        {kCreateScreenshot, BuildCreateScreenshot},
-        {kRegisterEventHandler, BuildRegisterEventHandler},
-        {kRegisterHookFunction, BuildRegisterHookFunction},
-    };
-    for (const auto& command : commands) {
-        RegisterDocumentedCommand(L, command.type, command.build, kPlayerCommandGroup);
+    for (const TCommandRegistration& command : kGameCommands) {
+        RegisterDocumentedCommand(L, *command.type, command.build, kPlayerCommandGroup);
     }
+}
+
+std::span<const TCommandRegistration> GetGameCommands()
+{
+    return kGameCommands;
+}
+
+std::vector<const char*> GetScriptCommandNames()
+{
+    std::vector<const char*> names;
+    for (const auto& table : {GetObjectCommands(), GetGameCommands(), GetServiceCommands()}) {
+        for (const TCommandRegistration& command : table) {
+            names.push_back(command.type->name);
+        }
+    }
+    return names;
 }
 
 void SetScreenshotWriter(TScreenshotWriter writer)

@@ -706,33 +706,35 @@ const TCommandType kSetSoundProperty{"setSoundProperty", CreateCommand<CmdSetSou
 const TCommandType kToggleSoundPause{"toggleSoundPause", CreateCommand<CmdToggleSoundPause>};
 const TCommandType kSetWindowTitle{"setWindowTitle", CreateCommand<CmdSetWindowTitle>};
 
+const TCommandRegistration kServiceCommands[] = {
+    {&kGetSteamStat, BuildGetSteamStat},
+    {&kSetSteamStat, BuildSetSteamStat},
+    {&kResetSteamStats, BuildResetSteamStats},
+    {&kGetSteamAchievement, BuildGetSteamAchievement},
+    {&kSetSteamAchievement, BuildSetSteamAchievement},
+    {&kStartDefaultBrowser, BuildStartDefaultBrowser},
+    {&kGetProperty, BuildGetProperty},
+    {&kStartSound, BuildStartSound},
+    {&kStopSound, BuildStopSound},
+    {&kGetSoundId, BuildGetSoundId},
+    {&kGetSoundProperty, BuildGetSoundProperty},
+    {&kSetSoundProperty, BuildSetSoundProperty},
+    {&kToggleSoundPause, BuildToggleSoundPause},
+    {&kSetWindowTitle, BuildSetWindowTitle},
+};
+
 } // namespace
 
 void RegisterServiceCommands(lua_State* L)
 {
-    const struct
-    {
-        const TCommandType& type;
-        TSyntaxBuilder build;
-    } commands[] = {
-        {kGetSteamStat, BuildGetSteamStat},
-        {kSetSteamStat, BuildSetSteamStat},
-        {kResetSteamStats, BuildResetSteamStats},
-        {kGetSteamAchievement, BuildGetSteamAchievement},
-        {kSetSteamAchievement, BuildSetSteamAchievement},
-        {kStartDefaultBrowser, BuildStartDefaultBrowser},
-        {kGetProperty, BuildGetProperty},
-        {kStartSound, BuildStartSound},
-        {kStopSound, BuildStopSound},
-        {kGetSoundId, BuildGetSoundId},
-        {kGetSoundProperty, BuildGetSoundProperty},
-        {kSetSoundProperty, BuildSetSoundProperty},
-        {kToggleSoundPause, BuildToggleSoundPause},
-        {kSetWindowTitle, BuildSetWindowTitle},
-    };
-    for (const auto& command : commands) {
-        RegisterDocumentedCommand(L, command.type, command.build, kPlayerCommandGroup);
+    for (const TCommandRegistration& command : kServiceCommands) {
+        RegisterDocumentedCommand(L, *command.type, command.build, kPlayerCommandGroup);
     }
+}
+
+std::span<const TCommandRegistration> GetServiceCommands()
+{
+    return kServiceCommands;
 }
 
 void SetWebAddressOpener(TWebAddressOpener opener)

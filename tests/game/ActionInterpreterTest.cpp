@@ -287,10 +287,11 @@ TEST_F(ActionInterpreterTest, ATracedActionLogsEachPartThatRunsOnceAndNoSkippedP
 {
     TOrvaneObject count = AddValue("Count", 0);
     const TOrvaneObject action = NewAction("Traced");
-    // 1: a value part, which otherwise runs on the fast way; 2: a pause over several steps;
-    // 3 to 5: a block that does not run; 6: a cutscene that is skipped later; 7: a pause the skip
-    // cuts short; 8: the cutscene's end.
+    // 1: a value part, which otherwise runs on the fast way; 2: an id that no command has, which
+    // does nothing; 3: a pause over several steps; 4 to 6: a block that does not run; 7: a
+    // cutscene that is skipped later; 8: a pause the skip cuts short; 9: the cutscene's end.
     AddPart(action, SET_VALUE, 0, 4, count);
+    AddPart(action, 1000);
     AddPart(action, PAUSE, 10);
     AddPart(action, IF_VALUE, 0, 5, count);
     AddPart(action, SET_VALUE, 0, 9, count);
@@ -314,15 +315,16 @@ TEST_F(ActionInterpreterTest, ATracedActionLogsEachPartThatRunsOnceAndNoSkippedP
         StepRunningActions();
         EXPECT_EQ(count.GetInt(kValueInteger), 4);
         EXPECT_TRUE(running->IsStopped());
-        const auto line = [&name](int32_t part, int32_t command, bool skipping = false) {
-            return "Action " + name + " runs part " + std::to_string(part) + " (command " +
-                   std::to_string(command) + ")" + (skipping ? " while skipping a cutscene" : "");
+        // The parts name their commands as the table does, and an unknown id by its number.
+        const auto line = [&name](int32_t part, const char* command, bool skipping = false) {
+            return "Action " + name + " runs part " + std::to_string(part) + " (" + command + ")" +
+                   (skipping ? " while skipping a cutscene" : "");
         };
         const std::vector<std::string> expected =
-            traced ? std::vector<std::string>{line(1, SET_VALUE),     line(2, PAUSE),
-                                              line(3, IF_VALUE),      line(6, CUTSCENE),
-                                              line(7, PAUSE),         line(7, PAUSE, true),
-                                              line(8, CUTSCENE, true)}
+            traced ? std::vector<std::string>{line(1, "SET_VALUE"),   line(2, "command 1000"),
+                                              line(3, "PAUSE"),       line(4, "IF_VALUE"),
+                                              line(7, "CUTSCENE"),    line(8, "PAUSE"),
+                                              line(8, "PAUSE", true), line(9, "CUTSCENE", true)}
                    : std::vector<std::string>{};
         EXPECT_EQ(TracedParts(m_log), expected) << traced;
         DeleteAllActions();

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "PlayerRun.h"
-#include "data/ActionPartCommands.h"
 
 namespace player_earlier_savegame {
 namespace {
@@ -37,13 +36,12 @@ TEST(PlayerEarlierSavegameTest, SavegamesOfAnEarlierBuildLoadAndPlayOn)
 {
     const TDemoFacts demo = ReadDemoFacts();
     const TRect whole{0, 0, demo.width, demo.height};
-    const std::string cutsceneEnd = "(command " + std::to_string(CUTSCENE) + ")";
     const TEarlierSavegame cases[] = {
         {"the greeting on its second segment", 1, 2, "The lamp needs oil.", whole, nullptr},
         {"a walk along the beach", 2, 2, nullptr, whole, nullptr},
         {"a walk to talk to the gull", 3, 700, "Is a storm coming?", kDialogArea, nullptr},
         {"the gull's dialog open", 4, 2, "Is a storm coming?", kDialogArea, nullptr},
-        {"the lighthouse's cutscene", 5, 800, nullptr, whole, cutsceneEnd.c_str()},
+        {"the lighthouse's cutscene", 5, 800, nullptr, whole, "(CUTSCENE)"},
     };
     for (const TEarlierSavegame& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,8 @@
 // line and "The End" stays until a click ends the game. The gull's answers read against the night
 // sky by their colour alone.
 // With the action trace on, that run and a run of the storm tour together execute every command
-// an action part can hold.
+// of the table of action-part commands (data/ActionPartCommands.h); a command the table gains
+// fails here by name until the demo runs it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,120 +42,6 @@ using demo_playthrough::kDialogArea;
 using demo_playthrough::ProbePoint;
 using demo_playthrough::SlotArea;
 using demo_playthrough::TScript;
-
-// Every command id of an action part, with its name.
-struct TCommandName
-{
-    int32_t id;
-    const char* name;
-};
-
-const TCommandName kCommands[] = {
-    {ELSE, "ELSE"},
-    {END_IF, "END_IF"},
-    {CHANGE_SCENE, "CHANGE_SCENE"},
-    {CHANGE_CHARACTER, "CHANGE_CHARACTER"},
-    {START_DIALOG, "START_DIALOG"},
-    {END_DIALOG, "END_DIALOG"},
-    {STOP_CURRENT_ACTION, "STOP_CURRENT_ACTION"},
-    {PLAY_HIDE_ANIMATION, "PLAY_HIDE_ANIMATION"},
-    {WAIT_FOR_ANIMATION, "WAIT_FOR_ANIMATION"},
-    {DISPLAY_TEXT, "DISPLAY_TEXT"},
-    {PLAY_SOUND, "PLAY_SOUND"},
-    {PAUSE, "PAUSE"},
-    {WALK_TO_OBJECT, "WALK_TO_OBJECT"},
-    {WAIT_FOR_CHARACTER, "WAIT_FOR_CHARACTER"},
-    {SET_COMMAND, "SET_COMMAND"},
-    {SHOW_SCENE, "SHOW_SCENE"},
-    {WALK_TO_POSITION, "WALK_TO_POSITION"},
-    {SCROLL_TO_OBJECT, "SCROLL_TO_OBJECT"},
-    {SCROLL_TO_POSITION, "SCROLL_TO_POSITION"},
-    {CHARACTER_TO_OBJECT, "CHARACTER_TO_OBJECT"},
-    {SET_OUTFIT, "SET_OUTFIT"},
-    {SET_COMMENT_SET, "SET_COMMENT_SET"},
-    {SET_LANGUAGE, "SET_LANGUAGE"},
-    {SHOW_CHARACTER, "SHOW_CHARACTER"},
-    {QUIT_GAME, "QUIT_GAME"},
-    {SHOW_HIDE_INTERFACE, "SHOW_HIDE_INTERFACE"},
-    {TURN_CHARACTER, "TURN_CHARACTER"},
-    {SET_SCENE_MUSIC, "SET_SCENE_MUSIC"},
-    {SCROLL_FOLLOW_CHARACTER, "SCROLL_FOLLOW_CHARACTER"},
-    {PLAY_VIDEO, "PLAY_VIDEO"},
-    {IF_VALUE, "IF_VALUE"},
-    {SET_VALUE, "SET_VALUE"},
-    {DISPLAY_TEXT_AT_POSITION, "DISPLAY_TEXT_AT_POSITION"},
-    {PLAY_SOUND_LOOPED, "PLAY_SOUND_LOOPED"},
-    {STOP_SOUND, "STOP_SOUND"},
-    {SET_SOUND_VOLUME, "SET_SOUND_VOLUME"},
-    {JUMP_TO_PART, "JUMP_TO_PART"},
-    {IF_CURRENT_CHARACTER, "IF_CURRENT_CHARACTER"},
-    {REMOVE_ALL_ITEMS, "REMOVE_ALL_ITEMS"},
-    {GIVE_ALL_ITEMS, "GIVE_ALL_ITEMS"},
-    {SET_OUTFIT_SPEED, "SET_OUTFIT_SPEED"},
-    {SET_RANDOM_VALUE, "SET_RANDOM_VALUE"},
-    {IF_CHARACTER_ON_SCENE, "IF_CHARACTER_ON_SCENE"},
-    {FOLLOW_CHARACTER, "FOLLOW_CHARACTER"},
-    {STOP_FOLLOWING, "STOP_FOLLOWING"},
-    {STOP_WALKING, "STOP_WALKING"},
-    {SET_WALK_SOUND, "SET_WALK_SOUND"},
-    {SET_CHARACTER_FONT, "SET_CHARACTER_FONT"},
-    {REPLACE_INTERFACE, "REPLACE_INTERFACE"},
-    {IF_LANGUAGE, "IF_LANGUAGE"},
-    {SET_CURSOR, "SET_CURSOR"},
-    {IF_COMMAND, "IF_COMMAND"},
-    {WALK_TO_POSITION_2, "WALK_TO_POSITION_2"},
-    {WALK_TO_OBJECT_2, "WALK_TO_OBJECT_2"},
-    {SHOW_HIDE_CHARACTER, "SHOW_HIDE_CHARACTER"},
-    {SAVE_OBJECT_UNDER_CURSOR, "SAVE_OBJECT_UNDER_CURSOR"},
-    {SWITCH_TO_SAVED_OBJECT, "SWITCH_TO_SAVED_OBJECT"},
-    {IF_OBJECT_UNDER_CURSOR, "IF_OBJECT_UNDER_CURSOR"},
-    {HIGHLIGHT_BUTTON, "HIGHLIGHT_BUTTON"},
-    {CLEAR_SAVED_OBJECT, "CLEAR_SAVED_OBJECT"},
-    {SKIP_TEXT, "SKIP_TEXT"},
-    {SET_SCENE_CHANGE_FADE, "SET_SCENE_CHANGE_FADE"},
-    {FADE_OBJECT, "FADE_OBJECT"},
-    {FADE_INTERFACE, "FADE_INTERFACE"},
-    {SET_LIGHT_MAP, "SET_LIGHT_MAP"},
-    {SET_BRIGHTNESS, "SET_BRIGHTNESS"},
-    {FADE_CHARACTER, "FADE_CHARACTER"},
-    {SET_USED_ITEM, "SET_USED_ITEM"},
-    {WALK_TO_OBJECT_AND_WAIT, "WALK_TO_OBJECT_AND_WAIT"},
-    {DELETE_SAVEGAME, "DELETE_SAVEGAME"},
-    {IF_SAVEGAME_EXISTS, "IF_SAVEGAME_EXISTS"},
-    {SET_ANIMATION_VARIANT, "SET_ANIMATION_VARIANT"},
-    {WAIT_FOR_SOUND, "WAIT_FOR_SOUND"},
-    {SET_SCROLL_RANGE_X, "SET_SCROLL_RANGE_X"},
-    {SET_SCROLL_RANGE_Y, "SET_SCROLL_RANGE_Y"},
-    {SET_OBJECT_COUNTDOWNS, "SET_OBJECT_COUNTDOWNS"},
-    {SET_TEXT_OUTPUT, "SET_TEXT_OUTPUT"},
-    {CHARACTER_TO_POSITION, "CHARACTER_TO_POSITION"},
-    {SET_WAY_SYSTEM, "SET_WAY_SYSTEM"},
-    {SET_FIRST_FRAME, "SET_FIRST_FRAME"},
-    {SET_LAST_FRAME, "SET_LAST_FRAME"},
-    {SET_TEXT_SPEED, "SET_TEXT_SPEED"},
-    {RUN_SCRIPT, "RUN_SCRIPT"},
-    {RUN_LUA_CODE, "RUN_LUA_CODE"},
-    {SET_CONDITION, "SET_CONDITION"},
-    {IF_CONDITION, "IF_CONDITION"},
-    {HIDE_CURSOR, "HIDE_CURSOR"},
-    {HIDE_INTERFACES, "HIDE_INTERFACES"},
-    {QUAKE, "QUAKE"},
-    {CUTSCENE, "CUTSCENE"},
-    {LOAD_SAVE_AUTOSAVE, "LOAD_SAVE_AUTOSAVE"},
-    {LOAD_SAVE_GAME, "LOAD_SAVE_GAME"},
-    {SET_VOLUME, "SET_VOLUME"},
-    {START_STOP_ACTION, "START_STOP_ACTION"},
-    {PRELOAD_UNLOAD_ANIMATION, "PRELOAD_UNLOAD_ANIMATION"},
-    {ADD_REMOVE_ITEM, "ADD_REMOVE_ITEM"},
-    {SCROLL_SAVEGAMES, "SCROLL_SAVEGAMES"},
-    {SET_ANIMATION_POSITION, "SET_ANIMATION_POSITION"},
-    {FADE_OVERLAYS, "FADE_OVERLAYS"},
-    {PRELOAD_UNLOAD_CHARACTER, "PRELOAD_UNLOAD_CHARACTER"},
-    {DISPLAY_OBJECT_TEXT, "DISPLAY_OBJECT_TEXT"},
-    {REMOVE_OBJECT_TEXT, "REMOVE_OBJECT_TEXT"},
-};
-// The hundred ids of the commands and the second ids of the two walks.
-static_assert(std::size(kCommands) == 102);
 
 // The lines that the playthrough shows, in their speakers' ink: the keeper's in the main font's,
 // the gull's answers in its own. Most are moved on with a key a few frames after they begin and
@@ -406,7 +292,7 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
 
     // Escape skipped the cutscene: its end ran in the skip's own way, and well before the pause
     // of three seconds would have ended it (the log's times are whole seconds).
-    const std::string cutscene = "(command " + std::to_string(CUTSCENE) + ")";
+    const std::string cutscene = "(CUTSCENE)";
     const std::string begun = FirstLineWith(playLog, {"Action \"Enter lighthouse\"", cutscene});
     const std::string skipped =
         FirstLineWith(playLog, {"Action \"Enter lighthouse\"", cutscene + " while skipping"});
@@ -514,15 +400,16 @@ TEST_F(PlayerPlaythroughTest, TheDemoPlaysToItsEndAndWithTheTourEveryCommandRuns
     const std::set<int32_t> toured =
         TracedCommands(ReadText(tourUser.UserDirectory(m_demo) + "messages.log"));
     executed.insert(toured.begin(), toured.end());
+    // Every command of the table, the second ids of the two walks among them.
     int32_t count = 0;
-    for (const TCommandName& command : kCommands) {
+    for (const TActionPartCommandInfo& command : kActionPartCommands) {
         if (executed.count(command.id) != 0) {
             ++count;
             continue;
         }
         ADD_FAILURE() << "command " << command.id << " (" << command.name << ") was never executed";
     }
-    std::cout << count << " of " << std::size(kCommands)
+    std::cout << count << " of " << kActionPartCommandCount
               << " command ids were executed by the playthrough and the tour.\n";
 }
 

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "control/GameFields.h"
+#include "data/ActionPartCommands.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
@@ -55,7 +56,9 @@ size_t CountOf(const std::string& text, const std::string& part)
 bool TracedActionRanCommand(const std::string& log, const std::string& action, int32_t command)
 {
     const std::string name = "Action \"" + action + "\"";
-    const std::string part = "(command " + std::to_string(command) + ")";
+    const TActionPartCommandInfo* known = FindActionPartCommand(command);
+    const std::string part = known != nullptr ? "(" + std::string(known->name) + ")"
+                                              : "(command " + std::to_string(command) + ")";
     for (size_t line = log.find(name); line != std::string::npos; line = log.find(name, line + 1)) {
         if (Contains(log.substr(line, log.find('\n', line) - line), part)) {
             return true;
@@ -619,14 +622,24 @@ std::set<int32_t> TracedCommands(const std::string& log)
 {
     std::set<int32_t> commands;
     const std::string marker = ") runs part ";
-    const std::string command = " (command ";
+    const std::string unknown = "command ";
     for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
         const size_t end = log.find('\n', at);
-        const size_t open = log.find(command, at);
-        if (open == std::string::npos || open > end) {
+        const size_t open = log.find(" (", at + marker.size());
+        const size_t close = log.find(')', open);
+        if (open == std::string::npos || close > end) {
             continue;
         }
-        commands.insert(std::atoi(log.c_str() + open + command.size()));
+        const std::string name = log.substr(open + 2, close - open - 2);
+        if (name.compare(0, unknown.size(), unknown) == 0) {
+            commands.insert(std::atoi(name.c_str() + unknown.size()));
+            continue;
+        }
+        for (const TActionPartCommandInfo& command : kActionPartCommands) {
+            if (name == command.name) {
+                commands.insert(command.id);
+            }
+        }
     }
     return commands;
 }

@@ -218,7 +218,7 @@ struct TKeeperAtRest
 TKeeperAtRest FindKeeperAtRest(const std::string& path);
 
 // The command ids of the parts that the action trace of a messages.log says were run: its lines
-// "Action ... runs part N (command C)".
+// "Action ... runs part N (NAME)", an id without a command "(command C)".
 std::set<int32_t> TracedCommands(const std::string& log);
 
 // A user of the player and the demo's facts for each test.

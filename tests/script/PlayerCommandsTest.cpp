@@ -2,7 +2,9 @@
 // its log line and Lua error, flags a command does not declare, many good and bad calls leaving
 // the stack as it was, the failure values without game control, window or sound, the browser's
 // address check, the properties and the stored documentation.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,8 @@ TEST_F(CommandCalls, SystemLanguageComesFromTheEnvironmentAndLeavesNumbersAlone)
     EXPECT_EQ(Eval("return tostring(2.5)"), "2.5");
 }
 
+// The names that games' scripts call, pinned: a command renamed or dropped from its registration
+// table fails here, and a command added to a table fails until it is named here too.
 TEST_F(CommandCalls, EveryCommandIsAGlobalWithItsDocumentation)
 {
     const char* const names[] = {"getObject",
@@ -232,10 +236,22 @@ TEST_F(CommandCalls, EveryCommandIsAGlobalWithItsDocumentation)
                                  "setSoundProperty",
                                  "toggleSoundPause",
                                  "setWindowTitle"};
-    for (const char* name : names) {
-        EXPECT_EQ(Eval("return type(" + std::string(name) + ")"), "function") << name;
-        EXPECT_NE(FindCommandSyntax(name), nullptr) << name;
+    const std::vector<std::string> pinned(std::begin(names), std::end(names));
+    const std::vector<const char*> tables = GetScriptCommandNames();
+    const std::vector<std::string> registered(tables.begin(), tables.end());
+    const auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (const std::string& name : registered) {
+        EXPECT_TRUE(listed(pinned, name)) << name << " is registered but not pinned in this list";
     }
+    for (const std::string& name : pinned) {
+        EXPECT_TRUE(listed(registered, name)) << name << " is no longer in a registration table";
+        EXPECT_EQ(Eval("return type(" + name + ")"), "function") << name;
+        EXPECT_NE(FindCommandSyntax(wxString::FromUTF8(name)), nullptr) << name;
+    }
+    // The order of registration, which the fuzz target's seeds rely on.
+    EXPECT_EQ(registered, pinned);
     const TArgSyntax* getTime = FindCommandSyntax("getTime");
     EXPECT_TRUE(getTime->GetDescription().EndsWith("to see the time passed. "));
     EXPECT_EQ(FindCommandSyntax("stopAction")->GetExamples()[1].text,

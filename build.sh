@@ -129,15 +129,12 @@ run_tests()
 run_test_programs()
 {
     # The window, audio and video tests run for real on a virtual X server with software OpenGL.
-    # Mesa's shader cache lies in the build tree, so tests neither read nor write the user's
-    # cache, while the many test and player processes compile each of the renderer's shaders once
-    # instead of each on its own (a third of the CPU time of a renderer test program).
-    # AddressSanitizer does not follow the OpenGL driver's thread-local blocks: its runtime
-    # guesses the size of each such block from the 16 bytes in front of it, and where the
-    # block lies 16 bytes into a page it reads the allocator's own header instead, after which
-    # the leak check crashes. The blocks stay reachable through each thread's block table, which
-    # the leak checker scans all the same, since the test programs and the player keep the driver
-    # mapped until they exit.
+    # The test programs give themselves what they need where it is not set (null audio devices,
+    # software OpenGL, Mesa's shader cache in the build tree, the sanitizers' options, and an Xvfb
+    # of their own where DISPLAY is not set: tests/support/TestMain.cpp), so that each runs by
+    # hand as it runs here. The benchmark runs among ctest's tests are plain programs that do not,
+    # and get the same settings here, the reasons given in TestMain.cpp; all share one X server,
+    # which costs less than one per program.
     # The X server must not reset when its last client goes: a program that connects while it
     # resets is refused ("x11 not available"), which happens now and then when two test programs
     # end at once.

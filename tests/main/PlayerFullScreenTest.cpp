@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "OwnXServer.h"
 #include "PlayerRun.h"
+#include "XConnection.h"
 #include "demo/DemoInterfaces.h"
+#include "support/OwnXServer.h"
 #include "support/ProgramRun.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

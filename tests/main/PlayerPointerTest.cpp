@@ -6,10 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "OwnXServer.h"
 #include "PlayerRun.h"
+#include "XConnection.h"
 #include "demo/DemoMediaTour.h"
 #include "demo/DemoMenus.h"
+#include "support/OwnXServer.h"
 #include "support/ProgramRun.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

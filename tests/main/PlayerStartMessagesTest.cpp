@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "OwnXServer.h"
 #include "PlayerRun.h"
+#include "support/OwnXServer.h"
 #include "support/ProgramRun.h"
 
 namespace {

@@ -26,11 +26,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "OwnXServer.h"
 #include "PlayerRun.h"
+#include "XConnection.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
+#include "support/OwnXServer.h"
 #include "support/ProgramRun.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment, const std::string& outputPath,
-                   const std::string& workingDirectory)
+                   const std::string& workingDirectory, TChildEnd end)
 {
     // Everything the child needs is made before the fork: after it only async-signal-safe calls
     // are allowed in a threaded parent.
@@ -57,8 +58,14 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& argu
         return -1;
     }
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        // A parent that ended before the request was made is not there to end the child.
+        if (end == TChildEnd::WithTheTestProgram &&
+            (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)) {
+            ::_exit(127);
+        }
         ::dup2(inputFile, STDIN_FILENO);
         ::dup2(outputFile, STDOUT_FILENO);
         ::dup2(outputFile, STDERR_FILENO);

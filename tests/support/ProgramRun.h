@@ -8,6 +8,15 @@
 #include <sys/types.h>
 #include <vector>
 
+// Whether the child ends when the test program ends: a helper such as an X server must not
+// outlive a test program that crashed. The kernel sends the child SIGTERM when the thread that
+// started it ends, so only the main thread may start such a child.
+enum class TChildEnd
+{
+    Own,
+    WithTheTestProgram
+};
+
 // Starts the program with the arguments (the program's path is passed as the first one). The
 // environment is the current one with each "NAME=VALUE" of the list set over it, and without each
 // variable that the list gives as a bare "NAME". Standard input
@@ -16,7 +25,8 @@
 // -1 when the child could not be started.
 pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment, const std::string& outputPath,
-                   const std::string& workingDirectory = std::string());
+                   const std::string& workingDirectory = std::string(),
+                   TChildEnd end = TChildEnd::Own);
 
 // Waits for the child's end up to the time limit and returns its raw wait status (WIFEXITED and
 // the rest apply). When the limit passes first the child is killed and -1 returned.

@@ -1,9 +1,10 @@
 #include "control/HGameControl.h"
 
-#include "control/GameFields.h"
 #include "control/GameLinkFields.h"
 #include "control/PictureRequesters.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

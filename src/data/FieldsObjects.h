@@ -21,6 +21,7 @@ inline constexpr int32_t kObjectStandPosition = 339;
 inline constexpr int32_t kObjectPolygons = 341;
 inline constexpr int32_t kObjectIsItem = 350;
 inline constexpr int32_t kObjectInvertCondition = 359;
+// A click on the object with the standard command is a walk to its point.
 inline constexpr int32_t kObjectWalkOnly = 384;
 inline constexpr int32_t kObjectParticles = 467;
 inline constexpr int32_t kObjectScrollFactorX = 538; // percent

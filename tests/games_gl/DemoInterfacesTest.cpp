@@ -3,16 +3,16 @@
 // the keeper's items, the cursor's looks at the pointer and the loading screen's bar.
 #include "demo/DemoInterfaces.h"
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kInterfaceCurrentPosition = 688;
 
 TRgb InterfaceRgb(const TDemoColor& color)
 {

@@ -11,8 +11,11 @@
 
 #include "BenchRatio.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
@@ -21,13 +24,7 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kCharacterWaitingActions = 500;
-constexpr int32_t kSceneWaySystems = 640;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kSceneValues = 332;
 constexpr int32_t kWaitingActions = 200;
 constexpr int32_t kLoopLength = 7;
 constexpr int32_t kGuardParts = 10001;

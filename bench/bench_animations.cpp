@@ -17,13 +17,17 @@
 #include "BenchRatio.h"
 #include "HiddenGLWindow.h"
 #include "control/GameControl.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/Stopwatch.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsOGL.h"
@@ -38,9 +42,6 @@ constexpr int32_t kHeight = 768;
 constexpr int32_t kAnimations = 1000;
 constexpr int32_t kCharacters = 100;
 constexpr int32_t kFrames = 3;
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kSceneBrightness = 594;
 
 class TBenchGameControl : public TGameControl
 {
@@ -120,7 +121,7 @@ void BM_PlainAnimationRecordLoop(benchmark::State& state)
             const TOrvaneObject& animation = data[i];
             int64_t reads =
                 record.GetBool(kActiveActive) + animation.GetBool(kAnimationRandomPauses) +
-                animation.GetBool(kAnimationFramePauses) + animation.GetInt(kAnimationDelay) +
+                animation.GetBool(kAnimationOwnPauses) + animation.GetInt(kAnimationDelay) +
                 record.GetInt(kActiveLoopsLeft) + record.GetBool(kActivePreloaded) +
                 record.GetInt(kActiveFirstFrame) + record.GetInt(kActiveLastFrame) +
                 animation.GetInt(kAnimationReplayMode) + record.GetBool(kActiveBackwards) +

@@ -14,11 +14,12 @@
 
 #include "BenchRatio.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
 #include "platform/Log.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
-constexpr int32_t kGameScenes = 117;
 // The sanitizers' builds only check that the benchmark runs, on fewer names and a smaller log
 // (gcc says it builds with a sanitizer through a macro, clang through __has_feature).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -84,10 +84,10 @@ struct TConsoleGame
             alphabet += c;
             rectangles.push_back(TRect{static_cast<int32_t>(rectangles.size()) * 8, 0, 8, 16});
         }
-        font.SetString(TCFont::kFieldAlphabet, alphabet, kWriteAlways);
-        font.SetRectList(TCFont::kFieldRectangles, rectangles, kWriteAlways);
-        font.SetInt(TCFont::kFieldSpacing, 1, kWriteAlways);
-        font.SetInt(TCFont::kFieldSpaceWidth, 5, kWriteAlways);
+        font.SetString(kFontAlphabet, alphabet, kWriteAlways);
+        font.SetRectList(kFontGlyphs, rectangles, kWriteAlways);
+        font.SetInt(kFontSpacing, 1, kWriteAlways);
+        font.SetInt(kFontSpaceWidth, 5, kWriteAlways);
         TObjectVector fonts;
         ObjectVectorAppendCopy(fonts, font);
         control->GetFontManager()->LoadFonts(fonts);

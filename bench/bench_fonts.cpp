@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "BenchRatio.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "graphics/Font.h"
@@ -41,11 +42,11 @@ struct TFontBench
             rectangles.push_back({x, 0, GlyphWidth(i), 20});
             x += GlyphWidth(i);
         }
-        record.SetString(TCFont::kFieldAlphabet, kAlphabet, kWriteAlways);
-        record.SetRectList(TCFont::kFieldRectangles, rectangles, kWriteAlways);
-        record.SetInt(TCFont::kFieldSpaceWidth, kSpaceWidth, kWriteAlways);
-        record.SetInt(TCFont::kFieldSpacing, -1, kWriteAlways);
-        record.SetString(TCFont::kFieldKerning, "AV=2|To=1|Te=1|f=1|LT=3", kWriteAlways);
+        record.SetString(kFontAlphabet, kAlphabet, kWriteAlways);
+        record.SetRectList(kFontGlyphs, rectangles, kWriteAlways);
+        record.SetInt(kFontSpaceWidth, kSpaceWidth, kWriteAlways);
+        record.SetInt(kFontSpacing, -1, kWriteAlways);
+        record.SetString(kFontKerning, "AV=2|To=1|Te=1|f=1|LT=3", kWriteAlways);
         font = std::make_unique<TCFont>(record);
 
         std::mt19937 generator(7);

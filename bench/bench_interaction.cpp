@@ -11,9 +11,12 @@
 
 #include "BenchRatio.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
@@ -22,11 +25,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
 constexpr int32_t kObjectCount = 300;
 constexpr int32_t kActionCount = 64;
 // The pointer: inside every object's bounding box, in the corner the octagons cut off.

@@ -25,6 +25,12 @@
 #include "control/GameControl.h"
 #include "control/Interface.h"
 #include "control/MasterControl.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTButton.h"
@@ -41,33 +47,6 @@ namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kGameItems = 349;
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfaceActionTextInside = 587;
-constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kInterfaceFadeTarget = 604;
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceScrollOffset = 609;
-constexpr int32_t kButtonType = 297;
-constexpr int32_t kButtonHighlightedSprite = 342;
-constexpr int32_t kButtonNormalSprite = 343;
-constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectIsItem = 350;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kPartAvailable = 317;
-constexpr int32_t kPartLine = 205;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
-constexpr int32_t kGameLoadings = 358;
-constexpr int32_t kLoadingBackground = 353;
 constexpr int32_t kInventorySlots = 12;
 constexpr int32_t kDialogLines = 40;
 
@@ -196,7 +175,7 @@ TOrvaneObject AddInventory(TBenchGame& game, TObjectVector& items)
     record.SetInt(kInterfaceOpacity, 100, kWriteSilently);
     record.SetInt(kInterfaceFadeTarget, 100, kWriteSilently);
     record.SetSprite(kInterfaceBackground,
-                     game.Game().GetLink(kGameLoadings).GetSprite(kLoadingBackground),
+                     game.Game().GetLink(kGameLoading).GetSprite(kLoadingBackground),
                      kWriteSilently);
     const TSprite slotPicture = LinkedSprite(game.Find(eButtons, "Slot 1"), kButtonNormalSprite);
     for (int32_t i = 0; i < kInventorySlots; ++i) {
@@ -379,9 +358,9 @@ void DialogLines(benchmark::State& state, bool ours)
     for (int32_t i = 0; i < kDialogLines; ++i) {
         TOrvaneObject part;
         game.Project().CreateObject(part, eDialogParts, dialog, kDialogParts);
-        part.SetBool(kPartAvailable, true, kWriteSilently);
+        part.SetBool(kDialogPartAvailable, true, kWriteSilently);
         TObjectVector entries;
-        part.GetLink(kPartLine).GetLinkList(kTextEntries, 0, entries);
+        part.GetLink(kDialogPartLine).GetLinkList(kTextEntries, 0, entries);
         for (TOrvaneObject* entry : entries) {
             entry->SetString(kEntryText, LineWording(i), kWriteSilently);
         }

@@ -31,6 +31,14 @@
 #include <wx/string.h>
 
 #include "BenchRatio.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/Orvane.h"
 #include "data/OrvaneGame.h"
@@ -66,70 +74,6 @@ constexpr int32_t kActionsPerScene = 4;
 constexpr int32_t kPartsPerAction = 5;
 constexpr int32_t kFramesPerAnimation = 6;
 constexpr int32_t kExtraLanguages = 2;
-
-// Fields the generator fills.
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kGameStartScene = 121;
-constexpr int32_t kGameLoading = 358;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameFirstCharacter = 303;
-constexpr int32_t kLoadingSound = 357;
-constexpr int32_t kLoadingPicture = 353;
-constexpr int32_t kLoadingProgressPicture = 355;
-constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneNameText = 364;
-constexpr int32_t kSceneMusic = 132;
-constexpr int32_t kSceneMusicVolume = 315;
-constexpr int32_t kSceneMusicBalance = 316;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneEdgeScrolling = 232;
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneActions = 335;
-constexpr int32_t kSceneSecondPicture = 550;
-constexpr int32_t kSceneVisibleRect = 568;
-constexpr int32_t kValueInteger = 328;
-constexpr int32_t kValueRandom = 345;
-constexpr int32_t kValueRandomLow = 346;
-constexpr int32_t kValueRandomHigh = 347;
-constexpr int32_t kValueString = 632;
-constexpr int32_t kConditionPlain = 193;
-constexpr int32_t kConditionValue = 194;
-constexpr int32_t kConditionNegate = 195;
-constexpr int32_t kConditionOperator = 198;
-constexpr int32_t kConditionOperand1 = 199;
-constexpr int32_t kConditionOperand2 = 200;
-constexpr int32_t kActionExecution = 159;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLink = 180;
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartInt1 = 242;
-constexpr int32_t kPartInt2 = 291;
-constexpr int32_t kPartString = 654;
-constexpr int32_t kObjectNameText = 251;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectArrivalDirection = 222;
-constexpr int32_t kObjectVisibility = 169;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kObjectAnimations = 176;
-constexpr int32_t kObjectDrawOrder = 329;
-constexpr int32_t kObjectValues = 333;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectScrollX = 538;
-constexpr int32_t kObjectScrollY = 539;
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kAnimationLoops = 187;
-constexpr int32_t kAnimationDelay = 188;
-constexpr int32_t kAnimationOffset = 189;
-constexpr int32_t kAnimationFrames = 235;
-constexpr int32_t kAnimationDirection = 285;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kTextLanguageText = 256;
-constexpr int32_t kTextLanguageSpeech = 257;
 
 // Whether the command line asks for a minimum time so short that only a smoke run is wanted.
 bool IsSmokeRun(int argc, char** argv)
@@ -181,10 +125,10 @@ void AddText(TOrvane& project, const TOrvaneObject& owner, int32_t field, const 
     int32_t language = 0;
     for (TOrvaneObject* entry : entries) {
         entry->SetString(
-            kTextLanguageText,
+            kEntryText,
             wxString::Format("[%d] %s, said with \"care\" & <feeling>", language, wording),
             kWriteSilently);
-        entry->SetPath(kTextLanguageSpeech,
+        entry->SetPath(kEntrySpeech,
                        wxFileName(wxString::Format("speech/l%d/%s.ogg", language, wording)),
                        kWriteSilently);
         ++language;
@@ -197,14 +141,14 @@ void AddAction(TOrvane& project, const TOrvaneObject& owner, int32_t field, int3
 {
     TOrvaneObject action =
         Create(project, eActions, owner, field, wxString::Format("Action %d", number));
-    action.SetInt(kActionExecution, number % 4, kWriteSilently);
+    action.SetInt(kActionExecutionType, number % 4, kWriteSilently);
     for (int32_t p = 0; p < kPartsPerAction; ++p) {
         TOrvaneObject part = Create(project, eActionParts, action, kActionParts,
                                     wxString::Format("Part %d.%d", number, p));
         part.SetInt(kPartCommand, 1 + (number + p) % 180, kWriteSilently);
-        part.SetLink(kPartLink, target, false);
-        part.SetInt(kPartInt1, number * 7 + p, kWriteSilently);
-        part.SetInt(kPartInt2, -p, kWriteSilently);
+        part.SetLink(kPartLinkA, target, false);
+        part.SetInt(kPartIntegerA, number * 7 + p, kWriteSilently);
+        part.SetInt(kPartIntegerB, -p, kWriteSilently);
         if (p % 2 == 0) {
             part.SetString(kPartString, wxString::Format("say line %d of %d", p, number),
                            kWriteSilently);
@@ -224,8 +168,8 @@ void AddValue(TOrvane& project, const TOrvaneObject& owner, int32_t field, int32
     value.SetBool(kValueRandom, number % 5 == 0, kWriteSilently);
     // Every load draws random values anew; a range of one number, the value itself, keeps the
     // loaded project equal to the saved one.
-    value.SetInt(kValueRandomLow, number * 3 - 1000, kWriteSilently);
-    value.SetInt(kValueRandomHigh, number * 3 - 1000, kWriteSilently);
+    value.SetInt(kValueRandomMin, number * 3 - 1000, kWriteSilently);
+    value.SetInt(kValueRandomMax, number * 3 - 1000, kWriteSilently);
 }
 
 void AddObject(TOrvane& project, const TOrvaneObject& scene, int32_t number,
@@ -251,9 +195,9 @@ void AddObject(TOrvane& project, const TOrvaneObject& scene, int32_t number,
     object.SetInt(kObjectDrawOrder, number % 30, kWriteSilently);
     object.SetPoint(kObjectStandPosition, TPoint{number % 1280, 400 + number % 300},
                     kWriteSilently);
-    object.SetInt(kObjectScrollX, 100, kWriteSilently);
-    object.SetInt(kObjectScrollY, 100 - number % 20, kWriteSilently);
-    object.SetLink(kObjectVisibility, condition, false);
+    object.SetInt(kObjectScrollFactorX, 100, kWriteSilently);
+    object.SetInt(kObjectScrollFactorY, 100 - number % 20, kWriteSilently);
+    object.SetLink(kObjectVisibilityCondition, condition, false);
 
     TOrvaneObject picture =
         Create(project, eSprites, object, kObjectPicture, wxString::Format("Picture %d", number));
@@ -273,7 +217,7 @@ void AddObject(TOrvane& project, const TOrvaneObject& scene, int32_t number,
     animation.SetInt(kAnimationDelay, 80, kWriteSilently);
     animation.SetPoint(kAnimationOffset, TPoint{-(number % 16), number % 9}, kWriteSilently);
     animation.SetInt(kAnimationDirection, (number % 4) * 90, kWriteSilently);
-    object.SetLink(kObjectAnimation, animation, false);
+    object.SetLink(kObjectShownAnimation, animation, false);
 
     AddAction(project, object, kObjectActions, number, object);
     AddValue(project, object, kObjectValues, number);
@@ -292,13 +236,13 @@ void AddScene(TOrvane& project, TOrvaneObject& game, int32_t number)
                     kWriteSilently);
     scene.SetPath(kSceneMusic, wxFileName(wxString::Format("music/theme%02d.ogg", number % 40)),
                   kWriteSilently);
-    scene.SetPath(kSceneSecondPicture,
+    scene.SetPath(kSceneLightMap,
                   wxFileName(wxString::Format("pictures/scenes/s%04d-night.png", number)),
                   kWriteSilently);
     scene.SetInt(kSceneMusicVolume, 80, kWriteSilently);
     scene.SetInt(kSceneMusicBalance, number % 21 - 10, kWriteSilently);
     scene.SetBool(kSceneEdgeScrolling, number % 2 == 0, kWriteSilently);
-    scene.SetRect(kSceneVisibleRect, TRect{0, 0, 1280 + number % 640, 720}, kWriteSilently);
+    scene.SetRect(kSceneScrollArea, TRect{0, 0, 1280 + number % 640, 720}, kWriteSilently);
 
     for (int32_t v = 0; v < kValuesPerScene; ++v) {
         AddValue(project, scene, kSceneValues, number * kValuesPerScene + v);
@@ -307,7 +251,7 @@ void AddScene(TOrvane& project, TOrvaneObject& game, int32_t number)
     for (int32_t c = 0; c < kConditionsPerScene; ++c) {
         TOrvaneObject condition = Create(project, eConditions, scene, kSceneConditions,
                                          wxString::Format("Condition %d.%d", number, c));
-        condition.SetBool(kConditionPlain, c == 0, kWriteSilently);
+        condition.SetBool(kConditionIsPlain, c == 0, kWriteSilently);
         condition.SetBool(kConditionValue, c % 2 == 1, kWriteSilently);
         condition.SetBool(kConditionNegate, c == 2, kWriteSilently);
         condition.SetInt(kConditionOperator, c, kWriteSilently);
@@ -339,14 +283,14 @@ void Populate(TOrvaneGame& project)
     }
     TOrvaneObject loading = game.GetLink(kGameLoading);
     loading.SetPath(kLoadingSound, wxFileName("sounds/loading.ogg"), kWriteSilently);
-    loading.SetSprite(kLoadingPicture, MakeSprite("pictures/loading.png", 1), kWriteSilently);
+    loading.SetSprite(kLoadingBackground, MakeSprite("pictures/loading.png", 1), kWriteSilently);
     loading.SetSprite(kLoadingProgressPicture, MakeSprite("pictures/progress.png", 2),
                       kWriteSilently);
     for (int32_t scene = 0; scene < g_sceneCount; ++scene) {
         AddScene(project, game, scene);
     }
     // A game with scenes names its first character, or its load fails.
-    game.SetLink(kGameFirstCharacter, Create(project, eCharacters, game, kGameCharacters, "Hero"),
+    game.SetLink(kGameStartCharacter, Create(project, eCharacters, game, kGameCharacters, "Hero"),
                  false);
 }
 

@@ -15,6 +15,9 @@
 #include "BenchRatio.h"
 #include "HiddenGLWindow.h"
 #include "control/GameControl.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
@@ -28,16 +31,6 @@ namespace {
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr int32_t kSide = 32;
-
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneBackground = 236;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectFadeTarget = 601;
-constexpr int32_t kPictureSprite = 237;
 
 // The game control with the game's size and its own scene as the one it paints, as loading a
 // game leaves them.
@@ -111,7 +104,7 @@ void PaintScene(benchmark::State& state)
             TOrvaneObject object;
             project->CreateObject(object, eObjects, scene, kSceneObjects);
             object.GetLink(kObjectPicture)
-                .SetSprite(kPictureSprite, Picture(path, place), kWriteSilently);
+                .SetSprite(kSpritePicture, Picture(path, place), kWriteSilently);
             object.SetPointList(kObjectPolygons,
                                 {place,
                                  {place.x + kSide - 1, place.y},

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 
 #include "BenchRatio.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

@@ -18,6 +18,9 @@
 #include "control/GameControl.h"
 #include "control/TGText.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -35,9 +38,6 @@ namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCurrentLanguage = 306;
-constexpr int32_t kSceneBrightness = 594;
 constexpr int32_t kBackgroundTexts = 8;
 constexpr int32_t kSegments = 40;
 
@@ -77,16 +77,16 @@ TOrvaneObject NewDemoFont(TOrvaneGame& project, const TScratchDirectory& scratch
     project.CreateObject(font, eFonts, TOrvaneObject(), -1);
     TSprite sprite(wxFileName(wxString::FromUTF8(path)));
     sprite.SetTransparency(2, 0);
-    font.SetSprite(TCFont::kFieldPicture, sprite, kWriteSilently);
-    font.SetString(TCFont::kFieldAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
+    font.SetSprite(kFontSprite, sprite, kWriteSilently);
+    font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
     TRectList glyphs;
     for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
         glyphs.push_back(GetDemoGlyphRect(i));
     }
-    font.SetRectList(TCFont::kFieldRectangles, glyphs, kWriteSilently);
-    font.SetInt(TCFont::kFieldLineSpacing, kDemoFontLineSpacing, kWriteSilently);
-    font.SetInt(TCFont::kFieldSpaceWidth, kDemoFontSpaceWidth, kWriteSilently);
-    font.SetString(TCFont::kFieldKerning, kDemoFontKerning, kWriteSilently);
+    font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+    font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
+    font.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth, kWriteSilently);
+    font.SetString(kFontKerning, kDemoFontKerning, kWriteSilently);
     return font;
 }
 

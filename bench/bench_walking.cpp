@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/WalkSystem.h"
 
 namespace {
 
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
 constexpr int32_t kSpacing = 40;
 
 // A way system of about count points in its own project, with random walks to try.
@@ -54,12 +51,12 @@ struct TScene
         std::uniform_int_distribution<int32_t> oneWay(0, 9);
         const auto link = [&](int32_t a, int32_t b) {
             const bool single = oneWay(random) == 0;
-            points[static_cast<size_t>(a)].SetLink(kPointLinks, points[static_cast<size_t>(b)],
+            points[static_cast<size_t>(a)].SetLink(kPointNeighbours, points[static_cast<size_t>(b)],
                                                    false);
             graph.links[static_cast<size_t>(a)].push_back(b);
             if (!single) {
-                points[static_cast<size_t>(b)].SetLink(kPointLinks, points[static_cast<size_t>(a)],
-                                                       false);
+                points[static_cast<size_t>(b)].SetLink(kPointNeighbours,
+                                                       points[static_cast<size_t>(a)], false);
                 graph.links[static_cast<size_t>(b)].push_back(a);
             }
         };

@@ -29,10 +29,17 @@
 
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Savegame.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneGame.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
@@ -43,24 +50,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameFonts = 120;
-constexpr int32_t kGameCursors = 215;
-constexpr int32_t kGameItems = 349;
-constexpr int32_t kGameScripts = 651;
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectIsItem = 350;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kDialogPartLine = 205;
-constexpr int32_t kScriptCode = 652;
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartLuaText = 654;
 // Every command id and a few beyond the last, which do nothing.
 constexpr int32_t kCommandCount = kActionPartCommandEnd + 4;
 constexpr int32_t kActionCount = 4;
@@ -184,7 +173,7 @@ void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
             const uint8_t widths = input.Byte();
             part.SetPath(kPartPath, wxFileName(kPaths[(widths >> 3) & 7], wxPATH_UNIX),
                          kWriteSilently);
-            part.SetString(kPartLuaText, kLuaTexts[widths >> 6], kWriteSilently);
+            part.SetString(kPartString, kLuaTexts[widths >> 6], kWriteSilently);
             const TOrvaneObject linkA = Select(game, input.Byte());
             const TOrvaneObject linkB = Select(game, input.Byte());
             if (!linkA.IsNull()) {
@@ -240,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             record.SetLink(kGameCurrentScene, game.scenes[argument & 1], true);
             break;
         case 1:
-            record.SetInt(kGameFadeKind, argument % 9, kWriteSilently);
+            record.SetInt(kGameSceneChangeEffect, argument % 9, kWriteSilently);
             scene.ShowScene(game.scenes[argument & 1], (argument & 16) != 0);
             break;
         case 2:

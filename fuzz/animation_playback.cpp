@@ -16,18 +16,20 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "platform/Clock.h"
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
 constexpr int32_t kMaxFrames = 40;
 constexpr int32_t kUpdates = 1000;
 constexpr int32_t kMaxAngles = 8;
@@ -69,7 +71,7 @@ void PlayAnimation(TOrvaneGame& project, const TOrvaneObject& scene, TFuzzFieldR
     data.SetInt(kAnimationReplayMode, input.Int(), kWriteSilently);
     const uint8_t flags = input.Byte();
     data.SetBool(kAnimationRandomPauses, (flags & 1) != 0, kWriteSilently);
-    data.SetBool(kAnimationFramePauses, (flags & 2) != 0, kWriteSilently);
+    data.SetBool(kAnimationOwnPauses, (flags & 2) != 0, kWriteSilently);
     const int32_t size = input.Int();
     const int32_t originX = input.Int();
     const int32_t originY = input.Int();

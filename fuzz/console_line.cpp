@@ -15,11 +15,14 @@
 
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/TraceFlags.h"
 #include "graphics/Font.h"
@@ -29,9 +32,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kSceneValues = 332;
 constexpr int32_t kMaxOperations = 64;
 constexpr int32_t kKeys[] = {8,          9,          13,         27,         127,
                              0x4000004A, 0x4000004B, 0x4000004D, 0x4000004E, 0x4000004F,
@@ -118,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < alphabet.length(); ++i) {
         rectangles.push_back(TRect{static_cast<int32_t>(i) * 6, 0, 6, 10});
     }
-    font.SetString(TCFont::kFieldAlphabet, alphabet, kWriteAlways);
-    font.SetRectList(TCFont::kFieldRectangles, rectangles, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpaceWidth, 4, kWriteAlways);
+    font.SetString(kFontAlphabet, alphabet, kWriteAlways);
+    font.SetRectList(kFontGlyphs, rectangles, kWriteAlways);
+    font.SetInt(kFontSpaceWidth, 4, kWriteAlways);
     game.SetLink(kGameStartScene, beach, false);
     if (!control->InitGame()) {
         return 0;

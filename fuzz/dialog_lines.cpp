@@ -15,8 +15,13 @@
 
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
@@ -25,28 +30,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameFonts = 120;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kCharacterHoverFont = 457;
-constexpr int32_t kCharacterDialogFont = 581;
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kPartAvailable = 317;
-constexpr int32_t kPartCondition = 204;
-constexpr int32_t kPartLine = 205;
-constexpr int32_t kPartAnswer = 286;
-constexpr int32_t kPartReturn = 287;
-constexpr int32_t kPartUsedUp = 288;
-constexpr int32_t kPartNextDialog = 289;
-constexpr int32_t kPartSaysOther = 466;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
-constexpr int32_t kConditionIsValue = 193;
 constexpr int32_t kPartCount = 6;
 constexpr int32_t kMaxGlyphs = 8;
 constexpr int32_t kMaxOperations = 64;
@@ -75,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TOrvaneObject font = Create(*project, eFonts, game, kGameFonts);
     const wxString alphabet = input.Text().Left(kMaxGlyphs);
-    font.SetString(TCFont::kFieldAlphabet, alphabet, kWriteSilently);
+    font.SetString(kFontAlphabet, alphabet, kWriteSilently);
     TRectList glyphs;
     int32_t x = 0;
     for (size_t i = 0; i < alphabet.length(); ++i) {
@@ -83,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         glyphs.push_back(TRect{x, 0, width, input.Byte()});
         x += width;
     }
-    font.SetRectList(TCFont::kFieldRectangles, glyphs, kWriteSilently);
-    font.SetInt(TCFont::kFieldSpacing, static_cast<int8_t>(input.Byte()), kWriteSilently);
-    font.SetInt(TCFont::kFieldLineSpacing, static_cast<int8_t>(input.Byte()), kWriteSilently);
-    font.SetInt(TCFont::kFieldSpaceWidth, input.Byte(), kWriteSilently);
+    font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+    font.SetInt(kFontSpacing, static_cast<int8_t>(input.Byte()), kWriteSilently);
+    font.SetInt(kFontLineSpacing, static_cast<int8_t>(input.Byte()), kWriteSilently);
+    font.SetInt(kFontSpaceWidth, input.Byte(), kWriteSilently);
 
     TOrvaneObject scene = Create(*project, eScenes, game, kGameScenes);
     game.SetLink(kGameStartScene, scene, false);
@@ -105,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         hero.SetLink(kCharacterHoverFont, font, false);
     }
     TOrvaneObject condition = Create(*project, eConditions, scene, kSceneConditions);
-    condition.SetBool(kConditionIsValue, true, kWriteSilently);
+    condition.SetBool(kConditionIsPlain, true, kWriteSilently);
     condition.SetBool(kConditionValue, (fonts & 4) != 0, kWriteSilently);
 
     std::vector<TOrvaneObject> dialogs{Create(*project, eDialogs, hero, kCharacterDialogs)};
@@ -113,18 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < kPartCount; ++i) {
         TOrvaneObject part =
             Create(*project, eDialogParts, dialogs[input.Byte() % dialogs.size()], kDialogParts);
-        Word(part.GetLink(kPartLine), input.Text());
-        Word(part.GetLink(kPartAnswer), input.Text());
+        Word(part.GetLink(kDialogPartLine), input.Text());
+        Word(part.GetLink(kDialogPartAnswer), input.Text());
         const uint8_t flags = input.Byte();
-        part.SetBool(kPartAvailable, (flags & 1) == 0, kWriteSilently);
-        part.SetBool(kPartUsedUp, (flags & 2) != 0, kWriteSilently);
-        part.SetBool(kPartSaysOther, (flags & 4) != 0, kWriteSilently);
-        part.SetInt(kPartReturn, (flags >> 3) & 3, kWriteSilently);
+        part.SetBool(kDialogPartAvailable, (flags & 1) == 0, kWriteSilently);
+        part.SetBool(kDialogPartOnce, (flags & 2) != 0, kWriteSilently);
+        part.SetBool(kDialogPartSaysOther, (flags & 4) != 0, kWriteSilently);
+        part.SetInt(kDialogPartReturn, (flags >> 3) & 3, kWriteSilently);
         if ((flags & 32) != 0) {
-            part.SetLink(kPartCondition, condition, false);
+            part.SetLink(kDialogPartCondition, condition, false);
         }
         if ((flags & 64) != 0) {
-            dialogs.push_back(Create(*project, eDialogs, part, kPartNextDialog));
+            dialogs.push_back(Create(*project, eDialogs, part, kDialogPartNextDialog));
         }
         parts.push_back(part);
     }

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "FuzzFieldReader.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
@@ -105,21 +106,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFuzzFieldReader in(data, size);
     TOrvaneObject record;
     s_project.CreateObject(record, eFonts, TOrvaneObject(), -1);
-    record.SetInt(TCFont::kFieldSpacing, in.Int(), kWriteAlways);
-    record.SetInt(TCFont::kFieldLineSpacing, in.Int(), kWriteAlways);
-    record.SetInt(TCFont::kFieldSpaceWidth, in.Int(), kWriteAlways);
+    record.SetInt(kFontSpacing, in.Int(), kWriteAlways);
+    record.SetInt(kFontLineSpacing, in.Int(), kWriteAlways);
+    record.SetInt(kFontSpaceWidth, in.Int(), kWriteAlways);
     const int32_t width = in.Int();
     const int32_t alignment = in.Int();
     int32_t index = in.Int();
-    record.SetInt(TCFont::kFieldLineBreakWidth, in.Int(), kWriteAlways);
-    record.SetBool(TCFont::kFieldAutoLineBreak, (in.Byte() & 1) != 0, kWriteAlways);
+    record.SetInt(kFontLineBreakWidth, in.Int(), kWriteAlways);
+    record.SetBool(kFontAutoLineBreak, (in.Byte() & 1) != 0, kWriteAlways);
     TRectList rectangles(in.Byte());
     for (TRect& rect : rectangles) {
         rect = {in.Int(), in.Int(), in.Int(), in.Int()};
     }
-    record.SetRectList(TCFont::kFieldRectangles, rectangles, kWriteAlways);
-    record.SetString(TCFont::kFieldAlphabet, in.Text(), kWriteAlways);
-    record.SetString(TCFont::kFieldKerning, in.Text(), kWriteAlways);
+    record.SetRectList(kFontGlyphs, rectangles, kWriteAlways);
+    record.SetString(kFontAlphabet, in.Text(), kWriteAlways);
+    record.SetString(kFontKerning, in.Text(), kWriteAlways);
     const wxString text = in.Text();
 
     {

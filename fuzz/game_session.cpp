@@ -49,23 +49,31 @@
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
 #include "RecordingRenderer.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/MouseCodes.h"
 #include "control/Savegame.h"
 #include "control/TGText.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsScripts.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/ProjectComparison.h"
 #include "data/TTAction.h"
 #include "data/Table.h"
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/SpriteTexture.h"
 #include "graphics/TexturePage.h"
 #include "media/SoundInterface.h"
@@ -79,40 +87,13 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameFonts = 120;
-constexpr int32_t kGameItems = 349;
-constexpr int32_t kGameScripts = 651;
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectIsItem = 350;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kDialogPartLine = 205;
-constexpr int32_t kScriptCode = 652;
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartLuaText = 654;
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kTextEntryWording = 256;
 constexpr int32_t kCommandCount = 161;
 constexpr int32_t kActionCount = 4;
 constexpr int32_t kMaxParts = 32;
 constexpr int32_t kMaxFrames = 200;
 constexpr int32_t kSavegameSlot = 3;
 constexpr int32_t kDamagedSlot = 4;
-constexpr int32_t kGameInterfaces = 662;
 constexpr int32_t kFuzzLuaMemoryLimitMb = 64;
-constexpr int32_t kCharacterInterfaces = 585;
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kButtonType = 297;
-constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kOutfitWalkSpeed = 270;
 constexpr int32_t kHandlerEvents = 6;
 // A frame that takes longer than this, in real time, is a finding even when it ends: the
 // libFuzzer timeout of the campaign (-timeout=60) catches the frames that never end.
@@ -267,7 +248,7 @@ int32_t FadeKindBucket()
     }
     TOrvaneObject record;
     s_project->GetGameObject(record);
-    const int32_t kind = record.GetInt(kGameFadeKind);
+    const int32_t kind = record.GetInt(kGameSceneChangeEffect);
     return kind >= 0 && kind < 9 ? kind : 9;
 }
 
@@ -398,8 +379,8 @@ void AddWaySystem(TOrvaneGame& project, TOrvaneObject& scene, TFuzzFieldReader& 
         point.SetInt(kPointScale, -1, kWriteSilently);
         points.push_back(point);
     }
-    points[0].SetLink(kPointLinks, points[1], false);
-    points[1].SetLink(kPointLinks, points[0], false);
+    points[0].SetLink(kPointNeighbours, points[1], false);
+    points[1].SetLink(kPointNeighbours, points[0], false);
     waySystem.SetPointList(kWaySystemPolygons, TPointList{{0, 0}, {8, 0}, {8, 8}, {0, 8}},
                            kWriteSilently);
     scene.SetLink(kSceneWaySystem, waySystem, false);
@@ -411,7 +392,7 @@ void SetWording(const TOrvaneObject& text, const wxString& wording)
     TObjectVector entries;
     text.GetLinkList(kTextEntries, 0, entries);
     for (TOrvaneObject* entry : entries) {
-        entry->SetString(kTextEntryWording, wording, kWriteSilently);
+        entry->SetString(kEntryText, wording, kWriteSilently);
     }
     OwnedPointerVectorClear(entries);
 }
@@ -577,7 +558,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     TOrvaneObject game;
     project.GetGameObject(game);
     game.SetPoint(kGameResolution, TPoint{kGameWidth, kGameHeight}, kWriteSilently);
-    game.SetInt(kGameFadeKind, input.Byte() % 9, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, input.Byte() % 9, kWriteSilently);
     TGame made;
     std::vector<TOrvaneObject> places;
     for (const char* name : {"First", "Second"}) {
@@ -590,7 +571,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
         made.others.push_back(Create(project, eConditions, scene, kSceneConditions, "Cond"));
         AddWaySystem(project, scene, input);
         TOrvaneObject object = Create(project, eObjects, scene, kSceneObjects, "Object");
-        object.SetPoint(kObjectPosition, Position(input), kWriteSilently);
+        object.SetPoint(kObjectStandPosition, Position(input), kWriteSilently);
         made.others.push_back(object);
         places.push_back(object);
     }
@@ -601,7 +582,7 @@ TGame MakeGame(TOrvaneGame& project, TFuzzFieldReader& input)
     keeper.SetLink(kCharacterScene, made.scenes[0], false);
     keeper.SetLink(kCharacterPositionObject, places[0], false);
     const uint8_t bearing = input.Byte();
-    places[0].SetInt(kObjectDirection, bearing % 4 * 90, kWriteSilently);
+    places[0].SetInt(kObjectArrivalDirection, bearing % 4 * 90, kWriteSilently);
     // Bit 2 of the same byte: the graphics of the characters a scene change leaves behind go at
     // once, and those a menu hides after a few scene changes.
     game.SetBool(kGameReleaseCharacterGraphics, (bearing & 4) != 0, kWriteSilently);
@@ -693,7 +674,7 @@ void AddParts(TOrvaneGame& project, const TGame& game, TFuzzFieldReader& input)
             const uint8_t widths = input.Byte();
             part.SetPath(kPartPath, wxFileName(kPaths[(widths >> 3) & 7], wxPATH_UNIX),
                          kWriteSilently);
-            part.SetString(kPartLuaText, kLuaTexts[widths >> 6], kWriteSilently);
+            part.SetString(kPartString, kLuaTexts[widths >> 6], kWriteSilently);
             const TOrvaneObject linkA = Select(game, input.Byte());
             const TOrvaneObject linkB = Select(game, input.Byte());
             if ((said & 1) != 0) {
@@ -765,7 +746,7 @@ void Operate(TSessionControl& control, const TGame& game, uint8_t operation, uin
         control.OnKeyDown(wxString(static_cast<wchar_t>(a)), 0, 0);
         break;
     case 5:
-        record.SetInt(kGameFadeKind, a % 9, kWriteSilently);
+        record.SetInt(kGameSceneChangeEffect, a % 9, kWriteSilently);
         control.GetScene().ShowScene((b & 4) != 0 ? game.menu : game.scenes[b & 1], (b & 2) != 0);
         break;
     case 6:

@@ -18,8 +18,13 @@
 
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
@@ -29,11 +34,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kInterfaceButtons = 140;
 constexpr int32_t kCommandCount = 4;
 constexpr int32_t kObjectCount = 6;
 constexpr int32_t kItemCount = 2;
@@ -43,13 +43,12 @@ constexpr int32_t kMaxOperations = 96;
 
 // The integer settings read from the bytes; the links among them take an action.
 constexpr int32_t kSettings[] = {kGameCommandResetMode, kGameRightClickMode, kGameDoubleClickMode,
-                                 kGameHoldReleaseMode,  kGameHoldingMode,    kGameLeftClickMode,
-                                 kGameClickLock};
+                                 kGameHoldReleaseMode,  kGameHoldMode,       kGameLeftClickMode,
+                                 kGameInteractionLock};
 constexpr int32_t kFlags[] = {kGameItemMayBeCursor, kGameTextsSkippable, kGameKeysDuringDialog,
                               kGameTurnToObject, kGameCursorHidden};
 constexpr int32_t kActionLinks[] = {kGameRightClickAction, kGameDoubleClickAction,
-                                    kGameHoldReleaseAction, kGameHoldingAction,
-                                    kGameLeftClickAction};
+                                    kGameHoldReleaseAction, kGameHoldAction, kGameLeftClickAction};
 
 int64_t s_now = 0;
 
@@ -109,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Groups may hold each other, themselves included.
     for (TOrvaneObject& command : commands) {
-        command.SetLink(kButtonGroupMembers, Pick(commands, input.Byte()), false);
+        command.SetLink(kButtonGroupedCommands, Pick(commands, input.Byte()), false);
     }
     interface.SetLink(kInterfaceStandardCommand, commands[0], false);
     const TOrvaneObject& active = Pick(commands, input.Byte());
@@ -157,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int32_t i = 0; i < kKeyActionCount; ++i) {
         TOrvaneObject action = Create(*project, eActions, game, kGameKeyActions);
-        action.SetInt(kActionKeyCode, KeyCode(input.Byte()), kWriteSilently);
+        action.SetInt(kActionExecutionType, KeyCode(input.Byte()), kWriteSilently);
         actions.push_back(action);
     }
     const uint8_t used = input.Byte();

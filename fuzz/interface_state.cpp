@@ -15,9 +15,14 @@
 
 #include "FuzzFieldReader.h"
 #include "FuzzRecords.h"
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Interface.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
@@ -25,18 +30,6 @@
 
 namespace {
 
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameItems = 349;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kSceneConditions = 330;
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kButtonCondition = 543;
-constexpr int32_t kButtonNegate = 544;
-constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionOperand1 = 199;
-constexpr int32_t kConditionOperand2 = 200;
 // The interface fields the operations write, with notification.
 constexpr int32_t kWrittenFields[] = {138, 302, 314, 324, 603, 604, 605, 606, 607, 609};
 constexpr int32_t kInterfaceCount = 2;
@@ -68,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<TOrvaneObject> conditions;
     for (int32_t i = 0; i < kConditionCount; ++i) {
         TOrvaneObject condition = Create(*project, eConditions, scene, kSceneConditions);
-        condition.SetBool(kConditionIsValue, i % 2 == 0, kWriteSilently);
+        condition.SetBool(kConditionIsPlain, i % 2 == 0, kWriteSilently);
         condition.SetBool(kConditionValue, true, kWriteSilently);
         conditions.push_back(condition);
     }
@@ -96,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (selector % 3 != 0) {
                 button.SetLink(kButtonCondition, Pick(conditions, selector / 3), false);
             }
-            button.SetBool(kButtonNegate, (selector & 128) != 0, kWriteSilently);
+            button.SetBool(kButtonNegateCondition, (selector & 128) != 0, kWriteSilently);
             buttons.push_back(button);
         }
         interfaces.push_back(interface);

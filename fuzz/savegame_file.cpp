@@ -14,6 +14,7 @@
 
 #include "control/HGameControl.h"
 #include "control/Savegame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
@@ -23,8 +24,6 @@
 #include "storage/XMLNames.h"
 
 namespace {
-
-constexpr int32_t kSceneSavegameFont = 348;
 
 const std::string& FuzzDirectory()
 {

@@ -11,6 +11,7 @@
 
 #include "FuzzFieldReader.h"
 #include "LuaFuzzValues.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 #include "script/LuaSavegame.h"

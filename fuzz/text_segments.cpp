@@ -15,6 +15,8 @@
 #include "FuzzFieldReader.h"
 #include "control/TSText.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/SignalMessage.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr size_t kHeaderSize = 7;
-constexpr int32_t kGameCurrentLanguage = 306;
 
 class TStubSound : public TSignalSlot
 {

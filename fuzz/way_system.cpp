@@ -16,19 +16,10 @@
 #include <vector>
 
 #include "FuzzFieldReader.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/WalkSystem.h"
-
-namespace {
-
-constexpr int32_t kPointScale = 145;
-constexpr int32_t kPointPosition = 146;
-constexpr int32_t kPointLinks = 147;
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -53,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (size_t i = 0; i < count; ++i) {
         for (const size_t target : links[i]) {
-            points[i].SetLink(kPointLinks, points[target], false);
+            points[i].SetLink(kPointNeighbours, points[target], false);
         }
     }
     TPointList polygon(in.Byte());
@@ -97,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TOrvaneObject from;
             project.ResolveLink(path[k - 1], from, false);
             TObjectVector stored;
-            from.GetLinkList(kPointLinks, 0, stored);
+            from.GetLinkList(kPointNeighbours, 0, stored);
             const bool linked =
                 std::any_of(stored.begin(), stored.end(), [&](const TOrvaneObject* link) {
                     return link->GetObjectLink() == path[k];

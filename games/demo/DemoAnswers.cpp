@@ -4,13 +4,18 @@
 #include <wx/string.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoMediaTour.h"
 #include "demo/DemoRecords.h"
 
@@ -18,11 +23,6 @@ namespace {
 // A namespace of its own: the demo library is built in unity files, beside the other builders'
 // anonymous namespaces.
 namespace answers {
-
-// The characters' actions.
-constexpr int32_t kCharacterActions = 280;
-// What the pointer hits while a command is active.
-constexpr int32_t kButtonHitMode = 336;
 
 // The commands in the order of TAnswers' lines: the command bar's button and the words that name
 // the actions made for it.
@@ -205,9 +205,6 @@ public:
     }
 
 private:
-    // Game field: the characters.
-    static constexpr int32_t kGameCharacters = 118;
-
     void FindCommands()
     {
         for (size_t i = 0; i < std::size(kCommands); ++i) {

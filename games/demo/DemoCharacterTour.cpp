@@ -4,6 +4,13 @@
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/SchemaGame.h"
@@ -11,29 +18,11 @@
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
 
 namespace {
-
-// Game record: the scene-change fade's kind and duration.
-constexpr int32_t kGameSceneChangeEffect = 547;
-constexpr int32_t kGameFadeDuration = 234;
-// Characters: the outfit worn, their outfits, comment sets and meeting point; the outfit's walking
-// speed.
-constexpr int32_t kCharacterOutfit = 276;
-constexpr int32_t kCharacterOutfits = 281;
-constexpr int32_t kCharacterCommentSets = 282;
-constexpr int32_t kCharacterMeetingPoint = 734;
-constexpr int32_t kOutfitWalkSpeed = 270;
-// Comment sets, their entries and an entry's text.
-constexpr int32_t kCommentSetEntries = 557;
-constexpr int32_t kCommentEntryText = 559;
-// Objects: the overlay animation and where it is drawn.
-constexpr int32_t kObjectOverlayAnimation = 665;
-constexpr int32_t kObjectOverlayPosition = 666;
 
 // Integer A of the parts that test or switch something: 0 tests for true, shows, follows or
 // loads; 1 hides, stops or unloads.

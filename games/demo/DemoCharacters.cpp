@@ -2,35 +2,19 @@
 
 #include <algorithm>
 
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
 #include "data/ObjectVector.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "models/ColumnModel.h"
 
 namespace {
 
 constexpr TDemoColor kCoat{60, 50, 120};
 constexpr TDemoColor kBoots{30, 25, 20};
-
-// Outfit lists and animation fields.
-constexpr int32_t kOutfitWalkAnimations = 267;
-constexpr int32_t kOutfitTalkAnimations = 268;
-constexpr int32_t kOutfitRandomAnimations = 321;
-constexpr int32_t kOutfitStandingAnimations = 383;
-constexpr int32_t kAnimationDelay = 188;
-constexpr int32_t kAnimationDirection = 285;
-constexpr int32_t kAnimationOrigin = 367;
-constexpr int32_t kAnimationModelIndex = 726;
-constexpr int32_t kAnimationModelTicks = 727;
-constexpr int32_t kOutfitModelPath = 708;
-constexpr int32_t kOutfitModelScale = 718;
-constexpr int32_t kOutfitShadow = 719;
-constexpr int32_t kOutfitContour = 723;
-constexpr int32_t kOutfitDiffuse = 716;
-constexpr int32_t kOutfitAmbient = 729;
 
 // The four directions every kind but the idles has.
 constexpr int32_t kDirections[] = {0, 90, 180, 270};
@@ -155,10 +139,10 @@ void FillRoverOutfit(const TOrvaneObject& outfit)
     TOrvaneObject model(outfit);
     model.SetPath(kOutfitModelPath, wxFileName(kRoverModel, wxPATH_UNIX), kWriteSilently);
     model.SetInt(kOutfitModelScale, kRoverModelScale, kWriteSilently);
-    model.SetBool(kOutfitShadow, false, kWriteSilently);
-    model.SetBool(kOutfitContour, false, kWriteSilently);
-    model.SetInt(kOutfitDiffuse, kRoverDiffuse, kWriteSilently);
-    model.SetInt(kOutfitAmbient, kRoverAmbient, kWriteSilently);
+    model.SetBool(kOutfitShadowOn, false, kWriteSilently);
+    model.SetBool(kOutfitContourOn, false, kWriteSilently);
+    model.SetInt(kOutfitLightDiffuse, kRoverDiffuse, kWriteSilently);
+    model.SetInt(kOutfitLightAmbient, kRoverAmbient, kWriteSilently);
     for (const int32_t list : {kOutfitStandingAnimations, kOutfitWalkAnimations}) {
         TObjectVector animations;
         outfit.GetLinkList(list, 0, animations);

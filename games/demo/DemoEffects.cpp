@@ -8,45 +8,15 @@
 #include <cstddef>
 #include <wx/filename.h>
 
+#include "data/FieldsGame.h"
+#include "data/FieldsParticles.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 #include "demo/DemoPictures.h"
 
 namespace {
-
-// Game record, scenes and particle containers.
-constexpr int32_t kGameParticleContainers = 448;
-constexpr int32_t kSceneParticles = 441;
-constexpr int32_t kContainerEmitters = 451;
-constexpr int32_t kContainerPrewarmSeconds = 442;
-// Emitters.
-constexpr int32_t kEmitterTexture = 392;
-constexpr int32_t kEmitterBlendMode = 393;
-constexpr int32_t kEmitterFrameColumns = 394;
-constexpr int32_t kEmitterFrameRows = 395;
-constexpr int32_t kEmitterKind = 396;
-constexpr int32_t kEmitterShape = 399;
-constexpr int32_t kEmitterCapacity = 403;
-constexpr int32_t kEmitterRate = 404;
-constexpr int32_t kEmitterSpreadA = 405;
-constexpr int32_t kEmitterSpreadB = 406;
-constexpr int32_t kEmitterSizeMinimum = 407;
-constexpr int32_t kEmitterSizeMaximum = 408;
-constexpr int32_t kEmitterSpeedMinimum = 409;
-constexpr int32_t kEmitterSpeedMaximum = 410;
-constexpr int32_t kEmitterLifeMinimum = 411;
-constexpr int32_t kEmitterLifeMaximum = 412;
-constexpr int32_t kEmitterColorStart = 413;
-constexpr int32_t kEmitterColorEnd = 414;
-constexpr int32_t kEmitterColorCurveCount = 417;
-constexpr int32_t kEmitterSizeCurve = 438;
-constexpr int32_t kEmitterFrameCurve = 444;
-constexpr int32_t kEmitterX = 741;
-constexpr int32_t kEmitterY = 742;
-constexpr int32_t kEmitterBoxWidth = 746;
-constexpr int32_t kEmitterBoxHeight = 747;
-constexpr int32_t kEmitterBoxDepth = 748;
 
 constexpr int32_t kBlendAlpha = 0;
 constexpr int32_t kBlendAdditive = 1;
@@ -100,7 +70,7 @@ void SetMotion(TOrvaneObject& emitter, float sizeMinimum, float sizeMaximum, flo
 void AddLampSparks(TOrvaneGame& project, const TOrvaneObject& container)
 {
     TOrvaneObject sparks =
-        AddRecord(project, eParticles, container, kContainerEmitters, "Lamp sparks");
+        AddRecord(project, eParticles, container, kParticleContainerEmitters, "Lamp sparks");
     sparks.SetPath(kEmitterTexture, wxFileName(kSparkPicture, wxPATH_UNIX), kWriteSilently);
     sparks.SetInt(kEmitterBlendMode, kBlendAdditive, kWriteSilently);
     sparks.SetInt(kEmitterKind, kKindSprite, kWriteSilently);
@@ -123,7 +93,8 @@ void AddLampSparks(TOrvaneGame& project, const TOrvaneObject& container)
 // dense puff thins out into the wide one.
 void AddSeaMist(TOrvaneGame& project, const TOrvaneObject& container)
 {
-    TOrvaneObject mist = AddRecord(project, eParticles, container, kContainerEmitters, "Sea mist");
+    TOrvaneObject mist =
+        AddRecord(project, eParticles, container, kParticleContainerEmitters, "Sea mist");
     mist.SetPath(kEmitterTexture, wxFileName(kMistPicture, wxPATH_UNIX), kWriteSilently);
     mist.SetInt(kEmitterBlendMode, kBlendAlpha, kWriteSilently);
     mist.SetInt(kEmitterKind, kKindMixedFrames, kWriteSilently);
@@ -153,7 +124,7 @@ void AddBeachParticles(TOrvaneGame& project, const TOrvaneObject& game, TOrvaneO
 {
     TOrvaneObject container =
         AddRecord(project, eParticleContainers, game, kGameParticleContainers, "Beach effects");
-    container.SetInt(kContainerPrewarmSeconds, 1, kWriteSilently);
+    container.SetInt(kParticleContainerPrewarmSeconds, 1, kWriteSilently);
     AddLampSparks(project, container);
     AddSeaMist(project, container);
     scene.SetLink(kSceneParticles, container, false);

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "data/FieldsScenes.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoPictures.h"
 
 namespace {
@@ -89,8 +89,8 @@ void AddBeachGround(TOrvane& project, const TOrvaneObject& beach)
     waySystem.GetLinkList(kWaySystemPoints, 1, points);
     for (const auto& link : kGroundLinks) {
         if (link[0] < points.size() && link[1] < points.size()) {
-            points[link[0]]->SetLink(kPointLinks, *points[link[1]], false);
-            points[link[1]]->SetLink(kPointLinks, *points[link[0]], false);
+            points[link[0]]->SetLink(kPointNeighbours, *points[link[1]], false);
+            points[link[1]]->SetLink(kPointNeighbours, *points[link[0]], false);
         }
     }
     OwnedPointerVectorClear(points);

@@ -5,6 +5,15 @@
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -12,7 +21,6 @@
 #include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
@@ -39,27 +47,10 @@ constexpr const char* kLoadingPicture = "pictures/loading.png";
 constexpr const char* kLoadingBarPicture = "pictures/loading-bar.png";
 constexpr const char* kHoverFontPicture = "pictures/font-hover.png";
 
-// Game, scene, character, interface, button, cursor, animation, object and loading fields.
-constexpr int32_t kGameLoadings = 358;
-constexpr int32_t kSceneScrollArea = 568;
-constexpr int32_t kCharacterDialogCursor = 283;
-constexpr int32_t kCharacterHoverFont = 457;
-constexpr int32_t kCharacterDialogFont = 581;
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kCharacterArrows[] = {459, 460, 461, 462};
-constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfacePolygons = 325;
-constexpr int32_t kInterfaceActionTextInside = 587;
-constexpr int32_t kButtonCondition = 543;
-constexpr int32_t kButtonActions = 455;
-constexpr int32_t kGameObjectTextFont = 685;
-constexpr int32_t kCursorAnimations[] = {647, 648};
-constexpr int32_t kObjectIsItem = 350;
-constexpr int32_t kLoadingSound = 357;
-constexpr int32_t kLoadingBackground = 353;
-constexpr int32_t kLoadingProgress = 355;
-constexpr int32_t kLoadingSliding = 356;
+// The arrow pictures of the dialog line chooser and the two animations of a cursor.
+constexpr int32_t kCharacterArrows[] = {kCharacterUpHovered, kCharacterUp, kCharacterDownHovered,
+                                        kCharacterDown};
+constexpr int32_t kCursorAnimations[] = {kCursorActiveAnimation, kCursorInactiveAnimation};
 
 wxString ItemPicturePath(int32_t index)
 {
@@ -192,7 +183,7 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     // The command bar docks at the bottom and draws the action text itself.
     TOrvaneObject bar(*records.commandBar);
     bar.SetSprite(kInterfaceBackground, Picture(kCommandBarPicture), kWriteSilently);
-    bar.SetInt(kInterfaceMode, 1, kWriteSilently);
+    bar.SetInt(kInterfacePlacementMode, 1, kWriteSilently);
     bar.SetBool(kInterfaceActionTextInside, true, kWriteSilently);
     bar.SetRect(kInterfaceActionTextRect, kBarActionTextRect, kWriteSilently);
     for (int32_t i = 0; i < 3; ++i) {
@@ -220,8 +211,8 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
                       kWriteSilently);
     pockets.SetPointList(kInterfacePolygons,
                          DemoOutline(TRect{0, 0, kPocketsWidth, kPocketsHeight}), kWriteSilently);
-    pockets.SetInt(kInterfaceMode, 4, kWriteSilently);
-    pockets.SetPoint(kInterfacePosition, kPocketsPosition, kWriteSilently);
+    pockets.SetInt(kInterfacePlacementMode, 4, kWriteSilently);
+    pockets.SetPoint(kInterfacePlacementPosition, kPocketsPosition, kWriteSilently);
     pockets.SetInt(kInterfaceScrollStep, 3, kWriteSilently);
     AddButton(project, pockets, "Scroll up", eButtonScrollUp, kScrollUpRect, kScrollUpPicture);
     for (size_t i = 0; i < std::size(kSlotRects); ++i) {
@@ -278,9 +269,9 @@ void AddDemoInterfaces(TOrvaneGame& project, const TDemoInterfaceRecords& record
     }
 
     // The loading screen grows its bar while the game loads, with the click looping.
-    TOrvaneObject loading = game.GetLink(kGameLoadings);
+    TOrvaneObject loading = game.GetLink(kGameLoading);
     loading.SetSprite(kLoadingBackground, Picture(kLoadingPicture), kWriteSilently);
-    loading.SetSprite(kLoadingProgress, Picture(kLoadingBarPicture, kLoadingBarPosition),
+    loading.SetSprite(kLoadingProgressPicture, Picture(kLoadingBarPicture, kLoadingBarPosition),
                       kWriteSilently);
     loading.SetBool(kLoadingSliding, false, kWriteSilently);
     loading.SetPath(kLoadingSound, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);

@@ -4,6 +4,13 @@
 #include <wx/filename.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -12,28 +19,11 @@
 #include "data/TTButton.h"
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoRecords.h"
 #include "demo/DemoSounds.h"
 
 namespace {
-
-// Game record.
-constexpr int32_t kGameInterfaceClasses = 661;
-constexpr int32_t kGameObjectTextFont = 685;
-constexpr int32_t kGameLanguages = 259;
-// Interface classes and interfaces.
-constexpr int32_t kClassName = 660;
-constexpr int32_t kInterfaceClass = 659;
-// Scenes.
-constexpr int32_t kSceneMusicVolume = 315;
-// The animations' frame events.
-constexpr int32_t kAnimationFrameEvents = 576;
-constexpr int32_t kFrameEventIndex = 571;
-constexpr int32_t kFrameEventSound = 572;
-constexpr int32_t kFrameEventVolume = 573;
-constexpr int32_t kFrameEventAction = 575;
 
 // The interfaces' pictures, made by DemoInterfaces.h: the inventory's background and a command
 // button's two looks.
@@ -190,8 +180,8 @@ private:
         TOrvaneObject banner = Add(eInterfaces, m_game, kGameInterfaces, name);
         banner.SetSprite(kInterfaceBackground,
                          DemoSprite(kBannerPicture, {0, 0}, eTransparencyNone), kWriteSilently);
-        banner.SetInt(kInterfaceMode, 4, kWriteSilently);
-        banner.SetPoint(kInterfacePosition, place, kWriteSilently);
+        banner.SetInt(kInterfacePlacementMode, 4, kWriteSilently);
+        banner.SetPoint(kInterfacePlacementPosition, place, kWriteSilently);
         banner.SetLink(kInterfaceClass, m_bannerClass, false);
         TOrvaneObject beacon = Add(eButtons, banner, kInterfaceButtons, "Beacon");
         beacon.SetInt(kButtonType, eButtonNormal, kWriteSilently);
@@ -211,7 +201,7 @@ private:
     void AddBanners()
     {
         m_bannerClass = Add(eInterfaceClasses, m_game, kGameInterfaceClasses, "Tour banners");
-        m_bannerClass.SetString(kClassName, "Tour banners", kWriteSilently);
+        m_bannerClass.SetString(kInterfaceClassName, "Tour banners", kWriteSilently);
         m_banner = AddBanner("Tour banner", kBannerPlace);
         m_calmBanner = AddBanner("Calm banner", kCalmBannerPlace);
         m_banner.FindInLinkList("Beacon", kInterfaceButtons, m_beacon);
@@ -257,7 +247,7 @@ private:
         m_frameSeen = Add(eConditions, *m_records.lighthouse, kSceneConditions, "Gull frame seen");
         m_frameSeen.SetBool(kConditionValue, false, kWriteSilently);
         TOrvaneObject event = Add(eAnimationFrames, m_tourGull, kAnimationFrameEvents, "Frame 5");
-        event.SetInt(kFrameEventIndex, 4, kWriteSilently);
+        event.SetInt(kFrameEventFrame, 4, kWriteSilently);
         event.SetPath(kFrameEventSound, wxFileName(kClickSound, wxPATH_UNIX), kWriteSilently);
         event.SetInt(kFrameEventVolume, 100, kWriteSilently);
         TOrvaneObject action = Add(eActions, event, kFrameEventAction, "Gull frame");

@@ -6,6 +6,15 @@
 #include <wx/string.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -14,7 +23,6 @@
 #include "data/TTButton.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoRecords.h"
@@ -29,11 +37,8 @@ constexpr const char* kGameMenuPicture = "pictures/game-menu.png";
 constexpr const char* kSlotFramePicture = "pictures/logbook-slot-frame.png";
 constexpr const char* kClearDotPicture = "pictures/clear-dot.png";
 
-// Game, scene, object, action, dialog, interface and font fields.
-constexpr int32_t kGameHideInterfacesOnMenus = 628;
+// The placement mode of an interface at an absolute position.
 constexpr int32_t kInterfaceModeAbsolute = 4;
-constexpr int32_t kButtonActions = 455;
-constexpr int32_t kTextEntriesField = kTextEntries;
 
 // A text in the demo's two languages, as UTF-8.
 using TWording = TDemoWording;
@@ -400,12 +405,12 @@ private:
     void AddLogbookKeys()
     {
         TOrvaneObject open = Add(eActions, m_game, kGameKeyActions, "Open the logbook");
-        open.SetInt(kActionKeyCode, kLogbookKey, kWriteSilently);
+        open.SetInt(kActionExecutionType, kLogbookKey, kWriteSilently);
         AddIfOpen(open, false);
         AddShowLogbook(open);
         AddPart(open, END_IF, "End closed");
         TOrvaneObject leave = Add(eActions, m_game, kGameKeyActions, "Leave the logbook");
-        leave.SetInt(kActionKeyCode, kLeaveLogbookKey, kWriteSilently);
+        leave.SetInt(kActionExecutionType, kLeaveLogbookKey, kWriteSilently);
         AddIfOpen(leave, true);
         AddBackToTheGame(leave);
         AddPart(leave, END_IF, "End open");
@@ -462,8 +467,8 @@ private:
         TOrvaneObject menu = Add(eInterfaces, m_game, kGameInterfaces, "Game menu");
         menu.SetSprite(kInterfaceBackground, Picture(kGameMenuPicture, {0, 0}, eTransparencyNone),
                        kWriteSilently);
-        menu.SetInt(kInterfaceMode, kInterfaceModeAbsolute, kWriteSilently);
-        menu.SetPoint(kInterfacePosition, kGameMenuPosition, kWriteSilently);
+        menu.SetInt(kInterfacePlacementMode, kInterfaceModeAbsolute, kWriteSilently);
+        menu.SetPoint(kInterfacePlacementPosition, kGameMenuPosition, kWriteSilently);
         AddShowLogbook(AddMenuButton(menu, kLogbookButton));
         TOrvaneObject quit = AddMenuButton(menu, kQuitButton);
         TOrvaneObject question = AddPart(quit, DISPLAY_TEXT, "Ask");

@@ -22,6 +22,17 @@
 #include <wx/log.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsScripts.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -37,7 +48,6 @@
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoEffects.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoGround.h"
 #include "demo/DemoInterfaces.h"
@@ -63,73 +73,9 @@ const TDemoScriptFile kDemoScriptFiles[] = {
 #include "DemoScripts.inc"
 };
 
-// Fields of the game record.
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameStartScene = 121;
-constexpr int32_t kGameResolution = 126;
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kGameStartCharacter = 303;
-constexpr int32_t kGameCurrentLanguage = 306;
-constexpr int32_t kGameMinNearest = 548;
-constexpr int32_t kGameMagNearest = 549;
-constexpr int32_t kGameScripts = 651;
-constexpr int32_t kGameSceneChangeEffect = 547;
-constexpr int32_t kGameSpriteCacheMegabytes = 669;
-constexpr int32_t kGameIntroVideo = 224;
-constexpr int32_t kGameVideoFileCount = 621;
-constexpr int32_t kGameVideoFilePath = 622;
-constexpr int32_t kGameVideoHeaderScrambled = 699;
-constexpr int32_t kGameVideoSubtitleFont = 735;
-constexpr int32_t kGameVideoSubtitleLanguage = 737;
-constexpr int32_t kGameVideoAudioLanguage = 738;
-constexpr int32_t kGameScrollSpeed = 246;
-constexpr int32_t kSceneSavegameAreas = 322;
-constexpr int32_t kSceneSavegameStep = 323;
-constexpr int32_t kGameCompanyName = 700;
-constexpr int32_t kGameName = 701;
-// Scripts.
-constexpr int32_t kScriptCode = 652;
-constexpr int32_t kScriptType = 653;
-// Scenes.
-constexpr int32_t kSceneMusic = 132;
-constexpr int32_t kSceneEdgeScrolling = 232;
-constexpr int32_t kSceneBrightness = 594;
-constexpr int32_t kSceneMusicVolume = 315;
-constexpr int32_t kSceneNameText = 364;
-constexpr int32_t kSceneIsMenu = 292;
-constexpr int32_t kSceneActionAreas = 681;
-constexpr int32_t kAreaPolygon = 674;
-constexpr int32_t kAreaActions = 675;
-constexpr int32_t kAreaActionCharacter = 678;
-constexpr int32_t kAreaActionAction = 680;
+// The execution types of the actions of an area entered and left.
 constexpr int32_t kExecutionTypeAreaEnter = 29;
 constexpr int32_t kExecutionTypeAreaLeave = 30;
-constexpr int32_t kCharacterFollowDistance = 507;
-constexpr int32_t kCharacterWalkSound = 272;
-// Objects.
-constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kObjectScrollFactorX = 538;
-constexpr int32_t kObjectScrollFactorY = 539;
-// Values.
-constexpr int32_t kValueString = 632;
-// Texts and their entries, one per language.
-constexpr int32_t kEntrySpeech = 257;
-// Characters and outfits.
-constexpr int32_t kCharacterNameText = 271;
-constexpr int32_t kCharacterFont = 275;
-constexpr int32_t kCharacterOutfit = 276;
-constexpr int32_t kCharacterValues = 334;
-constexpr int32_t kOutfitWalkSpeed = 270;
-constexpr int32_t kCharacterPositionObject = 311;
-// Interfaces and buttons.
-constexpr int32_t kInterfaceStandardCommand = 298;
-constexpr int32_t kInterfaceActionTextFont = 320;
-// Dialogs and dialog parts.
-constexpr int32_t kDialogPartOnce = 288;
-constexpr int32_t kDialogPartCondition = 204;
-constexpr int32_t kDialogPartNegate = 614;
-constexpr int32_t kDialogPartSaysOther = 466;
-constexpr int32_t kDialogPartOtherLine = 465;
 
 // Command ids of action parts.
 constexpr int32_t kEndIf = END_IF;
@@ -590,7 +536,7 @@ private:
         flight.SetSpriteList(kAnimationFrames, frames, kWriteSilently);
         flight.SetBool(kAnimationOwnPauses, true, kWriteSilently);
         flight.SetInt(kAnimationLoops, 0, kWriteSilently);
-        m_gull.SetLink(kObjectAnimation, flight, false);
+        m_gull.SetLink(kObjectShownAnimation, flight, false);
     }
 
     void AddLighthouse()
@@ -701,7 +647,7 @@ private:
     void AddKeyAction()
     {
         TOrvaneObject skip = Add(eActions, m_game, kGameKeyActions, "Skip text");
-        skip.SetInt(kActionKeyCode, kKeySpace, kWriteSilently);
+        skip.SetInt(kActionExecutionType, kKeySpace, kWriteSilently);
         AddPart(skip, kSkipText, "Skip");
     }
 
@@ -848,11 +794,11 @@ private:
         TOrvaneObject visits = Add(eValues, m_beach, kSceneValues, "Door visits");
         visits.SetInt(kValueInteger, 0, kWriteSilently);
         TOrvaneObject area = Add(eActionAreas, m_beach, kSceneActionAreas, "Door path");
-        area.SetPointList(kAreaPolygon, {{640, 540}, {780, 540}, {780, 700}, {640, 700}},
+        area.SetPointList(kActionAreaPolygon, {{640, 540}, {780, 540}, {780, 700}, {640, 700}},
                           kWriteSilently);
         // A new area action holds its own action, which runs when the area is entered.
         const auto areaAction = [&](const char* name, int32_t type, int32_t step) {
-            TOrvaneObject entry = Add(eAreaActions, area, kAreaActions, name);
+            TOrvaneObject entry = Add(eAreaActions, area, kActionAreaActions, name);
             entry.SetLink(kAreaActionCharacter, m_keeper, false);
             TOrvaneObject action = entry.GetLink(kAreaActionAction);
             action.SetName(wxString::FromUTF8(name));
@@ -905,7 +851,7 @@ private:
                    {"Why is it so dark?", "Warum ist es so dunkel?"});
         SetWording(dark.GetLink(kDialogPartAnswer), {"The lamp is out.", "Die Lampe ist aus."});
         dark.SetLink(kDialogPartCondition, m_lampLit, false);
-        dark.SetBool(kDialogPartNegate, true, kWriteSilently);
+        dark.SetBool(kDialogPartNegateCondition, true, kWriteSilently);
     }
 
     // A part that runs Lua code.
@@ -925,7 +871,7 @@ private:
     void AddStormTour()
     {
         TOrvaneObject tour = Add(eActions, m_game, kGameKeyActions, "Storm tour");
-        tour.SetInt(kActionKeyCode, 0, kWriteSilently);
+        tour.SetInt(kActionExecutionType, 0, kWriteSilently);
         TOrvaneObject steps = Add(eValues, m_beach, kSceneValues, "Tour steps");
         steps.SetInt(kValueInteger, 0, kWriteSilently);
         TOrvaneObject seen = Add(eConditions, m_beach, kSceneConditions, "Storm seen");
@@ -1070,7 +1016,7 @@ private:
     void AddTourKey()
     {
         TOrvaneObject key = Add(eActions, m_game, kGameKeyActions, "Tour key");
-        key.SetInt(kActionKeyCode, kStormTourKey, kWriteSilently);
+        key.SetInt(kActionExecutionType, kStormTourKey, kWriteSilently);
         AddLua(key, "Start the tour when asked for",
                "if os.getenv(\"ORPLAYER_DEMO_TOUR\") == \"1\" then\n"
                "  startAction(getObject(\"Actions[Storm tour]\"))\n"
@@ -1081,7 +1027,7 @@ private:
     void AddQuitKey()
     {
         TOrvaneObject quit = Add(eActions, m_game, kGameKeyActions, "Quit on F10");
-        quit.SetInt(kActionKeyCode, kKeyF10 + kKeyUpOffset, kWriteSilently);
+        quit.SetInt(kActionExecutionType, kKeyF10 + kKeyUpOffset, kWriteSilently);
         AddPart(quit, kQuitGame, "Quit");
     }
 

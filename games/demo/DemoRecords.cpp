@@ -4,11 +4,12 @@
 #include <wx/string.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 
 TOrvaneObject AddDemoRecord(TOrvaneGame& project, int32_t tableId, const TOrvaneObject& parent,
                             int32_t parentField, const char* name)
@@ -31,7 +32,7 @@ TOrvaneObject AddDemoLuaPart(TOrvaneGame& project, const TOrvaneObject& action, 
                              const std::string& code)
 {
     TOrvaneObject part = AddDemoPart(project, action, RUN_LUA_CODE, name);
-    part.SetString(kPartLuaText, wxString::FromUTF8(code), kWriteSilently);
+    part.SetString(kPartString, wxString::FromUTF8(code), kWriteSilently);
     return part;
 }
 

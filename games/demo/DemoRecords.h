@@ -13,6 +13,12 @@
 class TOrvaneGame;
 class TOrvaneObject;
 
+// Operators of SET_VALUE (integer A) and IF_VALUE (integer A).
+inline constexpr int32_t kSetValueAdd = 1;
+inline constexpr int32_t kSetValueSubtract = 2;
+inline constexpr int32_t kIfValueAtLeast = 4;
+inline constexpr int32_t kIfValueAbove = 5;
+
 // A text in the demo's two languages, as UTF-8.
 struct TDemoWording
 {

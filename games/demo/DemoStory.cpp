@@ -7,6 +7,12 @@
 #include <wx/log.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -14,15 +20,11 @@
 #include "data/TTAction.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoRecords.h"
 
 namespace {
 
-// Buttons: the command kind, and the word between the item and the object.
-constexpr int32_t kButtonKind = 612;
-constexpr int32_t kButtonConnector = 296;
 // Integer B of PAUSE: the pause is in seconds.
 constexpr int32_t kPauseSeconds = 1;
 // The item the story is about, among the keeper's items, and its picture.
@@ -155,8 +157,8 @@ private:
             points.push_back(point);
         }
         for (size_t i = 0; i + 1 < points.size(); ++i) {
-            points[i].SetLink(kPointLinks, points[i + 1], false);
-            points[i + 1].SetLink(kPointLinks, points[i], false);
+            points[i].SetLink(kPointNeighbours, points[i + 1], false);
+            points[i + 1].SetLink(kPointNeighbours, points[i], false);
         }
         TOrvaneObject(lighthouse).SetLink(kSceneWaySystem, floor, false);
         // The keeper stands on the floor under the lamp, facing it.
@@ -221,7 +223,7 @@ private:
     {
         TOrvaneObject use(*m_records.use);
         use.SetInt(kButtonKind, eButtonCombined, kWriteSilently);
-        SetWording(use.GetLink(kButtonConnector), {"with", "mit"});
+        SetWording(use.GetLink(kButtonConnectorText), {"with", "mit"});
     }
 
     // The oil goes into the lamp; the lamp lights only once it is oiled, and then the keeper
@@ -334,8 +336,6 @@ void AddDemoEntranceOnce(TOrvaneGame& project, const TOrvaneObject& beach,
 
 void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse)
 {
-    // Field 384 of an object: a click on it with the standard command is a walk to the point.
-    constexpr int32_t kObjectWalkOnly = 384;
     TOrvaneObject floor = lighthouse.GetLink(kSceneWaySystem);
     // One outline round the floor and the steps, down the steps' right edges: every way from
     // inside it to the wall or the air above a step crosses it.
@@ -366,8 +366,8 @@ void AddDemoStairs(TOrvaneGame& project, const TOrvaneObject& lighthouse)
         point.SetPoint(kPointPosition, StairsWayPoint(step), kWriteSilently);
         point.SetInt(kPointScale, 100, kWriteSilently);
         if (!below.IsNull()) {
-            point.SetLink(kPointLinks, below, false);
-            below.SetLink(kPointLinks, point, false);
+            point.SetLink(kPointNeighbours, below, false);
+            below.SetLink(kPointNeighbours, point, false);
         }
         below = point;
     }

@@ -8,13 +8,21 @@
 #include <wx/string.h>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "demo/DemoFieldIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 
@@ -28,23 +36,12 @@ constexpr const char* kDialogPanelPicture = "pictures/dialog-panel.png";
 // The labels' interface: as large as the command bar, and clear.
 constexpr const char* kLabelBandPicture = "pictures/label-band.png";
 
-// Game, scene, character, button, dialog, object and action fields.
-constexpr int32_t kGamePositionTextAlignment = 592;
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kCommandConnector = 296;
-constexpr int32_t kCharacterDialogBackground = 463;
-constexpr int32_t kLabelNormalSprite = 343;
-constexpr int32_t kLabelHighlightedSprite = 342;
-constexpr int32_t kLabelCondition = 543;
-constexpr int32_t kLabelNegateCondition = 544;
 // The "Walk to" command's index among the labels.
 constexpr int32_t kWalkCommand = 3;
 // An interface of mode 4 stands fixed at its position.
 constexpr int32_t kInterfaceModeFixed = 4;
 // The centred alignment of the font manager.
 constexpr int32_t kAlignCentered = 2;
-// The speech file of a text's entry.
-constexpr int32_t kEntrySpeech = 257;
 
 wxString LabelPicturePath(int32_t command, bool german)
 {
@@ -134,7 +131,7 @@ public:
     void AddUseConnector()
     {
         TOrvaneObject use(*m_records.commands[1]);
-        TOrvaneObject connector = Add(m_project, eTexts, use, kCommandConnector, "Connector");
+        TOrvaneObject connector = Add(m_project, eTexts, use, kButtonConnectorText, "Connector");
         SetWording(connector, {"with", "mit"});
     }
 
@@ -154,7 +151,7 @@ public:
         }
         OwnedPointerVectorClear(languages);
         TOrvaneObject key = Add(m_project, eActions, game, kGameKeyActions, "Switch the language");
-        key.SetInt(kActionKeyCode, kLanguageKey, kWriteSilently);
+        key.SetInt(kActionExecutionType, kLanguageKey, kWriteSilently);
         AddPart(m_project, key, IF_LANGUAGE, "If German")
             .SetLink(kPartLinkA, *m_records.german, false);
         // Naming German first makes English a change of the record, which the game control
@@ -195,8 +192,8 @@ private:
             Add(m_project, eInterfaces, game, kGameInterfaces, kCommandLabelsInterface);
         labels.SetSprite(kInterfaceBackground, Picture(kLabelBandPicture, TPoint{0, 0}),
                          kWriteSilently);
-        labels.SetInt(kInterfaceMode, kInterfaceModeFixed, kWriteSilently);
-        labels.SetPoint(kInterfacePosition, TPoint{0, kCommandBarTop}, kWriteSilently);
+        labels.SetInt(kInterfacePlacementMode, kInterfaceModeFixed, kWriteSilently);
+        labels.SetPoint(kInterfacePlacementPosition, TPoint{0, kCommandBarTop}, kWriteSilently);
         for (int32_t i = 0; i < 3; ++i) {
             AddLabels(labels, german, i);
         }
@@ -234,11 +231,11 @@ private:
             label.SetInt(kButtonType, eButtonActionArea, kWriteSilently);
             const TSprite picture = Picture(LabelPicturePath(command, inGerman),
                                             TPoint{CommandButtonLeft(command), kButtonTop});
-            for (const int32_t field : {kLabelNormalSprite, kLabelHighlightedSprite}) {
+            for (const int32_t field : {kButtonNormalSprite, kButtonHighlightedSprite}) {
                 label.GetLink(field).SetSprite(kSpritePicture, picture, kWriteSilently);
             }
-            label.SetLink(kLabelCondition, german, false);
-            label.SetBool(kLabelNegateCondition, !inGerman, kWriteSilently);
+            label.SetLink(kButtonCondition, german, false);
+            label.SetBool(kButtonNegateCondition, !inGerman, kWriteSilently);
         }
     }
 
@@ -370,8 +367,6 @@ private:
 // The player shows a segment without a timed pause for this long per character, at text speed
 // 100, which the demo keeps.
 constexpr int64_t kReadingMsPerCharacter = 130;
-// The dialog part's line said instead of the chosen one.
-constexpr int32_t kDialogPartOtherLine = 465;
 
 wxString TimedPause(int64_t milliseconds)
 {

@@ -1,14 +1,7 @@
 #include "control/ConditionWatch.h"
+#include "data/FieldsConditions.h"
 
 #include <wx/log.h>
-
-namespace {
-
-constexpr int32_t kConditionIsValue = 193;
-constexpr int32_t kConditionOperand1 = 199;
-constexpr int32_t kConditionOperand2 = 200;
-
-} // namespace
 
 void WatchConditionLeaves(const TOrvaneObject& condition, TConditionStack& stack,
                           TEventHandlerInterface* handler, TObjectVector& watched,
@@ -17,7 +10,7 @@ void WatchConditionLeaves(const TOrvaneObject& condition, TConditionStack& stack
     if (stack.givenUp || condition.IsNull()) {
         return;
     }
-    if (condition.GetBool(kConditionIsValue)) {
+    if (condition.GetBool(kConditionIsPlain)) {
         for (const TOrvaneObject* entry : watched) {
             if (entry->Equals(condition)) {
                 return;

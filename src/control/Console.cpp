@@ -6,12 +6,14 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/KeyAction.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/Orvane.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
 #include "graphics/FontManager.h"

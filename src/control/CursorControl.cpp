@@ -4,15 +4,13 @@
 
 #include "control/GameControl.h"
 #include "control/Interface.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsInterfaces.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 #include "graphics/PictureIO.h"
 
 namespace {
-
-constexpr int32_t kCursorActiveAnimation = 647;
-constexpr int32_t kCursorInactiveAnimation = 648;
 
 // Makes the cursor's animation play without end under its cursor's name.
 TOrvaneObject PrepareAnimation(const TOrvaneObject& cursor, int32_t field, const char* suffix)

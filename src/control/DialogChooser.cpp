@@ -4,9 +4,12 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/TTCondition.h"
 #include "data/TTDialogPart.h"
@@ -20,28 +23,6 @@
 
 namespace {
 
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kPartAvailable = 317;
-constexpr int32_t kPartCondition = 204;
-constexpr int32_t kPartNegateCondition = 614;
-constexpr int32_t kPartLine = 205;
-constexpr int32_t kPartSaysOther = 466;
-constexpr int32_t kPartOtherLine = 465;
-constexpr int32_t kPartAnswer = 286;
-constexpr int32_t kPartUsedUp = 288;
-constexpr int32_t kPartAction = 206;
-constexpr int32_t kPartSecondAction = 655;
-constexpr int32_t kPartNextDialog = 289;
-constexpr int32_t kPartReturn = 287;
-constexpr int32_t kCharacterHoverFont = 457;
-constexpr int32_t kCharacterDialogFont = 581;
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kCharacterUpHovered = 459;
-constexpr int32_t kCharacterUp = 460;
-constexpr int32_t kCharacterDownHovered = 461;
-constexpr int32_t kCharacterDown = 462;
-constexpr int32_t kCharacterDialogBackground = 463;
-constexpr int32_t kCharacterLineSpacing = 464;
 // Parents followed at most from a dialog up to its character; a damaged project could loop.
 constexpr int32_t kMaxParentSteps = 256;
 
@@ -170,18 +151,18 @@ void TGDialog::BuildLines(const TOrvaneObject& dialog)
     std::vector<const TOrvaneObject*> parts;
     GetSortedLinkedRecords(kDialogParts, parts);
     const auto hidden = [](const TOrvaneObject* part) {
-        if (!part->GetBool(kPartAvailable)) {
+        if (!part->GetBool(kDialogPartAvailable)) {
             return true;
         }
-        const TOrvaneObject* condition = part->GetLinkedRecord(kPartCondition);
+        const TOrvaneObject* condition = part->GetLinkedRecord(kDialogPartCondition);
         return condition != nullptr &&
-               TTCondition(*condition).Evaluate() == part->GetBool(kPartNegateCondition);
+               TTCondition(*condition).Evaluate() == part->GetBool(kDialogPartNegateCondition);
     };
     parts.erase(std::remove_if(parts.begin(), parts.end(), hidden), parts.end());
     std::vector<const TOrvaneObject*> lineTexts;
     lineTexts.reserve(parts.size());
     for (const TOrvaneObject* part : parts) {
-        lineTexts.push_back(part->GetLinkedRecord(kPartLine));
+        lineTexts.push_back(part->GetLinkedRecord(kDialogPartLine));
     }
     // The stored texts are read in place.
     std::vector<const wxString*> texts;
@@ -299,8 +280,8 @@ void TGDialog::OnClick()
     }
     // A handle of its own: ending the dialog empties the lines and their parts.
     TOrvaneObject part(*m_parts[static_cast<size_t>(m_hovered)]);
-    if (part.GetBool(kPartUsedUp)) {
-        part.SetBool(kPartAvailable, false, kWriteSilently);
+    if (part.GetBool(kDialogPartOnce)) {
+        part.SetBool(kDialogPartAvailable, false, kWriteSilently);
     }
     const TOrvaneObject action = BuildChosenAction(part);
     AddAction(action);
@@ -316,7 +297,7 @@ TOrvaneObject TGDialog::WithAvailablePart(const TOrvaneObject& dialog)
     dialog.GetLinkList(kDialogParts, 0, parts);
     bool available = false;
     for (const TOrvaneObject* part : parts) {
-        available = available || part->GetBool(kPartAvailable);
+        available = available || part->GetBool(kDialogPartAvailable);
     }
     OwnedPointerVectorClear(parts);
     return available ? dialog : TOrvaneObject();
@@ -327,9 +308,9 @@ TOrvaneObject TGDialog::BuildChosenAction(const TOrvaneObject& part) const
     TOrvane& project = *GetProject();
     TOrvaneObject game = g_gameControl->GetGameRecord();
     TOrvaneObject action;
-    TOrvaneObject own = part.GetLink(kPartAction);
+    TOrvaneObject own = part.GetLink(kDialogPartAction);
     if (own.IsNull()) {
-        own = part.GetLink(kPartSecondAction);
+        own = part.GetLink(kDialogPartSecondAction);
     }
     if (!own.IsNull()) {
         project.DuplicateObject(action, own, game, kGameDialogAction);
@@ -354,7 +335,7 @@ TOrvaneObject TGDialog::BuildChosenAction(const TOrvaneObject& part) const
         return action;
     }
 
-    const TOrvaneObject answer = part.GetLink(kPartAnswer);
+    const TOrvaneObject answer = part.GetLink(kDialogPartAnswer);
     if (!answer.IsNull()) {
         TOrvaneObject spoken = AddPart(project, action, DISPLAY_TEXT, answer);
         const TOrvaneObject speaker = GetCharacter();
@@ -364,7 +345,7 @@ TOrvaneObject TGDialog::BuildChosenAction(const TOrvaneObject& part) const
         }
     }
     const TOrvaneObject line =
-        part.GetLink(part.GetBool(kPartSaysOther) ? kPartOtherLine : kPartLine);
+        part.GetLink(part.GetBool(kDialogPartSaysOther) ? kDialogPartOtherLine : kDialogPartLine);
     if (!line.IsNull()) {
         TOrvaneObject spoken = AddPart(project, action, DISPLAY_TEXT, line);
         if (!m_character.IsNull()) {
@@ -372,9 +353,9 @@ TOrvaneObject TGDialog::BuildChosenAction(const TOrvaneObject& part) const
             spoken.Move(kMoveFirst);
         }
     }
-    TOrvaneObject next = WithAvailablePart(part.GetLink(kPartNextDialog));
+    TOrvaneObject next = WithAvailablePart(part.GetLink(kDialogPartNextDialog));
     if (next.IsNull()) {
-        const int32_t mode = part.GetInt(kPartReturn);
+        const int32_t mode = part.GetInt(kDialogPartReturn);
         if (mode == eDialogReturnToSame) {
             next = WithAvailablePart(*this);
         }

@@ -4,13 +4,12 @@
 
 #include <wx/log.h>
 
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
 
 namespace {
-
-constexpr int32_t kCharacterDialogCursor = 283;
 
 // The object id of the record; -1 for none.
 int32_t ObjectIdOf(const TOrvaneObject& record)

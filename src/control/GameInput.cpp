@@ -6,11 +6,14 @@
 
 #include <algorithm>
 
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/KeyAction.h"
 #include "control/ManagedObject.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TTInterface.h"
 #include "data/TableIds.h"
@@ -135,7 +138,7 @@ void TGameControl::OnMouseUp(const TPoint& position, int32_t kind)
         return;
     }
     TOrvaneObject game = GetGameRecord();
-    const int32_t lock = game.GetInt(kGameClickLock);
+    const int32_t lock = game.GetInt(kGameInteractionLock);
     const int32_t animation = game.GetLink(kGameCurrentCharacter).GetInt(kCharacterAnimationKind);
     if ((lock == 2 && (animation == kAnimationByActionPart || animation == kAnimationRandomIdle)) ||
         (lock == 1 && animation == kAnimationByActionPart)) {
@@ -237,8 +240,8 @@ void TGameControl::OnMouseHolding(const TPoint& position)
         return;
     }
     TOrvaneObject game = GetGameRecord();
-    if (game.GetInt(kGameHoldingMode) == kActionThenInteraction) {
-        AddAction(game.GetLink(kGameHoldingAction));
+    if (game.GetInt(kGameHoldMode) == kActionThenInteraction) {
+        AddAction(game.GetLink(kGameHoldAction));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <wx/log.h>
 
-#include "control/GameFields.h"
+#include "data/FieldsGame.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

@@ -4,11 +4,16 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/Savegame.h"
 #include "control/SceneActionArea.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
@@ -27,6 +32,10 @@
 #include "storage/ProjectFileReader.h"
 
 namespace {
+
+// Action-part commands that make a key action skippable.
+constexpr int32_t kCommandSkippable = 107;
+constexpr int32_t kCommandFadeOverlays = 153;
 
 // The extra containers the game record names.
 TExtraContainers ReadExtraContainers(const TOrvaneObject& game)
@@ -294,11 +303,11 @@ bool TGameControl::CreateRuntimeCharacters()
         const TOrvaneObject scene = place.IsNull() ? TOrvaneObject() : place.GetParent();
         auto* runtime = new THCharacter(*character, scene);
         runtime->ReloadAppearance();
-        int32_t direction = place.IsNull() ? -1 : place.GetInt(kObjectDirection);
+        int32_t direction = place.IsNull() ? -1 : place.GetInt(kObjectArrivalDirection);
         if (direction == -1) {
             direction = 270;
         }
-        const TPoint point = place.IsNull() ? TPoint{} : place.GetPoint(kObjectPosition);
+        const TPoint point = place.IsNull() ? TPoint{} : place.GetPoint(kObjectStandPosition);
         runtime->SetPosition(scene, point, direction);
         m_characters.push_back(runtime);
     }
@@ -388,7 +397,7 @@ void TGameControl::BuildKeyActions()
     m_keyActions.clear();
     m_keyActions.reserve(actions.size());
     for (const TOrvaneObject* action : actions) {
-        m_keyActions.push_back(TKeyAction{action->GetInt(kActionKeyCode),
+        m_keyActions.push_back(TKeyAction{action->GetInt(kActionExecutionType),
                                           IsSkippableAction(*action), TTAction(*action)});
     }
     OwnedPointerVectorClear(actions);

@@ -7,11 +7,14 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/GameLinkFields.h"
 #include "control/Interface.h"
 #include "control/Savegame.h"
 #include "control/TGText.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/LinkOfTable.h"
 #include "data/OrvaneGame.h"
 #include "data/Table.h"
@@ -27,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kSceneEdgeScrollingField = 232;
 // The savegame's state in the open savegame container.
 constexpr const char* kSavegameStateEntry = "orv_savedata.xml#g#-01#00000#";
 
@@ -96,7 +98,7 @@ void TGameControl::PrepareSave()
     if (m_currentCharacter != nullptr) {
         characterScene = LinkOfTable(*m_currentCharacter, kCharacterScene, eScenes);
     }
-    game.SetString(kGameSavegameCaption, BuildSavegameCaption(characterScene), kWriteIfChanged);
+    game.SetString(kGameSavegameDescription, BuildSavegameCaption(characterScene), kWriteIfChanged);
 
     TOrvaneObject playedScene;
     TPoint scroll;
@@ -394,9 +396,8 @@ void TGameControl::ApplySavegame()
         game.SetLink(kGameSavedObjectUnderCursor, savedObject, false);
     }
     m_interaction.RestoreSavedObject();
-    m_runtimeScene.SetEdgeScrolling(game.GetBool(kGameScrollToTarget)
-                                        ? false
-                                        : m_runtimeScene.GetBool(kSceneEdgeScrollingField));
+    m_runtimeScene.SetEdgeScrolling(
+        game.GetBool(kGameScrollToTarget) ? false : m_runtimeScene.GetBool(kSceneEdgeScrolling));
     m_followedCharacter = FindCharacterOrCurrent(game.GetLink(kGameFollowedCharacter));
     // The language is applied again by writing it back with notification.
     const TOrvaneObject language = game.GetLink(kGameCurrentLanguage);

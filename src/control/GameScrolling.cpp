@@ -2,18 +2,15 @@
 // following a character, centring and jumping, and scrolling at the screen edges; and the
 // per-frame update of the characters' walk sounds. The steps themselves are in ScrollStep.cpp.
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "media/SoundInterface.h"
 
 namespace {
 
-constexpr int32_t kGameFollowMarginX = 667;
-constexpr int32_t kGameFollowMarginY = 668;
-constexpr int32_t kGameEdgeMarginX = 689;
-constexpr int32_t kGameEdgeMarginY = 690;
 // The walk sounds are adjusted at most this often.
 constexpr int32_t kCharacterSoundIntervalMs = 500;
 

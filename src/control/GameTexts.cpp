@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/TGText.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsTexts.h"
 #include "data/Orvane.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"

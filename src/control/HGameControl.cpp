@@ -1,10 +1,11 @@
 #include "control/HGameControl.h"
 
-#include "control/GameFields.h"
 #include "control/GameLinkFields.h"
 #include "control/InteractionState.h"
 #include "control/PictureRequesters.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

@@ -1,9 +1,11 @@
 #include "control/InteractionState.h"
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InteractionTypes.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/TTObject.h"
 #include "data/TableIds.h"
 

@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/TTButton.h"
 #include "data/TTInterface.h"
 #include "data/ValueTypes.h"
@@ -15,14 +17,6 @@
 #include "graphics/TextAlignment.h"
 
 namespace {
-
-constexpr int32_t kInterfaceButtons = 140;
-constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfaceActionTextRect = 319;
-constexpr int32_t kInterfaceActionTextFont = 320;
-constexpr int32_t kInterfacePolygons = 325;
-constexpr int32_t kInterfaceActionTextInside = 587;
-constexpr int32_t kInterfaceOpacity = 603;
 
 // The opacity as the whole percent the buttons and items fade to.
 int32_t OpacityPercent(float opacity)

@@ -2,21 +2,15 @@
 
 #include "control/ConditionWatch.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InteractionState.h"
 #include "control/Interface.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "game/Animation.h"
 #include "game/RunningAnimations.h"
 
 namespace {
-
-constexpr int32_t kButtonHighlightedPicture = 342;
-constexpr int32_t kButtonNormalPicture = 343;
-constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kButtonActions = 455;
-constexpr int32_t kButtonCondition = 543;
-constexpr int32_t kButtonNegateCondition = 544;
-constexpr int32_t kButtonActiveAnimation = 545;
 
 // A click, double click or release after holding; not a right click, enter or leave.
 bool IsSelectingClick(int32_t type)
@@ -27,7 +21,7 @@ bool IsSelectingClick(int32_t type)
 // The sprite of the picture record the field links; the empty sprite for none.
 TSprite LinkedSprite(const TOrvaneObject& record, int32_t field)
 {
-    return record.GetLink(field).GetSprite(kPictureSprite);
+    return record.GetLink(field).GetSprite(kSpritePicture);
 }
 
 } // namespace
@@ -41,8 +35,8 @@ TMButton::TMButton(const TOrvaneObject& record) : TManagedObject(record)
     m_noWalk = true;
     m_noDefaultReaction = true;
     m_reverseItem = false;
-    m_highlightedPicture.Assign(LinkedSprite(*this, kButtonHighlightedPicture));
-    m_normalPicture.Assign(LinkedSprite(*this, kButtonNormalPicture));
+    m_highlightedPicture.Assign(LinkedSprite(*this, kButtonHighlightedSprite));
+    m_normalPicture.Assign(LinkedSprite(*this, kButtonNormalSprite));
     m_picture = &m_normalPicture;
     m_shown = false;
     TMButton::SetShown(IsVisibleByCondition());

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InterfaceButton.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ TGItem::TGItem(const TOrvaneObject& record, bool animated) : TMObject(record, an
     m_noWalk = true;
     m_noDefaultReaction = false;
     m_shown = false;
-    TOrvaneObject animation = GetLink(kObjectAnimation);
+    TOrvaneObject animation = GetLink(kObjectShownAnimation);
     if (!animation.IsNull()) {
         animation.SetInt(kAnimationLoops, 0, kWriteSilently);
     }

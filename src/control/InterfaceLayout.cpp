@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/TTInterface.h"
 #include "game/Character.h"
 
 namespace {
-
-constexpr int32_t kInterfaceCurrentPosition = 688;
 
 // The interface a shown-list entry is; null for another paint control.
 TGInterface* AsInterface(TPaintControl* control)

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "control/Interface.h"
+#include "data/FieldsInterfaces.h"
 #include "media/SoundInterface.h"
 
 namespace {
-
-constexpr int32_t kLoadingSound = 357;
-constexpr int32_t kLoadingBackground = 353;
-constexpr int32_t kLoadingProgress = 355;
-constexpr int32_t kLoadingSliding = 356;
 
 // Half the difference, rounded towards minus infinity.
 int32_t CentreOffset(int32_t screen, int32_t picture)
@@ -23,7 +19,7 @@ int32_t CentreOffset(int32_t screen, int32_t picture)
 
 void FillLoadingScreenInfo(TLoadingScreenInfo& info, const TOrvaneObject& loadings)
 {
-    info.progress.Assign(loadings.GetSprite(kLoadingProgress));
+    info.progress.Assign(loadings.GetSprite(kLoadingProgressPicture));
     info.progressPosition = info.progress.GetPosition();
     info.background.Assign(loadings.GetSprite(kLoadingBackground));
     info.growing = !loadings.GetBool(kLoadingSliding);

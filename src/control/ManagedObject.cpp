@@ -6,8 +6,8 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "data/FieldsObjects.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/PolygonGeometry.h"
 #include "game/RunningAnimations.h"
 #include "graphics/PictureIO.h"
@@ -146,7 +146,7 @@ wxString TManagedObject::GetDisplayName() const
 
 void TManagedObject::AttachAnimation(TGAnimation* animation)
 {
-    AttachAnimationAs(animation, GetLink(kObjectOwnAnimation));
+    AttachAnimationAs(animation, GetLink(kObjectShownAnimation));
 }
 
 void TManagedObject::AttachAnimationAs(TGAnimation* animation, const TOrvaneObject& own)

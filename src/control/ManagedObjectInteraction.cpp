@@ -6,11 +6,15 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InteractionTypes.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/PolygonGeometry.h"
 #include "game/RunningActions.h"
@@ -41,7 +45,7 @@ bool CommandFits(const TOrvaneObject& actionCommand, const TTButton& command)
         return true;
     }
     TObjectVector members;
-    actionCommand.GetLinkList(kButtonGroupMembers, 0, members);
+    actionCommand.GetLinkList(kButtonGroupedCommands, 0, members);
     const bool member =
         std::any_of(members.begin(), members.end(),
                     [&command](const TOrvaneObject* entry) { return entry->Equals(command); });
@@ -304,7 +308,7 @@ void TManagedObject::SendCharacterHere(TGCharacter* character, int32_t interacti
     // The acting character is always the current one (InteractionState::GetActiveCharacter),
     // whose record is game field 468. Its walk to this object starts with the write.
     TOrvaneObject record = CurrentGameRecord().GetLink(kGameCurrentCharacter);
-    record.SetLink(kCharacterDestinationObject, *this, true);
+    record.SetLink(kCharacterObjectWalkedTo, *this, true);
     g_gameControl->GetInteraction().RecordInteraction(interactionType);
 }
 

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <wx/filefn.h>
 
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
 #include "control/SteamSDK.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "graphics/GraphicsInterface.h"

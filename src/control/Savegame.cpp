@@ -12,8 +12,9 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/SteamSDK.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TTScene.h"
 #include "data/TableIds.h"
@@ -31,7 +32,6 @@ wxString g_savegameDirectory;
 
 namespace {
 
-constexpr int32_t kSceneSavegameFont = 348;
 constexpr int32_t kSavegameContainerKind = 4;
 // Entry 0 is stored scrambled with the pass phrase.
 constexpr uint32_t kSavegameXmlFlags = 2;
@@ -243,7 +243,7 @@ void TMSavegame::ReadCaption(const TOrvaneObject& font)
         if (separate.LoadSavegame(reference, kSavegamePassPhrase)) {
             TOrvaneObject game;
             separate.GetGameObject(game);
-            m_caption = game.GetString(kGameSavegameCaption);
+            m_caption = game.GetString(kGameSavegameDescription);
         }
     }
     if (TFontManager* fonts = CurrentFontManager()) {

@@ -9,8 +9,12 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/SceneObject.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
@@ -18,7 +22,6 @@
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/Transition.h"
 #include "media/SoundInterface.h"
@@ -26,8 +29,6 @@
 
 namespace {
 
-// Scene fields.
-constexpr int32_t kSceneParticles = 441;
 // A new music file of the shown scene crossfades over this many milliseconds.
 constexpr int32_t kMusicChangeFadeMs = 3000;
 // The longest scene-change fade in milliseconds. The game's field takes any number, and the
@@ -195,9 +196,9 @@ void TGScene::ShowSceneAtObject(TGCharacter* character, const TOrvaneObject& obj
     if (scene.IsNull()) {
         return;
     }
-    const TPoint point = object.GetPoint(kObjectPosition);
+    const TPoint point = object.GetPoint(kObjectStandPosition);
     if (direction == -1) {
-        direction = OppositeDirection(object.GetInt(kObjectDirection));
+        direction = OppositeDirection(object.GetInt(kObjectArrivalDirection));
     }
     if (character == nullptr && g_gameControl != nullptr) {
         character = g_gameControl->GetCurrentCharacter();
@@ -263,7 +264,7 @@ TGScene::TFade TGScene::ReadFade()
 {
     const TOrvaneObject game = CurrentGameRecord();
     TFade fade;
-    fade.kind = game.GetInt(kGameFadeKind);
+    fade.kind = game.GetInt(kGameSceneChangeEffect);
     // A kind the game cannot set changes the scene without fading.
     if (fade.kind < eFadeNo || fade.kind > eTunnelEffect) {
         fade.kind = eFadeNo;
@@ -539,7 +540,7 @@ void TGScene::RenderSceneFrame()
     g_graphics->BeginFrame();
     Paint();
     if (g_gameControl != nullptr) {
-        const int32_t fadeKind = CurrentGameRecord().GetInt(kGameFadeKind);
+        const int32_t fadeKind = CurrentGameRecord().GetInt(kGameSceneChangeEffect);
         if (fadeKind != eShiftLeft && fadeKind != eShiftRight) {
             g_gameControl->PaintOverlays();
         }

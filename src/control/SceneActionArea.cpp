@@ -5,16 +5,13 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsScenes.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/PolygonGeometry.h"
 
 namespace {
-
-constexpr int32_t kSceneActionAreas = 681;
-constexpr int32_t kAreaPolygons = 674;
-constexpr int32_t kAreaActionAnyScene = 679;
 
 // Scene object id to its areas, owned; made empty before the program starts.
 std::unordered_map<int32_t, TSceneActionAreaList>& AreaMap()
@@ -28,14 +25,14 @@ std::unordered_map<int32_t, TSceneActionAreaList>& AreaMap()
 TSceneActionArea::TSceneActionArea(const TOrvaneObject& record) : TOrvaneObject(record)
 {
     TPointList points;
-    GetPointList(kAreaPolygons, points);
+    GetPointList(kActionAreaPolygon, points);
     if (!SplitPolygons(points, m_polygons)) {
         wxLogWarning("Illegal polygon border for action area '%s' (id: %d)", GetQualifiedName(3),
                      GetObjectLink().objectId);
     }
     m_boundingBox = PolygonsBoundingRect(m_polygons);
     TObjectVector actions;
-    GetLinkList(kAreaActions, 0, actions);
+    GetLinkList(kActionAreaActions, 0, actions);
     for (const TOrvaneObject* action : actions) {
         if (action->GetBool(kAreaActionAnyScene)) {
             m_anyCharacter = true;
@@ -70,7 +67,7 @@ bool TSceneActionArea::AppliesToCharacter(const TOrvaneObject& character) const
         }
     }
     TObjectVector actions;
-    GetLinkList(kAreaActions, 0, actions);
+    GetLinkList(kActionAreaActions, 0, actions);
     bool applies = false;
     for (const TOrvaneObject* action : actions) {
         const TOrvaneObject target = action->GetLink(kAreaActionCharacter);

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Scene.h"
 #include "control/SceneObject.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
@@ -233,7 +234,7 @@ void TGScene::PlaceCharacterOnSceneChange(TGCharacter* character, const TPoint& 
         TObjectVector objects;
         GetSortedLinkList(kSceneObjects, objects);
         if (!objects.empty()) {
-            place = objects.front()->GetPoint(kObjectPosition);
+            place = objects.front()->GetPoint(kObjectStandPosition);
         }
         OwnedPointerVectorClear(objects);
     }
@@ -269,13 +270,14 @@ void TGScene::PlaceCharacterAtObject(TGCharacter* character, const TOrvaneObject
     const TOrvaneObject objectScene = object.GetParent();
     const TOrvaneObject formerScene = character->GetLink(kCharacterScene);
     if (objectScene.Equals(formerScene)) {
-        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectPosition), kWriteAlways);
+        character->SetPoint(kCharacterPosition, object.GetPoint(kObjectStandPosition),
+                            kWriteAlways);
         if (direction != -1) {
             character->SetInt(kCharacterDirection, direction, kWriteAlways);
         }
         return;
     }
-    PlaceCharacterOnSceneChange(character, object.GetPoint(kObjectPosition), direction,
+    PlaceCharacterOnSceneChange(character, object.GetPoint(kObjectStandPosition), direction,
                                 objectScene);
     if (objectScene.Equals(*this) || formerScene.Equals(*this)) {
         RebuildCharacterList();

@@ -5,36 +5,17 @@
 
 #include "control/ConditionWatch.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsObjects.h"
 #include "data/TTCondition.h"
 #include "data/TTText.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/GraphicsInterface.h"
 
 namespace {
-
-// Object fields.
-constexpr int32_t kObjectVisibilityCondition = 169;
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectNameText = 251;
-constexpr int32_t kObjectDrawOrder = 329;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kObjectPolygons = 341;
-constexpr int32_t kObjectInvertCondition = 359;
-constexpr int32_t kObjectWalkOnly = 384;
-constexpr int32_t kObjectParticles = 467;
-constexpr int32_t kObjectScrollFactorX = 538;
-constexpr int32_t kObjectScrollFactorY = 539;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectArrivalDirection = 222;
-constexpr int32_t kObjectOverlayAnimation = 665;
-constexpr int32_t kObjectOverlayPosition = 666;
-// The sprite of a picture record.
-// Condition fields.
 
 constexpr int32_t kParticleStepMs = 25;
 
@@ -80,7 +61,7 @@ int32_t StepParticles(TParticleSystem& system, TStopwatch& stopwatch)
 
 TMObject::TMObject(const TOrvaneObject& record, bool animated)
     : TManagedObject(record),
-      m_ownPicture(record.GetLink(kObjectPicture).GetSprite(kPictureSprite), false)
+      m_ownPicture(record.GetLink(kObjectPicture).GetSprite(kSpritePicture), false)
 {
     m_picture = &m_ownPicture;
     m_shown = false;
@@ -101,7 +82,7 @@ void TMObject::SetShown(bool shown)
         TGAnimation* previous = m_currentAnimation;
         m_currentAnimation = nullptr;
         HideAnimationForOwner(previous, this);
-        const TOrvaneObject animation = GetLink(kObjectAnimation);
+        const TOrvaneObject animation = GetLink(kObjectShownAnimation);
         TOrvaneObject listed;
         if (m_animated && !animation.IsNull() &&
             FindInLinkList(animation.GetName(), kObjectAnimations, listed) &&
@@ -134,7 +115,7 @@ void TMObject::GetActions(TObjectVector& actions) const
 
 void TMObject::RestartAnimation()
 {
-    if (m_shown && !GetLink(kObjectAnimation).IsNull() && m_currentAnimation == nullptr) {
+    if (m_shown && !GetLink(kObjectShownAnimation).IsNull() && m_currentAnimation == nullptr) {
         SetShown(false);
         SetShown(true);
     }

@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "control/GameFields.h"
 #include "control/Savegame.h"
 #include "control/Scene.h"
-
-namespace {
-
-constexpr int32_t kSceneSavegameAreas = 322;
-constexpr int32_t kSceneSavegameStep = 323;
-
-} // namespace
+#include "data/FieldsScenes.h"
 
 TMSavegame* TGScene::SavegameAt(const TPoint& point) const
 {

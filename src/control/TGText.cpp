@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
 #include "game/RunningValues.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/FontManager.h"
 #include "script/LuaHost.h"
 

@@ -5,6 +5,8 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/Orvane.h"
 #include "data/SignalMessage.h"
 #include "data/ValueTags.h"

@@ -11,30 +11,13 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "data/FieldsTexts.h"
 #include "data/OrvaneObject.h"
 #include "data/SchemaGame.h"
 #include "data/Stopwatch.h"
 #include "data/TTText.h"
 
 class TSignalSlot;
-
-// Fields of the ActiveTexts records.
-inline constexpr int32_t kActiveTextRecord = 624;
-inline constexpr int32_t kActiveTextRest = 521;
-inline constexpr int32_t kActiveTextSegment = 522;
-inline constexpr int32_t kActiveTextPosition = 523;
-inline constexpr int32_t kActiveTextDuration = 524;
-inline constexpr int32_t kActiveTextElapsed = 525;
-inline constexpr int32_t kActiveTextFont = 526;
-inline constexpr int32_t kActiveTextBackground = 527;
-inline constexpr int32_t kActiveTextRunning = 529;
-inline constexpr int32_t kActiveTextWaitsForSpeech = 530;
-inline constexpr int32_t kActiveTextOwner = 684;
-inline constexpr int32_t kActiveTextAlignment = 744;
-// Game fields: the output modes of characters' texts and of objects' texts, the text speed.
-inline constexpr int32_t kGameTextOutputMode = 583;
-inline constexpr int32_t kGameObjectTextOutputMode = 702;
-inline constexpr int32_t kGameTextSpeed = 646;
 
 class TSText : public TOrvaneObject
 {

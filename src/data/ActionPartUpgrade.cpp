@@ -17,22 +17,16 @@
 #include <limits>
 #include <wx/log.h>
 
+#include "data/FieldsActions.h"
+#include "data/FieldsInterfaces.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
-#include "data/RecordFieldIds.h"
 #include "data/TableIds.h"
 #include "data/UpgradeLinkMoves.h"
 #include "data/UpgradeRecordList.h"
 
 namespace {
 
-// Action part fields.
-constexpr int32_t kCommand = 179;
-constexpr int32_t kFirstLink = 180;
-constexpr int32_t kFirstInteger = 242;
-constexpr int32_t kSecondLink = 290;
-constexpr int32_t kSecondInteger = 291;
-constexpr int32_t kThirdInteger = 591;
 // Interfaces field: the interface's class.
 
 // Where a row takes the new value of an integer argument from.
@@ -225,19 +219,19 @@ int32_t Evaluate(const TIntegerRule& rule, const TArguments& arguments, int32_t 
 // C++ truncate toward zero, as the stored numbers were made.
 void ConvertTimeUnits(TOrvaneObject& part, const TArguments& arguments)
 {
-    if (!part.GetLink(kFirstLink).IsNull()) {
-        part.SetInt(kSecondInteger, 0, kWriteSilently);
+    if (!part.GetLink(kPartLinkA).IsNull()) {
+        part.SetInt(kPartIntegerB, 0, kWriteSilently);
         return;
     }
     const int32_t milliseconds = arguments.a;
     if (milliseconds % 60000 == 0) {
-        part.SetInt(kFirstInteger, milliseconds / 60000, kWriteSilently);
-        part.SetInt(kSecondInteger, 2, kWriteSilently);
+        part.SetInt(kPartIntegerA, milliseconds / 60000, kWriteSilently);
+        part.SetInt(kPartIntegerB, 2, kWriteSilently);
     } else if (milliseconds % 1000 == 0) {
-        part.SetInt(kFirstInteger, milliseconds / 1000, kWriteSilently);
-        part.SetInt(kSecondInteger, 1, kWriteSilently);
+        part.SetInt(kPartIntegerA, milliseconds / 1000, kWriteSilently);
+        part.SetInt(kPartIntegerB, 1, kWriteSilently);
     } else {
-        part.SetInt(kSecondInteger, 0, kWriteSilently);
+        part.SetInt(kPartIntegerB, 0, kWriteSilently);
     }
 }
 
@@ -249,7 +243,7 @@ void ChooseInterfaceClass(TOrvaneObject& part, const TArguments& arguments,
     if (classes == nullptr) {
         return;
     }
-    const TOrvaneObject named = part.GetLink(kFirstLink);
+    const TOrvaneObject named = part.GetLink(kPartLinkA);
     TOrvaneObject interfaceClass;
     if (!named.IsNull() && named.GetObjectLink().tableId == eInterfaces) {
         interfaceClass = named.GetLink(kInterfaceClass);
@@ -263,7 +257,7 @@ void ChooseInterfaceClass(TOrvaneObject& part, const TArguments& arguments,
     } else {
         interfaceClass = classes->miscellaneous;
     }
-    part.SetLink(kFirstLink, interfaceClass, true);
+    part.SetLink(kPartLinkA, interfaceClass, true);
 }
 
 // The new 242 of command 103 below 124 from a and b; false for the settings that never worked,
@@ -309,13 +303,13 @@ void ApplySpecial(TSpecial special, TOrvaneObject& part, const TArguments& argum
     case TSpecial::None:
         break;
     case TSpecial::SwapLinks:
-        SwapLinkFields(part, kFirstLink, kSecondLink);
+        SwapLinkFields(part, kPartLinkA, kPartLinkB);
         break;
     case TSpecial::SecondLinkToFirst:
-        MoveLinkBetweenFields(part, kSecondLink, kFirstLink);
+        MoveLinkBetweenFields(part, kPartLinkB, kPartLinkA);
         break;
     case TSpecial::ClearSecondLink:
-        part.ClearLink(kSecondLink, true);
+        part.ClearLink(kPartLinkB, true);
         break;
     case TSpecial::InterfaceClass:
         ChooseInterfaceClass(part, arguments, classes);
@@ -325,13 +319,13 @@ void ApplySpecial(TSpecial special, TOrvaneObject& part, const TArguments& argum
         break;
     case TSpecial::NonZeroBecomesTwo:
         if (arguments.a != 0) {
-            part.SetInt(kFirstInteger, 2, kWriteSilently);
+            part.SetInt(kPartIntegerA, 2, kWriteSilently);
         }
         break;
     case TSpecial::PositiveIncrements:
         // The largest number has no successor; it stays the largest.
         if (arguments.a > 0 && arguments.a < std::numeric_limits<int32_t>::max()) {
-            part.SetInt(kFirstInteger, arguments.a + 1, kWriteSilently);
+            part.SetInt(kPartIntegerA, arguments.a + 1, kWriteSilently);
         }
         break;
     case TSpecial::CurrentObjectTest: {
@@ -339,7 +333,7 @@ void ApplySpecial(TSpecial special, TOrvaneObject& part, const TArguments& argum
         if (!MapCurrentObjectTest(arguments.a, arguments.b, result)) {
             WarnAboutCurrentObjectTest(part);
         }
-        part.SetInt(kFirstInteger, result, kWriteSilently);
+        part.SetInt(kPartIntegerA, result, kWriteSilently);
         break;
     }
     }
@@ -347,19 +341,19 @@ void ApplySpecial(TSpecial special, TOrvaneObject& part, const TArguments& argum
 
 void ConvertPart(TOrvaneObject& part, int32_t bound, const TUpgradeInterfaceClasses* classes)
 {
-    const TConversion* conversion = FindConversion(bound, part.GetInt(kCommand));
+    const TConversion* conversion = FindConversion(bound, part.GetInt(kPartCommand));
     if (conversion == nullptr) {
         return;
     }
-    const TArguments arguments{part.GetInt(kFirstInteger), part.GetInt(kSecondInteger),
-                               part.GetInt(kThirdInteger)};
+    const TArguments arguments{part.GetInt(kPartIntegerA), part.GetInt(kPartIntegerB),
+                               part.GetInt(kPartIntegerC)};
     if (conversion->newCommand != kKeepCommand) {
-        part.SetInt(kCommand, conversion->newCommand, kWriteSilently);
+        part.SetInt(kPartCommand, conversion->newCommand, kWriteSilently);
     }
-    part.SetInt(kFirstInteger, Evaluate(conversion->first, arguments, arguments.a), kWriteSilently);
-    part.SetInt(kSecondInteger, Evaluate(conversion->second, arguments, arguments.b),
+    part.SetInt(kPartIntegerA, Evaluate(conversion->first, arguments, arguments.a), kWriteSilently);
+    part.SetInt(kPartIntegerB, Evaluate(conversion->second, arguments, arguments.b),
                 kWriteSilently);
-    part.SetInt(kThirdInteger, Evaluate(conversion->third, arguments, arguments.c), kWriteSilently);
+    part.SetInt(kPartIntegerC, Evaluate(conversion->third, arguments, arguments.c), kWriteSilently);
     ApplySpecial(conversion->special, part, arguments, classes);
 }
 

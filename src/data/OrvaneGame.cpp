@@ -6,6 +6,9 @@
 #include <wx/log.h>
 
 #include "data/FieldIndex.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/LoadSaveProgressEvent.h"
 #include "data/OrvaneObject.h"
 #include "data/SchemaBuilders.h"
@@ -129,9 +132,6 @@ static_assert(std::size(kBuilders) == kStaticTypeGroupCount);
 
 // The outfit link lists whose animations are ordered by direction: walking, talking, standing.
 constexpr int32_t kOutfitAnimationLists[] = {267, 268, 383};
-constexpr int32_t kAnimationDirectionField = 285;
-constexpr int32_t kGameItemsField = 349;
-constexpr int32_t kObjectAnimationField = 171;
 
 void PostProgress(wxEvtHandler* receiver, const wxString& text)
 {
@@ -247,8 +247,8 @@ bool TOrvaneGame::FixUpAfterLoad()
             outfit->GetLinkList(field, 0, animations);
             std::stable_sort(animations.begin(), animations.end(),
                              [](const TOrvaneObject* a, const TOrvaneObject* b) {
-                                 const int32_t directionA = a->GetInt(kAnimationDirectionField);
-                                 const int32_t directionB = b->GetInt(kAnimationDirectionField);
+                                 const int32_t directionA = a->GetInt(kAnimationDirection);
+                                 const int32_t directionB = b->GetInt(kAnimationDirection);
                                  if (directionA != directionB) {
                                      return directionA < directionB;
                                  }
@@ -265,9 +265,9 @@ bool TOrvaneGame::FixUpAfterLoad()
     TOrvaneObject game;
     GetGameObject(game);
     TObjectVector items;
-    game.GetLinkList(kGameItemsField, 0, items);
+    game.GetLinkList(kGameItems, 0, items);
     for (const TOrvaneObject* item : items) {
-        TOrvaneObject animation = item->GetLink(kObjectAnimationField);
+        TOrvaneObject animation = item->GetLink(kObjectShownAnimation);
         if (!animation.IsNull()) {
             animation.SetName(item->GetName());
         }

@@ -12,9 +12,18 @@
 #include <wx/log.h>
 
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsParticles.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
-#include "data/RecordFieldIds.h"
 #include "data/StaticTypeGroups.h"
 #include "data/TTDialogPart.h"
 #include "data/TableIds.h"
@@ -24,100 +33,8 @@
 
 namespace {
 
-// Game record fields.
-constexpr int32_t kGameText = 125;
-constexpr int32_t kGameCurrentLanguage = 306;
-constexpr int32_t kGameHoldMode = 385;
-constexpr int32_t kGameFollowScrolling = 561;
-constexpr int32_t kGameTextOutput = 583;
-constexpr int32_t kGameActionTextMode = 588;
-constexpr int32_t kGameActionTextFont = 589;
-constexpr int32_t kGameSContainers = 617;
-constexpr int32_t kGameCContainers = 619;
-constexpr int32_t kGameVideoFiles = 621;
-constexpr int32_t kGameMenuHidesInterfaces = 628;
-constexpr int32_t kGameSceneChangeFlag = 642;
-constexpr int32_t kGameInteractionLock = 643;
-constexpr int32_t kGameSpriteCache = 669;
-constexpr int32_t kGameIContainers = 670;
-constexpr int32_t kGameOContainer = 682;
-constexpr int32_t kGameVideoFlag = 699;
-constexpr int32_t kGameTextStart = 702;
-constexpr int32_t kGameLoaderThreads = 731;
-constexpr int32_t kGameLoaderBuffer = 732;
-constexpr int32_t kGamePictureBuffer = 733;
-constexpr int32_t kGameLegacyFirst = 739;
-constexpr int32_t kGameLegacySecond = 740;
-constexpr int32_t kGameTexturePages = 743;
-// Characters.
-constexpr int32_t kCharacterFadeTarget = 596;
-constexpr int32_t kCharacterSavegame664 = 664;
-constexpr int32_t kCharacterPosition734 = 734;
-// Objects.
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kObjectOpacity = 600;
-constexpr int32_t kObjectOpacityTarget = 601;
-// Scenes.
-constexpr int32_t kSceneBrightness = 594;
-// Buttons.
-constexpr int32_t kButtonLegacyType = 153;
-constexpr int32_t kButtonLegacyFlag = 387;
-constexpr int32_t kButtonKind = 612;
-constexpr int32_t kButtonHitsCharacter = 613;
-// Dialogs and dialog parts.
-constexpr int32_t kDialogPartLegacyFlag = 219;
-constexpr int32_t kDialogPartOldAction = 206;
-constexpr int32_t kDialogPartNegate = 614;
-constexpr int32_t kDialogPartAction = 655;
-// Actions.
-constexpr int32_t kActionExecutionType = 159;
-// Fonts.
-constexpr int32_t kFontGlyphs = 143;
-constexpr int32_t kFontAlphabet = 249;
-constexpr int32_t kFontSpaceWidth = 623;
 // The width of a space when the font has no glyph to take it from.
 constexpr int32_t kDefaultSpaceWidth = 10;
-// Interfaces.
-constexpr int32_t kInterfaceShown = 606;
-constexpr int32_t kInterfaceFont = 320;
-// Text entries.
-// Cursors and animations.
-constexpr int32_t kCursorHotSpot = 239;
-constexpr int32_t kCursorActiveAnimation = 647;
-constexpr int32_t kCursorInactiveAnimation = 648;
-constexpr int32_t kAnimationReverse = 185;
-constexpr int32_t kAnimationRandom = 186;
-constexpr int32_t kAnimationOwnPauses = 344;
-constexpr int32_t kAnimationReplayMode = 656;
-// Frame events.
-// Points.
-constexpr int32_t kPointNeighbours = 147;
-// Outfits.
-constexpr int32_t kOutfitCameraHeight = 710;
-constexpr int32_t kOutfitCameraAngle = 711;
-constexpr int32_t kOutfitLightX = 713;
-constexpr int32_t kOutfitLightY = 714;
-constexpr int32_t kOutfitLightZ = 715;
-constexpr int32_t kOutfitLightDiffuse = 716;
-constexpr int32_t kOutfitModelScale = 718;
-constexpr int32_t kOutfitShadowOn = 719;
-constexpr int32_t kOutfitShadowTranslucency = 720;
-constexpr int32_t kOutfitToonOn = 721;
-constexpr int32_t kOutfitToonLevels = 722;
-constexpr int32_t kOutfitContourOn = 723;
-constexpr int32_t kOutfitContourColour = 724;
-constexpr int32_t kOutfitContourWidth = 725;
-constexpr int32_t kOutfitLightAmbient = 729;
-// Particles.
-constexpr int32_t kParticleLegacyX = 397;
-constexpr int32_t kParticleLegacyY = 398;
-constexpr int32_t kParticleX = 741;
-constexpr int32_t kParticleY = 742;
-// Savegame-only tables.
-constexpr int32_t kActiveTextLegacyOwner = 528;
-constexpr int32_t kActiveTextOwner = 684;
-constexpr int32_t kActiveTextSavegame744 = 744;
-constexpr int32_t kActiveAnimationStandAlone = 691;
 
 // The name of the scratch animations that older editors saved by mistake.
 constexpr const char* kTempMirroredAnimationName = "<TempMirroredAnimation>";
@@ -253,12 +170,12 @@ bool TProjectUpgrade::UpgradeProject(int32_t fileVersion, bool skip)
 void TProjectUpgrade::UpgradeBelow100()
 {
     for (TOrvaneObject* character : TUpgradeRecordList::OfTable(m_project, eCharacters)) {
-        character->SetInt(kCharacterVisibility, 100, kWriteSilently);
+        character->SetInt(kCharacterOpacity, 100, kWriteSilently);
         character->SetInt(kCharacterFadeTarget, 100, kWriteSilently);
     }
     for (TOrvaneObject* object : TUpgradeRecordList::OfTable(m_project, eObjects)) {
         object->SetInt(kObjectOpacity, 100, kWriteSilently);
-        object->SetInt(kObjectOpacityTarget, 100, kWriteSilently);
+        object->SetInt(kObjectFadeTarget, 100, kWriteSilently);
     }
     for (TOrvaneObject* scene : TUpgradeRecordList::OfTable(m_project, eScenes)) {
         scene->SetInt(kSceneBrightness, 100, kWriteSilently);
@@ -270,10 +187,11 @@ void TProjectUpgrade::UpgradeBelow100()
         const bool oldFlag = button->GetBool(kButtonLegacyFlag);
         button->SetInt(kButtonKind, oldType, kWriteSilently);
         button->SetInt(kButtonType, olderType, kWriteSilently);
-        button->SetBool(kButtonHitsCharacter, oldFlag, kWriteSilently);
+        button->SetBool(kButtonHitsCurrentCharacter, oldFlag, kWriteSilently);
     }
     for (TOrvaneObject* part : TUpgradeRecordList::OfTable(m_project, eDialogParts)) {
-        part->SetBool(kDialogPartNegate, !part->GetBool(kDialogPartLegacyFlag), kWriteSilently);
+        part->SetBool(kDialogPartNegateCondition, !part->GetBool(kDialogPartLegacyFlag),
+                      kWriteSilently);
     }
     UpgradeActionParts(m_project, 100, nullptr);
     for (TOrvaneObject* font : TUpgradeRecordList::OfTable(m_project, eFonts)) {
@@ -286,14 +204,14 @@ void TProjectUpgrade::UpgradeBelow100()
         font->SetInt(kFontSpaceWidth, width, kWriteSilently);
     }
     TOrvaneObject game = GameOf(m_project);
-    game.SetInt(kGameSContainers, 0, kWriteSilently);
-    game.SetInt(kGameCContainers, 0, kWriteSilently);
-    game.SetInt(kGameVideoFiles, 0, kWriteSilently);
-    game.SetBool(kGameSceneChangeFlag, true, kWriteSilently);
+    game.SetInt(kGameSContainerCount, 0, kWriteSilently);
+    game.SetInt(kGameCContainerCount, 0, kWriteSilently);
+    game.SetInt(kGameVideoFileCount, 0, kWriteSilently);
+    game.SetBool(kGameReleaseCharacterGraphics, true, kWriteSilently);
     for (TOrvaneObject* interface : TUpgradeRecordList::OfTable(m_project, eInterfaces)) {
         interface->SetBool(kInterfaceShown, true, kWriteSilently);
     }
-    game.SetBool(kGameMenuHidesInterfaces, true, kWriteSilently);
+    game.SetBool(kGameHideInterfacesOnMenus, true, kWriteSilently);
     game.SetInt(kGameInteractionLock, 1, kWriteIfChanged);
     game.SetString(kGameText, ReplaceAll(game.GetString(kGameText), "<br>", "<br/>"),
                    kWriteIfChanged);
@@ -306,7 +224,7 @@ void TProjectUpgrade::UpgradeBelow100()
         for (const int32_t field : {kCursorActiveAnimation, kCursorInactiveAnimation}) {
             TOrvaneObject animation = cursor->GetLink(field);
             if (!animation.IsNull()) {
-                animation.SetPoint(kAnimationCursorOffset, hotSpot, kWriteIfChanged);
+                animation.SetPoint(kAnimationOrigin, hotSpot, kWriteIfChanged);
                 animation.SetInt(kAnimationLoops, 0, kWriteIfChanged);
             }
         }
@@ -349,25 +267,26 @@ void TProjectUpgrade::UpgradeBelow104()
     // as an action called by another (execution type 5). The action keeps its place as the part's
     // child: moving the link keeps the record, where clearing the old field would delete it.
     for (TOrvaneObject* part : TUpgradeRecordList::OfTable(m_project, eDialogParts)) {
-        TOrvaneObject action = part->GetLink(kDialogPartOldAction);
+        TOrvaneObject action = part->GetLink(kDialogPartAction);
         if (action.IsNull() || action.GetObjectLink().tableId != eActions) {
             continue;
         }
         action.SetName(part->GetName());
         action.SetInt(kActionExecutionType, 5, kWriteSilently);
-        MoveLinkBetweenFields(*part, kDialogPartOldAction, kDialogPartAction);
+        MoveLinkBetweenFields(*part, kDialogPartAction, kDialogPartSecondAction);
     }
 }
 
 void TProjectUpgrade::UpgradeBelow107()
 {
     TOrvaneObject game = GameOf(m_project);
-    const TOrvaneObject firstCharacter = game.GetLink(kGameFirstCharacter);
+    const TOrvaneObject firstCharacter = game.GetLink(kGameStartCharacter);
     if (!firstCharacter.IsNull()) {
         const TUpgradeRecordList interfaces =
             TUpgradeRecordList::OfLinkList(firstCharacter, kCharacterInterfaces, true);
         if (!interfaces.empty()) {
-            game.SetLink(kGameActionTextFont, interfaces[0].GetLink(kInterfaceFont), true);
+            game.SetLink(kGameActionTextFont, interfaces[0].GetLink(kInterfaceActionTextFont),
+                         true);
         }
     }
     UpgradeActionParts(m_project, 107, nullptr);
@@ -430,7 +349,7 @@ void TProjectUpgrade::UpgradeBelow113()
         const int32_t parentTable = animation->GetParentLink().tableId;
         if (animation->GetParent().IsNull() ||
             (parentTable != eOutfits && parentTable != eCursors)) {
-            animation->SetPoint(kAnimationCursorOffset, TPoint{0, 0}, kWriteSilently);
+            animation->SetPoint(kAnimationOrigin, TPoint{0, 0}, kWriteSilently);
         }
     }
 }
@@ -445,23 +364,23 @@ void TProjectUpgrade::UpgradeBelow114()
 void TProjectUpgrade::UpgradeBelow115()
 {
     for (TOrvaneObject* character : TUpgradeRecordList::OfTable(m_project, eCharacters)) {
-        character->SetInt(kCharacterSavegame664, -1, kWriteSilently);
+        character->SetInt(kCharacterTint, -1, kWriteSilently);
     }
 }
 
 void TProjectUpgrade::UpgradeBelow118()
 {
-    GameOf(m_project).SetInt(kGameSpriteCache, 40, kWriteSilently);
+    GameOf(m_project).SetInt(kGameSpriteCacheMegabytes, 40, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow119()
 {
-    GameOf(m_project).SetInt(kGameIContainers, 0, kWriteSilently);
+    GameOf(m_project).SetInt(kGameIContainerCount, 0, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow121()
 {
-    GameOf(m_project).SetInt(kGameOContainer, 0, kWriteSilently);
+    GameOf(m_project).SetInt(kGameOContainerCount, 0, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow127()
@@ -511,7 +430,7 @@ void TProjectUpgrade::UpgradeBelow131()
 
 void TProjectUpgrade::UpgradeBelow134()
 {
-    GameOf(m_project).SetBool(kGameVideoFlag, true, kWriteSilently);
+    GameOf(m_project).SetBool(kGameVideoHeaderScrambled, true, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow135()
@@ -524,7 +443,7 @@ void TProjectUpgrade::UpgradeBelow135()
         const int32_t frameCount = animation->GetListSize(kAnimationFrames);
         for (const TOrvaneObject* event :
              TUpgradeRecordList::OfLinkList(*animation, kAnimationFrameEvents, false)) {
-            const int32_t index = event->GetInt(kFrameEventIndex);
+            const int32_t index = event->GetInt(kFrameEventFrame);
             if ((index < 0 || index >= frameCount) &&
                 event->GetParentLink() == animation->GetObjectLink()) {
                 doomed.push_back(event->GetObjectLink());
@@ -541,14 +460,14 @@ void TProjectUpgrade::UpgradeBelow135()
 
 void TProjectUpgrade::UpgradeBelow137()
 {
-    GameOf(m_project).SetInt(kGameTextStart, 0, kWriteSilently);
+    GameOf(m_project).SetInt(kGameObjectTextOutputMode, 0, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow140()
 {
     for (TOrvaneObject* outfit : TUpgradeRecordList::OfTable(m_project, eOutfits)) {
-        outfit->SetInt(kOutfitCameraHeight, 0, kWriteIfChanged);
-        outfit->SetInt(kOutfitCameraAngle, 0, kWriteIfChanged);
+        outfit->SetInt(kOutfitCameraTargetHeight, 0, kWriteIfChanged);
+        outfit->SetInt(kOutfitCameraElevation, 0, kWriteIfChanged);
         outfit->SetFloat(kOutfitLightX, 1.0f, kWriteIfChanged);
         outfit->SetFloat(kOutfitLightY, 1.0f, kWriteIfChanged);
         outfit->SetFloat(kOutfitLightZ, 1.0f, kWriteIfChanged);
@@ -580,24 +499,24 @@ void TProjectUpgrade::UpgradeBelow144()
 void TProjectUpgrade::UpgradeBelow147()
 {
     TOrvaneObject game = GameOf(m_project);
-    game.SetInt(kGameLoaderThreads, 3, kWriteSilently);
-    game.SetInt(kGameLoaderBuffer, 16384, kWriteSilently);
-    game.SetInt(kGamePictureBuffer, 40000, kWriteSilently);
+    game.SetInt(kGamePreloadWorkers, 3, kWriteSilently);
+    game.SetInt(kGamePreloadWorkerBufferKB, 16384, kWriteSilently);
+    game.SetInt(kGamePictureBufferKB, 40000, kWriteSilently);
 }
 
 void TProjectUpgrade::UpgradeBelow149()
 {
     for (TOrvaneObject* character : TUpgradeRecordList::OfTable(m_project, eCharacters)) {
-        character->SetPoint(kCharacterPosition734, TPoint{-1, -1}, kWriteSilently);
+        character->SetPoint(kCharacterMeetingPoint, TPoint{-1, -1}, kWriteSilently);
     }
 }
 
 void TProjectUpgrade::UpgradeBelow152()
 {
     for (TOrvaneObject* particle : TUpgradeRecordList::OfTable(m_project, eParticles)) {
-        particle->SetInt(kParticleX, TruncateToInt(particle->GetFloat(kParticleLegacyX)),
+        particle->SetInt(kEmitterX, TruncateToInt(particle->GetFloat(kEmitterLegacyX)),
                          kWriteSilently);
-        particle->SetInt(kParticleY, TruncateToInt(particle->GetFloat(kParticleLegacyY)),
+        particle->SetInt(kEmitterY, TruncateToInt(particle->GetFloat(kEmitterLegacyY)),
                          kWriteSilently);
     }
 }
@@ -605,7 +524,7 @@ void TProjectUpgrade::UpgradeBelow152()
 void TProjectUpgrade::UpgradeVersions151To153()
 {
     TOrvaneObject game = GameOf(m_project);
-    game.SetInt(kGameTexturePages,
+    game.SetInt(kGamePreallocatedPages,
                 SaturatedSum(game.GetInt(kGameLegacyFirst), game.GetInt(kGameLegacySecond)),
                 kWriteSilently);
 }
@@ -614,10 +533,10 @@ bool TProjectUpgrade::UpgradeSavegame(int32_t version)
 {
     TOrvaneObject game = GameOf(m_project);
     if (version < 50) {
-        game.SetBool(kGameFollowScrolling, true, kWriteSilently);
+        game.SetBool(kGameScrollFollowsCharacter, true, kWriteSilently);
     }
     if (version < 59) {
-        game.SetInt(kGameTextOutput, 0, kWriteSilently);
+        game.SetInt(kGameTextOutputMode, 0, kWriteSilently);
     }
     // Savegames of version 124 have neither the old owner field nor the new one (the old one
     // ends with version 123), so their texts have no owner to take over; the field is asked for
@@ -630,12 +549,12 @@ bool TProjectUpgrade::UpgradeSavegame(int32_t version)
     }
     if (version < 133) {
         for (TOrvaneObject* animation : TUpgradeRecordList::OfTable(m_project, eActiveAnimations)) {
-            animation->SetBool(kActiveAnimationStandAlone, true, kWriteSilently);
+            animation->SetBool(kActiveKeepInSavegame, true, kWriteSilently);
         }
     }
     if (version < 155) {
         for (TOrvaneObject* text : TUpgradeRecordList::OfTable(m_project, eActiveTexts)) {
-            text->SetInt(kActiveTextSavegame744, 0, kWriteSilently);
+            text->SetInt(kActiveTextAlignment, 0, kWriteSilently);
         }
     }
     return true;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
 #include "data/ObjectLink.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
-#include "data/RecordFieldIds.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "data/UpgradeRecordList.h"
@@ -18,18 +20,6 @@
 
 namespace {
 
-// Outfits.
-constexpr int32_t kOutfitWalkAnimations = 267;
-constexpr int32_t kOutfitStandingAnimations = 383;
-// Animations.
-constexpr int32_t kAnimationStillPicture = 360;
-constexpr int32_t kAnimationLegacyFlag = 366;
-// Frame events, actions and action parts.
-constexpr int32_t kFrameEventAction = 575;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartFirstInteger = 242;
-constexpr int32_t kPartSecondInteger = 291;
-constexpr int32_t kPartThirdInteger = 591;
 // The command that moves the animation's owner to a position (x in 242, y in 291; 591 = 1 for
 // a position relative to the owner).
 constexpr int32_t kMoveOwnerCommand = 152;
@@ -84,8 +74,7 @@ void TProjectUpgrade::AddStandingAnimationsForStillPictures(TOrvaneObject& outfi
         TOrvaneObject standing = CreateStandingAnimation(m_project, outfit, *walk);
         standing.SetSpriteList(
             kAnimationFrames, TSpriteList{walk->GetSprite(kAnimationStillPicture)}, kWriteSilently);
-        standing.SetPoint(kAnimationCursorOffset, walk->GetPoint(kAnimationCursorOffset),
-                          kWriteSilently);
+        standing.SetPoint(kAnimationOrigin, walk->GetPoint(kAnimationOrigin), kWriteSilently);
         standing.SetInt(kAnimationLoops, 0, kWriteSilently);
     }
 }
@@ -159,14 +148,14 @@ void TProjectUpgrade::TurnLastFramePositionsIntoFrameEvents()
         for (const TOrvaneObject* candidate :
              TUpgradeRecordList::OfLinkList(*animation, kAnimationFrameEvents, false)) {
             if (candidate->GetObjectLink().tableId == eAnimationFrames &&
-                candidate->GetInt(kFrameEventIndex) == lastIndex) {
+                candidate->GetInt(kFrameEventFrame) == lastIndex) {
                 event = *candidate;
                 break;
             }
         }
         if (event.IsNull()) {
             m_project.CreateObject(event, eAnimationFrames, *animation, kAnimationFrameEvents);
-            event.SetInt(kFrameEventIndex, lastIndex, kWriteSilently);
+            event.SetInt(kFrameEventFrame, lastIndex, kWriteSilently);
         }
         TOrvaneObject action = event.GetLink(kFrameEventAction);
         if (action.IsNull()) {
@@ -178,9 +167,9 @@ void TProjectUpgrade::TurnLastFramePositionsIntoFrameEvents()
         TOrvaneObject part;
         m_project.CreateObject(part, eActionParts, action, kActionParts);
         part.SetInt(kPartCommand, kMoveOwnerCommand, kWriteSilently);
-        part.SetInt(kPartFirstInteger, position.x, kWriteSilently);
-        part.SetInt(kPartSecondInteger, position.y, kWriteSilently);
-        part.SetInt(kPartThirdInteger, 1, kWriteSilently);
+        part.SetInt(kPartIntegerA, position.x, kWriteSilently);
+        part.SetInt(kPartIntegerB, position.y, kWriteSilently);
+        part.SetInt(kPartIntegerC, 1, kWriteSilently);
         // Moving first rotates the sort indices exactly as moving up one place at a time would.
         part.Move(kMoveFirst);
     }

@@ -10,12 +10,16 @@
 #include <wx/log.h>
 
 #include "data/DataGroup.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/Link.h"
 #include "data/ObjectLink.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
-#include "data/RecordFieldIds.h"
 #include "data/Sprite.h"
 #include "data/TTAnimation.h"
 #include "data/TTValue.h"
@@ -27,21 +31,6 @@
 
 namespace {
 
-// Game record fields.
-constexpr int32_t kGameResolution = 126;
-constexpr int32_t kGameFollowMarginX = 667;
-constexpr int32_t kGameFollowMarginY = 668;
-// Objects, scenes, way systems and points.
-constexpr int32_t kObjectPicture = 170;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kSceneWaySystem = 641;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kPointPosition = 146;
-// Values.
-constexpr int32_t kValueRandom = 345;
-constexpr int32_t kValueRandomMin = 346;
-constexpr int32_t kValueRandomMax = 347;
 // Animations.
 
 // The stand position that means "none".
@@ -270,7 +259,7 @@ bool TProjectUpgrade::CheckFirstCharacter()
 {
     TOrvaneObject game;
     m_project.GetGameObject(game);
-    if (m_project.GetObjectCount(eScenes) > 0 && game.GetLink(kGameFirstCharacter).IsNull()) {
+    if (m_project.GetObjectCount(eScenes) > 0 && game.GetLink(kGameStartCharacter).IsNull()) {
         wxLogError("The game must have one character activated as first character in the game "
                    "settings");
         return false;

@@ -8,36 +8,21 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "data/ObjectLink.h"
 #include "data/ObjectVector.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
-#include "data/RecordFieldIds.h"
 #include "data/SchemaGame.h"
 #include "data/TableIds.h"
 #include "data/UpgradeRecordList.h"
 
 namespace {
-
-// Game record fields.
-constexpr int32_t kGameInterfaces = 662;
-constexpr int32_t kGameInterfaceClasses = 661;
-// Characters.
-// Interfaces and interface classes.
-constexpr int32_t kInterfaceStandardCommand = 298;
-constexpr int32_t kInterfaceConditions = 452;
-constexpr int32_t kInterfaceValues = 453;
-constexpr int32_t kClassName = 660;
-// Buttons.
-constexpr int32_t kButtonCondition = 543;
-constexpr int32_t kButtonGroupedCommands = 584;
-// Objects.
-constexpr int32_t kObjectVisibilityCondition = 169;
-// Actions and action parts.
-constexpr int32_t kActionCommand = 161;
-constexpr int32_t kPartFirstLink = 180;
-constexpr int32_t kPartSecondLink = 290;
 
 // The positions of the classes in the list of class names.
 constexpr size_t kMainClass = 0;
@@ -118,13 +103,13 @@ void RedirectReferences(const TOrvane& project, const TOrvaneObject& original,
     for (TOrvaneObject* part : TUpgradeRecordList::OfTable(project, eActionParts)) {
         const int32_t command = part->GetInt(kPartCommand);
         if (IsOneOf(command, {45, 95, 105})) {
-            Redirect(*part, kPartFirstLink, buttons);
+            Redirect(*part, kPartLinkA, buttons);
         }
         if (IsOneOf(command, {56, 90, 112})) {
-            Redirect(*part, kPartFirstLink, interfaceMap);
+            Redirect(*part, kPartLinkA, interfaceMap);
         }
-        Redirect(*part, kPartFirstLink, conditionsAndValues);
-        Redirect(*part, kPartSecondLink, conditionsAndValues);
+        Redirect(*part, kPartLinkA, conditionsAndValues);
+        Redirect(*part, kPartLinkB, conditionsAndValues);
     }
     for (TOrvaneObject* action : TUpgradeRecordList::OfTable(project, eActions)) {
         Redirect(*action, kActionCommand, buttons);
@@ -167,7 +152,7 @@ void TProjectUpgrade::CreateInterfaceClasses()
     for (const char* name : kDefaultInterfaceClassNames) {
         TOrvaneObject interfaceClass;
         m_project.CreateObject(interfaceClass, eInterfaceClasses, game, kGameInterfaceClasses);
-        interfaceClass.SetString(kClassName, name, kWriteIfChanged);
+        interfaceClass.SetString(kInterfaceClassName, name, kWriteIfChanged);
         classes.push_back(interfaceClass);
     }
     m_classes.main = classes[kMainClass];

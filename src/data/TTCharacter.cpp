@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/FieldsCharacters.h"
+#include "data/FieldsInterfaces.h"
 #include "data/Orvane.h"
-#include "data/RecordFieldIds.h"
 #include "data/TableIds.h"
 
 namespace {
 
-constexpr int32_t kCharacterScene = 503;
-constexpr int32_t kCharacterVisible = 502;
-constexpr int32_t kCharacterItems = 663;
-constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfaceScrollOffset = 609;
 // Buttons of type 0 are the slots that show carried items.
 constexpr int32_t kItemSlotButtonType = 0;
 
@@ -137,7 +133,7 @@ void ListCharacters(TStringList& lines, const TOrvane& project)
             hasScene ? scene.GetObjectLink().objectId : -1));
         lines.push_back(wxString::Format("Active: %s, Visibility: %d%%",
                                          character->GetBool(kCharacterVisible) ? "True" : "False",
-                                         character->GetInt(kCharacterVisibility)));
+                                         character->GetInt(kCharacterOpacity)));
         lines.push_back(wxString());
     }
     OwnedPointerVectorClear(characters);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/FieldsDialogs.h"
 #include "data/ObjectLink.h"
 #include "data/TTText.h"
 #include "data/TableIds.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kPartLine = 205;
 // Names longer than this are shortened; the shortened text keeps this many characters less the
 // three points that mark the cut.
 constexpr size_t kLongestLine = 80;
@@ -56,7 +55,7 @@ wxString TTDialogPart::BuildUpgradeName() const
         }
         ancestor = ancestor.GetParent();
     }
-    wxString line = TTText(GetLink(kPartLine)).GetText();
+    wxString line = TTText(GetLink(kDialogPartLine)).GetText();
     if (line.length() > kLongestLine) {
         line = line.substr(0, kShortenedLine) + "...";
     }

@@ -1,14 +1,10 @@
 #include "data/TTText.h"
 
 #include "data/CurrentLanguage.h"
-#include "data/RecordFieldIds.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 
 namespace {
-
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntrySpeech = 257;
-constexpr int32_t kEntryLanguage = 258;
 
 TSpeechLanguageResolver g_speechLanguageResolver = nullptr;
 

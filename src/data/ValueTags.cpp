@@ -3,14 +3,12 @@
 #include <charconv>
 #include <wx/log.h>
 
+#include "data/FieldsConditions.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 
 namespace {
-
-constexpr int32_t kValueInteger = 328;
-constexpr int32_t kValueString = 632;
 
 enum class TTagKind
 {

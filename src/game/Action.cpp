@@ -3,7 +3,7 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsActions.h"
 #include "game/TraceFlags.h"
 
 TGAction::TGAction(const TOrvaneObject& activeRecord, const TOrvaneObject& dataAction)

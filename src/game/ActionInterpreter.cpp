@@ -7,9 +7,13 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TTCondition.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <wx/log.h>
 
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/DataGroup.h"
+#include "data/FieldsActions.h"
 #include "data/Link.h"
 #include "data/LinkOfTable.h"
 #include "data/Orvane.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/GameFields.h"
+#include "data/FieldsActions.h"
 #include "data/ObjectLink.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneObject.h"

@@ -4,11 +4,12 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
 #include "game/RunningValues.h"

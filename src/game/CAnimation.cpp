@@ -5,8 +5,9 @@
 #include <cmath>
 #include <wx/log.h>
 
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
 #include "game/RandomDraw.h"
 #include "game/RunningValues.h"
 #include "graphics/GraphicsInterface.h"
@@ -142,7 +143,7 @@ void TCAnimation::Start(bool reverse, int32_t sizePercent)
     SetInt(kActiveLoopsLeft, loops, kWriteSilently);
     const bool replayReverse = m_data.GetInt(kAnimationReplayMode) == eReplayReverse;
     SetBool(kActiveBackwards, reverse != replayReverse, kWriteSilently);
-    SetPoint(kActivePosition, m_data.GetPoint(kAnimationPosition), kWriteSilently);
+    SetPoint(kActivePosition, m_data.GetPoint(kAnimationOffset), kWriteSilently);
     SetInt(kActiveSize, sizePercent, kWriteSilently);
     SetInt(kActiveFrame, -1, kWriteSilently);
     m_currentPicture = nullptr;
@@ -214,7 +215,7 @@ void TCAnimation::Update()
     // negative count of the data animation does.
     const int32_t frame = KeepWithin(kActiveFrame, "frame", -1, GetFrameCount() - 1);
     int32_t delay = 0;
-    if (m_data.GetBool(kAnimationFramePauses)) {
+    if (m_data.GetBool(kAnimationOwnPauses)) {
         const TPictureIO* picture = GetFramePicture(frame);
         delay = picture != nullptr ? picture->GetPause() : 0;
     } else {

@@ -5,15 +5,16 @@
 #include <cmath>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TTText.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/RandomDraw.h"
 #include "game/RunningAnimations.h"
 #include "game/RunningValues.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/PictureIO.h"
 
@@ -89,7 +90,7 @@ int32_t TMCharacter::GetDrawOrder() const
 
 wxString TMCharacter::GetDisplayName() const
 {
-    return TTText(GetLink(kCharacterName)).GetText();
+    return TTText(GetLink(kCharacterNameText)).GetText();
 }
 
 void TMCharacter::AttachAnimation(TGAnimation* animation)
@@ -334,7 +335,7 @@ void THCharacter::OnFieldChanged(int32_t kind, int32_t fieldId, const TOrvaneObj
     case kCharacterObjectWalkedTo: {
         const TOrvaneObject object = GetLink(kCharacterObjectWalkedTo);
         if (!object.IsNull()) {
-            const TPoint point = object.GetPoint(kObjectPosition);
+            const TPoint point = object.GetPoint(kObjectStandPosition);
             SetPoint(kCharacterWalkDestination, point, kWriteSilently);
             WalkToPoint(point, true);
         }
@@ -385,7 +386,7 @@ void THCharacter::OnSceneWritten(const TOrvaneObject& previous)
     TObjectVector objects;
     scene.GetSortedLinkList(kSceneObjects, objects);
     if (!objects.empty() && !objects.front()->IsNull()) {
-        point = objects.front()->GetPoint(kObjectPosition);
+        point = objects.front()->GetPoint(kObjectStandPosition);
     }
     OwnedPointerVectorClear(objects);
     if (g_gameControl == nullptr) {

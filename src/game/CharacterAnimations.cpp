@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RandomDraw.h"
 #include "game/RunningAnimations.h"
@@ -199,7 +200,7 @@ TGAnimation* TGCharacter::PlayCharacterAnimation(const TOrvaneObject& animation,
     }
     ReleaseCurrentAnimation();
     TOrvaneObject data(animation);
-    data.SetPoint(kAnimationPosition, m_position, kWriteIfChanged);
+    data.SetPoint(kAnimationOffset, m_position, kWriteIfChanged);
     TGAnimation* started = AddAnimation(data, this, reverse, GetInt(kCharacterScale));
     if (m_currentAnimation != nullptr) {
         // The started handler made another animation the character's own while this one

@@ -6,27 +6,25 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InteractionState.h"
 #include "control/InteractionTypes.h"
 #include "control/Interface.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsScenes.h"
 #include "data/Orvane.h"
 #include "data/TTCharacter.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/PolygonGeometry.h"
 #include "game/RandomDraw.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/PictureIO.h"
 
 namespace {
 
-constexpr int32_t kCommentSetEntries = 557;
-constexpr int32_t kCommentEntryText = 559;
-constexpr int32_t kCommentEntrySubject = 560;
 constexpr int32_t eButtonTypeGroup = 5;
 constexpr int32_t eButtonTypeInGroup = 6;
 // The least time between two new aims of a follower.
@@ -288,7 +286,7 @@ TObjectLink TGCharacter::SayRandomComment(const TOrvaneObject& subject)
                 continue;
             }
             TObjectVector members;
-            button.GetLinkList(kButtonGroupMembers, 0, members);
+            button.GetLinkList(kButtonGroupedCommands, 0, members);
             const bool lists =
                 std::any_of(members.begin(), members.end(), [&](const TOrvaneObject* member) {
                     return member->GetObjectLink() == key;

@@ -5,17 +5,17 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/SceneActionArea.h"
-#include "game/AnimationFields.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
-#include "game/SceneCharacterFields.h"
 #include "media/SoundInterface.h"
 
 namespace {
 
-constexpr int32_t kAreaActionAction = 680;
 constexpr int32_t kExecutionTypeAreaEnter = 29;
 constexpr int32_t kExecutionTypeAreaLeave = 30;
 constexpr int32_t kWalkSoundCategory = 3;
@@ -122,7 +122,7 @@ void TGCharacter::UpdateWalking()
             }
             StopWalking(true);
         } else {
-            const int32_t arrival = object.GetInt(kObjectDirection);
+            const int32_t arrival = object.GetInt(kObjectArrivalDirection);
             if (arrival != -1) {
                 SetInt(kCharacterDirection, arrival, kWriteIfChanged);
             }
@@ -155,7 +155,7 @@ void TGCharacter::FinishWalking()
     }
     const TOrvaneObject object = GetLink(kCharacterObjectWalkedTo);
     if (!object.IsNull()) {
-        const int32_t arrival = object.GetInt(kObjectDirection);
+        const int32_t arrival = object.GetInt(kObjectArrivalDirection);
         if (arrival != -1) {
             SetInt(kCharacterDirection, arrival, kWriteIfChanged);
         }
@@ -200,7 +200,7 @@ void TGCharacter::ResizeScaleTable(int32_t rows)
 void TGCharacter::RunAreaActions(const TSceneActionArea& area, int32_t executionType)
 {
     TObjectVector actions;
-    area.GetLinkList(kAreaActions, 0, actions);
+    area.GetLinkList(kActionAreaActions, 0, actions);
     for (const TOrvaneObject* entry : actions) {
         const TOrvaneObject character = entry->GetLink(kAreaActionCharacter);
         if (!character.IsNull() && !character.IsAny() && !character.Equals(*this)) {

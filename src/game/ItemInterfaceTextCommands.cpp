@@ -4,10 +4,15 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/TSText.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsScenes.h"
 #include "data/LinkOfTable.h"
 #include "data/TTCharacter.h"
 #include "data/TableIds.h"
@@ -19,12 +24,6 @@
 
 namespace {
 
-// Game fields.
-constexpr int32_t kGamePositionTextAlignment = 592;
-constexpr int32_t kGameObjectTextFont = 685;
-// Character fields.
-// Interface fields.
-constexpr int32_t kInterfaceClass = 659;
 // Scene field: the cursor of a menu scene.
 
 // The character record of the part's link, or the current character (game field 468) when the

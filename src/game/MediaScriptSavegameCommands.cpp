@@ -8,8 +8,11 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsScripts.h"
 #include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TTCondition.h"
@@ -17,7 +20,6 @@
 #include "data/TableIds.h"
 #include "game/Action.h"
 #include "game/ActionStep.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
@@ -26,8 +28,6 @@
 
 namespace {
 
-// The Lua text of a part.
-constexpr int32_t kPartLuaText = 654;
 // Bookmarks the savegame parts may name.
 constexpr int32_t kLastBookmark = 99;
 
@@ -112,7 +112,7 @@ bool TGAction::RunMediaScriptSavegameCommand(const TOrvaneObject& part, int32_t 
         }
         break;
     case RUN_LUA_CODE:
-        RunScript(part.GetString(kPartLuaText));
+        RunScript(part.GetString(kPartString));
         break;
     case DELETE_SAVEGAME:
         DeleteSavegame(part);

@@ -4,14 +4,16 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
 #include "game/ActionPartList.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "game/TraceFlags.h"

@@ -3,12 +3,14 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/RunningActions.h"
 #include "game/TraceFlags.h"
 #include "graphics/PictureIO.h"

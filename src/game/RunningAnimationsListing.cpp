@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsObjects.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 #include "graphics/GraphicsInterface.h"
 #include "graphics/PictureIO.h"

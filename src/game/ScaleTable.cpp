@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <map>
 
-#include "control/GameFields.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneObject.h"
 
 namespace {
 
-constexpr int32_t kPointScale = 145;
 // Rows above the table skipped one addition at a time up to this many, so that the value
 // accumulates as row-by-row stepping does; beyond it one multiplication steps over them.
 constexpr int64_t kRowsSkippedByAddition = 65536;

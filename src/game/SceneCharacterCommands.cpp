@@ -8,16 +8,19 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/LinkOfTable.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
 #include "game/ActionStep.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
-#include "game/SceneCharacterFields.h"
 #include "game/TraceFlags.h"
 
 namespace {
@@ -237,7 +240,7 @@ bool TGAction::WalkCharacter(const TOrvaneObject& part, int32_t command, TStep& 
     case WALK_TO_OBJECT_AND_WAIT:
         wait = command == WALK_TO_OBJECT_AND_WAIT || part.GetInt(kPartIntegerA) != 0;
         object = LinkOfTable(part, kPartLinkB, eObjects);
-        destination = object.GetPoint(kObjectPosition);
+        destination = object.GetPoint(kObjectStandPosition);
         break;
     case WALK_TO_POSITION:
     case WALK_TO_POSITION_2:
@@ -284,7 +287,8 @@ bool TGAction::RunCharacterCommand(const TOrvaneObject& part, int32_t command, c
     switch (command) {
     case CHARACTER_TO_OBJECT: {
         const TOrvaneObject object = LinkOfTable(part, kPartLinkB, eObjects);
-        const int32_t direction = integerA == -1 ? object.GetInt(kObjectDirection) : integerA;
+        const int32_t direction =
+            integerA == -1 ? object.GetInt(kObjectArrivalDirection) : integerA;
         g_gameControl->GetScene().PlaceCharacterAtObject(character, object, direction);
         break;
     }
@@ -381,7 +385,7 @@ bool TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const
         break;
     }
     case SET_SCENE_CHANGE_FADE:
-        game.SetInt(kGameFadeKind, integerA, kWriteIfChanged);
+        game.SetInt(kGameSceneChangeEffect, integerA, kWriteIfChanged);
         game.SetInt(kGameFadeDuration, integerB, kWriteIfChanged);
         break;
     case SET_LIGHT_MAP:
@@ -402,7 +406,7 @@ bool TGAction::RunSceneCommand(const TOrvaneObject& part, int32_t command, const
         if (const TOrvaneObject object = LinkOfTable(part, kPartLinkA, eObjects);
             !object.IsNull() && g_gameControl != nullptr) {
             const TSize& view = g_gameControl->GetScene().GetViewSize();
-            const TPoint at = object.GetPoint(kObjectPosition);
+            const TPoint at = object.GetPoint(kObjectStandPosition);
             game.SetPoint(kGameScrollTarget,
                           TPoint{Saturated(static_cast<int64_t>(at.x) - (view.width >> 1)),
                                  Saturated(static_cast<int64_t>(at.y) - (view.height >> 1))},

@@ -13,8 +13,8 @@
 #include <queue>
 #include <unordered_map>
 
-#include "control/GameFields.h"
 #include "data/DataGroup.h"
+#include "data/FieldsScenes.h"
 #include "data/Link.h"
 #include "data/Orvane.h"
 #include "data/ValueSlot.h"
@@ -24,9 +24,6 @@ TPoint g_pathTarget;
 
 namespace {
 
-constexpr int32_t kWaySystemPolygons = 638;
-constexpr int32_t kWaySystemPoints = 639;
-constexpr int32_t kPointLinks = 147;
 constexpr int64_t kUnreachable = std::numeric_limits<int64_t>::max();
 
 uint64_t NodeKey(const TObjectLink& link)
@@ -195,7 +192,7 @@ void TWalkSystem::BuildGraph(TGraph& graph) const
         std::vector<int32_t> links;
         if (record.GetDataGroup() != nullptr) {
             const TLinkList& stored = LinkListValue(static_cast<const uint8_t*>(
-                record.GetDataGroup()->GetValue(kPointLinks, eValueLinkList)));
+                record.GetDataGroup()->GetValue(kPointNeighbours, eValueLinkList)));
             links.reserve(stored.size());
             for (const TLink& link : stored) {
                 const auto [it, added] =

@@ -1,4 +1,5 @@
 #include "graphics/Font.h"
+#include "data/FieldsTexts.h"
 #include "data/ValueTypes.h"
 #include "graphics/GraphicsInterface.h"
 
@@ -64,7 +65,7 @@ bool ParseKerningValue(const wxString& text, int32_t& value)
 
 TCFont::TCFont(const TOrvaneObject& record) : TOrvaneObject(record)
 {
-    m_picture.Assign(GetSprite(kFieldPicture));
+    m_picture.Assign(GetSprite(kFontSprite));
     BuildGlyphs();
     BuildGlyphIndex();
     ReadKerning();
@@ -76,8 +77,8 @@ TCFont::~TCFont() = default;
 void TCFont::BuildGlyphs()
 {
     TRectList rectangles;
-    GetRectList(kFieldRectangles, rectangles);
-    const wxString& alphabet = GetString(kFieldAlphabet);
+    GetRectList(kFontGlyphs, rectangles);
+    const wxString& alphabet = GetString(kFontAlphabet);
     const size_t count = std::min(alphabet.length(), rectangles.size());
     m_glyphs.reserve(count + 1);
     const wchar_t* characters = alphabet.wx_str();
@@ -99,7 +100,7 @@ void TCFont::BuildGlyphs()
         m_glyphHeight = rectangles[0].height;
     }
     // A space in the alphabet comes first and is the one found.
-    m_glyphs.push_back({kSpace, TRect{}, GetInt(kFieldSpaceWidth)});
+    m_glyphs.push_back({kSpace, TRect{}, GetInt(kFontSpaceWidth)});
 }
 
 void TCFont::BuildGlyphIndex()
@@ -125,7 +126,7 @@ void TCFont::BuildGlyphIndex()
 
 void TCFont::ReadKerning()
 {
-    const wxString& text = GetString(kFieldKerning);
+    const wxString& text = GetString(kFontKerning);
     if (text.empty()) {
         return;
     }
@@ -225,12 +226,12 @@ int32_t TCFont::LookUpKerning(char32_t current, char32_t previous, int32_t spaci
 
 int32_t TCFont::GetKerning(char32_t current, char32_t previous) const
 {
-    return Kerning(current, previous, GetInt(kFieldSpacing));
+    return Kerning(current, previous, GetInt(kFontSpacing));
 }
 
 int32_t TCFont::GetLineHeight() const
 {
-    return ClampToInt32(int64_t{GetInt(kFieldLineSpacing)} + m_glyphHeight);
+    return ClampToInt32(int64_t{GetInt(kFontLineSpacing)} + m_glyphHeight);
 }
 
 int32_t TCFont::AlignX(int32_t alignment, int32_t x, int32_t w, int32_t b)
@@ -272,9 +273,9 @@ void TCFont::Measure(const wxString& text, TSize& size) const
 {
     const wchar_t* chars = text.wx_str();
     const size_t length = text.length();
-    const int32_t spacing = GetInt(kFieldSpacing);
+    const int32_t spacing = GetInt(kFontSpacing);
     const int64_t* steps = DirectSteps(spacing);
-    const int64_t lineStep = int64_t{GetInt(kFieldLineSpacing)} + m_glyphHeight;
+    const int64_t lineStep = int64_t{GetInt(kFontLineSpacing)} + m_glyphHeight;
     int64_t height = m_glyphHeight;
     int64_t widest = std::numeric_limits<int64_t>::min();
     int64_t pen = 0;
@@ -308,7 +309,7 @@ void TCFont::Measure(const wxString& text, TSize& size) const
 
 void TCFont::MeasureLines(const TStringList& lines, TSize& size) const
 {
-    const int32_t lineSpacing = GetInt(kFieldLineSpacing);
+    const int32_t lineSpacing = GetInt(kFontLineSpacing);
     int64_t widest = 0;
     int64_t height = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -354,7 +355,7 @@ void TCFont::Wrap(const wxString& text, TStringList& lines, int32_t width) const
 size_t TCFont::WrapInto(const wchar_t* chars, size_t length, TStringList& lines, size_t count,
                         int32_t width) const
 {
-    const int32_t spacing = GetInt(kFieldSpacing);
+    const int32_t spacing = GetInt(kFontSpacing);
     const int64_t* steps = DirectSteps(spacing);
     // Width -1 means no width: a limit the pen never reaches.
     const int64_t limit = width != -1 ? width : std::numeric_limits<int64_t>::max();
@@ -411,7 +412,7 @@ size_t TCFont::WrapInto(const wchar_t* chars, size_t length, TStringList& lines,
 
 void TCFont::WrapByFontSetting(const wxString& text, TStringList& lines) const
 {
-    Wrap(text, lines, GetBool(kFieldAutoLineBreak) ? GetInt(kFieldLineBreakWidth) : -1);
+    Wrap(text, lines, GetBool(kFontAutoLineBreak) ? GetInt(kFontLineBreakWidth) : -1);
 }
 
 void TCFont::DrawRun(const wchar_t* chars, size_t begin, size_t end, int64_t x, int64_t y,
@@ -439,8 +440,8 @@ void TCFont::DrawText(const wxString& text, int32_t alignment, const TPoint& pos
 {
     const wchar_t* chars = text.wx_str();
     const size_t length = text.length();
-    const int32_t spacing = GetInt(kFieldSpacing);
-    const int64_t lineStep = int64_t{GetInt(kFieldLineSpacing)} + m_glyphHeight;
+    const int32_t spacing = GetInt(kFontSpacing);
+    const int64_t lineStep = int64_t{GetInt(kFontLineSpacing)} + m_glyphHeight;
 
     // The lines as Measure separates them, with their widths.
     struct TLine
@@ -484,8 +485,8 @@ void TCFont::DrawText(const wxString& text, int32_t alignment, const TPoint& pos
 void TCFont::DrawLines(const TStringList& lines, const TIntList& widths, int32_t alignment,
                        const TPoint& position, float alpha)
 {
-    const int32_t spacing = GetInt(kFieldSpacing);
-    const int64_t lineStep = int64_t{GetInt(kFieldLineSpacing)} + m_glyphHeight;
+    const int32_t spacing = GetInt(kFontSpacing);
+    const int64_t lineStep = int64_t{GetInt(kFontLineSpacing)} + m_glyphHeight;
     // A caller that gives fewer widths than lines gets the missing ones measured rather than
     // read from past the end of its list.
     TIntList lineWidths(widths.begin(), widths.begin() + std::min(widths.size(), lines.size()));

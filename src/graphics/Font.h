@@ -30,17 +30,6 @@ struct TFontGlyph
 class TCFont : public TOrvaneObject
 {
 public:
-    // The Fonts fields the font reads.
-    static constexpr int32_t kFieldRectangles = 143;
-    static constexpr int32_t kFieldPicture = 248;
-    static constexpr int32_t kFieldAlphabet = 249;
-    static constexpr int32_t kFieldSpacing = 250;
-    static constexpr int32_t kFieldLineSpacing = 540;
-    static constexpr int32_t kFieldSpaceWidth = 623;
-    static constexpr int32_t kFieldAutoLineBreak = 634;
-    static constexpr int32_t kFieldLineBreakWidth = 635;
-    static constexpr int32_t kFieldKerning = 703;
-
     // Builds the font from the record: the picture's sprite, one glyph per alphabet character
     // that has a rectangle, then the space glyph, and the kerning pairs. Mismatched counts, a
     // font without rectangles and malformed kerning are logged; the font stays usable.

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <wx/log.h>
 
+#include "data/FieldsCharacters.h"
 #include "graphics/ModelAnimation.h"
 #include "graphics/ModelAnimator.h"
 #include "graphics/ModelGL.h"
@@ -16,24 +17,6 @@
 #include "platform/StartupSteps.h"
 
 namespace {
-
-// Outfit fields of the 3D model.
-constexpr int32_t kFieldModelPath = 708;
-constexpr int32_t kFieldTargetHeight = 710;
-constexpr int32_t kFieldElevation = 711;
-constexpr int32_t kFieldLightX = 713;
-constexpr int32_t kFieldLightY = 714;
-constexpr int32_t kFieldLightZ = 715;
-constexpr int32_t kFieldDiffuse = 716;
-constexpr int32_t kFieldScale = 718;
-constexpr int32_t kFieldShadow = 719;
-constexpr int32_t kFieldShadowTranslucency = 720;
-constexpr int32_t kFieldToon = 721;
-constexpr int32_t kFieldToonLevels = 722;
-constexpr int32_t kFieldContour = 723;
-constexpr int32_t kFieldContourColour = 724;
-constexpr int32_t kFieldContourWidth = 725;
-constexpr int32_t kFieldAmbient = 729;
 
 // The shadow quad's texture coordinates and its two triangles.
 constexpr float kShadowTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
@@ -86,13 +69,13 @@ PFNGLVERTEXATTRIBIPOINTERPROC IntegerAttributePointer()
 
 TModel3D::TModel3D(const TOrvaneObject& outfit)
     : m_outfit(outfit),
-      m_light(outfit.GetFloat(kFieldLightX), outfit.GetFloat(kFieldLightY),
-              outfit.GetFloat(kFieldLightZ), ColourOf(outfit.GetInt(kFieldAmbient)),
-              ColourOf(outfit.GetInt(kFieldDiffuse))),
-      m_camera(0.0f, static_cast<float>(outfit.GetInt(kFieldElevation)))
+      m_light(outfit.GetFloat(kOutfitLightX), outfit.GetFloat(kOutfitLightY),
+              outfit.GetFloat(kOutfitLightZ), ColourOf(outfit.GetInt(kOutfitLightAmbient)),
+              ColourOf(outfit.GetInt(kOutfitLightDiffuse))),
+      m_camera(0.0f, static_cast<float>(outfit.GetInt(kOutfitCameraElevation)))
 {
-    m_path = m_outfit.GetPath(kFieldModelPath).GetFullPath();
-    m_scale = static_cast<float>(m_outfit.GetInt(kFieldScale)) / 100.0f;
+    m_path = m_outfit.GetPath(kOutfitModelPath).GetFullPath();
+    m_scale = static_cast<float>(m_outfit.GetInt(kOutfitModelScale)) / 100.0f;
     m_picture = std::make_unique<TPictureIO>();
     m_targetTexture = m_picture->CreateRenderTarget(kTargetSide, kTargetSide, false);
     ReadSettings();
@@ -111,17 +94,17 @@ TModel3D::~TModel3D()
 
 void TModel3D::ReadSettings()
 {
-    m_light.SetPosition(m_outfit.GetFloat(kFieldLightX), m_outfit.GetFloat(kFieldLightY),
-                        m_outfit.GetFloat(kFieldLightZ));
-    m_light.SetDiffuse(ColourOf(m_outfit.GetInt(kFieldDiffuse)));
-    m_light.SetAmbient(ColourOf(m_outfit.GetInt(kFieldAmbient)));
-    m_shadow = m_outfit.GetBool(kFieldShadow);
-    m_shadowTranslucency = static_cast<float>(m_outfit.GetInt(kFieldShadowTranslucency)) / 100.0f;
-    m_toon = m_outfit.GetBool(kFieldToon);
-    BuildToonRamp(m_outfit.GetInt(kFieldToonLevels));
-    m_contour = m_outfit.GetBool(kFieldContour);
-    m_contourColour = ColourOf(m_outfit.GetInt(kFieldContourColour));
-    m_contourWidth = static_cast<float>(m_outfit.GetInt(kFieldContourWidth)) / 10.0f;
+    m_light.SetPosition(m_outfit.GetFloat(kOutfitLightX), m_outfit.GetFloat(kOutfitLightY),
+                        m_outfit.GetFloat(kOutfitLightZ));
+    m_light.SetDiffuse(ColourOf(m_outfit.GetInt(kOutfitLightDiffuse)));
+    m_light.SetAmbient(ColourOf(m_outfit.GetInt(kOutfitLightAmbient)));
+    m_shadow = m_outfit.GetBool(kOutfitShadowOn);
+    m_shadowTranslucency = static_cast<float>(m_outfit.GetInt(kOutfitShadowTranslucency)) / 100.0f;
+    m_toon = m_outfit.GetBool(kOutfitToonOn);
+    BuildToonRamp(m_outfit.GetInt(kOutfitToonLevels));
+    m_contour = m_outfit.GetBool(kOutfitContourOn);
+    m_contourColour = ColourOf(m_outfit.GetInt(kOutfitContourColour));
+    m_contourWidth = static_cast<float>(m_outfit.GetInt(kOutfitContourWidth)) / 10.0f;
 }
 
 void TModel3D::DeleteGLObjects()
@@ -359,7 +342,7 @@ void TModel3D::SetDirection(float direction)
     const aiVector3D& low = m_bounds.minimum;
     const aiVector3D& high = m_bounds.maximum;
     m_angle = direction + 90.0f;
-    m_scale = static_cast<float>(m_outfit.GetInt(kFieldScale)) / 100.0f;
+    m_scale = static_cast<float>(m_outfit.GetInt(kOutfitModelScale)) / 100.0f;
     const float ex = std::sqrt(high.x * high.x + low.x * low.x);
     const float ey = std::sqrt(high.y * high.y + low.y * low.y);
     const float ez = std::sqrt(high.z * high.z + low.z * low.z);
@@ -377,9 +360,10 @@ void TModel3D::SetDirection(float direction)
     const float h = std::min(ex, ez) / (2.0f * m_scale);
     m_shadowQuad = {-h, 0.0f, -h, 1.0f, h, 0.0f, -h, 1.0f, h, 0.0f, h, 1.0f, -h, 0.0f, h, 1.0f};
 
-    m_camera.SetTargetHeight(-(static_cast<float>(m_outfit.GetInt(kFieldTargetHeight)) / 100.0f) *
-                             ey * m_scale / 2.0f);
-    m_camera.SetElevation(static_cast<float>(m_outfit.GetInt(kFieldElevation)));
+    m_camera.SetTargetHeight(
+        -(static_cast<float>(m_outfit.GetInt(kOutfitCameraTargetHeight)) / 100.0f) * ey * m_scale /
+        2.0f);
+    m_camera.SetElevation(static_cast<float>(m_outfit.GetInt(kOutfitCameraElevation)));
     m_camera.UpdateOrbit();
     // The bounds are also needed when the first direction leaves the camera where it was made.
     const bool changed = m_camera.ConsumeChanged();

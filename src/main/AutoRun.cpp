@@ -13,7 +13,6 @@
 #include <wx/tokenzr.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/Savegame.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
@@ -26,6 +25,7 @@
 #include "media/SoundInterface.h"
 #include "script/LuaCall.h"
 #ifdef ORV_AUTORUN_STATE_LISTING
+#include "data/FieldsGame.h"
 #include "support/GameStateListing.h"
 #endif
 

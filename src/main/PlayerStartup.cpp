@@ -10,9 +10,9 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "control/GameFields.h"
 #include "control/HGameControl.h"
 #include "control/Savegame.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Stopwatch.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/FieldsAnimations.h"
 #include "data/Orvane.h"
 #include "data/TableIds.h"
 #include "storage/XMLNames.h"

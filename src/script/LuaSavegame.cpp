@@ -8,6 +8,7 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "data/FieldsScripts.h"
 #include "data/Orvane.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

@@ -13,13 +13,6 @@
 
 class TOrvane;
 
-// The ScriptVariables fields.
-inline constexpr int32_t kScriptVariableKeyType = 694;
-inline constexpr int32_t kScriptVariableValueType = 695;
-inline constexpr int32_t kScriptVariableText = 696;
-inline constexpr int32_t kScriptVariableIsGlobal = 697;
-inline constexpr int32_t kScriptVariableEntries = 698;
-
 // Tables nested deeper than this are stored without their contents.
 inline constexpr int kMaxSavedLuaLevels = 9;
 

@@ -8,9 +8,9 @@
 #include <wx/log.h>
 
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/TGText.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "game/Action.h"

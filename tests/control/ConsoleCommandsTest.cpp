@@ -8,7 +8,9 @@
 #include <wx/log.h>
 
 #include "ConsoleFixture.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsObjects.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/TraceFlags.h"
@@ -32,11 +34,11 @@ protected:
         Outfit(*m_keeper).SetName("Coat");
         Outfit(*m_rover).SetName("Fur");
         m_boat = NewObject(m_beach, "Boat");
-        m_boat.SetPoint(kObjectPosition, TPoint{120, 300}, kWriteSilently);
+        m_boat.SetPoint(kObjectStandPosition, TPoint{120, 300}, kWriteSilently);
         NewObjectAnimation(m_boat, "Wave");
         m_door = NewObject(m_beach, "Door");
         m_rock = NewObject(m_cliff, "Rock");
-        m_rock.SetPoint(kObjectPosition, TPoint{40, 50}, kWriteSilently);
+        m_rock.SetPoint(kObjectStandPosition, TPoint{40, 50}, kWriteSilently);
         m_menu = NewScene("Menu", true);
         m_start = NewObject(m_menu, "Start");
         NewScene("Hall");

@@ -1,7 +1,9 @@
 #include "ConsoleFixture.h"
 
 #include "FontFixtures.h"
-#include "control/GameFields.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
@@ -12,11 +14,11 @@ TConsoleFixture::TConsoleFixture()
     const TFontDescription description = MakeSheetFontDescription();
     Project().CreateObject(m_font, eFonts, TOrvaneObject(), -1);
     m_font.SetName("Sheet");
-    m_font.SetString(TCFont::kFieldAlphabet, description.alphabet, kWriteAlways);
-    m_font.SetRectList(TCFont::kFieldRectangles, description.rectangles, kWriteAlways);
-    m_font.SetInt(TCFont::kFieldSpacing, description.spacing, kWriteAlways);
-    m_font.SetInt(TCFont::kFieldLineSpacing, description.lineSpacing, kWriteAlways);
-    m_font.SetInt(TCFont::kFieldSpaceWidth, description.spaceWidth, kWriteAlways);
+    m_font.SetString(kFontAlphabet, description.alphabet, kWriteAlways);
+    m_font.SetRectList(kFontGlyphs, description.rectangles, kWriteAlways);
+    m_font.SetInt(kFontSpacing, description.spacing, kWriteAlways);
+    m_font.SetInt(kFontLineSpacing, description.lineSpacing, kWriteAlways);
+    m_font.SetInt(kFontSpaceWidth, description.spaceWidth, kWriteAlways);
     TObjectVector records;
     ObjectVectorAppendCopy(records, m_font);
     Control().GetFontManager()->LoadFonts(records);

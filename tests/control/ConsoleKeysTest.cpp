@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ConsoleFixture.h"
-#include "control/GameFields.h"
+#include "data/FieldsGame.h"
 #include "data/TableIds.h"
 #include "storage/ContainerRegistry.h"
 #include "support/TestFiles.h"

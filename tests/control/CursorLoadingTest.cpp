@@ -7,17 +7,15 @@
 #include "InterfaceFixture.h"
 #include "control/CursorControl.h"
 #include "control/LoadingControl.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 
 namespace {
-
-constexpr int32_t kGameCursors = 215;
-constexpr int32_t kCursorActive = 647;
-constexpr int32_t kCursorInactive = 648;
 
 class CursorTest : public TInterfaceFixture
 {
@@ -30,8 +28,10 @@ protected:
         TOrvaneObject cursor;
         m_holder.project->CreateObject(cursor, eCursors, Game(), kGameCursors);
         cursor.SetName(name);
-        SetFrame(cursor.GetLink(kCursorActive), std::string(name) + "-on.png", activeWidth);
-        SetFrame(cursor.GetLink(kCursorInactive), std::string(name) + "-off.png", inactiveWidth);
+        SetFrame(cursor.GetLink(kCursorActiveAnimation), std::string(name) + "-on.png",
+                 activeWidth);
+        SetFrame(cursor.GetLink(kCursorInactiveAnimation), std::string(name) + "-off.png",
+                 inactiveWidth);
         return cursor;
     }
 
@@ -82,14 +82,17 @@ TEST_F(CursorTest, SelectionByIdOrByCommandTakesTheFirstEntryAndRestartsIt)
     EXPECT_EQ(m_cursor.GetCurrentEntry()->cursorId, Id(pointer));
     EXPECT_TRUE(m_cursor.IsActive());
     ASSERT_NE(m_cursor.GetRunningAnimation(), nullptr);
-    EXPECT_TRUE(m_cursor.GetRunningAnimation()->GetData().Equals(pointer.GetLink(kCursorActive)));
+    EXPECT_TRUE(
+        m_cursor.GetRunningAnimation()->GetData().Equals(pointer.GetLink(kCursorActiveAnimation)));
 
     m_cursor.SetInactive();
     EXPECT_FALSE(m_cursor.IsActive());
-    EXPECT_TRUE(m_cursor.GetRunningAnimation()->GetData().Equals(pointer.GetLink(kCursorInactive)));
+    EXPECT_TRUE(m_cursor.GetRunningAnimation()->GetData().Equals(
+        pointer.GetLink(kCursorInactiveAnimation)));
     m_cursor.SelectCursorKeepState(88, false);
     EXPECT_EQ(m_cursor.GetCurrentEntry()->cursorId, Id(talk));
-    EXPECT_TRUE(m_cursor.GetRunningAnimation()->GetData().Equals(talk.GetLink(kCursorInactive)));
+    EXPECT_TRUE(
+        m_cursor.GetRunningAnimation()->GetData().Equals(talk.GetLink(kCursorInactiveAnimation)));
 
     // The current cursor selected again starts its animation anew.
     m_clock.Advance(250);
@@ -111,7 +114,7 @@ TEST_F(CursorTest, SelectionByIdOrByCommandTakesTheFirstEntryAndRestartsIt)
 TEST_F(CursorTest, ThePositionOfTheActionTextIsRightOfTheFrameLessItsOrigin)
 {
     const TOrvaneObject pointer = AddCursorRecord("Pointer", 10, 12);
-    TOrvaneObject active = pointer.GetLink(kCursorActive);
+    TOrvaneObject active = pointer.GetLink(kCursorActiveAnimation);
     active.SetPoint(kAnimationOrigin, TPoint{4, 2}, kWriteSilently);
     m_cursor.AddCursor(pointer);
     m_cursor.SetPosition(TPoint{100, 50});

@@ -8,37 +8,22 @@
 #include "SceneFixture.h"
 #include "TextsFixture.h"
 #include "control/DialogChooser.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/Sprite.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kCharacterHoverFont = 457;
-constexpr int32_t kCharacterDialogFont = 581;
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kCharacterUpHovered = 459;
-constexpr int32_t kCharacterDownHovered = 461;
-constexpr int32_t kCharacterLineSpacing = 464;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kPartAvailable = 317;
-constexpr int32_t kPartCondition = 204;
-constexpr int32_t kPartNegate = 614;
-constexpr int32_t kPartLine = 205;
-constexpr int32_t kPartOtherLine = 465;
-constexpr int32_t kPartSaysOther = 466;
-constexpr int32_t kPartAnswer = 286;
-constexpr int32_t kPartReturn = 287;
-constexpr int32_t kPartUsedUp = 288;
-constexpr int32_t kPartNextDialog = 289;
-constexpr int32_t kPartAction = 206;
 
 class DialogChooserTest : public TTextsFixture
 {
@@ -82,11 +67,11 @@ protected:
         TOrvaneObject part;
         Project().CreateObject(part, eDialogParts, dialog, kDialogParts);
         part.SetName(name);
-        Word(part.GetLink(kPartLine), line);
-        Word(part.GetLink(kPartAnswer), "");
-        part.SetInt(kPartReturn, returnMode, kWriteSilently);
+        Word(part.GetLink(kDialogPartLine), line);
+        Word(part.GetLink(kDialogPartAnswer), "");
+        part.SetInt(kDialogPartReturn, returnMode, kWriteSilently);
         // A savegame field: a project read from its file starts it so.
-        part.SetBool(kPartAvailable, true, kWriteSilently);
+        part.SetBool(kDialogPartAvailable, true, kWriteSilently);
         return part;
     }
 
@@ -148,15 +133,15 @@ TEST_F(DialogChooserTest, LinesAreTheShownPartsCutBeforeThePauseAndWrapped)
 {
     TOrvaneObject condition;
     Project().CreateObject(condition, eConditions, m_beach, kSceneConditions);
-    condition.SetBool(kConditionIsValue, true, kWriteSilently);
+    condition.SetBool(kConditionIsPlain, true, kWriteSilently);
     condition.SetBool(kConditionValue, false, kWriteSilently);
     NewPart(m_dialog, "Break", "ab<br/>cd");
     NewPart(m_dialog, "Pause", "a<p>b<p2s>c");
-    NewPart(m_dialog, "Gone", "d").SetBool(kPartAvailable, false, kWriteSilently);
-    NewPart(m_dialog, "False", "d").SetLink(kPartCondition, condition, false);
+    NewPart(m_dialog, "Gone", "d").SetBool(kDialogPartAvailable, false, kWriteSilently);
+    NewPart(m_dialog, "False", "d").SetLink(kDialogPartCondition, condition, false);
     TOrvaneObject negated = NewPart(m_dialog, "Negated", "b");
-    negated.SetLink(kPartCondition, condition, false);
-    negated.SetBool(kPartNegate, true, kWriteSilently);
+    negated.SetLink(kDialogPartCondition, condition, false);
+    negated.SetBool(kDialogPartNegateCondition, true, kWriteSilently);
     NewPart(m_dialog, "Long", "W W W");
     Control().StartDialog(m_dialog);
     EXPECT_TRUE(Game().GetLink(kGameOpenDialog).Equals(m_dialog));
@@ -176,7 +161,7 @@ TEST_F(DialogChooserTest, LinesAreTheShownPartsCutBeforeThePauseAndWrapped)
 TEST_F(DialogChooserTest, EachLineHoldsAHandleOnItsPartAcrossOpenings)
 {
     TOrvaneObject first = NewPart(m_dialog, "First", "a");
-    NewPart(m_dialog, "Hidden", "b").SetBool(kPartAvailable, false, kWriteSilently);
+    NewPart(m_dialog, "Hidden", "b").SetBool(kDialogPartAvailable, false, kWriteSilently);
     TOrvaneObject last = NewPart(m_dialog, "Last", "c");
     last.SetSortIndex(-1);
     const auto partNames = [this]() {
@@ -274,21 +259,21 @@ TEST_F(DialogChooserTest, OnlyLinesWhollyInsideTheAreaAreHoveredUntilScrolledIn)
 TEST_F(DialogChooserTest, AChosenLineSaysItThenTheAnswerThenContinues)
 {
     TOrvaneObject who = NewPart(m_dialog, "Who", "a");
-    Word(who.GetLink(kPartAnswer), "b");
-    who.GetLink(kPartLine).SetName("Who line");
-    who.GetLink(kPartAnswer).SetName("Who answer");
-    who.SetBool(kPartUsedUp, true, kWriteSilently);
+    Word(who.GetLink(kDialogPartAnswer), "b");
+    who.GetLink(kDialogPartLine).SetName("Who line");
+    who.GetLink(kDialogPartAnswer).SetName("Who answer");
+    who.SetBool(kDialogPartOnce, true, kWriteSilently);
     TOrvaneObject deeper = NewPart(m_dialog, "Deeper", "b");
-    TOrvaneObject nested = NewDialog(deeper, kPartNextDialog, "Nested");
-    deeper.GetLink(kPartLine).SetName("Deeper line");
-    deeper.GetLink(kPartAnswer).SetName("Deeper answer");
+    TOrvaneObject nested = NewDialog(deeper, kDialogPartNextDialog, "Nested");
+    deeper.GetLink(kDialogPartLine).SetName("Deeper line");
+    deeper.GetLink(kDialogPartAnswer).SetName("Deeper answer");
     TOrvaneObject back = NewPart(nested, "Back", "c", 1);
-    back.GetLink(kPartLine).SetName("Back line");
-    back.GetLink(kPartAnswer).SetName("Back answer");
+    back.GetLink(kDialogPartLine).SetName("Back line");
+    back.GetLink(kDialogPartAnswer).SetName("Back answer");
     TOrvaneObject other = NewPart(nested, "Other", "d", 2);
-    other.SetBool(kPartSaysOther, true, kWriteSilently);
-    other.GetLink(kPartOtherLine).SetName("Other said");
-    other.GetLink(kPartAnswer).SetName("Other answer");
+    other.SetBool(kDialogPartSaysOther, true, kWriteSilently);
+    other.GetLink(kDialogPartOtherLine).SetName("Other said");
+    other.GetLink(kDialogPartAnswer).SetName("Other answer");
 
     Control().StartDialog(m_dialog);
     Choose(0);
@@ -318,7 +303,7 @@ TEST_F(DialogChooserTest, AnActionThatStartsWithThePartGetsNothingAdded)
 {
     const TOrvaneObject part = NewPart(m_dialog, "Built", "a");
     TOrvaneObject action;
-    Project().CreateObject(action, eActions, part, kPartAction);
+    Project().CreateObject(action, eActions, part, kDialogPartAction);
     action.SetName("Own action");
     TOrvaneObject first;
     Project().CreateObject(first, eActionParts, action, kActionParts);

@@ -10,8 +10,12 @@
 #include <wx/filename.h>
 
 #include "RecordingGameControl.h"
-#include "control/GameFields.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsScripts.h"
 #include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
@@ -21,7 +25,6 @@
 #include "platform/ExecutablePath.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/XMLStringWriter.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TestFiles.h"
@@ -356,7 +359,7 @@ TEST_F(GameControlTest, KeyActionsAreSkippableByTheirFirstMatchingPart)
     for (const TCase& c : cases) {
         TOrvaneObject action;
         m_holder.project->CreateObject(action, eActions, game, kGameKeyActions);
-        action.SetInt(kActionKeyCode, key++, kWriteSilently);
+        action.SetInt(kActionExecutionType, key++, kWriteSilently);
         for (const TPart& p : c.parts) {
             TOrvaneObject part;
             m_holder.project->CreateObject(part, eActionParts, action, kActionParts);
@@ -373,7 +376,7 @@ TEST_F(GameControlTest, KeyActionsAreSkippableByTheirFirstMatchingPart)
         const TKeyAction& action = actions[first + i];
         EXPECT_EQ(action.keyCode, static_cast<int32_t>(65 + i)) << i;
         EXPECT_EQ(action.skip, cases[i].skip) << i;
-        EXPECT_EQ(action.action.GetInt(kActionKeyCode), action.keyCode) << i;
+        EXPECT_EQ(action.action.GetInt(kActionExecutionType), action.keyCode) << i;
     }
 }
 

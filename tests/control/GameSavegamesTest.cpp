@@ -14,12 +14,18 @@
 
 #include "SceneFixture.h"
 #include "TextsFixture.h"
-#include "control/GameFields.h"
 #include "control/Savegame.h"
 #include "control/ScrollStep.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
-#include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 #include "script/LuaHost.h"
 #include "script/Scripting.h"
@@ -33,8 +39,6 @@ constexpr int32_t kSavePart = 1;
 // The operators of a value part that adds its number and of a value test for at least it.
 constexpr int32_t kAdd = 1;
 constexpr int32_t kAtLeast = 4;
-// The part field of the Lua code a part runs.
-constexpr int32_t kPartLuaText = 654;
 
 class GameSavegamesTest : public TTextsFixture
 {
@@ -211,7 +215,7 @@ TEST_F(GameSavegamesTest, ALoadLeavesTheSceneShownBeforeItsStateIsRestored)
         const TOrvaneObject ends = NewAction(scene, "Leave", eAtEndOfScene);
         AddPart(ends, SET_VALUE, kAdd, 1, departures);
         AddPart(ends, RUN_LUA_CODE)
-            .SetString(kPartLuaText, wxString::Format("print('Left %s')", left.scene),
+            .SetString(kPartString, wxString::Format("print('Left %s')", left.scene),
                        kWriteSilently);
         Change(scene, false);
         Frame();
@@ -288,7 +292,7 @@ TEST_F(GameSavegamesTest, ASceneChangeThatTheSceneLeftForALoadAsksForIsDropped)
     Control().SaveGame(kBookmark);
     const TOrvaneObject lighthouse = NewScene("Lighthouse");
     AddPart(NewAction(lighthouse, "Leave", eAtEndOfScene), RUN_LUA_CODE)
-        .SetString(kPartLuaText, "game:setValue(469, getObject('Scenes[Cliff]'))", kWriteSilently);
+        .SetString(kPartString, "game:setValue(469, getObject('Scenes[Cliff]'))", kWriteSilently);
     Change(lighthouse, false);
     Change(m_beach, false);
     EXPECT_TRUE(Scene().Equals(m_cliff));

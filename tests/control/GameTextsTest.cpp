@@ -2,13 +2,14 @@
 // replacing, refusing, removing, pruning and reattaching, the per-frame update and skipping,
 // menus, and the change of the current character.
 #include "TextsFixture.h"
-#include "control/GameFields.h"
 #include "control/SceneObject.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
 #include "data/Table.h"
-#include "game/AnimationFields.h"
 #include "game/RunningAnimations.h"
 #include "script/LuaHost.h"
 
@@ -181,7 +182,7 @@ TEST_F(GameTextsTest, AStopHandlerThatChangesTheSceneWithAFadeRunsOnceAndTheText
         for (const bool background : {true, false}) {
             SCOPED_TRACE(testing::Message()
                          << "fade kind " << kind << ", background " << background);
-            Game().SetInt(kGameFadeKind, kind, kWriteSilently);
+            Game().SetInt(kGameSceneChangeEffect, kind, kWriteSilently);
             if (background) {
                 ShowBackground("ab", keeper);
             } else {
@@ -230,7 +231,7 @@ TEST_F(GameTextsTest, ATextShownWhileAnotherIsMadeReplacesItAndNeitherIsLost)
     DefineNextSceneStopHandler("");
     for (const int32_t kind : {eFadeIn, eFadeOut, eFadeInAndOut}) {
         SCOPED_TRACE(testing::Message() << "fade kind " << kind);
-        Game().SetInt(kGameFadeKind, kind, kWriteSilently);
+        Game().SetInt(kGameSceneChangeEffect, kind, kWriteSilently);
 
         // A blocking text shown while a blocking text is made.
         show = [this, rover] { ShowBlocking("cd<p>", rover); };

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "game/Action.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
-
-namespace {
-
-constexpr int32_t kEntryLanguage = 258;
-
-} // namespace
 
 bool TFieldListener::Saw(int32_t fieldId) const
 {
@@ -105,9 +104,9 @@ TOrvaneObject TInteractionFixture::AddCommand(const char* name, int32_t kind)
         m_holder.project->CreateObject(label, eTexts, command, kButtonNameText);
     }
     SetWording(label, name, name);
-    TOrvaneObject connector = command.GetLink(kButtonConnector);
+    TOrvaneObject connector = command.GetLink(kButtonConnectorText);
     if (connector.IsNull()) {
-        m_holder.project->CreateObject(connector, eTexts, command, kButtonConnector);
+        m_holder.project->CreateObject(connector, eTexts, command, kButtonConnectorText);
     }
     return command;
 }
@@ -136,7 +135,7 @@ TOrvaneObject TInteractionFixture::AddKeyAction(const char* name, int32_t key, b
     TOrvaneObject action;
     m_holder.project->CreateObject(action, eActions, Game(), kGameKeyActions);
     action.SetName(name);
-    action.SetInt(kActionKeyCode, key, kWriteSilently);
+    action.SetInt(kActionExecutionType, key, kWriteSilently);
     if (skip) {
         TOrvaneObject part;
         m_holder.project->CreateObject(part, eActionParts, action, kActionParts);

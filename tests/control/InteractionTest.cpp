@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "InteractionFixture.h"
-#include "control/GameFields.h"
 #include "control/InterfaceItem.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         // A group that holds Push.
         TOrvaneObject group = AddCommand("Handle");
         group.SetInt(kButtonType, eButtonCommandGroup, kWriteSilently);
-        group.SetLink(kButtonGroupMembers, m_commands["Push"], false);
+        group.SetLink(kButtonGroupedCommands, m_commands["Push"], false);
         m_commands["Handle"] = group;
         m_menu = AddScene("Options", true);
     }
@@ -489,7 +490,7 @@ TEST_F(InteractionTest, ActionTextJoinsCommandItemConnectorAndObjectInEachLangua
     SetWording(barrel.GetLink(kObjectNameText), "barrel", "Fass");
     TOrvaneObject combine = m_commands["Combine"];
     SetWording(combine.GetLink(kButtonNameText), "Use", "Benutze");
-    SetWording(combine.GetLink(kButtonConnector), "with", "mit");
+    SetWording(combine.GetLink(kButtonConnectorText), "with", "mit");
     Show(m_pier);
     Interaction().SetObjectUnderCursor(Runtime(crate));
     SelectCommand(combine);
@@ -525,7 +526,7 @@ TEST_F(InteractionTest, ActionTextJoinsCommandItemConnectorAndObjectInEachLangua
         SelectCommand(test.unnamedCommand ? m_commands["Give"] : combine);
         if (test.unnamedCommand) {
             SetWording(m_commands["Give"].GetLink(kButtonNameText), "", "");
-            SetWording(m_commands["Give"].GetLink(kButtonConnector), "with", "mit");
+            SetWording(m_commands["Give"].GetLink(kButtonConnectorText), "with", "mit");
         }
         if (test.savedBarrel) {
             Interaction().SetObjectUnderCursor(Runtime(barrel));

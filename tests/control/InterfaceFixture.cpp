@@ -1,17 +1,11 @@
 #include "InterfaceFixture.h"
 
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "data/Sprite.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "support/FieldIds.h"
-
-namespace {
-
-constexpr int32_t kInterfaceBackground = 238;
-constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kButtonPolygons = 454;
-
-} // namespace
 
 TInterfaceFixture::TInterfaceFixture()
 {

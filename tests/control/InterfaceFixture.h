@@ -10,7 +10,7 @@
 
 #include "SceneFixture.h"
 #include "control/Interface.h"
-#include "support/FieldIds.h"
+#include "data/FieldsInterfaces.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 

@@ -4,12 +4,14 @@
 // waits until the walk is over, so that the walk never goes on over deleted items or a refilled
 // list, and then the interfaces show what the handler left.
 #include "TextsFixture.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/TTButton.h"
-#include "game/AnimationFields.h"
 #include "script/LuaHost.h"
-#include "support/FieldIds.h"
 
 #include <functional>
 #include <initializer_list>
@@ -17,9 +19,6 @@
 #include <string>
 
 namespace {
-
-// The button field of the polygon that the button covers.
-constexpr int32_t kHandlerSlotPolygon = 454;
 
 class InterfaceHandlersTest;
 
@@ -57,7 +56,7 @@ public:
         for (const char* name : {"Key", "Map", "Coin", "Gem"}) {
             TOrvaneObject item = NewObject(m_cliff, name);
             item.SetBool(kObjectIsItem, true, kWriteSilently);
-            item.SetLink(kObjectOwnAnimation,
+            item.SetLink(kObjectShownAnimation,
                          NewObjectAnimation(item, (std::string(name) + "Turn").c_str()), false);
         }
         m_ann = Stand("Ann", m_bag);
@@ -164,7 +163,7 @@ private:
         Project().CreateObject(slot, eButtons, interface, kInterfaceButtons);
         slot.SetName(std::string(name) + "Slot");
         slot.SetInt(kButtonType, eButtonPlaceholder, kWriteSilently);
-        slot.SetPointList(kHandlerSlotPolygon, TPointList{{0, 0}, {20, 0}, {20, 20}, {0, 20}},
+        slot.SetPointList(kButtonPolygons, TPointList{{0, 0}, {20, 0}, {20, 20}, {0, 20}},
                           kWriteSilently);
         return interface;
     }

@@ -4,20 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceFixture.h"
-#include "control/GameFields.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
 #include "data/TTButton.h"
 #include "data/TTCondition.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kInterfaceScrollStep = 138;
-constexpr int32_t kInterfacePlacementPosition = 302;
-constexpr int32_t kInterfacePlacementMode = 314;
-constexpr int32_t kInterfaceReservedSize = 324;
-constexpr int32_t kInterfaceCurrentPosition = 688;
-constexpr int32_t kButtonCondition = 543;
-constexpr int32_t kButtonNegate = 544;
 
 class InterfaceTest : public TInterfaceFixture
 {
@@ -31,7 +24,7 @@ protected:
         AddButton(m_record, "Up", eButtonScrollUp, Square(0, 0, 20));
         m_slotA = AddButton(m_record, "A", eButtonPlaceholder, Square(30, 0, 20));
         TOrvaneObject hidden = AddButton(m_record, "Hidden", eButtonPlaceholder, Square(60, 0, 20));
-        hidden.SetBool(kButtonNegate, true, kWriteSilently);
+        hidden.SetBool(kButtonNegateCondition, true, kWriteSilently);
         m_slotB = AddButton(m_record, "B", eButtonPlaceholder, Square(90, 0, 20));
         m_slotC = AddButton(m_record, "C", eButtonPlaceholder, Square(120, 0, 20));
         AddButton(m_record, "Down", eButtonScrollDown, Square(150, 0, 20));
@@ -189,12 +182,12 @@ TEST_F(InterfaceTest, ButtonsShowByTheirConditionXorNegate)
     TOrvaneObject record = AddInterfaceRecord("Bar");
     TOrvaneObject plain = AddButton(record, "Plain", eButtonActionArea, Square(0, 0, 5));
     TOrvaneObject negated = AddButton(record, "Negated", eButtonActionArea, Square(0, 0, 5));
-    negated.SetBool(kButtonNegate, true, kWriteSilently);
+    negated.SetBool(kButtonNegateCondition, true, kWriteSilently);
     TOrvaneObject watched = AddButton(record, "Watched", eButtonActionArea, Square(0, 0, 5));
     watched.SetLink(kButtonCondition, both, false);
     TOrvaneObject inverted = AddButton(record, "Inverted", eButtonActionArea, Square(0, 0, 5));
     inverted.SetLink(kButtonCondition, leaf, false);
-    inverted.SetBool(kButtonNegate, true, kWriteSilently);
+    inverted.SetBool(kButtonNegateCondition, true, kWriteSilently);
     THInterface* interface = Build(record);
     const auto shown = [interface]() {
         std::vector<bool> flags;
@@ -283,7 +276,7 @@ TEST_F(InterfaceTest, ACommandHeldByAGroupBecomesItsInterfacesActiveCommand)
     TOrvaneObject look = AddButton(record, "Look", eButtonCommand, Square(0, 0, 10));
     TOrvaneObject group = AddButton(record, "Handle", eButtonCommandGroup, Square(20, 0, 10));
     TOrvaneObject push =
-        AddButton(group, "Push", eButtonCommandInGroup, Square(40, 0, 10), kButtonGroupMembers);
+        AddButton(group, "Push", eButtonCommandInGroup, Square(40, 0, 10), kButtonGroupedCommands);
     record.SetLink(kInterfaceButtons, push, false);
     ASSERT_TRUE(push.GetParent().Equals(group));
 

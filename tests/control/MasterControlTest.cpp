@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "RecordingGameControl.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
 #include "platform/TerminationRequest.h"
 #include "storage/ProjectFileReader.h"
-#include "support/FieldIds.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -111,8 +112,8 @@ TEST_F(MasterControlTest, FramePaintsInItsFixedOrderAndLeavesOutWhatTheStateHide
     TOrvaneObject font;
     m_holder.project->CreateObject(font, eFonts, TOrvaneObject(), -1);
     font.SetName("Action text");
-    font.SetString(TCFont::kFieldAlphabet, "a", kWriteAlways);
-    font.SetRectList(TCFont::kFieldRectangles, {TRect{0, 0, 8, 8}}, kWriteAlways);
+    font.SetString(kFontAlphabet, "a", kWriteAlways);
+    font.SetRectList(kFontGlyphs, {TRect{0, 0, 8, 8}}, kWriteAlways);
     Control().GetFontManager()->LoadFonts({&font});
     game.SetLink(kGameActionTextFont, font, false);
     for (const TCase& c : cases) {

@@ -1,18 +1,13 @@
 #include "SceneFixture.h"
 
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "pictures/PictureEncoders.h"
-#include "support/FieldIds.h"
 #include "support/TestFiles.h"
-
-namespace {
-
-constexpr int32_t kObjectDrawOrder = 329;
-constexpr int32_t kConditionOperator = 198;
-constexpr int32_t kConditionOperand2 = 200;
-
-} // namespace
 
 TPointList Square(int32_t left, int32_t top, int32_t size)
 {
@@ -81,7 +76,7 @@ TOrvaneObject TSceneFixture::AddCondition(const TOrvaneObject& scene, const char
     TOrvaneObject condition;
     m_holder.project->CreateObject(condition, eConditions, scene, kSceneConditions);
     condition.SetName(name);
-    condition.SetBool(kConditionIsValue, true, kWriteSilently);
+    condition.SetBool(kConditionIsPlain, true, kWriteSilently);
     condition.SetBool(kConditionValue, value, kWriteSilently);
     return condition;
 }
@@ -90,7 +85,7 @@ TOrvaneObject TSceneFixture::AddCombined(const TOrvaneObject& scene, const char*
                                          const TOrvaneObject& first, const TOrvaneObject& second)
 {
     TOrvaneObject condition = AddCondition(scene, name, false);
-    condition.SetBool(kConditionIsValue, false, kWriteSilently);
+    condition.SetBool(kConditionIsPlain, false, kWriteSilently);
     condition.SetInt(kConditionOperator, op, kWriteSilently);
     if (!first.IsNull()) {
         condition.SetLink(kConditionOperand1, first, false);

@@ -4,11 +4,13 @@
 // over and then runs in full. Changes asked for while a change runs make one change with it,
 // entered once; a player asked to end runs none of them.
 #include "TextsFixture.h"
-#include "control/GameFields.h"
 #include "control/SceneObject.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
-#include "game/AnimationFields.h"
 #include "platform/TerminationRequest.h"
 #include "script/LuaHost.h"
 
@@ -19,8 +21,6 @@
 
 namespace {
 
-// The object field of the animation that shows while the scene's overlays do.
-constexpr int32_t kObjectOverlayAnimation = 665;
 // The operator of a value part that adds its number.
 constexpr int32_t kAdd = 1;
 
@@ -36,7 +36,7 @@ protected:
         // so that listing it anew moves the scene's lists elsewhere in memory.
         m_buoy = NewObject(m_beach, "Buoy");
         m_bob = NewObjectAnimation(m_buoy, "Bob");
-        m_buoy.SetLink(kObjectOwnAnimation, m_bob, false);
+        m_buoy.SetLink(kObjectShownAnimation, m_bob, false);
         m_buoy.SetLink(kObjectOverlayAnimation, NewObjectAnimation(m_buoy, "Glow"), false);
         NewObject(m_beach, "Rock");
         m_boat = NewObject(m_cliff, "Boat");
@@ -209,7 +209,7 @@ TEST_F(SceneHandlersTest, AHandlerThatChangesTheSceneDuringTheScenesWorkWaitsFor
 TEST_F(SceneHandlersTest, TheFramesOfAChangeThatAHandlerFollowsAreFramesOfAChange)
 {
     TOrvaneObject game = Game();
-    game.SetInt(kGameFadeKind, eFadeIn, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeIn, kWriteSilently);
     game.SetInt(kGameFadeDuration, 100, kWriteSilently);
     int32_t frames = 0;
     int32_t framesOutsideAChange = 0;
@@ -266,7 +266,7 @@ protected:
     SceneBurstTest()
     {
         TOrvaneObject game = Game();
-        game.SetInt(kGameFadeKind, eFadeInAndOut, kWriteSilently);
+        game.SetInt(kGameSceneChangeEffect, eFadeInAndOut, kWriteSilently);
         game.SetInt(kGameFadeDuration, 100, kWriteSilently);
         for (const auto& [scene, name] : {std::pair{m_beach, "Beach"}, {m_cliff, "Cliff"}}) {
             for (const auto& [type, what] :
@@ -277,7 +277,7 @@ protected:
                         m_counts.back());
             }
         }
-        m_boat.SetLink(kObjectOwnAnimation, NewObjectAnimation(m_boat, "Rock"), false);
+        m_boat.SetLink(kObjectShownAnimation, NewObjectAnimation(m_boat, "Rock"), false);
         // The fixture's handlers leave only once; this one leaves every time.
         RunLuaString("flips = 0\n"
                      "function onFlip(a)\n"

@@ -12,22 +12,16 @@
 #include "RecordingRenderer.h"
 #include "SceneFixture.h"
 #include "control/InterfaceItem.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/Sprite.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-constexpr int32_t kObjectVisibilityCondition = 169;
-constexpr int32_t kObjectInvertCondition = 359;
-constexpr int32_t kObjectScrollFactorX = 538;
-constexpr int32_t kObjectScrollFactorY = 539;
-constexpr int32_t kPictureSprite = 237;
-constexpr int32_t kObjectAnimations = 176;
-constexpr int32_t kAnimationFrames = 235;
 
 using SceneObjectTest = TSceneFixture;
 
@@ -273,7 +267,7 @@ TEST_F(SceneObjectTest, OpacityWritesFadeAndBrightnessTintsTheDrawing)
     TOrvaneObject record = AddObject(scene, "Box", Square(0, 0, 10));
     TSprite sprite(wxFileName(wxString::FromUTF8(path)));
     sprite.SetPosition({30, 20}, 100);
-    record.GetLink(kObjectPicture).SetSprite(kPictureSprite, sprite, kWriteSilently);
+    record.GetLink(kObjectPicture).SetSprite(kSpritePicture, sprite, kWriteSilently);
     Show(scene);
     THObject* object = Runtime(record);
     ASSERT_NE(object, nullptr);
@@ -315,7 +309,7 @@ TEST_F(SceneObjectTest, AnItemIsDrawnCentredOnItsSlot)
     TRecordingRenderer renderer(4096, 1, 1);
     TOrvaneObject record = AddObject(AddScene("Pocket"), "Key", Square(0, 0, 10));
     record.GetLink(kObjectPicture)
-        .SetSprite(kPictureSprite, TSprite(wxFileName(wxString::FromUTF8(path))), kWriteSilently);
+        .SetSprite(kSpritePicture, TSprite(wxFileName(wxString::FromUTF8(path))), kWriteSilently);
     TGItem item(record, true);
     EXPECT_TRUE(item.IsShown());
     item.SetSlotPosition({100, 50});

@@ -8,21 +8,15 @@
 
 #include "RecordingRenderer.h"
 #include "SceneFixture.h"
-#include "control/GameFields.h"
 #include "control/SceneActionArea.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-constexpr int32_t kSceneIsMenuField = 292;
-constexpr int32_t kSceneActionAreas = 681;
-constexpr int32_t kAreaPolygons = 674;
-constexpr int32_t kAreaActions = 675;
-constexpr int32_t kAreaActionCharacter = 678;
-constexpr int32_t kAreaActionAnyScene = 679;
 
 using SceneTest = TSceneFixture;
 
@@ -207,9 +201,9 @@ TEST_F(SceneTest, ActionAreasServeTheirCharactersOnTheShownScene)
         TOrvaneObject area;
         m_holder.project->CreateObject(area, eActionAreas, shore, kSceneActionAreas);
         area.SetName(name);
-        area.SetPointList(kAreaPolygons, polygon, kWriteSilently);
+        area.SetPointList(kActionAreaPolygon, polygon, kWriteSilently);
         TOrvaneObject action;
-        m_holder.project->CreateObject(action, eAreaActions, area, kAreaActions);
+        m_holder.project->CreateObject(action, eAreaActions, area, kActionAreaActions);
         if (who == eForNone) {
             action.ClearLink(kAreaActionCharacter, false);
         } else if (who == eForKeeper) {
@@ -388,9 +382,9 @@ TEST_F(SceneTest, AMenuRemembersTheLastPlayableSceneAndItsScroll)
     TRecordingRenderer renderer(8192, 1, 1);
     TOrvaneObject beach = AddSceneWithBackground("Beach", scratch.File("wide.png"), 1280, 480);
     TOrvaneObject menu = AddScene("Menu");
-    menu.SetBool(kSceneIsMenuField, true, kWriteSilently);
+    menu.SetBool(kSceneIsMenu, true, kWriteSilently);
     TOrvaneObject options = AddScene("Options");
-    options.SetBool(kSceneIsMenuField, true, kWriteSilently);
+    options.SetBool(kSceneIsMenu, true, kWriteSilently);
 
     // Before the first playable scene the scene counts as a menu.
     EXPECT_TRUE(Scene().IsMenu());

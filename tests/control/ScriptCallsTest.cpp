@@ -7,8 +7,10 @@
 
 #include "FontFixtures.h"
 #include "RecordingGameControl.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScripts.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
 #include "graphics/Font.h"
@@ -114,11 +116,11 @@ TEST_F(ScriptCallsTest, ActionTextIsTheHooksAnswerForTheLastMousePosition)
     ASSERT_TRUE(WriteFontSheet(description.picturePath, description));
     TOrvaneObject font;
     m_holder.project->CreateObject(font, eFonts, TOrvaneObject(), -1);
-    font.SetString(TCFont::kFieldAlphabet, description.alphabet, kWriteAlways);
-    font.SetRectList(TCFont::kFieldRectangles, description.rectangles, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpacing, description.spacing, kWriteAlways);
-    font.SetSprite(TCFont::kFieldPicture,
-                   TSprite(wxFileName(wxString::FromUTF8(description.picturePath))), kWriteAlways);
+    font.SetString(kFontAlphabet, description.alphabet, kWriteAlways);
+    font.SetRectList(kFontGlyphs, description.rectangles, kWriteAlways);
+    font.SetInt(kFontSpacing, description.spacing, kWriteAlways);
+    font.SetSprite(kFontSprite, TSprite(wxFileName(wxString::FromUTF8(description.picturePath))),
+                   kWriteAlways);
     Control().GetFontManager()->LoadFonts({&font});
 
     TRecordingRenderer renderer{64, 1, 1};

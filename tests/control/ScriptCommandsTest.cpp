@@ -9,6 +9,7 @@
 #include "TextsFixture.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsTexts.h"
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
 #include "media/SoundInterface.h"

@@ -7,15 +7,12 @@
 #include <string>
 
 #include "SceneFixture.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
 #include "control/ScrollStep.h"
-#include "support/FieldIds.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 
 namespace {
-
-constexpr int32_t kGameEdgeMarginX = 689;
-constexpr int32_t kGameEdgeMarginY = 690;
 
 // A scene of 2048 x 1536 seen through 1024 x 768 from its middle; the character 64 x 128 stands
 // with its feet at its position; follow margins of 32 and steps of 10 pixels.

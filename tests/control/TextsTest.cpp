@@ -7,8 +7,9 @@
 #include <thread>
 
 #include "TextsFixture.h"
-#include "control/GameFields.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"

@@ -11,7 +11,7 @@
 
 #include "GLTestWindow.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
@@ -113,12 +113,12 @@ protected:
         TOrvaneObject font;
         m_project->CreateObject(font, eFonts, TOrvaneObject(), -1);
         font.SetName("Console");
-        font.SetString(TCFont::kFieldAlphabet, description.alphabet, kWriteAlways);
-        font.SetRectList(TCFont::kFieldRectangles, description.rectangles, kWriteAlways);
-        font.SetInt(TCFont::kFieldSpacing, description.spacing, kWriteAlways);
-        font.SetInt(TCFont::kFieldLineSpacing, description.lineSpacing, kWriteAlways);
-        font.SetInt(TCFont::kFieldSpaceWidth, description.spaceWidth, kWriteAlways);
-        font.SetSprite(TCFont::kFieldPicture,
+        font.SetString(kFontAlphabet, description.alphabet, kWriteAlways);
+        font.SetRectList(kFontGlyphs, description.rectangles, kWriteAlways);
+        font.SetInt(kFontSpacing, description.spacing, kWriteAlways);
+        font.SetInt(kFontLineSpacing, description.lineSpacing, kWriteAlways);
+        font.SetInt(kFontSpaceWidth, description.spaceWidth, kWriteAlways);
+        font.SetSprite(kFontSprite,
                        TSprite(wxFileName(wxString::FromUTF8(description.picturePath))),
                        kWriteAlways);
         TObjectVector records;

@@ -11,21 +11,15 @@
 
 #include "ProjectUpgradeFixture.h"
 #include "data/ActionPartUpgrade.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsInterfaces.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectUpgrade.h"
 #include "data/TableIds.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-constexpr int32_t kPartFirstLink = 180;
-constexpr int32_t kPartFirstInteger = 242;
-constexpr int32_t kPartSecondLink = 290;
-constexpr int32_t kPartSecondInteger = 291;
-constexpr int32_t kPartThirdInteger = 591;
-constexpr int32_t kClassName = 660;
 
 // The links a case gives its part, and what they must become.
 enum class TLinks
@@ -192,26 +186,26 @@ std::string ProjectForVersion(int32_t version, const std::vector<size_t>& cases)
         std::string links;
         switch (c.links) {
         case TLinks::Swap:
-            links = Link(kPartFirstLink, true, static_cast<int32_t>(index), eTexts) +
-                    Link(kPartSecondLink, false, 0, eValues);
+            links = Link(kPartLinkA, true, static_cast<int32_t>(index), eTexts) +
+                    Link(kPartLinkB, false, 0, eValues);
             texts += "<T209 T12=\"text " + id + "\" T13=\"" + id + "\" T14=\"0\"/>";
             break;
         case TLinks::SecondToFirst:
-            links = Link(kPartFirstLink, false, 0, eValues) +
-                    Link(kPartSecondLink, true, static_cast<int32_t>(index), eTexts);
+            links = Link(kPartLinkA, false, 0, eValues) +
+                    Link(kPartLinkB, true, static_cast<int32_t>(index), eTexts);
             texts += "<T209 T12=\"text " + id + "\" T13=\"" + id + "\" T14=\"0\"/>";
             break;
         case TLinks::FirstKept:
-            links = Link(kPartFirstLink, false, 0, eValues);
+            links = Link(kPartLinkA, false, 0, eValues);
             break;
         case TLinks::SecondCleared:
-            links = Link(kPartSecondLink, false, 0, eValues);
+            links = Link(kPartLinkB, false, 0, eValues);
             break;
         default:
             break;
         }
         if (c.namesInterface) {
-            links += Link(kPartFirstLink, false, 0, eInterfaces);
+            links += Link(kPartLinkA, false, 0, eInterfaces);
         }
         parts += "<T178 T12=\"case " + id + "\" T13=\"" + id + "\" T14=\"" + id + "\" T179=\"" +
                  std::to_string(c.command) + "\" T242=\"" + std::to_string(c.a) + "\" T291=\"" +
@@ -239,7 +233,7 @@ std::string Describe(const TOrvaneObject& link)
         return "none";
     }
     if (link.GetObjectLink().tableId == eInterfaceClasses) {
-        return "class " + link.GetString(kClassName).utf8_string();
+        return "class " + link.GetString(kInterfaceClassName).utf8_string();
     }
     return link.GetName().utf8_string();
 }
@@ -283,9 +277,9 @@ TEST_F(ActionPartUpgradeTest, EveryRowAndChainEndsInItsCurrentForm)
             const TOrvaneObject part =
                 FindRecord(project, eActionParts, "case " + std::to_string(index));
             EXPECT_EQ(part.GetInt(kPartCommand), c.newCommand);
-            EXPECT_EQ(part.GetInt(kPartFirstInteger), c.newA);
-            EXPECT_EQ(part.GetInt(kPartSecondInteger), c.newB);
-            EXPECT_EQ(part.GetInt(kPartThirdInteger), c.newC);
+            EXPECT_EQ(part.GetInt(kPartIntegerA), c.newA);
+            EXPECT_EQ(part.GetInt(kPartIntegerB), c.newB);
+            EXPECT_EQ(part.GetInt(kPartIntegerC), c.newC);
 
             const std::string text = "text " + std::to_string(index);
             std::string first = "none";
@@ -311,14 +305,13 @@ TEST_F(ActionPartUpgradeTest, EveryRowAndChainEndsInItsCurrentForm)
             default:
                 break;
             }
-            EXPECT_EQ(Describe(part.GetLink(kPartFirstLink)), first);
-            EXPECT_EQ(Describe(part.GetLink(kPartSecondLink)), second);
+            EXPECT_EQ(Describe(part.GetLink(kPartLinkA)), first);
+            EXPECT_EQ(Describe(part.GetLink(kPartLinkB)), second);
             if (c.links == TLinks::Swap || c.links == TLinks::SecondToFirst) {
                 // The text the part held moved with its link and is still the part's.
                 const TOrvaneObject held = FindRecord(project, eTexts, text);
                 EXPECT_TRUE(held.GetParent().Equals(part));
-                EXPECT_EQ(held.GetParentField(),
-                          c.links == TLinks::Swap ? kPartSecondLink : kPartFirstLink);
+                EXPECT_EQ(held.GetParentField(), c.links == TLinks::Swap ? kPartLinkB : kPartLinkA);
             }
             if (version < 124 && c.command == 103 && c.newA == -1) {
                 ++expectedWarnings;

@@ -9,6 +9,9 @@
 #include "GameProjectFixture.h"
 #include "ProjectComparison.h"
 #include "SavedText.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -18,17 +21,8 @@
 #include "data/TableIds.h"
 #include "data/TypeGroup.h"
 #include "data/ValueSlot.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-// Game fields the load of a project file sets whatever the file holds: a screen shake does not
-// survive a load, and the subtitle position of videos starts unset.
-constexpr int32_t kGameShakeRunning = 629;
-constexpr int32_t kGameSubtitlePosition = 736;
-constexpr int32_t kValueRandom = 345;
-constexpr int32_t kValueRandomMin = 346;
-constexpr int32_t kValueRandomMax = 347;
 
 // A value of the field's type that differs from field to field and from the defaults.
 class TFieldFiller
@@ -173,7 +167,7 @@ protected:
             m_loose.push_back(record);
         }
         // A game with scenes names its first character, or its load fails.
-        game.SetLink(kGameFirstCharacter, m_loose[eCharacters], false);
+        game.SetLink(kGameStartCharacter, m_loose[eCharacters], false);
     }
 
     ~EveryTableRoundTripTest() override
@@ -245,8 +239,8 @@ TEST_F(EveryTableRoundTripTest, EveryStoredFieldOfEveryRecord)
             filler.Fill(game, *field);
         }
     }
-    game.SetBool(kGameShakeRunning, false, kWriteSilently);
-    game.SetPoint(kGameSubtitlePosition, TPoint{-1, -1}, kWriteSilently);
+    game.SetBool(kGameQuakeOn, false, kWriteSilently);
+    game.SetPoint(kGameVideoSubtitlePosition, TPoint{-1, -1}, kWriteSilently);
     // Random values are drawn anew at every load; a range of one number draws the value itself.
     TObjectVector values;
     m_project->GetTableObjects(eValues, values, false);

@@ -11,6 +11,13 @@
 #include "ProjectComparison.h"
 #include "SavedText.h"
 #include "data/DataGroup.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/LoadSaveProgressEvent.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -24,25 +31,10 @@
 #include "storage/ProjectFileReader.h"
 #include "storage/XMLNames.h"
 #include "storage/XMLStringWriter.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// Fields the tests set: game record, characters, values and objects.
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kGameItems = 349;
-constexpr int32_t kGameActions = 318;
-constexpr int32_t kGameDescription = 537;  // savegame only
-constexpr int32_t kGameCurrentScene = 469; // savegame only, a plain link
-constexpr int32_t kGameDialogAction = 481; // savegame only, a child made during play
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kSpritePicture = 237;
-constexpr int32_t kObjectAnimation = 171;
-constexpr int32_t kValueString = 632;
-constexpr int32_t kInterfaceLegacyList = 608; // savegames of versions 100 to 113 only
 
 TOrvaneObject Create(TOrvane& project, int32_t tableId, const TOrvaneObject& parent,
                      int32_t parentField, const wxString& name)
@@ -62,7 +54,7 @@ void Populate(TOrvaneGame& project)
     // The reader gives the game record an empty name, so a project saved once has one.
     game.SetName("");
     game.SetInt(kGameFadeDuration, 450, kWriteSilently);
-    game.SetString(kGameDescription, "At the \"gate\" & <beyond>", kWriteSilently);
+    game.SetString(kGameSavegameDescription, "At the \"gate\" & <beyond>", kWriteSilently);
     game.SetPoint(kGameScrollPosition, TPoint{12, 34}, kWriteSilently);
 
     const TOrvaneObject none;
@@ -78,7 +70,7 @@ void Populate(TOrvaneGame& project)
             Create(project, eObjects, hall, kSceneObjects, wxString::Format("Lamp %d", i));
         TOrvaneObject animation =
             Create(project, eAnimations, object, kObjectAnimations, "Flicker");
-        object.SetLink(kObjectAnimation, animation, false);
+        object.SetLink(kObjectShownAnimation, animation, false);
     }
     TOrvaneObject item = Create(project, eObjects, game, kGameItems, "Key");
     TOrvaneObject counter = Create(project, eValues, hall, kSceneValues, "Counter");
@@ -86,12 +78,12 @@ void Populate(TOrvaneGame& project)
     counter.SetString(kValueString, "forty-one", kWriteSilently);
     TOrvaneObject hero = Create(project, eCharacters, game, kGameCharacters, "Hero");
     // A game with scenes names its first character, or its load fails.
-    game.SetLink(kGameFirstCharacter, hero, false);
+    game.SetLink(kGameStartCharacter, hero, false);
     hero.SetBool(kCharacterVisible, true, kWriteSilently);
     hero.SetPoint(kCharacterPosition, TPoint{320, 200}, kWriteSilently);
     hero.SetInt(kCharacterDirection, 90, kWriteSilently);
     Create(project, eInterfaces, game, kGameInterfaces, "Inventory");
-    TOrvaneObject action = Create(project, eActions, game, kGameActions, "Open");
+    TOrvaneObject action = Create(project, eActions, game, kGameKeyActions, "Open");
 
     // Running records of a game in progress.
     TOrvaneObject text;
@@ -390,7 +382,7 @@ TEST_F(OrvaneGameTest, SavegameSaveRestoreSaveIsByteIdentical)
     // The game goes on: savegame fields change, running records come and go.
     TOrvaneObject game;
     m_project->GetGameObject(game);
-    game.SetString(kGameDescription, "later", kWriteSilently);
+    game.SetString(kGameSavegameDescription, "later", kWriteSilently);
     game.SetPoint(kGameScrollPosition, TPoint{0, 0}, kWriteSilently);
     TOrvaneObject hero;
     m_project->FindObjectByName("Hero", eCharacters, hero);
@@ -506,7 +498,7 @@ TEST_F(OrvaneGameTest, OlderSavegameEndsWithCurrentTypeGroupsAndNoLegacyValues)
     ASSERT_TRUE(m_project->LoadSavegame(file, ""));
     TOrvaneObject game;
     m_project->GetGameObject(game);
-    EXPECT_EQ(game.GetString(kGameDescription), "old");
+    EXPECT_EQ(game.GetString(kGameSavegameDescription), "old");
     EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));
     EXPECT_FALSE(inventory.GetDataGroup()->HasLegacyValues());
     EXPECT_FALSE(game.GetDataGroup()->HasLegacyValues());
@@ -613,7 +605,7 @@ TEST_F(OrvaneGameTest, FixUpOrdersOutfitAnimationsByDirectionAndNamesItemAnimati
     m_project->GetGameObject(game);
     TOrvaneObject item = Create(*m_project, eObjects, game, kGameItems, "Lantern");
     TOrvaneObject shown = Create(*m_project, eAnimations, TOrvaneObject(), -1, "unnamed");
-    item.SetLink(kObjectAnimation, shown, false);
+    item.SetLink(kObjectShownAnimation, shown, false);
 
     EXPECT_TRUE(m_project->FixUpAfterLoad());
     TObjectVector sorted;

@@ -8,22 +8,19 @@
 #include <vector>
 
 #include "ProjectUpgradeFixture.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "storage/ProjectFileReader.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-// Fields the checks read.
-constexpr int32_t kGameFollowMarginX = 667;
-constexpr int32_t kGameFollowMarginY = 668;
-constexpr int32_t kObjectStandPosition = 339;
-constexpr int32_t kAnimationMirrorSource = 284;
 
 std::string ProjectText(const std::string& gameAttributes, const std::string& inner)
 {

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include "control/GameFields.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "game/TraceFlags.h"
 #include "graphics/Transition.h"
-#include "support/FieldIds.h"
-
-namespace {
-
-constexpr int32_t kSceneValues = 332;
-
-} // namespace
 
 void PrintTo(const TTransitionSeen& transition, std::ostream* out)
 {

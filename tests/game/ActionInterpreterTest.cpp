@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "ActionFixture.h"
-#include "control/GameFields.h"
 #include "data/DataGroup.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
 #include "data/ObjectLink.h"
 #include "data/SchemaGame.h"
 #include "data/TTAction.h"
@@ -89,7 +91,7 @@ TEST_F(ActionInterpreterTest, AStoppedLoopGoesInItsFrameButStaysWhileTheSceneCha
     AddAction(loop);
     // The fade in updates the game in each pass; the loop trips in the first.
     TOrvaneObject game = Game();
-    game.SetInt(kGameFadeKind, eFadeIn, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeIn, kWriteSilently);
     game.SetInt(kGameFadeDuration, 10, kWriteSilently);
     Change(NewScene("Lighthouse"), true);
     ASSERT_EQ(m_transitions.size(), 1u);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "ActionFixture.h"
-#include "control/GameFields.h"
 #include "data/EventHandler.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
 
 namespace {
 

@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "control/GameFields.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/Sprite.h"
 #include "data/TableIds.h"
 #include "pictures/PictureEncoders.h"
-#include "support/FieldIds.h"
 
 TAnimationFixture::TAnimationFixture()
 {
@@ -46,7 +49,7 @@ TOrvaneObject TAnimationFixture::NewAnimation(const TOrvaneObject& parent, int32
     animation.SetInt(kAnimationDelay, spec.delay, kWriteSilently);
     animation.SetInt(kAnimationReplayMode, spec.mode, kWriteSilently);
     animation.SetBool(kAnimationRandomPauses, spec.randomPauses, kWriteSilently);
-    animation.SetBool(kAnimationFramePauses, !spec.pauses.empty(), kWriteSilently);
+    animation.SetBool(kAnimationOwnPauses, !spec.pauses.empty(), kWriteSilently);
     animation.SetInt(kAnimationDirection, spec.direction, kWriteSilently);
     return animation;
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "data/FieldsAnimations.h"
 #include "data/TableIds.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "game/TraceFlags.h"

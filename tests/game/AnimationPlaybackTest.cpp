@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AnimationFixture.h"
+#include "data/FieldsAnimations.h"
 #include "graphics/PictureIO.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <set>
 
 #include "AnimationFixture.h"
-#include "control/GameFields.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
 
 namespace {
 

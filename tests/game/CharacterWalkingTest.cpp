@@ -4,33 +4,26 @@
 #include <cmath>
 
 #include "AnimationFixture.h"
-#include "control/GameFields.h"
 #include "control/SceneActionArea.h"
 #include "control/TGText.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/TTCharacter.h"
 #include "game/PolygonGeometry.h"
-#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kCharacterScalesWithWaySystem = 456;
-constexpr int32_t kCharacterMeetingPoint = 734;
 // An action that runs at once on a click with any command, and one that runs at the object
 // on a click with its command.
 constexpr int32_t kClickAction = 7;
 constexpr int32_t kCommandAction = 6;
 constexpr int32_t kCommandButton = 3;
-constexpr int32_t kCommentSetEntries = 557;
-constexpr int32_t kCommentEntryText = 559;
-constexpr int32_t kCommentEntrySubject = 560;
-constexpr int32_t kTextWordings = 253;
-constexpr int32_t kWordingText = 256;
-constexpr int32_t kSceneActionAreas = 681;
-constexpr int32_t kAreaPolygons = 674;
-constexpr int32_t kAreaActions = 675;
-constexpr int32_t kAreaActionCharacter = 678;
-constexpr int32_t kAreaActionAction = 680;
 
 class CharacterWalkingTest : public TAnimationFixture
 {
@@ -69,8 +62,8 @@ protected:
     }
     void LinkBothWays(size_t a, size_t b)
     {
-        m_points[a].SetLink(kPointLinks, m_points[b], false);
-        m_points[b].SetLink(kPointLinks, m_points[a], false);
+        m_points[a].SetLink(kPointNeighbours, m_points[b], false);
+        m_points[b].SetLink(kPointNeighbours, m_points[a], false);
     }
     // A keeper with walk and standing animations for 45, 135, 225 and 315 degrees, walking 100
     // pixels a second, placed on the beach at the point.
@@ -110,10 +103,10 @@ protected:
         TOrvaneObject area;
         Project().CreateObject(area, eActionAreas, m_beach, kSceneActionAreas);
         area.SetName(name);
-        area.SetPointList(kAreaPolygons, polygon, kWriteSilently);
+        area.SetPointList(kActionAreaPolygon, polygon, kWriteSilently);
         for (const TOrvaneObject& action : actions) {
             TOrvaneObject entry;
-            Project().CreateObject(entry, eAreaActions, area, kAreaActions);
+            Project().CreateObject(entry, eAreaActions, area, kActionAreaActions);
             entry.SetLinkAny(kAreaActionCharacter, false);
             entry.SetLink(kAreaActionAction, action, false);
         }
@@ -198,8 +191,8 @@ TEST_F(CharacterWalkingTest, ArrivesAtAnObjectAndTurns)
     THCharacter* keeper = NewWalker("Keeper", TPoint{100, 300});
     TOrvaneObject record(*keeper);
     TOrvaneObject chest = NewObject(m_beach, "Chest");
-    chest.SetPoint(kObjectPosition, TPoint{150, 300}, kWriteSilently);
-    chest.SetInt(kObjectDirection, 135, kWriteSilently);
+    chest.SetPoint(kObjectStandPosition, TPoint{150, 300}, kWriteSilently);
+    chest.SetInt(kObjectArrivalDirection, 135, kWriteSilently);
     record.SetLink(kCharacterObjectWalkedTo, chest, true);
     ASSERT_TRUE(keeper->IsWalking());
     EXPECT_EQ(record.GetPoint(kCharacterWalkDestination), (TPoint{150, 300}));
@@ -213,7 +206,7 @@ TEST_F(CharacterWalkingTest, ArrivesAtAnObjectAndTurns)
 TEST_F(CharacterWalkingTest, AClickedObjectRunsItsActionOnceTheKeeperArrives)
 {
     TOrvaneObject chest = NewObject(m_beach, "Chest");
-    chest.SetPoint(kObjectPosition, TPoint{200, 300}, kWriteSilently);
+    chest.SetPoint(kObjectStandPosition, TPoint{200, 300}, kWriteSilently);
     // "Open" is the active command, and the chest's action for it is run at the chest.
     TOrvaneObject command;
     Project().CreateObject(command, eButtons, TOrvaneObject(), -1);
@@ -359,7 +352,7 @@ TEST_F(CharacterWalkingTest, TheHandlerDrivesTheCharacter)
     // 503 of a character that is not the current one moves it to the first object of the new
     // scene, and the shown scene stays.
     TOrvaneObject rock = NewObject(m_cliff, "Rock");
-    rock.SetPoint(kObjectPosition, TPoint{33, 44}, kWriteSilently);
+    rock.SetPoint(kObjectStandPosition, TPoint{33, 44}, kWriteSilently);
     THCharacter* rover = NewWalker("Rover", TPoint{10, 300});
     TOrvaneObject dog(*rover);
     dog.SetLink(kCharacterScene, m_cliff, true);
@@ -462,7 +455,7 @@ TEST_F(CharacterWalkingTest, ChoosesTheCommentOfTheCommand)
     TOrvaneObject group;
     Project().CreateObject(group, eButtons, TOrvaneObject(), -1);
     group.SetInt(kButtonType, 5, kWriteSilently);
-    group.SetLink(kButtonGroupMembers, take, false);
+    group.SetLink(kButtonGroupedCommands, take, false);
     std::vector<TOrvaneObject> texts;
     const auto addEntry = [&](const TOrvaneObject& subject) {
         TOrvaneObject entry;
@@ -473,9 +466,9 @@ TEST_F(CharacterWalkingTest, ChoosesTheCommentOfTheCommand)
         TOrvaneObject text;
         Project().CreateObject(text, eTexts, entry, kCommentEntryText);
         TObjectVector wordings;
-        text.GetLinkList(kTextWordings, 0, wordings);
+        text.GetLinkList(kTextEntries, 0, wordings);
         for (TOrvaneObject* wording : wordings) {
-            wording->SetString(kWordingText, "Hmm.", kWriteSilently);
+            wording->SetString(kEntryText, "Hmm.", kWriteSilently);
         }
         OwnedPointerVectorClear(wordings);
         texts.push_back(text);

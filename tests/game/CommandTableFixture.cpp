@@ -1,22 +1,19 @@
 #include "CommandTableFixture.h"
 
-#include "control/GameFields.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsScripts.h"
 #include "data/TTButton.h"
 #include "data/TableIds.h"
-#include "game/AnimationFields.h"
-#include "game/SceneCharacterFields.h"
-#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kGameCursors = 215;
-constexpr int32_t kGameInterfaceClasses = 661;
-constexpr int32_t kCharacterDialogs = 278;
-constexpr int32_t kCharacterCommentSets = 282;
-constexpr int32_t kDialogParts = 202;
-constexpr int32_t kInterfaceOpacity = 603;
-constexpr int32_t kButtonPolygons = 454;
-constexpr int32_t kPartLuaText = 654;
 constexpr int32_t kActionTracing = 2;
 
 const char* LevelName(wxLogLevel level)
@@ -70,8 +67,8 @@ TCommandTableFixture::TCommandTableFixture()
     const auto place = [this](const TOrvaneObject& scene, const char* name, TPoint at,
                               int32_t direction) {
         TOrvaneObject object = NewObject(scene, name);
-        object.SetPoint(kObjectPosition, at, kWriteSilently);
-        object.SetInt(kObjectDirection, direction, kWriteSilently);
+        object.SetPoint(kObjectStandPosition, at, kWriteSilently);
+        object.SetInt(kObjectArrivalDirection, direction, kWriteSilently);
         return object;
     };
     m_rock = place(m_beach, "Rock", TPoint{200, 400}, 90);
@@ -90,8 +87,8 @@ TCommandTableFixture::TCommandTableFixture()
             point.SetInt(kPointScale, -1, kWriteSilently);
             points.push_back(point);
         }
-        points[0].SetLink(kPointLinks, points[1], false);
-        points[1].SetLink(kPointLinks, points[0], false);
+        points[0].SetLink(kPointNeighbours, points[1], false);
+        points[1].SetLink(kPointNeighbours, points[0], false);
         // A rock in the sky that blocks nothing on the ground: walks there go straight.
         waySystem.SetPointList(kWaySystemPolygons, TPointList{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
                                kWriteSilently);
@@ -175,7 +172,7 @@ TCommandTableFixture::TCommandTableFixture()
         TOrvaneObject record;
         Project().CreateObject(record, eConditions, m_beach, kSceneConditions);
         record.SetName(name);
-        record.SetBool(kConditionIsValue, true, kWriteSilently);
+        record.SetBool(kConditionIsPlain, true, kWriteSilently);
         record.SetBool(kConditionValue, value, kWriteSilently);
         return record;
     };
@@ -248,7 +245,7 @@ TOrvaneObject TCommandTableFixture::NewPartsAction(const std::vector<TPartRow>& 
             part.SetPath(kPartPath, wxFileName(row.path), kWriteSilently);
         }
         if (!row.lua.empty()) {
-            part.SetString(kPartLuaText, row.lua, kWriteSilently);
+            part.SetString(kPartString, row.lua, kWriteSilently);
         }
     }
     return action;

@@ -5,20 +5,19 @@
 #include <functional>
 
 #include "CommandTableFixture.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsTexts.h"
 #include "data/TTCharacter.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
 #include "graphics/TextAlignment.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kInterfaceFadeTime = 605;
-constexpr int32_t kGamePositionTextAlignment = 592;
-constexpr int32_t kGameObjectTextFont = 685;
 
 std::vector<std::string> Names(const TOrvaneObject& record, int32_t fieldId)
 {
@@ -70,7 +69,7 @@ protected:
     THInterface* NewInterface(const char* name, const TOrvaneObject& interfaceClass)
     {
         TOrvaneObject record;
-        Project().CreateObject(record, eInterfaces, Game(), kGameInterfacesList);
+        Project().CreateObject(record, eInterfaces, Game(), kGameInterfaces);
         record.SetName(name);
         // A new interface takes the game's first class; this one keeps the test's.
         if (interfaceClass.IsNull()) {
@@ -84,9 +83,6 @@ protected:
         Watch(record, name);
         return interface;
     }
-
-    static constexpr int32_t kGameInterfacesList = 662;
-    static constexpr int32_t kGameCursorsList = 215;
 };
 
 const std::vector<ItemInterfaceTextCommandsTest::TFieldRow>&
@@ -513,7 +509,7 @@ TEST_F(ItemInterfaceTextCommandsTest, TheCursorIsTheLinkedOneOrTheActiveCommands
     ASSERT_NE(cursor, nullptr);
     // A second cursor is the look command's.
     TOrvaneObject lookCursor;
-    Project().CreateObject(lookCursor, eCursors, Game(), kGameCursorsList);
+    Project().CreateObject(lookCursor, eCursors, Game(), kGameCursors);
     cursor->AddCursor(m_pointer);
     cursor->AddCursor(lookCursor);
     cursor->AddCursorCommand(lookCursor.GetObjectLink().objectId, m_look.GetObjectLink().objectId);

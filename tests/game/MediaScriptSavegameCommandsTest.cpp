@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "CommandTableFixture.h"
-#include "control/GameFields.h"
 #include "control/Savegame.h"
-#include "game/AnimationFields.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsScenes.h"
 #include "game/Character.h"
 #include "game/RunningAnimations.h"
 #include "game/TraceFlags.h"
@@ -644,8 +646,6 @@ TEST_F(MediaScriptSavegameCommandsTest, DeletingABookmarkNeverReachesTheSelected
 
 TEST_F(MediaScriptSavegameCommandsTest, TheSelectedSavegameOfAMenuIsScrolledTestedAndDeleted)
 {
-    constexpr int32_t kSceneSavegameAreas = 322;
-    constexpr int32_t kSceneSavegameStep = 323;
     // Three savegames on a menu with one slot that scrolls by one: the last one shows.
     RunRow(TPartRow(LOAD_SAVE_AUTOSAVE).Ints(1, 1, 1));
     const auto savegame = [](int32_t number) {

@@ -13,13 +13,15 @@
 
 #include "CommandTableFixture.h"
 #include "control/GameControl.h"
-#include "control/GameFields.h"
 #include "control/InteractionTypes.h"
 #include "control/Savegame.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/TTAction.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
-#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 namespace pending_interaction_savegame {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ActionFixture.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsActions.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/TraceFlags.h"

@@ -5,8 +5,9 @@
 
 #include "AnimationFixture.h"
 #include "SoundFixtures.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
 #include "media/SoundSFML.h"

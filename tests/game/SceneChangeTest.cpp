@@ -11,16 +11,16 @@
 
 #include "ActionFixture.h"
 #include "CommandTableFixture.h"
-#include "control/GameFields.h"
 #include "control/SceneObject.h"
 #include "data/EventHandler.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/SchemaGame.h"
 #include "data/Sprite.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
-#include "game/SceneCharacterFields.h"
 #include "game/TraceFlags.h"
-#include "support/FieldIds.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(SceneChangeTest, FadeKindsPlayTheirTransitionsCapturesAndSoundFades)
     };
     int32_t change = 0;
     for (const TCase& c : cases) {
-        game.SetInt(kGameFadeKind, c.kind, kWriteSilently);
+        game.SetInt(kGameSceneChangeEffect, c.kind, kWriteSilently);
         for (const bool fade : {true, false}) {
             Sound().fades.clear();
             m_renderer.captures = 0;
@@ -130,7 +130,7 @@ TEST_F(SceneChangeTest, FadeKindsPlayTheirTransitionsCapturesAndSoundFades)
     }
 
     // Without both pictures there is no transition.
-    game.SetInt(kGameFadeKind, eFadeToNew, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeToNew, kWriteSilently);
     m_renderer.capturesFail = true;
     m_renderer.captures = 0;
     Change(scenes[change % 2], true);
@@ -169,7 +169,7 @@ TEST_F(SceneChangeTest, AFadeLongerThanTheLongestIsCutToIt)
     };
     int32_t change = 0;
     for (const TCase& c : cases) {
-        game.SetInt(kGameFadeKind, c.kind, kWriteSilently);
+        game.SetInt(kGameSceneChangeEffect, c.kind, kWriteSilently);
         game.SetInt(kGameFadeDuration, c.duration, kWriteSilently);
         Sound().fades.clear();
         m_log.Clear();
@@ -200,7 +200,7 @@ TEST_F(SceneChangeTest, MusicIsKeptStartedUnfadedOrStoppedAsTheScenesSay)
     const TOrvaneObject silent = NewScene("Cellar");
     TOrvaneObject game = Game();
 
-    game.SetInt(kGameFadeKind, eFadeNo, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeNo, kWriteSilently);
     Change(beach, true);
     ASSERT_EQ(Sound().GetCurrentMusic(), theme);
     const int32_t themeId = Sound().GetSoundId(theme);
@@ -208,14 +208,14 @@ TEST_F(SceneChangeTest, MusicIsKeptStartedUnfadedOrStoppedAsTheScenesSay)
     EXPECT_EQ(Sound().Item(themeId)->output, 80.0f);
 
     // A scene that keeps the music keeps it, whatever its own music.
-    game.SetInt(kGameFadeKind, eFadeToNew, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeToNew, kWriteSilently);
     Change(keeper, true);
     EXPECT_EQ(Sound().GetCurrentMusic(), theme);
     EXPECT_TRUE(Sound().IsPlayingByName(theme));
     EXPECT_EQ(Sound().GetSoundId(wxFileName("other.ogg")), -1);
 
     // Fading out, the new music starts at full volume without fading in.
-    game.SetInt(kGameFadeKind, eFadeOut, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeOut, kWriteSilently);
     Change(lighthouse, false);
     ASSERT_EQ(Sound().GetCurrentMusic(), storm);
     const int32_t stormId = Sound().GetSoundId(storm);
@@ -232,7 +232,7 @@ TEST_F(SceneChangeTest, MusicIsKeptStartedUnfadedOrStoppedAsTheScenesSay)
     const wxFileName dunesMusic("dunes.ogg");
     TOrvaneObject dunes = NewScene("Dunes");
     dunes.SetPath(kSceneMusic, dunesMusic, kWriteSilently);
-    game.SetInt(kGameFadeKind, eFadeNo, kWriteSilently);
+    game.SetInt(kGameSceneChangeEffect, eFadeNo, kWriteSilently);
     Change(dunes, false);
     ASSERT_EQ(Sound().GetCurrentMusic(), dunesMusic);
     dunes.SetInt(kSceneMusicVolume, 30, kWriteAlways);

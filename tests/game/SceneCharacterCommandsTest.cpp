@@ -7,10 +7,12 @@
 #include <iterator>
 
 #include "CommandTableFixture.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
-#include "game/SceneCharacterFields.h"
-#include "support/FieldIds.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 
 namespace {
 
@@ -201,7 +203,7 @@ TEST_P(FieldWriteTable, EachCommandWritesItsFieldsWithTheirNotifications)
          TPartRow(SET_SCENE_CHANGE_FADE).Ints(1, 1500),
          {"game 547", "game 234"},
          [this] {
-             return std::to_string(Game().GetInt(kGameFadeKind)) + " " +
+             return std::to_string(Game().GetInt(kGameSceneChangeEffect)) + " " +
                     std::to_string(Game().GetInt(kGameFadeDuration));
          },
          "1 1500"},
@@ -563,8 +565,6 @@ TEST_F(SceneCharacterCommandsTest, AWalkWithoutForwardSpeedEndsAtItsTargetWithOn
 
 TEST_F(SceneCharacterCommandsTest, TheWalkSoundPansWithTheViewTheMouseScrolls)
 {
-    constexpr int32_t kGameEdgeMarginX = 689;
-    constexpr int32_t kGameEdgeMarginY = 690;
     // A beach twice as wide as the 640-pixel view, scrolled 300 pixels a second by the mouse at
     // an edge of the screen; the keeper crawls 10 pixels a second.
     Scene().SetSize(1280, 480);

@@ -8,11 +8,11 @@
 #include <queue>
 #include <random>
 
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/PolygonGeometry.h"
 #include "game/WalkSystem.h"
-#include "support/FieldIds.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
         m_project.CreateObject(gone, ePoints, TOrvaneObject(), -1);
         for (size_t i = 0; i < graph.links.size(); ++i) {
             for (const int32_t target : graph.links[i]) {
-                points[i].SetLink(kPointLinks,
+                points[i].SetLink(kPointNeighbours,
                                   target < 0 ? gone : points[static_cast<size_t>(target)], false);
             }
         }

@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "DemoTextEntry.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -17,16 +23,10 @@
 #include "data/TableIds.h"
 #include "data/ValueTypes.h"
 #include "demo/DemoProject.h"
-#include "support/FieldIds.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace answers {
-
-constexpr int32_t kGameItemList = 349;
-constexpr int32_t kGameStartCharacter = 303;
-constexpr int32_t kSceneObjects = 136;
-constexpr int32_t kObjectWalkOnly = 384;
 
 // What points at the thing: an object of a scene, a character, or an item in the pockets.
 enum class TKind
@@ -84,7 +84,7 @@ protected:
             OwnedPointerVectorClear(records);
         };
         add(kGameCharacters, TKind::eCharacter, "Character ");
-        add(kGameItemList, TKind::eItem, "Item ");
+        add(kGameItems, TKind::eItem, "Item ");
         return things;
     }
 
@@ -151,7 +151,7 @@ TEST_F(DemoAnswersTest, EverythingAPlayerPointsAtHasANameAndAnAnswerToEveryComma
     for (const TThing& thing : things) {
         SCOPED_TRACE(thing.label);
         const TOrvaneObject name = thing.record.GetLink(
-            thing.kind == TKind::eCharacter ? kCharacterName : kObjectNameText);
+            thing.kind == TKind::eCharacter ? kCharacterNameText : kObjectNameText);
         if (DemoTextEntry(name, "English").empty() || DemoTextEntry(name, "Deutsch").empty()) {
             unanswered.push_back(thing.label + ": no name in both languages");
         }

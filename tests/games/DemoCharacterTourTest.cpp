@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -22,27 +27,6 @@
 // A namespace of its own: the test programs build their files as one, and other files keep
 // field ids of the same names.
 namespace character_tour_test {
-
-constexpr int32_t kGameLanguages = 259;
-constexpr int32_t kGameKeyActions = 318;
-constexpr int32_t kGameScenes = 117;
-constexpr int32_t kGameCharacters = 118;
-constexpr int32_t kSceneActions = 335;
-constexpr int32_t kSceneValues = 332;
-constexpr int32_t kActionExecutionType = 159;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLinkA = 180;
-constexpr int32_t kPartPath = 181;
-constexpr int32_t kPartIntegerA = 242;
-constexpr int32_t kPartLinkB = 290;
-constexpr int32_t kCharacterCommentSets = 282;
-constexpr int32_t kCharacterMeetingPoint = 734;
-constexpr int32_t kCommentSetEntries = 557;
-constexpr int32_t kCommentEntryText = 559;
-constexpr int32_t kTextEntries = 253;
-constexpr int32_t kEntryText = 256;
-constexpr int32_t kEntryLanguage = 258;
 
 // The commands the tour must run, with the table of the record its link A (and link B) must
 // name for the command to do its work; -1 where the command takes no link there.

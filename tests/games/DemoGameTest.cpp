@@ -12,6 +12,13 @@
 #include <wx/filename.h>
 
 #include "PictureFixtures.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScripts.h"
+#include "data/FieldsTexts.h"
 #include "data/GameProjectFixture.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -38,20 +45,9 @@
 #include "storage/PassPhraseKey.h"
 #include "storage/ProjectFileReader.h"
 #include "storage/StorageFlags.h"
-#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// The game record's random number, drawn anew by every build.
-constexpr int32_t kGameRandomNumber = 370;
-// Savegame fields of a game in progress.
-constexpr int32_t kActiveActionPart = 489;
-constexpr int32_t kVariableValueType = 695;
-constexpr int32_t kVariableKeyType = 694;
-constexpr int32_t kVariableText = 696;
-constexpr int32_t kVariableGlobal = 697;
-constexpr int32_t kVariableEntries = 698;
 
 std::string ReadText(const wxFileName& file)
 {
@@ -834,7 +830,7 @@ void PlayALittle(TOrvaneGame& game)
     record.SetLink(kGameCurrentCharacter, keeper, false);
     record.SetLink(kGameCurrentScene, lighthouse, false);
     record.SetPoint(kGameScrollPosition, TPoint{12, 0}, kWriteSilently);
-    record.SetString(kGameDescription, "Before the storm", kWriteSilently);
+    record.SetString(kGameSavegameDescription, "Before the storm", kWriteSilently);
     TOrvaneObject character = keeper;
     character.SetLink(kCharacterScene, lighthouse, false);
     character.SetPoint(kCharacterPosition, TPoint{320, 300}, kWriteSilently);
@@ -844,23 +840,23 @@ void PlayALittle(TOrvaneGame& game)
 
     TOrvaneObject running;
     game.CreateSaveGameObject(running, eActiveActions, Find(game, eActions, "Look at boat"));
-    running.SetInt(kActiveActionPart, 2, kWriteSilently);
+    running.SetInt(kActivePartIndex, 2, kWriteSilently);
     game.CreateSaveGameObject(running, eActiveTexts, Find(game, eTexts, "Line"));
-    running.SetString(kActiveTextShown, "An old rowing boat.", kWriteSilently);
+    running.SetString(kActiveTextRest, "An old rowing boat.", kWriteSilently);
     game.CreateSaveGameObject(running, eActiveAnimations, Find(game, eAnimations, "front"));
-    running.SetInt(kActiveAnimationFrame, 1, kWriteSilently);
+    running.SetInt(kActiveFrame, 1, kWriteSilently);
 
     TOrvaneObject table;
     game.CreateObject(table, eScriptVariables, TOrvaneObject(), -1);
     table.SetName("pockets");
-    table.SetInt(kVariableValueType, 5, kWriteSilently);
-    table.SetBool(kVariableGlobal, true, kWriteSilently);
+    table.SetInt(kScriptVariableValueType, 5, kWriteSilently);
+    table.SetBool(kScriptVariableIsGlobal, true, kWriteSilently);
     TOrvaneObject entry;
-    game.CreateObject(entry, eScriptVariables, table, kVariableEntries);
+    game.CreateObject(entry, eScriptVariables, table, kScriptVariableEntries);
     entry.SetName("1");
-    entry.SetInt(kVariableKeyType, 3, kWriteSilently);
-    entry.SetInt(kVariableValueType, 4, kWriteSilently);
-    entry.SetString(kVariableText, "a rusty key", kWriteSilently);
+    entry.SetInt(kScriptVariableKeyType, 3, kWriteSilently);
+    entry.SetInt(kScriptVariableValueType, 4, kWriteSilently);
+    entry.SetString(kScriptVariableText, "a rusty key", kWriteSilently);
 }
 
 TEST_F(DemoGameTest, SavegameSaveRestoreSaveIsByteIdentical)

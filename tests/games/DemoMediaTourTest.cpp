@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsAnimations.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -21,16 +23,6 @@
 namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace mediatour {
-
-constexpr int32_t kActionExecutionType = 159;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLinkA = 180;
-constexpr int32_t kPartIntegerA = 242;
-constexpr int32_t kPartIntegerB = 291;
-constexpr int32_t kAnimationFrameEvents = 576;
-constexpr int32_t kFrameEventIndex = 571;
-constexpr int32_t kFrameEventAction = 575;
 
 // The commands the media tour shows.
 const std::vector<int32_t> kTourCommands = {END_DIALOG,
@@ -161,7 +153,7 @@ TEST_F(DemoMediaTourTest, TheGullsFrameEventLiesInTheFramesTheTourPlays)
     gull.GetLinkList(kAnimationFrameEvents, 1, events);
     ASSERT_EQ(events.size(), 1u);
     // Frame numbers count from 1, frame indices from 0.
-    const int32_t index = events.front()->GetInt(kFrameEventIndex);
+    const int32_t index = events.front()->GetInt(kFrameEventFrame);
     EXPECT_GE(index + 1, first);
     EXPECT_LE(index + 1, last);
     const TOrvaneObject action = events.front()->GetLink(kFrameEventAction);

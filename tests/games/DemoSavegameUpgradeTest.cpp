@@ -6,6 +6,9 @@
 #include <string>
 #include <wx/filename.h>
 
+#include "data/FieldsAnimations.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -14,18 +17,10 @@
 #include "data/SavedText.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
-#include "support/FieldIds.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// Savegame fields the upgrade sets.
-constexpr int32_t kGameFollowScrolling = 561;
-constexpr int32_t kGameTextOutput = 583;
-constexpr int32_t kActiveTextOwner = 684;
-constexpr int32_t kActiveTextSavegame744 = 744;
-constexpr int32_t kActiveAnimationStandAlone = 691;
 
 std::string Id(const TOrvane& project, int32_t tableId, const char* name)
 {
@@ -111,21 +106,21 @@ TEST_F(DemoSavegameUpgradeTest, OlderSavegamesGetTheFieldsTheyLack)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.version);
-        game.SetBool(kGameFollowScrolling, false, kWriteSilently);
-        game.SetInt(kGameTextOutput, 2, kWriteSilently);
+        game.SetBool(kGameScrollFollowsCharacter, false, kWriteSilently);
+        game.SetInt(kGameTextOutputMode, 2, kWriteSilently);
         TLogCapture log;
         ASSERT_TRUE(m_project->LoadSavegame(Write("old.sav", Savegame(c.version)), ""));
-        EXPECT_EQ(game.GetString(kGameDescription), "Version " + std::to_string(c.version));
-        EXPECT_EQ(game.GetBool(kGameFollowScrolling), c.followScrolling);
-        EXPECT_EQ(game.GetInt(kGameTextOutput), c.textOutput);
+        EXPECT_EQ(game.GetString(kGameSavegameDescription), "Version " + std::to_string(c.version));
+        EXPECT_EQ(game.GetBool(kGameScrollFollowsCharacter), c.followScrolling);
+        EXPECT_EQ(game.GetInt(kGameTextOutputMode), c.textOutput);
 
         const TOrvaneObject text = Only(*m_project, eActiveTexts);
-        EXPECT_EQ(text.GetString(kActiveTextShown), "An old rowing boat.");
+        EXPECT_EQ(text.GetString(kActiveTextRest), "An old rowing boat.");
         EXPECT_EQ(text.GetLink(kActiveTextOwner).GetName(), c.owner);
-        EXPECT_EQ(text.GetInt(kActiveTextSavegame744), 0);
+        EXPECT_EQ(text.GetInt(kActiveTextAlignment), 0);
         const TOrvaneObject animation = Only(*m_project, eActiveAnimations);
-        EXPECT_EQ(animation.GetInt(kActiveAnimationFrame), 1);
-        EXPECT_EQ(animation.GetBool(kActiveAnimationStandAlone), c.standAlone);
+        EXPECT_EQ(animation.GetInt(kActiveFrame), 1);
+        EXPECT_EQ(animation.GetBool(kActiveKeepInSavegame), c.standAlone);
 
         EXPECT_EQ(FirstDifferentLine(project, SaveText(*m_project, false)), "");
         EXPECT_TRUE(AreTypeGroupsBuiltFor(kGameCurrentVersion));
@@ -144,8 +139,8 @@ TEST_F(DemoSavegameUpgradeTest, CurrentSavegameKeepsWhatItStores)
     const std::string standAlone = "T494=\"1\"";
     text.replace(text.find(standAlone), standAlone.size(), standAlone + " T691=\"F\"");
     ASSERT_TRUE(m_project->LoadSavegame(Write("old.sav", text), ""));
-    EXPECT_EQ(Only(*m_project, eActiveTexts).GetInt(kActiveTextSavegame744), 3);
-    EXPECT_FALSE(Only(*m_project, eActiveAnimations).GetBool(kActiveAnimationStandAlone));
+    EXPECT_EQ(Only(*m_project, eActiveTexts).GetInt(kActiveTextAlignment), 3);
+    EXPECT_FALSE(Only(*m_project, eActiveAnimations).GetBool(kActiveKeepInSavegame));
 }
 
 TEST_F(DemoSavegameUpgradeTest, SavegamesOutsideTheVersionsTheUpgradeHandlesAreRefused)

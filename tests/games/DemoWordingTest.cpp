@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "DemoTextEntry.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "data/GameProjectFixture.h"
 #include "data/ObjectVector.h"
 #include "data/OrvaneGame.h"
@@ -17,16 +21,9 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "demo/DemoTexts.h"
-#include "support/FieldIds.h"
 
 namespace {
 
-constexpr int32_t kObjectActions = 172;
-constexpr int32_t kActionCommand = 161;
-constexpr int32_t kActionParts = 162;
-constexpr int32_t kPartCommand = 179;
-constexpr int32_t kPartLinkA = 180;
-constexpr int32_t kPartLinkB = 290;
 constexpr int32_t kDisplayText = 23;
 
 class DemoWordingTest : public TGameProjectFixture
@@ -57,9 +54,6 @@ TEST_F(DemoWordingTest, EveryTextSpeaksBothLanguages)
     OwnedPointerVectorClear(texts);
 }
 
-// The game record's list of the items.
-constexpr int32_t kGameItemList = 349;
-
 TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndForUsingItWithItself)
 {
     TOrvaneObject keeper;
@@ -69,7 +63,7 @@ TEST_F(DemoWordingTest, EveryItemHasALineForLookingAndForUsingItWithItself)
     for (const char* itemName : kItemNames) {
         // The game's item, not the scene object of the same name that is picked up.
         TOrvaneObject item;
-        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItemList, item)) << itemName;
+        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItems, item)) << itemName;
         for (const char* command : {"Look", "Use"}) {
             SCOPED_TRACE(std::string(itemName) + " / " + command);
             TObjectVector actions;
@@ -134,7 +128,7 @@ TEST_F(DemoWordingTest, CommandsAndNamesReadAlike)
     m_project.GetGameObject(game);
     for (const char* itemName : kItemNames) {
         TOrvaneObject item;
-        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItemList, item)) << itemName;
+        ASSERT_TRUE(game.FindInLinkList(itemName, kGameItems, item)) << itemName;
         const wxString english = DemoTextEntry(item.GetLink(kObjectNameText), "English");
         EXPECT_FALSE(english.empty()) << itemName;
         EXPECT_EQ(english, english.Lower()) << itemName;

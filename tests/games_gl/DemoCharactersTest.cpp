@@ -7,13 +7,14 @@
 #include <string>
 
 #include "DemoGameWindow.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoPictures.h"
 #include "game/Animation.h"
 #include "game/Character.h"
 #include "graphics/PictureIO.h"
-#include "support/FieldIds.h"
 
 namespace {
 

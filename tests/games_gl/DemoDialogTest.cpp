@@ -8,8 +8,11 @@
 
 #include "DemoGameWindow.h"
 #include "control/DialogChooser.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsDialogs.h"
+#include "data/FieldsGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -17,9 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCharacterDialogArea = 458;
-constexpr int32_t kPartLine = 205;
-constexpr int32_t kPartAnswer = 286;
 // The keeper's dialog area as the demo sets it, cut to two lines (a glyph and the keeper's
 // 6 rows of line spacing each) and half of the third.
 constexpr TRect kArea{kDialogArea.x, kDialogArea.y, kDialogArea.width,
@@ -191,11 +191,11 @@ TEST_F(DemoDialogTest, LinesAreHoveredScrolledAndChosenByTheMouse)
     const TOrvaneObject keeper = Find(eCharacters, "Keeper");
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0]->GetInt(kPartCommand), DISPLAY_TEXT);
-    EXPECT_TRUE(parts[0]->GetLink(kPartLinkA).Equals(storm.GetLink(kPartLine)));
+    EXPECT_TRUE(parts[0]->GetLink(kPartLinkA).Equals(storm.GetLink(kDialogPartLine)));
     EXPECT_TRUE(parts[0]->GetLink(kPartLinkB).Equals(keeper));
     // The gull answers through the part's own action, over itself in its own font; the part
     // holds no answer that the keeper would say.
-    EXPECT_TRUE(storm.GetLink(kPartAnswer).IsNull());
+    EXPECT_TRUE(storm.GetLink(kDialogPartAnswer).IsNull());
     EXPECT_EQ(parts[1]->GetInt(kPartCommand), DISPLAY_TEXT_AT_POSITION);
     EXPECT_EQ(parts[1]->GetLink(kPartLinkA).GetName(), "Answer");
     EXPECT_EQ(parts[1]->GetLink(kPartLinkB).GetName(), "Gull font");

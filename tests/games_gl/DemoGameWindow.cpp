@@ -5,12 +5,12 @@
 #include <wx/filefn.h>
 
 #include "PictureFixtures.h"
+#include "data/FieldsGame.h"
 #include "demo/DemoEffects.h"
 #include "graphics/PaintControl.h"
 #include "main/PlayerStartup.h"
 #include "main/StartupSettings.h"
 #include "storage/XMLNames.h"
-#include "support/FieldIds.h"
 #include "support/TestFiles.h"
 
 TRgb ToRgb(const TDemoColor& colour)

@@ -3,22 +3,23 @@
 // the keeper's items, the cursor's looks at the pointer and the loading screen's bar.
 #include "demo/DemoInterfaces.h"
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "game/Character.h"
 #include "games/DemoTextEntry.h"
 #include "graphics/FontManager.h"
-#include "support/FieldIds.h"
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int32_t kInterfaceCurrentPosition = 688;
 
 TRgb InterfaceRgb(const TDemoColor& color)
 {
@@ -126,13 +127,11 @@ TEST_F(DemoInterfacesTest, TheBarShowsTheActionTextOverTheBoatOnly)
 // longest ones touched the window's edge.
 TEST_F(DemoInterfacesTest, EveryActionTextFitsTheBarsRectangleInEitherLanguage)
 {
-    constexpr int32_t kActionTextFont = 320;
-    constexpr int32_t kCharacterName = 271;
     TGInterface* bar = Interface("Command bar");
     ASSERT_NE(bar, nullptr);
     EXPECT_LE(kBarActionTextRect.x + kBarActionTextRect.width, 1024 - 8);
     TFontManager& fonts = *Control().GetFontManager();
-    fonts.SelectFont(bar->GetLink(kActionTextFont));
+    fonts.SelectFont(bar->GetLink(kInterfaceActionTextFont));
 
     std::vector<TOrvaneObject> names;
     TObjectVector records;
@@ -143,7 +142,7 @@ TEST_F(DemoInterfacesTest, EveryActionTextFitsTheBarsRectangleInEitherLanguage)
     OwnedPointerVectorClear(records);
     m_project->GetTableObjects(eCharacters, records, false);
     for (const TOrvaneObject* record : records) {
-        names.push_back(record->GetLink(kCharacterName));
+        names.push_back(record->GetLink(kCharacterNameText));
     }
     OwnedPointerVectorClear(records);
     std::vector<TOrvaneObject> items;
@@ -173,7 +172,7 @@ TEST_F(DemoInterfacesTest, EveryActionTextFitsTheBarsRectangleInEitherLanguage)
                 continue;
             }
             const std::string connector =
-                DemoTextEntry(button->GetLink(kButtonConnector), language);
+                DemoTextEntry(button->GetLink(kButtonConnectorText), language);
             for (const TOrvaneObject& nameText : names) {
                 const std::string name = DemoTextEntry(nameText, language);
                 if (name.empty()) {

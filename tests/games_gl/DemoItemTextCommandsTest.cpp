@@ -6,18 +6,17 @@
 #include <utility>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoProject.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kGameObjectTextFont = 685;
 
 TRgb CommandRgb(const TDemoColor& color)
 {

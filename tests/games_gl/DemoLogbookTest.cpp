@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "LogbookFixture.h"
-#include "control/GameFields.h"
 #include "control/Savegame.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -55,9 +57,6 @@ protected:
         }
         return xs;
     }
-
-    static constexpr int32_t kSceneConditions = 330;
-    static constexpr int32_t kConditionValue = 194;
 };
 
 TEST_F(DemoLogbookTest, TheKeyAndTheButtonOpenItAndBackAndEscapeReturnToTheKeepersScene)

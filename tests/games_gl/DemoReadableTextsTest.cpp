@@ -9,10 +9,12 @@
 
 #include "DemoGameWindow.h"
 #include "control/DialogChooser.h"
-#include "control/GameFields.h"
 #include "control/InteractionState.h"
 #include "control/TGText.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "demo/DemoFont.h"
 #include "demo/DemoInterfaces.h"
@@ -20,13 +22,10 @@
 #include "demo/DemoTexts.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
 
 namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace readable {
-
-constexpr int32_t kEntryLanguage = 258;
 
 TRgb Rgb(const TDemoColor& color)
 {

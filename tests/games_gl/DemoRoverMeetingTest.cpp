@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/InteractionTypes.h"
+#include "data/FieldsCharacters.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoPictures.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 
 namespace {

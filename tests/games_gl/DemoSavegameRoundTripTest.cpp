@@ -9,9 +9,12 @@
 #include <map>
 
 #include "SavegameFixture.h"
-#include "control/GameFields.h"
 #include "control/Interface.h"
 #include "control/TGText.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoInterfaces.h"
@@ -24,7 +27,6 @@
 namespace {
 
 constexpr const char* kCaption = "The beach 5.3.2013, 14:07h";
-constexpr int32_t kSceneSavegameStep = 323;
 
 // The savegame XML without what showing the saved scene derives again: its begin actions start
 // anew (the running actions and animations get new records), the scroll and the walking
@@ -198,8 +200,6 @@ TEST_F(DemoSavegameRoundTripTest, ARestoredGameSavesAgainAsItWasSaved)
 
 TEST_F(DemoSavegameRoundTripTest, TheOpenDialogAndThePagedPocketsComeBack)
 {
-    constexpr int32_t kCharacterItems = 663;
-    constexpr int32_t kInterfaceScrollOffset = 609;
     TOrvaneObject keeper = Find(eCharacters, "Keeper");
     const auto giveItems = [&](size_t count) {
         TObjectVector items;

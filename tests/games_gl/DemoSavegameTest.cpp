@@ -10,13 +10,14 @@
 #include <sys/stat.h>
 
 #include "SavegameFixture.h"
-#include "control/GameFields.h"
 #include "control/ManagedObject.h"
 #include "control/TGText.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "demo/DemoProject.h"
 #include "game/Character.h"
-#include "game/SceneCharacterFields.h"
 #include "graphics/PictureMEM.h"
 #include "script/LuaHost.h"
 #include "storage/ComposedFile.h"
@@ -24,8 +25,6 @@
 #include "storage/XMLStringWriter.h"
 
 namespace {
-
-constexpr int32_t kGameSavegameCaption = 537;
 
 class DemoSavegameTest : public TSavegameFixture
 {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsScenes.h"
 #include "data/TableIds.h"
 #include "demo/DemoPictures.h"
 #include "game/Action.h"

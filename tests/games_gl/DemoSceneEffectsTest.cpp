@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "DemoGameWindow.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
 #include "data/SignalMessage.h"
 #include "data/TableIds.h"
 #include "demo/DemoEffects.h"
@@ -18,11 +20,8 @@
 #include "graphics/TextAlignment.h"
 #include "graphics/Transition.h"
 #include "media/SoundSFML.h"
-#include "support/FieldIds.h"
 
 namespace {
-
-constexpr int32_t kGameSceneChangeEffect = 547;
 
 // The keeper's line, with the kerning pair "t." at its end, and where its first line's top-left
 // corner is drawn: in the sky, clear of the probes.

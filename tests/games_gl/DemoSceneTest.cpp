@@ -9,6 +9,9 @@
 
 #include "DemoGameWindow.h"
 #include "control/ManagedObject.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/TTCondition.h"
 #include "data/TableIds.h"
 #include "demo/DemoPictures.h"
@@ -17,7 +20,6 @@
 #include "graphics/GraphicsOGL.h"
 #include "graphics/PaintControl.h"
 #include "main/MainLoop.h"
-#include "support/FieldIds.h"
 
 namespace {
 

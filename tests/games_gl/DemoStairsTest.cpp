@@ -5,13 +5,13 @@
 #include <string>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
 #include "data/SchemaGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoStory.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 
@@ -19,7 +19,6 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace stairs {
 
-constexpr int32_t kSceneChangeEffect = 547;
 constexpr TPoint kDoorOnScreen{936, 480};
 // The painted colours under the keeper's feet: the steps with their lighter edges, the floor.
 constexpr TRgb kStepColour{120, 100, 80};
@@ -41,7 +40,7 @@ protected:
             return;
         }
         // The scenes change at once on this clock.
-        Game().SetInt(kSceneChangeEffect, eFadeNo, kWriteSilently);
+        Game().SetInt(kGameSceneChangeEffect, eFadeNo, kWriteSilently);
         ShowStartScene();
         m_keeper = Find(eCharacters, "Keeper");
         m_walker = Control().FindCharacter(m_keeper);

@@ -5,23 +5,21 @@
 #include <string>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
 #include "control/TGText.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsTexts.h"
 #include "data/SchemaGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoStory.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
-#include "support/FieldIds.h"
 
 namespace {
 
-// The point an object's walk goes to, and the game's items.
-constexpr int32_t kStoryStandPosition = 339;
-constexpr int32_t kStoryGameItems = 349;
-constexpr int32_t kStorySceneChangeEffect = 547;
 constexpr TRgb kOilCanColour{40, 200, 40};
 constexpr TRgb kLitWindowColour{255, 220, 90};
 // The lamp's glass and the door on the screen; the beach is not scrolled while the keeper is at
@@ -38,7 +36,7 @@ protected:
         TDemoGameWindowTest::SetUp();
         if (!HasFatalFailure()) {
             // A fade waits for time that this clock does not give it: the scenes change at once.
-            Game().SetInt(kStorySceneChangeEffect, eFadeNo, kWriteSilently);
+            Game().SetInt(kGameSceneChangeEffect, eFadeNo, kWriteSilently);
             ShowStartScene();
             m_keeper = Find(eCharacters, "Keeper");
         }
@@ -113,7 +111,7 @@ TEST_F(DemoStoryTest, TheKeeperWalksTheLighthouseFloorAndStaysOnIt)
 {
     EnterLighthouse();
     // He enters by the stairs.
-    EXPECT_EQ(KeeperAt(), Find(eObjects, "Stairs").GetPoint(kStoryStandPosition));
+    EXPECT_EQ(KeeperAt(), Find(eObjects, "Stairs").GetPoint(kObjectStandPosition));
     struct TCase
     {
         const char* what;
@@ -149,7 +147,7 @@ TEST_F(DemoStoryTest, TheKeeperWalksTheLighthouseFloorAndStaysOnIt)
         if (c.useLamp && c.end == kFloorWayPoints[0]) {
             // Using the stairs leads out to the beach's door.
             EXPECT_TRUE(OnScene("Beach"));
-            EXPECT_EQ(KeeperAt(), Find(eObjects, "Door").GetPoint(kStoryStandPosition));
+            EXPECT_EQ(KeeperAt(), Find(eObjects, "Door").GetPoint(kObjectStandPosition));
             break;
         }
         EXPECT_TRUE(OnScene("Lighthouse"));
@@ -174,7 +172,7 @@ TEST_F(DemoStoryTest, TheOilCanFromTheBeachLightsTheLampAndTheGameEnds)
     // The start pockets the other four items; the oil can lies on the beach.
     EXPECT_EQ(m_keeper.GetListSize(kCharacterItems), kItemCount - 1);
     TObjectVector cans;
-    Game().GetLinkList(kStoryGameItems, 0, cans);
+    Game().GetLinkList(kGameItems, 0, cans);
     ASSERT_EQ(cans.size(), static_cast<size_t>(kItemCount));
     const TOrvaneObject item = *cans[1];
     OwnedPointerVectorClear(cans);

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/TGText.h"
 #include "data/ActionPartCommands.h"
 #include "data/CurrentLanguage.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
@@ -21,7 +23,6 @@
 #include "game/Character.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextAlignment.h"
-#include "support/FieldIds.h"
 
 namespace {
 
@@ -209,8 +210,6 @@ TEST_F(DemoTextsTest, AnObjectDrawsItsText)
 // waits: the keeper's answer takes its place.
 TEST_F(DemoTextsTest, EverySpokenLineStaysLongEnoughToReadAndGoesOnByItself)
 {
-    constexpr int32_t kPartCommand = 179;
-    constexpr int32_t kPartLinkA = 180;
     constexpr int32_t kDialogLineFields[] = {205, 286, 465};
     constexpr int32_t kLeastMs = 1400;
     constexpr int32_t kStepMs = 50;

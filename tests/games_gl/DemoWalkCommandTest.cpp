@@ -3,11 +3,13 @@
 // walks the keeper there without starting any of the object's actions, while a click on the sand
 // walks him to that point as any command does.
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsObjects.h"
 #include "data/TableIds.h"
 #include "demo/DemoInterfaces.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
 #include "game/RunningActions.h"
 
@@ -15,11 +17,8 @@ namespace {
 // A namespace of its own: the tests are built in unity files.
 namespace walk_command {
 
-// The boat's stand position, where a walk to it ends.
-constexpr int32_t kBoatStandPosition = 339;
 // The boat on the beach, which the keeper looks at (and counts the looks) with "Look at".
 constexpr TPoint kBoatOnScreen{336, 640};
-constexpr int32_t kValueInteger = 328;
 
 class DemoWalkCommandTest : public TDemoGameWindowTest
 {
@@ -109,13 +108,13 @@ TEST_F(DemoWalkCommandTest, AClickWithWalkGoesToTheObjectAndStartsNothing)
         int32_t looks;
     };
     const TCase cases[] = {
-        {"walk to the boat", WalkButtonCentre(), kBoatOnScreen, boat.GetPoint(kBoatStandPosition),
+        {"walk to the boat", WalkButtonCentre(), kBoatOnScreen, boat.GetPoint(kObjectStandPosition),
          false, 0},
         {"walk to the sand", WalkButtonCentre(), {600, 730}, {600, 730}, false, 0},
         {"walk to the boat again", WalkButtonCentre(), kBoatOnScreen,
-         boat.GetPoint(kBoatStandPosition), false, 0},
+         boat.GetPoint(kObjectStandPosition), false, 0},
         // Looking at it, by contrast, is an action of the boat: he says what he sees.
-        {"look at the boat", LookButtonCentre(), kBoatOnScreen, boat.GetPoint(kBoatStandPosition),
+        {"look at the boat", LookButtonCentre(), kBoatOnScreen, boat.GetPoint(kObjectStandPosition),
          true, 1},
     };
     for (const TCase& c : cases) {

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "DemoGameWindow.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsObjects.h"
+#include "data/FieldsScenes.h"
 #include "data/ObjectVector.h"
 #include "data/TableIds.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoPictures.h"
 #include "game/Animation.h"
-#include "game/AnimationFields.h"
 #include "game/Character.h"
-#include "support/FieldIds.h"
 
 namespace {
 
@@ -157,7 +157,8 @@ TEST_F(DemoWalkingTest, TheKeeperWalksBetweenAnyTwoPlacesOfTheSandBothWays)
     const TOrvaneObject beach = Find(eScenes, "Beach");
     const std::vector<TPoint> wayPoints =
         PositionsOf(beach.GetLink(kSceneWaySystem), kWaySystemPoints, kPointPosition);
-    const std::vector<TPoint> objectPlaces = PositionsOf(beach, kSceneObjects, kObjectPosition);
+    const std::vector<TPoint> objectPlaces =
+        PositionsOf(beach, kSceneObjects, kObjectStandPosition);
     for (const std::vector<TPoint>* list : {&wayPoints, &objectPlaces}) {
         for (const TPoint& place : *list) {
             EXPECT_TRUE(IsSandAt(place)) << PointText(place);

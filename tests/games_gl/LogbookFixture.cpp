@@ -4,8 +4,8 @@
 #include <string>
 #include <wx/string.h>
 
-#include "control/GameFields.h"
 #include "control/MouseCodes.h"
+#include "data/FieldsGame.h"
 #include "data/TableIds.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoProject.h"
@@ -28,7 +28,7 @@ void TLogbookFixture::SetUp()
     // The start action's texts would hold the keys back; scene changes do not fade, since the
     // clock stands still while a fade plays.
     Control().RemoveAllTexts();
-    Game().SetInt(kGameFadeKind, 0, kWriteSilently);
+    Game().SetInt(kGameSceneChangeEffect, 0, kWriteSilently);
     RunFrames(3);
 }
 

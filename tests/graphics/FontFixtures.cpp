@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/FieldsTexts.h"
 #include "data/TableIds.h"
 #include "graphics/Font.h"
 #include "graphics/PictureIO.h"
@@ -70,17 +71,17 @@ TOrvaneObject TFontProject::AddFont(const TFontDescription& description)
     TOrvaneObject font;
     m_project->CreateObject(font, eFonts, TOrvaneObject(), -1);
     font.SetName(wxString::Format("Font %d", ++m_count));
-    font.SetString(TCFont::kFieldAlphabet, description.alphabet, kWriteAlways);
-    font.SetRectList(TCFont::kFieldRectangles, description.rectangles, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpacing, description.spacing, kWriteAlways);
-    font.SetInt(TCFont::kFieldLineSpacing, description.lineSpacing, kWriteAlways);
-    font.SetInt(TCFont::kFieldSpaceWidth, description.spaceWidth, kWriteAlways);
-    font.SetBool(TCFont::kFieldAutoLineBreak, description.autoLineBreak, kWriteAlways);
-    font.SetInt(TCFont::kFieldLineBreakWidth, description.lineBreakWidth, kWriteAlways);
-    font.SetString(TCFont::kFieldKerning, description.kerning, kWriteAlways);
+    font.SetString(kFontAlphabet, description.alphabet, kWriteAlways);
+    font.SetRectList(kFontGlyphs, description.rectangles, kWriteAlways);
+    font.SetInt(kFontSpacing, description.spacing, kWriteAlways);
+    font.SetInt(kFontLineSpacing, description.lineSpacing, kWriteAlways);
+    font.SetInt(kFontSpaceWidth, description.spaceWidth, kWriteAlways);
+    font.SetBool(kFontAutoLineBreak, description.autoLineBreak, kWriteAlways);
+    font.SetInt(kFontLineBreakWidth, description.lineBreakWidth, kWriteAlways);
+    font.SetString(kFontKerning, description.kerning, kWriteAlways);
     if (!description.picturePath.empty()) {
         TSprite sprite(wxFileName(wxString::FromUTF8(description.picturePath)));
-        font.SetSprite(TCFont::kFieldPicture, sprite, kWriteAlways);
+        font.SetSprite(kFontSprite, sprite, kWriteAlways);
     }
     return font;
 }

@@ -8,6 +8,7 @@
 
 #include "FontFixtures.h"
 #include "RecordingRenderer.h"
+#include "data/FieldsTexts.h"
 #include "data/ObjectVector.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
@@ -328,10 +329,10 @@ TEST_F(FontTest, SpacingAndLineSpacingAreReadAtEachUseKerningOnlyAtBuilding)
     TSize before;
     font.Measure("ab", before);
     EXPECT_EQ(before.width, 10 + 2 + 12);
-    record.SetInt(TCFont::kFieldSpacing, -1, kWriteAlways);
-    record.SetInt(TCFont::kFieldLineSpacing, 10, kWriteAlways);
-    record.SetString(TCFont::kFieldKerning, "ab=5", kWriteAlways);
-    record.SetInt(TCFont::kFieldSpaceWidth, 50, kWriteAlways);
+    record.SetInt(kFontSpacing, -1, kWriteAlways);
+    record.SetInt(kFontLineSpacing, 10, kWriteAlways);
+    record.SetString(kFontKerning, "ab=5", kWriteAlways);
+    record.SetInt(kFontSpaceWidth, 50, kWriteAlways);
     TSize size;
     font.Measure("ab a\nc", size);
     EXPECT_EQ(size, (TSize{10 - 1 + 12 - 1 + 7 - 1 + 10, 16 + 26}));
@@ -359,7 +360,7 @@ TEST_F(FontTest, MeasureAgreesWithAdvancesAndKerning)
                            ("x\xF0\x9F\x98\x80"
                             "a")};
     for (int32_t spacing : {2, -3}) {
-        record.SetInt(TCFont::kFieldSpacing, spacing, kWriteAlways);
+        record.SetInt(kFontSpacing, spacing, kWriteAlways);
         for (const char* utf8 : texts) {
             const wxString text = wxString::FromUTF8(utf8);
             std::u32string codes;
@@ -426,8 +427,8 @@ TEST_F(FontTest, WrapBreaksAtTheLastSpaceOnceThePenReachesTheWidth)
     TStringList lines;
     setting.WrapByFontSetting("abc abc abc", lines);
     EXPECT_EQ(Joined(lines), "[abc abc abc]");
-    record.SetBool(TCFont::kFieldAutoLineBreak, true, kWriteAlways);
-    record.SetInt(TCFont::kFieldLineBreakWidth, 81, kWriteAlways);
+    record.SetBool(kFontAutoLineBreak, true, kWriteAlways);
+    record.SetInt(kFontLineBreakWidth, 81, kWriteAlways);
     setting.WrapByFontSetting("abc abc abc", lines);
     EXPECT_EQ(Joined(lines), "[abc abc][abc]");
 }
@@ -616,9 +617,9 @@ TEST_F(FontDrawTest, GlyphsFollowThePaintControlAndTheSpriteScaleButNotThePen)
 {
     TFontDescription description = m_description;
     TOrvaneObject record = m_fonts.AddFont(description);
-    TSprite sprite = record.GetSprite(TCFont::kFieldPicture);
+    TSprite sprite = record.GetSprite(kFontSprite);
     sprite.SetPosition({0, 0}, 200);
-    record.SetSprite(TCFont::kFieldPicture, sprite, kWriteAlways);
+    record.SetSprite(kFontSprite, sprite, kWriteAlways);
     TCFont font(record);
     m_control.SetPosition({40, 30});
     font.DrawText("ab", eAlignLeft, {100, 10}, 1.0f);

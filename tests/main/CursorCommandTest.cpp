@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RecordingGameControl.h"
-#include "control/GameFields.h"
+#include "data/FieldsGame.h"
 #include "graphics/GraphicsOGL.h"
 #include "main/MainLoop.h"
 #include "script/LuaHost.h"

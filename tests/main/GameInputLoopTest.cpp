@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "InteractionFixture.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsInterfaces.h"
+#include "data/FieldsObjects.h"
 #include "game/RunningActions.h"
 #include "main/MainLoop.h"
 
 namespace {
-
-constexpr int32_t kObjectWalkOnly = 384;
 
 SDL_Event InputButton(uint32_t type, uint8_t button)
 {
@@ -134,7 +135,7 @@ TEST_F(GameInputLoopTest, ClickLockWaitsForTheCharactersAnimation)
         SCOPED_TRACE("lock " + std::to_string(test.lock) + " animation " +
                      std::to_string(test.animation));
         ClearStarted();
-        Game().SetInt(kGameClickLock, test.lock, kWriteSilently);
+        Game().SetInt(kGameInteractionLock, test.lock, kWriteSilently);
         m_hero.SetInt(kCharacterAnimationKind, test.animation, kWriteSilently);
         Click(120, 120);
         EXPECT_EQ(Started(),
@@ -196,7 +197,7 @@ TEST_F(GameInputLoopTest, ClickActionsOfTheGameRunBeforeOrInsteadOfTheInteractio
     SetGameAction(kGameLeftClickAction, "Left action");
     SetGameAction(kGameDoubleClickAction, "Double action");
     SetGameAction(kGameHoldReleaseAction, "Hold action");
-    SetGameAction(kGameHoldingAction, "Holding action");
+    SetGameAction(kGameHoldAction, "Holding action");
     enum TGesture
     {
         eClick,
@@ -237,14 +238,14 @@ TEST_F(GameInputLoopTest, ClickActionsOfTheGameRunBeforeOrInsteadOfTheInteractio
          {"Hold action", "Open crate"}},
         {"holding runs its action with mode 4",
          eHold,
-         kGameHoldingMode,
+         kGameHoldMode,
          4,
          {"Holding action", "Open crate"}},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.what);
         for (const int32_t field :
-             {kGameLeftClickMode, kGameDoubleClickMode, kGameHoldReleaseMode, kGameHoldingMode}) {
+             {kGameLeftClickMode, kGameDoubleClickMode, kGameHoldReleaseMode, kGameHoldMode}) {
             Game().SetInt(field, 0, kWriteSilently);
         }
         Game().SetInt(test.field, test.mode, kWriteSilently);

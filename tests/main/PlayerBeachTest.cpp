@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "PlayerRun.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTCondition.h"
@@ -20,7 +22,6 @@
 #include "demo/DemoInterfaces.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoStory.h"
-#include "support/FieldIds.h"
 
 namespace {
 

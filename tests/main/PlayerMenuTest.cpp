@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
+#include "data/FieldsCharacters.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
@@ -339,7 +340,6 @@ TEST_P(QuestionTest, TheQuitQuestionStaysWholeAboveTheAnswersPanel)
     TOrvaneObject keeper;
     ASSERT_TRUE(project.FindObjectByName("Keeper", eCharacters, keeper));
     // The keeper's dialog area, where the answers' panel lies.
-    constexpr int32_t kCharacterDialogArea = 458;
     const TRect panel = keeper.GetRect(kCharacterDialogArea);
     ASSERT_GT(panel.y, 2 * kDemoGlyphHeight);
 

@@ -14,8 +14,9 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"

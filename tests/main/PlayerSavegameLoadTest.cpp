@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsConditions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTAction.h"
@@ -21,7 +24,6 @@
 #include "demo/DemoCharacterTour.h"
 #include "demo/DemoMenus.h"
 #include "demo/DemoRecords.h"
-#include "support/FieldIds.h"
 
 namespace savegame_load {
 namespace {
@@ -32,8 +34,7 @@ constexpr int32_t kBookmark = 7;
 constexpr int32_t kLoadPart = 0;
 constexpr int32_t kSavePart = 1;
 constexpr const char* kClosings = "Logbook closings";
-// The scene field of its values, and the operator of a value part that adds its number.
-constexpr int32_t kSceneValues = 332;
+// The operator of a value part that adds its number.
 constexpr int32_t kAdd = 1;
 
 // At every frame whose state differs from the frame before, the handler prints the shown scene,
@@ -66,7 +67,7 @@ void AddBookmarkKey(TOrvaneGame& project, const TOrvaneObject& game, const char*
                     int32_t saveOrLoad)
 {
     TOrvaneObject action = AddDemoRecord(project, eActions, game, kGameKeyActions, name);
-    action.SetInt(kActionKeyCode, key, kWriteSilently);
+    action.SetInt(kActionExecutionType, key, kWriteSilently);
     TOrvaneObject part = AddDemoPart(project, action, LOAD_SAVE_AUTOSAVE, "Bookmark");
     part.SetInt(kPartIntegerA, saveOrLoad, kWriteSilently);
     part.SetInt(kPartIntegerB, kBookmark, kWriteSilently);

@@ -16,8 +16,10 @@
 
 #include "PlayerRun.h"
 #include "WatchedPlayer.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/ProjectComparison.h"
@@ -25,7 +27,6 @@
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "demo/DemoRecords.h"
-#include "support/FieldIds.h"
 #include "support/GameStateListing.h"
 #include "support/ProgramRun.h"
 
@@ -124,7 +125,7 @@ TOrvaneObject AddBookmarkAction(TOrvaneGame& project, const char* name, int32_t 
 void AddBurstSave(TOrvaneGame& project)
 {
     const TOrvaneObject game = GameRecord(project);
-    EXPECT_EQ(game.GetInt(kGameFadeKind), eFadeToNew);
+    EXPECT_EQ(game.GetInt(kGameSceneChangeEffect), eFadeToNew);
     EXPECT_GE(game.GetInt(kGameFadeDuration), 500);
     AddBookmarkAction(project, "Burst save", kSavePart, kBurstBookmark);
 }
@@ -137,7 +138,7 @@ void AddSavedLine(TOrvaneGame& project)
     TOrvaneObject keeper;
     ASSERT_TRUE(game.FindInLinkList("Keeper", kGameCharacters, keeper));
     TOrvaneObject speak = AddDemoRecord(project, eActions, game, kGameKeyActions, "Save and speak");
-    speak.SetInt(kActionKeyCode, kSpeakKey, kWriteSilently);
+    speak.SetInt(kActionExecutionType, kSpeakKey, kWriteSilently);
     TOrvaneObject save = AddDemoPart(project, speak, LOAD_SAVE_AUTOSAVE, "Save");
     save.SetInt(kPartIntegerA, kSavePart, kWriteSilently);
     save.SetInt(kPartIntegerB, kLineBookmark, kWriteSilently);

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
+#include "data/FieldsScenes.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
 #include "data/TTAction.h"
 #include "data/TableIds.h"
 #include "demo/DemoProbes.h"
 #include "demo/DemoRecords.h"
-#include "support/FieldIds.h"
 
 namespace script_handler {
 namespace {
@@ -86,7 +87,7 @@ void AddMutterAndInsideLine(TOrvaneGame& project)
     TOrvaneObject game;
     project.GetGameObject(game);
     TOrvaneObject mutter = AddDemoRecord(project, eActions, game, kGameKeyActions, "Mutter");
-    mutter.SetInt(kActionKeyCode, kMutterKey, kWriteSilently);
+    mutter.SetInt(kActionExecutionType, kMutterKey, kWriteSilently);
     AddKeeperLine(project, mutter, "Mutter line", kMutterLine, true);
     TOrvaneObject lighthouse;
     ASSERT_TRUE(game.FindInLinkList("Lighthouse", kGameScenes, lighthouse));

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "PlayerRun.h"
-#include "control/GameFields.h"
 #include "data/ActionPartCommands.h"
 #include "data/DataGroup.h"
+#include "data/FieldsActions.h"
+#include "data/FieldsGame.h"
 #include "data/ObjectLink.h"
 #include "data/OrvaneGame.h"
 #include "data/OrvaneObject.h"
@@ -24,7 +25,6 @@
 #include "demo/DemoFiles.h"
 #include "demo/DemoPictures.h"
 #include "demo/DemoRecords.h"
-#include "support/FieldIds.h"
 
 namespace script_writes {
 namespace {
@@ -264,7 +264,7 @@ void AddPartsWithMissingRecords(TOrvaneGame& project)
     TOrvaneObject keeper;
     ASSERT_TRUE(game.FindInLinkList("Keeper", kGameCharacters, keeper));
     TOrvaneObject action = AddDemoRecord(project, eActions, game, kGameKeyActions, "Mumble");
-    action.SetInt(kActionKeyCode, 'm', kWriteSilently);
+    action.SetInt(kActionExecutionType, 'm', kWriteSilently);
     TOrvaneObject say = AddDemoPart(project, action, DISPLAY_TEXT, "Say the lost line");
     ASSERT_TRUE(say.GetDataGroup()->SetPlainLink(kPartLinkA, TObjectLink(9001, eTexts), false));
     say.SetLink(kPartLinkB, keeper, false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScriptFixture.h"
+#include "data/FieldsScripts.h"
 #include "data/OrvaneObject.h"
 #include "data/TableIds.h"
 #include "script/LuaHost.h"

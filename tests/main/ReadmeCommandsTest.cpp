@@ -55,10 +55,10 @@ TEST_F(ReadmeCommandsTest, EveryPlayCommandOfTheReadmeStartsTheDemoFromTheChecko
         const int status =
             RunProgram("/bin/bash", {"-c", command}, environment, output, kTimeLimit, checkout);
         EXPECT_TRUE(ExitedWith(status, 0)) << ReadText(output);
+        // Each start writes the log anew; none met an error.
+        const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+        EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     }
-    // None of the starts met an error.
-    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
-    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
 
 } // namespace

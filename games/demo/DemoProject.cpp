@@ -315,19 +315,31 @@ private:
     void AddFont()
     {
         m_font = Add(eFonts, m_game, kGameFonts, "Main font");
-        m_font.SetSprite(kFontSprite, DemoSprite(kFontPicture, {0, 0}, eTransparencyAlpha),
-                         kWriteSilently);
-        m_font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
+        FillFont(m_font, kFontPicture, 1);
+    }
+
+    // The demo font's fields, for its picture painted at the scale: the glyph cells, the space
+    // and the kerning pairs (which move as many pixels closer as the outline is wide) scale with
+    // it.
+    static void FillFont(TOrvaneObject& font, const char* picture, int32_t scale)
+    {
+        font.SetSprite(kFontSprite, DemoSprite(picture, {0, 0}, eTransparencyAlpha),
+                       kWriteSilently);
+        font.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
         TRectList glyphs;
         for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
-            glyphs.push_back(GetDemoGlyphRect(i));
+            const TRect glyph = GetDemoGlyphRect(i);
+            glyphs.push_back(
+                {glyph.x * scale, glyph.y * scale, glyph.width * scale, glyph.height * scale});
         }
-        m_font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
+        font.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
         // The glyph cells leave room between the glyphs already.
-        m_font.SetInt(kFontSpacing, 0, kWriteSilently);
-        m_font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
-        m_font.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth, kWriteSilently);
-        m_font.SetString(kFontKerning, kDemoFontKerning, kWriteSilently);
+        font.SetInt(kFontSpacing, 0, kWriteSilently);
+        font.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
+        font.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth * scale, kWriteSilently);
+        wxString kerning = wxString::FromUTF8(kDemoFontKerning);
+        kerning.Replace("=1", wxString::Format("=%d", static_cast<int>(scale)));
+        font.SetString(kFontKerning, kerning, kWriteSilently);
     }
 
     // The main font at kDemoTitleFontScale, in which the words that close the game stand. Made
@@ -342,24 +354,7 @@ private:
             return;
         }
         TOrvaneObject title = Add(eFonts, m_game, kGameFonts, "Title font");
-        title.SetSprite(kFontSprite, DemoSprite(kTitleFontPicture, {0, 0}, eTransparencyAlpha),
-                        kWriteSilently);
-        title.SetString(kFontAlphabet, wxString::FromUTF8(kDemoFontAlphabet), kWriteSilently);
-        TRectList glyphs;
-        for (size_t i = 0; i < GetDemoGlyphCount(); ++i) {
-            const TRect glyph = GetDemoGlyphRect(i);
-            glyphs.push_back({glyph.x * kDemoTitleFontScale, glyph.y * kDemoTitleFontScale,
-                              glyph.width * kDemoTitleFontScale,
-                              glyph.height * kDemoTitleFontScale});
-        }
-        title.SetRectList(kFontGlyphs, glyphs, kWriteSilently);
-        title.SetInt(kFontSpacing, 0, kWriteSilently);
-        title.SetInt(kFontLineSpacing, kDemoFontLineSpacing, kWriteSilently);
-        title.SetInt(kFontSpaceWidth, kDemoFontSpaceWidth * kDemoTitleFontScale, kWriteSilently);
-        // The pairs move as many pixels closer as the outline is wide.
-        wxString kerning = wxString::FromUTF8(kDemoFontKerning);
-        kerning.Replace("=1", wxString::Format("=%d", static_cast<int>(kDemoTitleFontScale)));
-        title.SetString(kFontKerning, kerning, kWriteSilently);
+        FillFont(title, kTitleFontPicture, kDemoTitleFontScale);
         words.SetLink(kPartLinkB, title, false);
     }
 

@@ -926,20 +926,32 @@ void SaveAndLoad(TSessionControl& control, const TGame& game, int32_t frame)
     // shows the restored scene, which the load then completes.
     std::string restored;
     int64_t handlerRunsInTheRestore = 0;
+    int32_t heldInTheRestore = 0;
     control.SetRestoredObserver([&] {
         restored = WithoutSceneChanging(ListGameState(control));
         handlerRunsInTheRestore = HandlerRunsSoFar();
+        heldInTheRestore = HeldLuaEventHandlerCount();
     });
     control.LoadSavegameFromAction(kSavegameSlot);
     control.SetRestoredObserver(nullptr);
     const bool applied = value.GetInt(kValueInteger) != kMark;
     s_counts.loadsApplied += applied ? 1 : 0;
+    // The handlers that the restore's rebuild asks for are called after it: one that ran inside
+    // it acts on a game half restored, which is a finding.
+    if (written && applied && handlerRunsInTheRestore != handlerRuns) {
+        std::fprintf(stderr,
+                     "game_session: the load at frame %d ran %lld handler calls inside the "
+                     "restore\n",
+                     frame, static_cast<long long>(handlerRunsInTheRestore - handlerRuns));
+        std::abort();
+    }
     // The restored scene shows its characters in their idle animations (a speaker in his talk
     // animation), and a character's animation that was not preloaded is not in the savegame, so
-    // it starts again: its started handler runs, rightly, and what it does (starting an action,
-    // a line) acts on the restored game. Such a load is not compared.
-    if (notCompared == nullptr && handlerRunsInTheRestore != handlerRuns) {
-        notCompared = "handlers ran";
+    // it starts again: its started handler is called after the restore, rightly, and the saved
+    // state may be one that only that handler's work made (a speaker left without his talk
+    // animation by what the handler of its start did). Such a load is not compared.
+    if (notCompared == nullptr && heldInTheRestore > 0) {
+        notCompared = "handlers held";
     }
     if (written && applied && notCompared == nullptr && !restored.empty()) {
         ++s_counts.loadsCompared;

@@ -23,6 +23,7 @@
 #include "game/RunningActions.h"
 #include "game/RunningAnimations.h"
 #include "platform/TerminationRequest.h"
+#include "script/LuaHost.h"
 #include "script/LuaSavegame.h"
 #include "storage/ContainerRegistry.h"
 #include "storage/TemporaryFiles.h"
@@ -182,12 +183,16 @@ bool TGameControl::LoadSavegame(TMSavegame& slot)
         // their place.
         const bool outerLoading = std::exchange(m_loadingSavegame, true);
         m_applyingSavegame = true;
+        // The script's event handlers that the rebuild asks for (an animation's start, say) are
+        // called once the game is whole again, before the scene's begin actions.
+        HoldLuaEventHandlers();
         ApplySavegame();
         m_applyingSavegame = false;
         m_loadingSavegame = outerLoading;
         if (m_restoredObserver) {
             m_restoredObserver();
         }
+        CallHeldLuaEventHandlers();
         // The restored scene's begin actions run as the scene's showing runs them: games set up
         // in them what no savegame holds (looped sounds, say). A load they ask for is refused as
         // the restore's own.

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 #include <wx/log.h>
 
 #include "data/Orvane.h"
@@ -382,6 +384,20 @@ void CallHandler(const wxString& name, const TGlobalName& global, TLuaBody& body
     g_luaErrorLog.WriteDueSummaries();
 }
 
+// An event handler's call kept while the handlers are held: the object's handle (a copy, since
+// the runtime object that asked may be gone by then) or the mouse code and point.
+struct THeldEventCall
+{
+    wxString name;
+    std::unique_ptr<TOrvaneObject> object;
+    bool mouse = false;
+    int32_t code = 0;
+    TPoint position{};
+};
+
+bool g_eventHandlersHeld = false;
+std::vector<THeldEventCall> g_heldEventCalls;
+
 // Sets a global raw to an object handle, inside the protected call: making the handle and a new
 // entry of the globals table allocate.
 class TPlayerGlobalBody final : public TLuaBody
@@ -458,6 +474,8 @@ void CloseLua()
         g_luaState = nullptr;
     }
     g_scriptProject = nullptr;
+    g_eventHandlersHeld = false;
+    g_heldEventCalls.clear();
     // The commands' syntaxes belong to the state that was given the commands: a state started
     // again registers them anew.
     ClearCommandSyntaxes();
@@ -534,6 +552,14 @@ void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object)
     if (g_luaState == nullptr) {
         return;
     }
+    if (g_eventHandlersHeld) {
+        THeldEventCall& call = g_heldEventCalls.emplace_back();
+        call.name = name;
+        if (object != nullptr) {
+            call.object = std::make_unique<TOrvaneObject>(*object);
+        }
+        return;
+    }
     const TGlobalName global(name, "the event handler ");
     TObjectCallBody body(global, 0, object);
     CallHandler(name, global, body);
@@ -544,9 +570,42 @@ void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& 
     if (g_luaState == nullptr) {
         return;
     }
+    if (g_eventHandlersHeld) {
+        THeldEventCall& call = g_heldEventCalls.emplace_back();
+        call.name = name;
+        call.mouse = true;
+        call.code = code;
+        call.position = position;
+        return;
+    }
     const TGlobalName global(name, "the event handler ");
     TMouseCallBody body(global, code, position);
     CallHandler(name, global, body);
+}
+
+void HoldLuaEventHandlers()
+{
+    g_eventHandlersHeld = true;
+}
+
+void CallHeldLuaEventHandlers()
+{
+    g_eventHandlersHeld = false;
+    // A handler called here may be held again (a load it starts): the calls are taken first.
+    std::vector<THeldEventCall> calls;
+    calls.swap(g_heldEventCalls);
+    for (const THeldEventCall& call : calls) {
+        if (call.mouse) {
+            CallLuaMouseEventHandler(call.name, call.code, call.position);
+        } else {
+            CallLuaEventHandler(call.name, call.object.get());
+        }
+    }
+}
+
+int32_t HeldLuaEventHandlerCount()
+{
+    return static_cast<int32_t>(g_heldEventCalls.size());
 }
 
 bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object)

@@ -51,6 +51,15 @@ bool ExecuteLuaChunk(const wxString& source, wxString& message);
 void CallLuaEventHandler(const wxString& name, const TOrvaneObject* object);
 // Calls the global function with the mouse code and the point table {x, y}.
 void CallLuaMouseEventHandler(const wxString& name, int32_t code, const TPoint& position);
+// Holds the event handlers: until CallHeldLuaEventHandlers, a handler asked for is not called
+// but kept, in order, with its arguments. A load holds them while it restores the game, so that
+// nothing of the restored game runs on it half restored. The hooks are not held: the engine
+// waits for their answers.
+void HoldLuaEventHandlers();
+// Ends the hold and calls the handlers kept, in the order they were asked for.
+void CallHeldLuaEventHandlers();
+// The number of handler calls kept so far.
+int32_t HeldLuaEventHandlerCount();
 // Hooks: the object (or nothing), an integer, a point table; the result must be a boolean, a
 // number (or numeric string, rounded), a string (or number). Defaults false, -1, empty.
 bool CallLuaBoolHook(const wxString& name, const TOrvaneObject* object);

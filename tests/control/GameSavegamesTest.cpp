@@ -641,6 +641,41 @@ TEST_F(GameSavegamesTest, AHandlerThatShowsASceneAsTheKeepersTalkStartsLeavesHim
     }
 }
 
+// The handlers that a load's rebuild calls (here the start of a beach object's animation, which
+// showing the restored scene starts) run only once the game is restored: the restored observer
+// finds the script's globals as the savegame holds them, and what a handler writes is not undone
+// by the rest of the restore.
+TEST_F(GameSavegamesTest, TheHandlersThatALoadsRebuildCallsRunAfterTheRestore)
+{
+    TOrvaneObject buoy = NewObject(m_beach, "Buoy");
+    buoy.SetLink(kObjectShownAnimation, NewObjectAnimation(buoy, "Bobbing"), false);
+    RunLuaString("starts = 0\n"
+                 "function onStart(animation) starts = starts + 1 end");
+    SetAnimationStartedHandler("onStart");
+    Change(m_cliff, false);
+    Change(m_beach, false);
+    Frame();
+    RunLuaString("savedStarts = starts");
+    Control().SaveGame(kBookmark);
+    RunLuaString("starts = -100");
+    wxString message;
+    int32_t held = -1;
+    Control().SetRestoredObserver([&] {
+        held = HeldLuaEventHandlerCount();
+        EXPECT_TRUE(ExecuteLuaChunk("assert(starts == savedStarts, 'starts: ' .. starts)", message))
+            << message;
+    });
+    Control().LoadSavegameFromAction(kBookmark);
+    Control().SetRestoredObserver(nullptr);
+    SetAnimationStartedHandler(wxString());
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(HeldLuaEventHandlerCount(), 0);
+    EXPECT_TRUE(ExecuteLuaChunk("assert(savedStarts > 0 and starts == savedStarts + " +
+                                    std::to_string(held) + ", 'starts: ' .. starts)",
+                                message))
+        << message;
+}
+
 // A script's globals come back from a savegame through the writer and the reader: a text longer
 // than libxml2's default limit on one value, a table of 300,000 entries, a table at the deepest
 // level saved, and a text of every kind of character the writer keeps (those XML cannot hold

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,10 +193,10 @@ TEST_F(PlayerSceneBurstTest, ChainsOfSceneChangesWithSavesCostAboutOneChangeEach
 }
 
 // Saved and loaded in one frame while the handler changes the scene on every animation start: the
-// restore's rebuild starts the scene's animations, whose handlers ask for changes, and those wait
-// until the load is over. The restore leaves the game on the scene saved, with its scroll, and
-// the changes follow. (What else the handlers do in the restore acts on the game half restored.)
-TEST_F(PlayerSceneBurstTest, ChangesAskedForDuringALoadWaitUntilTheRestoreIsOver)
+// restore's rebuild starts the scene's animations, whose handlers are called only once the
+// restore is over, so the restore leaves the game exactly as it was saved. The changes they ask
+// for then follow.
+TEST_F(PlayerSceneBurstTest, HandlersOfTheRestoredGameRunOnlyAfterTheRestore)
 {
     const std::string game = m_user.File("game");
     WriteDemoWithScripts(game, {kBurstScript}, AddBurstSave);
@@ -213,19 +212,11 @@ TEST_F(PlayerSceneBurstTest, ChangesAskedForDuringALoadWaitUntilTheRestoreIsOver
     const std::string restoredListing = ReadText(restored);
     ASSERT_FALSE(listing.empty());
     ASSERT_FALSE(restoredListing.empty()) << log;
-    const auto sceneLines = [](const std::string& text) {
-        std::string lines;
-        std::istringstream stream(text);
-        for (std::string line; std::getline(stream, line);) {
-            if (line.starts_with("scene record") || line.starts_with("scene played") ||
-                line.starts_with("scene scroll")) {
-                lines += line + "\n";
-            }
-        }
-        return lines;
-    };
-    EXPECT_EQ(sceneLines(restoredListing), sceneLines(listing));
-    // The changes asked for in the restore ran after it, as the chain that the player allows.
+    EXPECT_EQ(
+        FirstDifferentLine(WithoutSceneChanging(listing), WithoutSceneChanging(restoredListing)),
+        "");
+    // The changes asked for by the handlers ran after the restore, as the chain that the player
+    // allows.
     const size_t load = log.rfind("SortLinks finished");
     ASSERT_NE(load, std::string::npos) << log;
     EXPECT_TRUE(Contains(log.substr(load), "Burst change ")) << log.substr(load);

@@ -14,6 +14,7 @@
 
 #include "control/GameControl.h"
 #include "control/Savegame.h"
+#include "data/FieldsGame.h"
 #include "data/OrvaneGame.h"
 #include "data/TableIds.h"
 #include "game/RunningActions.h"
@@ -25,7 +26,6 @@
 #include "media/SoundInterface.h"
 #include "script/LuaCall.h"
 #ifdef ORV_AUTORUN_STATE_LISTING
-#include "data/FieldsGame.h"
 #include "support/GameStateListing.h"
 #endif
 

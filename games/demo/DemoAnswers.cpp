@@ -114,9 +114,8 @@ const TAnswers kBeachAnswers[] = {
      {"I will not need that on the pier.", "Das brauche ich auf dem Steg nicht."}},
 };
 
-// The stairs are walk-only: with the standard command ("Look at") a click on them walks the
-// keeper up the steps. "Walk to" ends at their foot, where a player who came in without the oil
-// can looks for the way out.
+// The stairs are walk-only: with the standard command ("Walk to") a click on them walks the
+// keeper up the steps. "Look at" tells a player who came in without the oil can the way out.
 const TAnswers kLighthouseAnswers[] = {
     {"Lamp",
      {{"The great lamp. The ships steer by its light.",
@@ -127,11 +126,11 @@ const TAnswers kLighthouseAnswers[] = {
       kAnswered},
      {"That does not go into the lamp.", "Das gehört nicht in die Lampe."}},
     {"Stairs",
-     {kAnswered,
+     {{"These stairs lead back out to the beach. I only have to use them.",
+       "Diese Treppe führt zurück an den Strand. Ich muss sie nur benutzen."},
       kAnswered,
       {"Stairs do not talk back.", "Treppen reden nicht zurück."},
-      {"These stairs lead back out to the beach. I only have to use them.",
-       "Diese Treppe führt zurück an den Strand. Ich muss sie nur benutzen."}},
+      kAnswered},
      {"That will not help me on the stairs.", "Das hilft mir auf der Treppe nicht."}},
     // The media tour's chart on the wall, which a player can point at too.
     {kMediaTourMarker,

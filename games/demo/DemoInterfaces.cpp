@@ -381,5 +381,9 @@ TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& comm
         .SetSprite(kSpritePicture, Picture(kWalkButtonPicture, corner), kWriteSilently);
     walk.GetLink(kButtonHighlightedSprite)
         .SetSprite(kSpritePicture, Picture(kWalkButtonHighlightedPicture, corner), kWriteSilently);
+    // A click with no command chosen walks, and a click on a walk-only thing (the stairs) walks
+    // onto it; every other command is chosen on the bar.
+    TOrvaneObject bar = commandBar;
+    bar.SetLink(kInterfaceStandardCommand, walk, false);
     return walk;
 }

@@ -158,8 +158,9 @@ void AddChosenItemMarks(TOrvaneGame& project, const TOrvaneObject& game,
 void AddScrollButtonNames(TOrvaneGame& project, const TOrvaneObject& game,
                           const TOrvaneObject& german, const TOrvaneObject& font);
 
-// Adds the "Walk to" command to the command bar, with the pointer the other commands show, and
-// returns it: with it a click on an object walks the keeper there and starts none of the object's
-// actions. Its place in BuildDemoProject's order fixes its records' ids.
+// Adds the "Walk to" command to the command bar, with the pointer the other commands show, as the
+// bar's standard command, and returns it: with it a click on an object walks the keeper there and
+// starts none of the object's actions. Its place in BuildDemoProject's order fixes its records'
+// ids.
 TOrvaneObject AddDemoWalkCommand(TOrvaneGame& project, const TOrvaneObject& commandBar,
                                  const TOrvaneObject& german);

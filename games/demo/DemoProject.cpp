@@ -403,7 +403,6 @@ private:
             *command.button = button;
             left += 176;
         }
-        bar.SetLink(kInterfaceStandardCommand, m_look, false);
     }
 
     void AddKeeper()

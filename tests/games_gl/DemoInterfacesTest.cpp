@@ -81,8 +81,11 @@ TEST_F(DemoInterfacesTest, TheCommandBarDocksAtTheBottomWithItsCommandHighlighte
     EXPECT_EQ(bar->GetPosition(), (TPoint{0, kCommandBarTop}));
     EXPECT_EQ(bar->GetPoint(kInterfaceCurrentPosition), (TPoint{0, kCommandBarTop}));
     EXPECT_EQ(Control().GetScene().GetViewSize(), (TSize{1024, kCommandBarTop}));
+    // The standard command, "Walk to", is lit until another is chosen.
     TImage frame = PaintGameFrame();
-    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, InterfaceRgb(kButtonHighlightedColor),
+    ExpectColour(frame, CommandProbe(3).x, CommandProbe(3).y, InterfaceRgb(kButtonHighlightedColor),
+                 "Walk");
+    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, InterfaceRgb(kButtonNormalColor),
                  "Look");
     ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, InterfaceRgb(kButtonNormalColor),
                  "Use");
@@ -92,8 +95,8 @@ TEST_F(DemoInterfacesTest, TheCommandBarDocksAtTheBottomWithItsCommandHighlighte
 
     Click(CommandCentre(1));
     frame = PaintGameFrame();
-    ExpectColour(frame, CommandProbe(0).x, CommandProbe(0).y, InterfaceRgb(kButtonNormalColor),
-                 "Look");
+    ExpectColour(frame, CommandProbe(3).x, CommandProbe(3).y, InterfaceRgb(kButtonNormalColor),
+                 "Walk");
     ExpectColour(frame, CommandProbe(1).x, CommandProbe(1).y, InterfaceRgb(kButtonHighlightedColor),
                  "Use");
     EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Use");

@@ -79,8 +79,13 @@ protected:
     TOrvaneObject m_keeper;
 };
 
+// "Walk to" is the bar's standard command: lit at the start, unlit while "Look at" is chosen, and
+// lit again when chosen.
 TEST_F(DemoWalkCommandTest, TheWalkCommandStandsInTheBarAndLightsWhenChosen)
 {
+    EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Walk");
+    Click(LookButtonCentre());
+    EXPECT_EQ(Game().GetLink(kGameActiveCommand).GetName(), "Look");
     TImage frame = PaintGameFrame();
     const TPoint probe{kWalkButtonRect.x + 4, WalkButtonCentre().y};
     EXPECT_TRUE(IsNear(frame.At(probe.x, probe.y),

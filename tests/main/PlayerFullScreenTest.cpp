@@ -284,8 +284,9 @@ TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndCli
         << ReadText(report);
 
     // The bottom bar is drawn whole at the foot of the picture, its right end included, with
-    // the black border below it; Look is the command chosen, Use is not. The screen is read
-    // until it shows them: on a busy machine it may still hold an earlier frame for a while.
+    // the black border below it; Walk, the standard command, is the command chosen, Look is not.
+    // The screen is read until it shows them: on a busy machine it may still hold an earlier frame
+    // for a while.
     const auto showsTheBar = [&](const TScreenShot& shot) {
         const TPoint barLeft = onScreen(2, kCommandBarTop + kCommandBarHeight / 2);
         const TPoint barRight = onScreen(m_demo.width - 3, kCommandBarTop + kCommandBarHeight / 2);
@@ -294,41 +295,41 @@ TEST_F(PlayerFullScreenTest, WithoutAWindowManagerThePictureFillsTheScreenAndCli
                (top + pictureHeight >= screenHeight ||
                 shot.Shows(TScreenRect{0, top + pictureHeight, screenWidth, 1},
                            TDemoColor{0, 0, 0})) &&
-               shot.Shows(plainPartOf(0), kButtonHighlightedColor) &&
-               shot.Shows(plainPartOf(1), kButtonNormalColor);
+               shot.Shows(plainPartOf(3), kButtonHighlightedColor) &&
+               shot.Shows(plainPartOf(0), kButtonNormalColor);
     };
     EXPECT_TRUE(
         WaitUntil([&] { return showsTheBar(TScreenShot(x.Get())); }, std::chrono::seconds(60)))
         << "The screen does not show the bottom bar whole where the picture has it.";
 
-    // Use, the first button in its normal colour with the bar's colour left of it, found on the
+    // Look, the first button in its normal colour with the bar's colour left of it, found on the
     // screen by its pixels alone, is drawn where the picture has it. A wide patch of a similar
     // colour elsewhere on the screen is no button.
-    TScreenRect use;
+    TScreenRect look;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            use = TScreenShot(x.Get()).FindRectangle(kButtonNormalColor, kCommandBarColor,
-                                                     kButtonWidth / 2, kButtonHeight / 2);
-            return use.width > 0;
+            look = TScreenShot(x.Get()).FindRectangle(kButtonNormalColor, kCommandBarColor,
+                                                      kButtonWidth / 2, kButtonHeight / 2);
+            return look.width > 0;
         },
         std::chrono::seconds(60)))
         << "No button in its normal colour is on the screen.";
-    const TPoint expected = onScreen(CommandButtonLeft(1), kCommandBarTop + kButtonTop);
-    EXPECT_LE(std::abs(use.x - expected.x), 2) << use.x;
-    EXPECT_LE(std::abs(use.y - expected.y), 2) << use.y;
+    const TPoint expected = onScreen(CommandButtonLeft(0), kCommandBarTop + kButtonTop);
+    EXPECT_LE(std::abs(look.x - expected.x), 2) << look.x;
+    EXPECT_LE(std::abs(look.y - expected.y), 2) << look.y;
 
-    // A click at the middle of the Use button as it is drawn on the screen chooses Use.
-    const TPoint middle{use.x + use.width / 2, use.y + use.height / 2};
+    // A click at the middle of the Look button as it is drawn on the screen chooses Look.
+    const TPoint middle{look.x + look.width / 2, look.y + look.height / 2};
     ClickAt(x.Get(), middle.x, middle.y);
     EXPECT_TRUE(WaitUntil(
         [&] {
             const TScreenShot shot(x.Get());
-            return shot.Shows(TScreenRect{use.x + 4, use.y + 4, 8, use.height - 8},
+            return shot.Shows(TScreenRect{look.x + 4, look.y + 4, 8, look.height - 8},
                               kButtonHighlightedColor) &&
-                   shot.Shows(plainPartOf(0), kButtonNormalColor);
+                   shot.Shows(plainPartOf(3), kButtonNormalColor);
         },
         std::chrono::seconds(60)))
-        << "The click on the Use button drawn at (" << middle.x << ", " << middle.y
+        << "The click on the Look button drawn at (" << middle.x << ", " << middle.y
         << ") of the screen did not choose it.";
     EXPECT_TRUE(ExitedWith(player.Quit(), 0)) << m_user.Output();
 }

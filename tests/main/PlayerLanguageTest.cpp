@@ -32,8 +32,8 @@ TEST_F(PlayerLanguageTest, ASavegameKeepsTheLanguageOfTheCommandLine)
         std::vector<std::string> language;
         const char* line;
     };
-    const TCase cases[] = {{"English", {}, "Look at rowing boat"},
-                           {"German", {"-l", "Deutsch"}, "Schau an Ruderboot"}};
+    const TCase cases[] = {{"English", {}, "Walk to rowing boat"},
+                           {"German", {"-l", "Deutsch"}, "Gehe zu Ruderboot"}};
     for (const TCase& run : cases) {
         SCOPED_TRACE(run.what);
         std::vector<std::string> arguments{"-w", "-nv"};

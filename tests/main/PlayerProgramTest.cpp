@@ -311,11 +311,12 @@ TEST_F(PlayerProgramTest, LoadingScreenCursorAndCommandBarShowInTheShots)
     expect(sand, TPoint{100 + kCursorSize / 2, 700 + kCursorSize / 2}, kPointerInactive,
            "the cursor over the sand");
     // The buttons' own colour shows left of their labels.
-    const TPoint lookPlain{CommandButtonLeft(0) + 8, useButton.y};
+    // "Walk to", the standard command, is lit until "Use" is chosen.
+    const TPoint walkPlain{CommandButtonLeft(3) + 8, useButton.y};
     const TPoint usePlain{CommandButtonLeft(1) + 8, useButton.y};
-    expect(boat, lookPlain, kButtonHighlightedColor, "Look");
+    expect(boat, walkPlain, kButtonHighlightedColor, "Walk");
     expect(boat, usePlain, kButtonNormalColor, "Use");
-    expect(use, lookPlain, kButtonNormalColor, "Look after the click");
+    expect(use, walkPlain, kButtonNormalColor, "Walk after the click");
     expect(use, usePlain, kButtonHighlightedColor, "Use after the click");
     // Over the boat the bar says what the command does with it; over sand only the command.
     const auto ink = [](const std::string& shot) {

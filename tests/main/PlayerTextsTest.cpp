@@ -193,12 +193,12 @@ TEST_F(PlayerTextsTest, NothingOfTheCommandBarIsCutAtTheWindowsBottomEdge)
     ASSERT_EQ(bar.GetHeight(), m_demo.height);
     const TRect textArea{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
     TPoint at;
-    ASSERT_TRUE(FindDemoLine(bar, "Look at gull", textArea, kDemoFontInk, at))
+    ASSERT_TRUE(FindDemoLine(bar, "Walk to gull", textArea, kDemoFontInk, at))
         << "the action text is not shown whole";
     // Its tails and their outline end above the bar's last two rows, which, below the buttons
     // with their labels' shadows, are the bar's own colour across the window.
     int32_t lowest = 0;
-    for (const TPoint& ink : DemoLineInk("Look at gull")) {
+    for (const TPoint& ink : DemoLineInk("Walk to gull")) {
         lowest = std::max(lowest, at.y + ink.y);
     }
     EXPECT_GE(lowest, at.y + kDemoFontBaseline) << "no tail";
@@ -354,18 +354,18 @@ TEST_F(PlayerTextsTest, ThePointerNamesRoverAndTheLighthouseAndTheGullLookedAtGe
     const std::string head = File("pointer-on-rovers-head.png");
     const std::string tower = File("pointer-on-lighthouse.png");
     // The walk round the boat to below the gull is about 650 pixels, a frame or more for each.
-    ASSERT_TRUE(Run({"-ll", "info"},
-                    kQuietStart + "move=" + PointItem({kRoverStart.x, kRoverStart.y - 40}) +
-                        "@6;shot=" + rover + "@10;move=" +
-                        PointItem({kRoverStart.x + 15, kRoverStart.y - 110}) + "@11;shot=" + head +
-                        "@14;move=" + PointItem(RectCentre(kLighthouseTowerRect)) +
-                        "@15;shot=" + tower + "@19;trace=action@20;click=" +
-                        PointItem({kGullLegBandX, kGullLegBandY}) + "@21;frames=900"));
+    ASSERT_TRUE(Run(
+        {"-ll", "info"},
+        kQuietStart + "move=" + PointItem({kRoverStart.x, kRoverStart.y - 40}) + "@6;shot=" +
+            rover + "@10;move=" + PointItem({kRoverStart.x + 15, kRoverStart.y - 110}) +
+            "@11;shot=" + head + "@14;move=" + PointItem(RectCentre(kLighthouseTowerRect)) +
+            "@15;shot=" + tower + "@19;trace=action@20;click=" + PointItem(CommandButtonCentre(0)) +
+            "@20;click=" + PointItem({kGullLegBandX, kGullLegBandY}) + "@22;frames=900"));
     const TRect bar{0, kCommandBarTop, m_demo.width, kCommandBarHeight};
     TPoint at;
-    EXPECT_TRUE(FindDemoLine(TShotPixels(rover), "Look at Rover", bar, kDemoFontInk, at)) << rover;
-    EXPECT_TRUE(FindDemoLine(TShotPixels(head), "Look at Rover", bar, kDemoFontInk, at)) << head;
-    EXPECT_TRUE(FindDemoLine(TShotPixels(tower), "Look at lighthouse", bar, kDemoFontInk, at))
+    EXPECT_TRUE(FindDemoLine(TShotPixels(rover), "Walk to Rover", bar, kDemoFontInk, at)) << rover;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(head), "Walk to Rover", bar, kDemoFontInk, at)) << head;
+    EXPECT_TRUE(FindDemoLine(TShotPixels(tower), "Walk to lighthouse", bar, kDemoFontInk, at))
         << tower;
     // The action trace names the action and the command of each part it runs.
     const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
@@ -500,7 +500,8 @@ TEST_F(PlayerTextsTest, AClickWhileALineIsSaidMovesItOnAndSelectsNoCommand)
     };
     const TPoint use = CommandButtonCentre(1);
     // Left of the labels and of the pointer, the buttons show their own colour.
-    const TPoint lookPlain{CommandButtonLeft(0) + 8, use.y};
+    // The standard command, "Walk to", is the one lit while none is chosen.
+    const TPoint walkPlain{CommandButtonLeft(3) + 8, use.y};
     const TPoint usePlain{CommandButtonLeft(1) + 8, use.y};
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -526,11 +527,11 @@ TEST_F(PlayerTextsTest, AClickWhileALineIsSaidMovesItOnAndSelectsNoCommand)
         ASSERT_EQ(BlockingLines(ReadText(before)), test.before);
         EXPECT_EQ(BlockingLines(ReadText(after)), test.after);
         const TShotPixels whileSaid(clicked);
-        EXPECT_TRUE(whileSaid.Near(lookPlain.x, lookPlain.y, kButtonHighlightedColor, 2))
+        EXPECT_TRUE(whileSaid.Near(walkPlain.x, walkPlain.y, kButtonHighlightedColor, 2))
             << clicked;
         EXPECT_TRUE(whileSaid.Near(usePlain.x, usePlain.y, kButtonNormalColor, 2)) << clicked;
         const TShotPixels silent(selected);
-        EXPECT_TRUE(silent.Near(lookPlain.x, lookPlain.y, kButtonNormalColor, 2)) << selected;
+        EXPECT_TRUE(silent.Near(walkPlain.x, walkPlain.y, kButtonNormalColor, 2)) << selected;
         EXPECT_TRUE(silent.Near(usePlain.x, usePlain.y, kButtonHighlightedColor, 2)) << selected;
     }
 }

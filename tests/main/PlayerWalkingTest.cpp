@@ -1,14 +1,15 @@
 // The player program walks the keeper over the demo's beach as a player clicks it: after a click
 // on the sea, on the sky or on the boat's hull he stands on the sand, and after walking past the
 // boat a click on its far side brings him back round it; in the lighthouse a click on the stairs
-// takes him up the painted steps. He is found in the shots by the marker square of his frames at
-// rest, whose size gives his scale.
+// takes him up the painted steps, and "Look at" on them gets a line. He is found in the shots by
+// the marker square of his frames at rest, whose size gives his scale.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
 #include "PlayerRun.h"
+#include "data/ActionPartCommands.h"
 #include "data/ValueTypes.h"
 #include "demo/DemoCharacters.h"
 #include "demo/DemoInterfaces.h"
@@ -49,10 +50,8 @@ std::string ClickAt(const TPoint& point, int32_t frame)
            std::to_string(frame) + ";";
 }
 
-class PlayerWalkingTest : public testing::Test
+class PlayerWalkingTest : public PlayerRunTest
 {
-protected:
-    TPlayerUser m_user;
 };
 
 // Each click from where the keeper starts, in a run of its own. The beach starts unscrolled, so
@@ -112,8 +111,10 @@ TEST_F(PlayerWalkingTest, AfterWalkingPastTheBoatAClickOnTheFarLeftBringsTheKeep
 }
 
 // Into the lighthouse through the beach's door, as the story goes there, then a click on the
-// middle of the stairs: he climbs them and stands on the step that was clicked.
-TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheSteps)
+// middle of the stairs: with no command chosen he climbs them and stands on the step that was
+// clicked. "Look at" on the stairs then gets a line, which the walk-only stairs kept from it while
+// "Look at" was the bar's standard command.
+TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheStepsAndLookAtGetsALine)
 {
     const std::string use = std::to_string(CommandButtonLeft(1) + kButtonWidth / 2) + "," +
                             std::to_string(kCommandBarTop + kButtonTop + kButtonHeight / 2);
@@ -122,12 +123,15 @@ TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheSteps)
     const TPoint onStep{kStairsLeft + 24, StepTop(step) + kStepHeight / 2};
     const std::string shot = m_user.File("stairs.png");
     // The walk to the door is about 900 pixels, the entrance dark for three seconds (as the story
-    // test gives them), the climb about 300 pixels.
-    ASSERT_TRUE(
-        ExitedWith(m_user.Run({"-w", "-nv", kDemo},
-                              kQuietStart + "click=" + use + "@10;" + ClickAt({936, 480}, 12) +
-                                  ClickAt(onStep, 1900) + "shot=" + shot + "@2500;frames=2500"),
-                   0))
+    // test gives them), the climb about 300 pixels, and the walk down to look at the stairs as
+    // long.
+    ASSERT_TRUE(ExitedWith(m_user.Run({"-w", "-nv", "-ll", "info", kDemo},
+                                      kQuietStart + "click=" + use + "@10;" +
+                                          ClickAt({936, 480}, 12) + ClickAt(onStep, 1900) +
+                                          "shot=" + shot + "@2500;trace=action@2500;" +
+                                          ClickAt(CommandButtonCentre(0), 2500) +
+                                          ClickAt(onStep, 2502) + "frames=3100"),
+                           0))
         << m_user.Output();
     const TKeeperAtRest keeper = FindKeeperAtRest(shot);
     ASSERT_GT(keeper.scale, 0) << shot << ": the keeper does not stand anywhere";
@@ -139,6 +143,8 @@ TEST_F(PlayerWalkingTest, AClickOnTheLighthouseStairsTakesTheKeeperUpTheSteps)
     const TPoint beside{keeper.feet.x + kKeeperWidth / 2 + 2, keeper.feet.y - 2};
     EXPECT_TRUE(picture.Near(beside.x, beside.y, {120, 100, 80}, 2))
         << ColourText(picture.At(beside.x, beside.y));
+    const std::string log = ReadText(m_user.UserDirectory(m_demo) + "messages.log");
+    EXPECT_TRUE(TracedActionRanCommand(log, "Look at Stairs", DISPLAY_TEXT)) << log;
 }
 
 } // namespace

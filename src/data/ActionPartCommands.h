@@ -7,6 +7,8 @@
 // functions; any thread may use them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -169,8 +171,47 @@ inline constexpr int32_t kActionPartCommandCount =
 inline constexpr int32_t kActionPartCommandEnd =
     kActionPartCommands[kActionPartCommandCount - 1].id + 1;
 
-// The row of the command id; null for an id that no command has.
-const TActionPartCommandInfo* FindActionPartCommand(int32_t commandId);
+namespace action_part_rows {
+
+// The table is in the order of the ids, each id once.
+constexpr bool IdsAscend()
+{
+    for (int32_t row = 1; row < kActionPartCommandCount; ++row) {
+        if (kActionPartCommands[row - 1].id >= kActionPartCommands[row].id) {
+            return false;
+        }
+    }
+    return kActionPartCommands[0].id > 0;
+}
+static_assert(IdsAscend(), "the commands' rows must be in the order of their ids");
+static_assert(kActionPartCommandCount < 255);
+
+// The row of each id below kActionPartCommandEnd, 255 for an id without a row.
+inline constexpr std::array<uint8_t, kActionPartCommandEnd> kRowOfId = [] {
+    std::array<uint8_t, kActionPartCommandEnd> rows{};
+    rows.fill(255);
+    for (int32_t row = 0; row < kActionPartCommandCount; ++row) {
+        rows[kActionPartCommands[row].id] = static_cast<uint8_t>(row);
+    }
+    return rows;
+}();
+
+} // namespace action_part_rows
+
+// The row of the command id; null for an id that no command has. Inline: the interpreter asks
+// for every part it runs or skips.
+inline const TActionPartCommandInfo* FindActionPartCommand(int32_t commandId)
+{
+    if (commandId < 0 || commandId >= kActionPartCommandEnd) {
+        return nullptr;
+    }
+    const uint8_t row = action_part_rows::kRowOfId[static_cast<size_t>(commandId)];
+    return row != 255 ? &kActionPartCommands[row] : nullptr;
+}
 
 // True for the command ids that open a conditional block (the group Condition).
-bool IsIfActionPartCommand(int32_t commandId);
+inline bool IsIfActionPartCommand(int32_t commandId)
+{
+    const TActionPartCommandInfo* command = FindActionPartCommand(commandId);
+    return command != nullptr && command->group == TActionPartGroup::Condition;
+}

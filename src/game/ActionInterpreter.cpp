@@ -551,7 +551,7 @@ void TGAction::RunPart(const TOrvaneObject& part, int32_t command, TStep& step)
 {
     // Every other id does nothing.
     const TActionPartCommandInfo* known = FindActionPartCommand(command);
-    if (known == nullptr || RefusedDuringSceneChange(*known)) {
+    if (known == nullptr || (known->refusal != nullptr && RefusedDuringSceneChange(*known))) {
         return;
     }
     bool ran = false;

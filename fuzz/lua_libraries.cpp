@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -49,9 +50,10 @@ constexpr int32_t kTimeLimitMs = 200;
 constexpr int64_t kMemoryCeiling = int64_t{16} << 20;
 // Only the engine's own work, which the ceiling never refuses, takes the state past it.
 constexpr int64_t kMemoryHeadroom = kMemoryCeiling / 8;
-// The sanitizers slow the hook's checks and the library calls between them, and a machine busy
-// with other fuzzing runs slows them again: an entry that the guard stopped in time was seen to
-// take a second there, while one that no guard stops runs for ever.
+// The processor time of an entry, which a busy machine does not stretch as it stretches the wall
+// clock's (an entry that the guard stopped in time was seen to take 3.3 s of wall time on a
+// machine busy with other fuzzing): the sanitizers slow the hook's checks and the library calls
+// between them, while an entry that no guard stops runs for ever.
 constexpr int64_t kLongestEntryMs = 10 * kTimeLimitMs;
 // An entry, or the state's end, still running after this is stuck where no guard reaches (a
 // finalizer, a loop inside a library call).
@@ -544,6 +546,14 @@ return driver
     std::abort();
 }
 
+// The processor time the calling thread has used, in milliseconds.
+int64_t ThreadMillisecondsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 int64_t MillisecondsNow()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -768,8 +778,8 @@ enum class TEntryEnd
 TEntryEnd RunChecked(lua_State* L, lua_Hook guardHook, TLuaBody& body)
 {
     const int top = lua_gettop(L);
-    const int64_t start = MillisecondsNow();
-    g_workStart = start;
+    const int64_t start = ThreadMillisecondsNow();
+    g_workStart = MillisecondsNow();
     wxString message;
     const TLuaEntryLabel label("the fuzz target's calls");
     TEntryEnd end = TEntryEnd::eFailed;
@@ -777,9 +787,9 @@ TEntryEnd RunChecked(lua_State* L, lua_Hook guardHook, TLuaBody& body)
         end = lua_toboolean(L, -1) ? TEntryEnd::eCallsLeft : TEntryEnd::eDone;
         lua_pop(L, 1);
     }
-    const int64_t elapsed = MillisecondsNow() - start;
+    const int64_t elapsed = ThreadMillisecondsNow() - start;
     if (elapsed > kLongestEntryMs) {
-        Fail("an entry ran for " + std::to_string(elapsed) + " ms");
+        Fail("an entry ran for " + std::to_string(elapsed) + " ms of processor time");
     }
     const size_t memory = GetLuaMemoryInUse(L);
     if (memory > static_cast<size_t>(kMemoryCeiling + kMemoryHeadroom)) {
@@ -795,11 +805,16 @@ TEntryEnd RunChecked(lua_State* L, lua_Hook guardHook, TLuaBody& body)
     return end;
 }
 
+// The target's own code, which ends by itself, runs without the time limit: on a busy machine it
+// was seen to pass the limit and be stopped.
 void RunPreparation(lua_State* L, TLuaBody& body, const char* what)
 {
     wxString message;
     const TLuaEntryLabel label("the fuzz target's preparation");
-    if (RunLuaProtected(L, label, body, 0, message) != 0) {
+    SetLuaTimeLimit(0);
+    const int status = RunLuaProtected(L, label, body, 0, message);
+    SetLuaTimeLimit(kTimeLimitMs);
+    if (status != 0) {
         Fail(std::string(what) + ": " + message.ToStdString());
     }
 }

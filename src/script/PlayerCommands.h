@@ -19,8 +19,8 @@ inline constexpr const char* kPlayerCommandGroup = "ZorAdirezCmds";
 
 // Registers the game commands, then the service commands.
 void RegisterScriptCommands(lua_State* L);
-// The two tables, each registered in its fixed order: the game commands (startAction to
-// registerHookFunction) and the service commands (getSteamStat to setWindowTitle).
+// The two tables, each registered in its fixed order: the game commands, then the service
+// commands.
 void RegisterGameCommands(lua_State* L);
 void RegisterServiceCommands(lua_State* L);
 std::span<const TCommandRegistration> GetGameCommands();

@@ -196,6 +196,22 @@ inline constexpr std::array<uint8_t, kActionPartCommandEnd> kRowOfId = [] {
     return rows;
 }();
 
+// The group of each id, with kRefusedFlag for a command that a scene change in progress
+// refuses; kNoCommand for an id without a row.
+inline constexpr uint8_t kNoCommand = 255;
+inline constexpr uint8_t kRefusedFlag = 0x80;
+inline constexpr std::array<uint8_t, kActionPartCommandEnd> kDispatchOfId = [] {
+    std::array<uint8_t, kActionPartCommandEnd> dispatch{};
+    dispatch.fill(kNoCommand);
+    for (int32_t row = 0; row < kActionPartCommandCount; ++row) {
+        const TActionPartCommandInfo& command = kActionPartCommands[row];
+        dispatch[command.id] = static_cast<uint8_t>(
+            static_cast<uint8_t>(command.group) | (command.refusal != nullptr ? kRefusedFlag : 0));
+    }
+    return dispatch;
+}();
+static_assert(static_cast<uint8_t>(TActionPartGroup::MediaScriptSavegame) < kRefusedFlag);
+
 } // namespace action_part_rows
 
 // The row of the command id; null for an id that no command has. Inline: the interpreter asks
@@ -207,6 +223,23 @@ inline const TActionPartCommandInfo* FindActionPartCommand(int32_t commandId)
     }
     const uint8_t row = action_part_rows::kRowOfId[static_cast<size_t>(commandId)];
     return row != 255 ? &kActionPartCommands[row] : nullptr;
+}
+
+// The command's group, and whether a scene change in progress refuses it, in one look: the
+// interpreter dispatches every part it runs by them. False for an id that no command has.
+inline bool FindActionPartGroup(int32_t commandId, TActionPartGroup& group,
+                                bool& refusedWhileChanging)
+{
+    if (commandId < 0 || commandId >= kActionPartCommandEnd) {
+        return false;
+    }
+    const uint8_t dispatch = action_part_rows::kDispatchOfId[static_cast<size_t>(commandId)];
+    if (dispatch == action_part_rows::kNoCommand) {
+        return false;
+    }
+    group = static_cast<TActionPartGroup>(dispatch & ~action_part_rows::kRefusedFlag);
+    refusedWhileChanging = (dispatch & action_part_rows::kRefusedFlag) != 0;
+    return true;
 }
 
 // True for the command ids that open a conditional block (the group Condition).

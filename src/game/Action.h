@@ -97,8 +97,9 @@ private:
     // Runs the part through its command's group, and reports a command its group has no case
     // for.
     void RunPart(const TOrvaneObject& part, int32_t command, TStep& step);
-    // The commands the interpreter runs itself (the group Interpreter).
-    bool RunInterpreterPart(const TOrvaneObject& part, int32_t command, TStep& step);
+    // The commands the interpreter runs itself (the group Interpreter). Inline, defined beside
+    // RunPart, its one caller.
+    inline bool RunInterpreterPart(const TOrvaneObject& part, int32_t command, TStep& step);
     // SET_VALUE on the part at the step's position, which the step runs itself, and its two
     // warnings.
     void SetValueByOperator(TStep& step);
